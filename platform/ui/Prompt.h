@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+// Every message box, question, input box and file dialog of the programs goes through here,
+// so tests can answer them and read what was shown.
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    virtual PromptAnswer message(const QString &text,
+                                 PromptButtons buttons = PromptButtons::Ok,
+                                 PromptIcon icon = PromptIcon::None,
+                                 const QString &title = QString()) = 0;
+    // No value when the operator cancels.
+    virtual std::optional<QString> input(const QString &text, const QString &title,
+                                         const QString &defaultValue = QString()) = 0;
+    // An empty text when the operator cancels.
+    virtual QString openFileName(const QString &title, const QString &dir,
+                                 const QString &filter) = 0;
+
+    static Prompt &instance();
+    // nullptr restores the Qt dialogs; the caller keeps ownership.
+    static void setInstance(Prompt *prompt);
+
+    // Title used when a caller passes none.
+    static void setDefaultTitle(const QString &title);
+    static QString defaultTitle();
+};
+
+// The program's own prompts: Qt dialogs over the active window.
+class QtPrompt : public Prompt {
+public:
+    PromptAnswer message(const QString &text, PromptButtons buttons, PromptIcon icon,
+                         const QString &title) override;
+    std::optional<QString> input(const QString &text, const QString &title,
+                                 const QString &defaultValue) override;
+    QString openFileName(const QString &title, const QString &dir,
+                         const QString &filter) override;
+};
+
+// Shorthands for the common forms.
+inline void showMessage(const QString &text, PromptIcon icon = PromptIcon::None,
+                        const QString &title = QString())
+{
+    Prompt::instance().message(text, PromptButtons::Ok, icon, title);
+}
+
+inline bool askYesNo(const QString &text, PromptIcon icon = PromptIcon::Question,
+                     const QString &title = QString())
+{
+    return Prompt::instance().message(text, PromptButtons::YesNo, icon, title) == PromptAnswer::Yes;
+}
+
+} // namespace platform
