@@ -1,0 +1,109 @@
+#include "admin/devices/DeviceList.h"
+
+#include "app/Devices.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+const QColor Unmarked(0xFF, 0xFF, 0xFF);
+const QColor Marked(0xFF, 0x80, 0x80); // 0x8080FF in the window system's BGR notation
+
+QTableWidgetItem *cell(QTableWidget *table, int row, int column)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setBackground(Unmarked);
+        table->setItem(row, column, item);
+    }
+    return item;
+}
+
+void setCell(QTableWidget *table, int row, int column, const QString &text, bool bold)
+{
+    QTableWidgetItem *item = cell(table, row, column);
+    item->setText(text);
+    QFont font = item->font();
+    font.setBold(bold);
+    item->setFont(font);
+}
+
+void setHeader(QTableWidget *table, int column, const QString &text, Qt::Alignment alignment)
+{
+    auto *item = new QTableWidgetItem(text);
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+    item->setTextAlignment(alignment);
+    table->setHorizontalHeaderItem(column, item);
+}
+
+} // namespace
+
+DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator translate)
+    : m_table(table), m_devices(devices), m_translate(std::move(translate))
+{
+    m_table->setColumnCount(3);
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void DeviceList::FormatHeader()
+{
+    const int widths[] = {500, 1000, 600};
+    for (int column = 0; column < 3; ++column)
+        m_table->setColumnWidth(column, twips(widths[column]));
+    setHeader(m_table, 0, QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter);
+    setHeader(m_table, 1, m_translate(QStringLiteral("Port Tipi")), Qt::AlignCenter);
+    setHeader(m_table, 2, m_translate(QStringLiteral("Aktif")), Qt::AlignCenter);
+}
+
+void DeviceList::FillDeviceListGrid()
+{
+    m_table->setRowCount(Devices::Count);
+    const QString yes = m_translate(QStringLiteral("Evet"));
+    const QString no = m_translate(QStringLiteral("Hayır"));
+    for (int n = 1; n <= Devices::Count; ++n) {
+        const DeviceRec &rec = *m_devices.record(n);
+        const bool active = rec.Active == 1;
+        const int row = n - 1;
+        setCell(m_table, row, 0, QString::number(n), false);
+        cell(m_table, row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setCell(m_table, row, 1,
+                rec.PortType == 1 ? QStringLiteral("TCP/IP") : QStringLiteral("RS232/485"), active);
+        setCell(m_table, row, 2, active ? yes : no, active);
+    }
+}
+
+void DeviceList::MarkDevice(int deviceId)
+{
+    m_table->setUpdatesEnabled(false);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QColor colour = row == deviceId - 1 ? Marked : Unmarked;
+        cell(m_table, row, 1)->setBackground(colour);
+        cell(m_table, row, 2)->setBackground(colour);
+    }
+    m_table->setUpdatesEnabled(true);
+}
+
+int DeviceList::currentDevice() const
+{
+    const int row = m_table->currentRow();
+    return row >= 0 && row < m_table->rowCount() ? row + 1 : 0;
+}
+
+void DeviceList::setCurrentDevice(int deviceId)
+{
+    if (deviceId >= 1 && deviceId <= m_table->rowCount())
+        m_table->setCurrentCell(deviceId - 1, 0);
+}

@@ -1,0 +1,640 @@
+#include "admin/devices/SettingsPage.h"
+
+#include "admin/devices/DeviceList.h"
+#include "admin/devices/NumberText.h"
+#include "admin/devices/OptionArray.h"
+#include "app/Devices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace NumberText;
+
+namespace {
+
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+// Controls with this tag are enabled only while "Ayarları Değiştir" is ticked.
+const QString LockTag = QStringLiteral("CXX");
+
+// The reader address stored when the address box is left blank or "0"; the per-user
+// settings can replace it.
+const QString BuiltInReaderAddress = QStringLiteral("192.168.1.250");
+
+template <typename W>
+W *named(W *widget, const QString &name, int index = -1)
+{
+    widget->setObjectName(name);
+    if (index >= 0)
+        widget->setProperty("index", index);
+    return widget;
+}
+
+template <typename W>
+W *locked(W *widget)
+{
+    widget->setProperty("tag", LockTag);
+    return widget;
+}
+
+void lockAll(const OptionArray *options)
+{
+    for (QRadioButton *button : options->buttons())
+        locked(button);
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0, int index = -1)
+{
+    auto *edit = named(new QLineEdit(parent), name, index);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+template <std::size_t N>
+std::array<QLineEdit *, N> lineEdits(QWidget *parent, const QString &name)
+{
+    std::array<QLineEdit *, N> edits{};
+    for (std::size_t i = 0; i < N; ++i) {
+        edits[i] = lineEdit(parent, name, 0, int(i));
+        edits[i]->setFixedWidth(twips(600));
+    }
+    return edits;
+}
+
+// A row of widgets in one cell of a grid, followed by the buttons of an option array.
+QHBoxLayout *row(const QList<QWidget *> &widgets, const OptionArray *options = nullptr)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(4);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    if (options)
+        for (QRadioButton *button : options->buttons())
+            layout->addWidget(button);
+    layout->addStretch();
+    return layout;
+}
+
+// The buttons of an option array one under the other.
+QVBoxLayout *column(const OptionArray *options)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(0);
+    for (QRadioButton *button : options->buttons())
+        layout->addWidget(button);
+    return layout;
+}
+
+template <std::size_t N>
+QHBoxLayout *row(const std::array<QLineEdit *, N> &edits)
+{
+    return row(QList<QWidget *>(edits.begin(), edits.end()));
+}
+
+void selectListPosition(QComboBox *list, int position)
+{
+    if (position >= 0 && position < list->count())
+        list->setCurrentIndex(position);
+}
+
+// The first three characters of the decimal text, as the octet boxes show a value.
+QString octetText(qint16 value)
+{
+    return QString::number(value).left(3);
+}
+
+void storeWhole16(QLineEdit *edit, qint16 &field)
+{
+    if (const auto value = toInt16(leadingValue(edit->text())))
+        field = *value;
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(Devices &devices, const QString &programFolder, Translator translate,
+                           QWidget *parent)
+    : QWidget(parent),
+      m_devices(devices),
+      m_programFolder(programFolder),
+      m_translate(std::move(translate)),
+      m_defaultReaderAddress(
+          QSettings().value(QStringLiteral("Settings/DefaultReaderAddress"), BuiltInReaderAddress)
+              .toString())
+{
+    buildLinkPanel();
+    buildSettingsFrame();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_linkPanel);
+    layout->addWidget(frCihazAyar);
+
+    FillLinkLists();
+    applySettingsLock(false);
+}
+
+void SettingsPage::buildLinkPanel()
+{
+    // Laid out for the main window's top band, in its coordinates.
+    m_linkPanel = new QWidget(this);
+    m_linkPanel->setFixedSize(twips(14325), twips(990));
+
+    opsPortType = new OptionArray(QStringLiteral("opsPortType"),
+                                  {QStringLiteral("RS232/485"), QStringLiteral("TCP/IP")},
+                                  m_linkPanel);
+    opsPortType->button(0)->setGeometry(twips(2640), twips(45), twips(1650), twips(270));
+    opsPortType->button(1)->setGeometry(twips(2640), twips(345), twips(1650), twips(270));
+    auto *activeCaption = named(new QLabel(QStringLiteral("Aktif:"), m_linkPanel),
+                                QStringLiteral("lblCihazAktif"));
+    activeCaption->setGeometry(twips(2640), twips(645), twips(900), twips(270));
+    chkCihazAktif = named(new QCheckBox(m_linkPanel), QStringLiteral("chkCihazAktif"));
+    chkCihazAktif->setGeometry(twips(3600), twips(645), twips(600), twips(270));
+
+    const QStringList frameCaptions = {QStringLiteral("RS232/485 Ayarları"),
+                                       QStringLiteral("TCP/IP Ayarları")};
+    for (int i = 0; i < 2; ++i) {
+        frComOption[i] = named(new QGroupBox(frameCaptions.at(i), m_linkPanel),
+                               QStringLiteral("frComOption"), i);
+        frComOption[i]->setGeometry(twips(4860), 0, twips(5400), twips(960));
+    }
+
+    cmbPortNumber = named(new QComboBox, QStringLiteral("cmbPortNumber"));
+    cmbParity = named(new QComboBox, QStringLiteral("cmbParity"));
+    cmbBaudRate = named(new QComboBox, QStringLiteral("cmbBaudRate"));
+    cmbPortNumber->setMinimumWidth(twips(900));
+    cmbParity->setMinimumWidth(twips(1050));
+    cmbBaudRate->setMinimumWidth(twips(1200));
+    auto *serial = new QHBoxLayout(frComOption[0]);
+    serial->addWidget(named(new QLabel(QStringLiteral("Port:")), QStringLiteral("lblPortNumber")));
+    serial->addWidget(cmbPortNumber);
+    serial->addWidget(named(new QLabel(QStringLiteral("Eşlik:")), QStringLiteral("lblParity")));
+    serial->addWidget(cmbParity);
+    serial->addWidget(named(new QLabel(QStringLiteral("Hız:")), QStringLiteral("lblBaudRate")));
+    serial->addWidget(cmbBaudRate);
+    serial->addStretch();
+
+    txtIP = lineEdit(nullptr, QStringLiteral("txtIP"));
+    txtPort = lineEdit(nullptr, QStringLiteral("txtPort"));
+    txtIP->setFixedWidth(twips(2000));
+    txtPort->setFixedWidth(twips(900));
+    txtPort->setText(QStringLiteral("5600"));
+    auto *tcp = new QHBoxLayout(frComOption[1]);
+    tcp->addWidget(named(new QLabel(QStringLiteral("IP Adres:")), QStringLiteral("lblIP")));
+    tcp->addWidget(txtIP);
+    tcp->addWidget(named(new QLabel(QStringLiteral("TCP Port:")), QStringLiteral("lblPort")));
+    tcp->addWidget(txtPort);
+    tcp->addStretch();
+    frComOption[1]->hide();
+
+    cmdPortState = named(new QPushButton(QStringLiteral("Bağlan"), m_linkPanel),
+                         QStringLiteral("cmdPortState"));
+    cmdPortState->setGeometry(twips(10400), twips(60), twips(1300), twips(375));
+    lblPortState = named(new QLabel(QStringLiteral("Off-Line"), m_linkPanel),
+                         QStringLiteral("lblPortState"));
+    lblPortState->setGeometry(twips(11820), twips(60), twips(1300), twips(375));
+    for (int i = 0; i < 2; ++i) {
+        cmdSaveSettings[i] = named(new QPushButton(QStringLiteral("Kaydet")),
+                                   QStringLiteral("cmdSaveSettings"), i);
+        connect(cmdSaveSettings[i], &QPushButton::clicked, this,
+                &SettingsPage::cmdSaveSettings_Click);
+    }
+    cmdSaveSettings[1]->setParent(m_linkPanel);
+    cmdSaveSettings[1]->setGeometry(twips(10400), twips(525), twips(1300), twips(375));
+
+    connect(opsPortType, &OptionArray::selectedChanged, this, &SettingsPage::opsPortType_Click);
+}
+
+void SettingsPage::buildSettingsFrame()
+{
+    frCihazAyar = named(new QGroupBox(QStringLiteral("Cihaz Ayarları"), this),
+                        QStringLiteral("frCihazAyar"));
+    QWidget *f = frCihazAyar;
+
+    // Row captions: the label array Label2 and the notes and captions beside it.
+    std::array<QLabel *, 22> Label2{};
+    const QStringList captions = {
+        QStringLiteral("Mevcut Cihaz ID:"),     QStringLiteral("Yeni Cihaz ID:"),
+        QStringLiteral("Röle Süresi:"),          QStringLiteral("Kapı Geçiş Tipi:"),
+        QStringLiteral("Kullanıcı Modu:"),       QStringLiteral("Çalışma Modu:"),
+        QStringLiteral("Geçiş Modu:"),           QStringLiteral("Peşpeşe Okuma Engeli:"),
+        QStringLiteral("LCD Ekran 1.Satır:"),    QStringLiteral("Ağ Geçidi:"),
+        QStringLiteral("Cihaz IP Adres:"),       QStringLiteral("Alt Ağ Maskesi:"),
+        QStringLiteral("Lokal TCP Port:"),       QStringLiteral("Tuş Takımı İle Ayar:"),
+        QStringLiteral("Menü Şifresi:"),         QStringLiteral("İkinci Okuyucu (RS485):"),
+        QStringLiteral("İkinci Okuyucu (Wiegand):"), QStringLiteral("Dahili Mifare Okuyucu:"),
+        QStringLiteral("UDP Global Güncelleme:"), QStringLiteral("Tek Geçiş Sayacı Kullan:"),
+        QStringLiteral("Geçiş Sayaç Sıfırlama İptal:"), QStringLiteral("Geçiş Sayısı Kontrolü İptal:")};
+    for (int i = 0; i < 22; ++i)
+        Label2[i] = locked(named(new QLabel(captions.at(i), f), QStringLiteral("Label2"), i));
+    auto label = [f](const QString &name, const QString &caption) {
+        return locked(named(new QLabel(caption, f), name));
+    };
+    QLabel *Label21 = label(QStringLiteral("Label21"), QStringLiteral("(0: Sınırsız,  Max: 99)"));
+    QLabel *Label31 = label(QStringLiteral("Label31"), QStringLiteral("Global Geçiş Sayacı Kulanımı"));
+    QLabel *Label32 =
+        label(QStringLiteral("Label32"), QStringLiteral("Çoklu Saat Modu 3 Farklı Sayaç İptal"));
+    QLabel *Label33 =
+        label(QStringLiteral("Label33"), QStringLiteral("Otomatik Günlük/Aylık Sıfırlama İptal"));
+    QLabel *Label34 = label(QStringLiteral("Label34"), QStringLiteral("Uzak IP Adres:"));
+    QLabel *Label37 = label(QStringLiteral("Label37"), QStringLiteral("Uzak TCP Port:"));
+
+    chkChangeSettings = named(new QCheckBox(QStringLiteral("Ayarları Değiştir"), f),
+                              QStringLiteral("chkChangeSettings"));
+    connect(chkChangeSettings, &QCheckBox::toggled, this, &SettingsPage::chkChangeSettings_Click);
+    lblDeviceID = named(new QLabel(f), QStringLiteral("lblDeviceID"));
+    lblDeviceID->setMinimumWidth(twips(600));
+    auto *deviceIdCaption = named(new QLabel(QStringLiteral("Cihaz ID:"), f),
+                                  QStringLiteral("lblDeviceIDCaption"));
+
+    txtOldID = locked(lineEdit(f, QStringLiteral("txtOldID")));
+    txtNewID = locked(lineEdit(f, QStringLiteral("txtNewID")));
+    txtRelayTime = locked(lineEdit(f, QStringLiteral("txtRelayTime")));
+    txtSameUserBlock = locked(lineEdit(f, QStringLiteral("txtSameUserBlock")));
+    txtLocalTCPPort = locked(lineEdit(f, QStringLiteral("txtLocalTCPPort")));
+    txtRemoteTCPPort = locked(lineEdit(f, QStringLiteral("txtRemoteTCPPort")));
+    for (QLineEdit *edit : {txtOldID, txtNewID, txtRelayTime, txtSameUserBlock, txtLocalTCPPort,
+                            txtRemoteTCPPort})
+        edit->setFixedWidth(twips(900));
+    txtLCDLine1 = locked(lineEdit(f, QStringLiteral("txtLCDLine1"), 16));
+    txtLCDLine1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtLCDLine1->setFixedWidth(twips(2700));
+    txtMenuPassword = locked(lineEdit(f, QStringLiteral("txtMenuPassword"), 8));
+    txtMenuPassword->setEchoMode(QLineEdit::Password);
+    txtMenuPassword->setFixedWidth(twips(1500));
+    txtGateWayAddress = lineEdits<4>(f, QStringLiteral("txtGateWayAddress"));
+    txtLocalIPAddress = lineEdits<4>(f, QStringLiteral("txtLocalIPAddress"));
+    txtLocalSubnetMask = lineEdits<4>(f, QStringLiteral("txtLocalSubnetMask"));
+    txtRemoteIPAddress = lineEdits<4>(f, QStringLiteral("txtRemoteIPAddress"));
+    for (const auto *boxes : {&txtGateWayAddress, &txtLocalIPAddress, &txtLocalSubnetMask,
+                              &txtRemoteIPAddress})
+        for (QLineEdit *edit : *boxes)
+            locked(edit);
+
+    auto options = [f](const QString &name, const QStringList &captions) {
+        auto *array = new OptionArray(name, captions, f);
+        lockAll(array);
+        return array;
+    };
+    opsOfflineRecordType = options(QStringLiteral("opsOfflineRecordType"),
+                                   {QStringLiteral("Giriş"), QStringLiteral("Çıkış")});
+    opsAllCardsMode = options(QStringLiteral("opsAllCardsMode"),
+                              {QStringLiteral("Tanımlı Kartlar"), QStringLiteral("Tüm Kartlar")});
+    opsRunMode = options(QStringLiteral("opsRunMode"),
+                         {QStringLiteral("Stand Alone"), QStringLiteral("Online"),
+                          QStringLiteral("Reader Only")});
+    opsAccessMode = options(QStringLiteral("opsAccessMode"),
+                            {QStringLiteral("Kart Veya Şifre"), QStringLiteral("Kart Ve Şifre")});
+    opsSameUserBlockType = options(QStringLiteral("opsSameUserBlockType"),
+                                   {QStringLiteral("Saniye"), QStringLiteral("Dakika")});
+    opsSubReaderType = options(QStringLiteral("opsSubReaderType"),
+                               {QStringLiteral("TQ-520/540"), QStringLiteral("TQ-170")});
+    opsWIGReaderType = options(QStringLiteral("opsWIGReaderType"),
+                               {QStringLiteral("26 bit"), QStringLiteral("34 bit")});
+    opsMIFAREReaderType = options(QStringLiteral("opsMIFAREReaderType"),
+                                  {QStringLiteral("Standart 4 Byte UID"),
+                                   QStringLiteral("Inverted 4 Byte UID"),
+                                   QStringLiteral("Standart 7 Byte UID")});
+
+    auto check = [f](const QString &name, const QString &caption = QString()) {
+        return locked(named(new QCheckBox(caption, f), name));
+    };
+    chkKeypadActive = check(QStringLiteral("chkKeypadActive"));
+    chkRS485SubReaderActive = check(QStringLiteral("chkRS485SubReaderActive"), QStringLiteral("Aktif"));
+    chkWiegandSubReaderActive =
+        check(QStringLiteral("chkWiegandSubReaderActive"), QStringLiteral("Aktif"));
+    chkMIFARESubReaderActive =
+        check(QStringLiteral("chkMIFARESubReaderActive"), QStringLiteral("Aktif"));
+    chkUDPGlobalUpdate = check(QStringLiteral("chkUDPGlobalUpdate"));
+    chkUseSingleCounter = check(QStringLiteral("chkUseSingleCounter"));
+    chkCancelAccessCounterClear = check(QStringLiteral("chkCancelAccessCounterClear"));
+    chkCancelAccessCount = check(QStringLiteral("chkCancelAccessCount"));
+
+    lblTotalPersonelDevice = named(new QLabel(f), QStringLiteral("lblTotalPersonelDevice"));
+    lblTotalPersonel = named(new QLabel(f), QStringLiteral("lblTotalPersonel"));
+    auto *countDeviceCaption = named(new QLabel(QStringLiteral("Kart Sayısı (Cihaz):"), f),
+                                     QStringLiteral("lblTotalPersonelDeviceCaption"));
+    auto *countCaption = named(new QLabel(QStringLiteral("Kart Sayısı:"), f),
+                               QStringLiteral("lblTotalPersonelCaption"));
+
+    cmdReceive = locked(named(new QPushButton(QStringLiteral("Al"), f), QStringLiteral("cmdReceive")));
+    cmdSend = locked(named(new QPushButton(QStringLiteral("Gönder"), f), QStringLiteral("cmdSend")));
+    cmdSaveSettings[0]->setParent(f);
+    locked(cmdSaveSettings[0]);
+
+    auto *left = new QGridLayout;
+    left->setVerticalSpacing(2);
+    left->addWidget(Label2[0], 0, 0);
+    left->addLayout(row({txtOldID}), 0, 1);
+    left->addWidget(Label2[1], 1, 0);
+    left->addLayout(row({txtNewID}), 1, 1);
+    left->addWidget(Label2[2], 2, 0);
+    left->addLayout(row({txtRelayTime}), 2, 1);
+    left->addWidget(Label2[3], 3, 0);
+    left->addLayout(row({}, opsOfflineRecordType), 3, 1);
+    left->addWidget(Label2[4], 4, 0);
+    left->addLayout(row({}, opsAllCardsMode), 4, 1);
+    left->addWidget(Label2[5], 5, 0);
+    left->addLayout(column(opsRunMode), 5, 1);
+    left->addWidget(Label2[6], 6, 0);
+    left->addLayout(row({}, opsAccessMode), 6, 1);
+    left->addWidget(Label2[7], 7, 0);
+    left->addLayout(row({txtSameUserBlock}, opsSameUserBlockType), 7, 1);
+    left->addWidget(Label21, 8, 1);
+    left->addWidget(Label2[8], 9, 0);
+    left->addLayout(row({txtLCDLine1}), 9, 1);
+    left->addWidget(Label2[9], 10, 0);
+    left->addLayout(row(txtGateWayAddress), 10, 1);
+    left->addWidget(Label2[10], 11, 0);
+    left->addLayout(row(txtLocalIPAddress), 11, 1);
+    left->addWidget(Label2[11], 12, 0);
+    left->addLayout(row(txtLocalSubnetMask), 12, 1);
+    left->addWidget(Label2[12], 13, 0);
+    left->addLayout(row({txtLocalTCPPort}), 13, 1);
+    left->addWidget(Label34, 14, 0);
+    left->addLayout(row(txtRemoteIPAddress), 14, 1);
+    left->addWidget(Label37, 15, 0);
+    left->addLayout(row({txtRemoteTCPPort}), 15, 1);
+    left->setRowStretch(16, 1);
+
+
+    auto *right = new QGridLayout;
+    right->setVerticalSpacing(2);
+    right->addWidget(Label2[13], 0, 0);
+    right->addLayout(row({chkKeypadActive}), 0, 1);
+    right->addWidget(Label2[14], 1, 0);
+    right->addLayout(row({txtMenuPassword}), 1, 1);
+    right->addWidget(Label2[15], 2, 0);
+    right->addLayout(row({chkRS485SubReaderActive}), 2, 1);
+    right->addLayout(row({}, opsSubReaderType), 3, 1);
+    right->addWidget(Label2[16], 4, 0);
+    right->addLayout(row({chkWiegandSubReaderActive}), 4, 1);
+    right->addLayout(row({}, opsWIGReaderType), 5, 1);
+    right->addWidget(Label2[17], 6, 0);
+    right->addLayout(row({chkMIFARESubReaderActive}), 6, 1);
+    right->addLayout(column(opsMIFAREReaderType), 7, 1);
+    right->addWidget(Label2[18], 8, 0);
+    right->addLayout(row({chkUDPGlobalUpdate}), 8, 1);
+    right->addWidget(Label31, 9, 0, 1, 2, Qt::AlignRight);
+    right->addWidget(Label2[19], 10, 0);
+    right->addLayout(row({chkUseSingleCounter}), 10, 1);
+    right->addWidget(Label32, 11, 0, 1, 2, Qt::AlignRight);
+    right->addWidget(Label2[20], 12, 0);
+    right->addLayout(row({chkCancelAccessCounterClear}), 12, 1);
+    right->addWidget(Label33, 13, 0, 1, 2, Qt::AlignRight);
+    right->addWidget(Label2[21], 14, 0);
+    right->addLayout(row({chkCancelAccessCount}), 14, 1);
+    right->addWidget(countDeviceCaption, 15, 0);
+    right->addWidget(lblTotalPersonelDevice, 15, 1);
+    right->addWidget(countCaption, 16, 0);
+    right->addWidget(lblTotalPersonel, 16, 1);
+    right->setRowStretch(17, 1);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(chkChangeSettings);
+    top->addStretch();
+    top->addWidget(deviceIdCaption);
+    top->addWidget(lblDeviceID);
+
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addSpacing(twips(300));
+    columns->addLayout(right);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {cmdReceive, cmdSend, cmdSaveSettings[0]}) {
+        button->setFixedWidth(twips(1300));
+        buttons->addWidget(button);
+    }
+
+    auto *layout = new QVBoxLayout(frCihazAyar);
+    layout->addLayout(top);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+}
+
+void SettingsPage::setDeviceList(DeviceList *deviceList)
+{
+    m_deviceList = deviceList;
+    if (!deviceList)
+        return;
+    connect(deviceList->table(), &QTableWidget::cellClicked, this,
+            &SettingsPage::FlexReader_Click, Qt::UniqueConnection);
+    connect(deviceList->table(), &QTableWidget::cellDoubleClicked, this,
+            &SettingsPage::FlexReader_DblClick, Qt::UniqueConnection);
+}
+
+void SettingsPage::FillLinkLists()
+{
+    cmbPortNumber->clear();
+    for (int port = 1; port <= 16; ++port)
+        cmbPortNumber->addItem(QString::number(port));
+    cmbPortNumber->setCurrentIndex(0);
+
+    cmbParity->clear();
+    for (const QString &parity : {QStringLiteral("Yok"), QStringLiteral("Tek"), QStringLiteral("Çift")})
+        cmbParity->addItem(m_translate(parity));
+    cmbParity->setCurrentIndex(1);
+
+    cmbBaudRate->clear();
+    cmbBaudRate->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("28800"),
+                           QStringLiteral("38400"), QStringLiteral("57600"),
+                           QStringLiteral("115200")});
+    cmbBaudRate->setCurrentIndex(3);
+}
+
+void SettingsPage::ShowDeviceSettings(qint16 deviceId)
+{
+    emit deviceShown(deviceId);
+    lblDeviceID->setText(QString::number(deviceId));
+    if (m_deviceList)
+        m_deviceList->MarkDevice(deviceId);
+
+    const DeviceRec *rec = m_devices.record(deviceId);
+    if (!rec)
+        return;
+
+    chkCihazAktif->setChecked(rec->Active == 1);
+    selectListPosition(cmbPortNumber, rec->PortNumberIndex);
+    selectListPosition(cmbParity, rec->ParityIndex);
+    opsPortType->select(rec->PortType == 1 ? 1 : 0);
+    txtIP->setText(trimBlanks(DeviceRec::text(rec->IPAddress)));
+    txtPort->setText(QString::number(rec->TCPPort));
+    opsOfflineRecordType->select(rec->OfflineRecordType == 1 ? 0 : 1);
+    txtRelayTime->setText(QString::number(rec->RelayTime));
+    opsRunMode->select(rec->RunMode == 1 || rec->RunMode == 2 ? rec->RunMode : 0);
+    opsAllCardsMode->select(rec->AllCardsMode != 0 ? 1 : 0);
+    if (rec->AccessMode != 2) // a value the two buttons do not have keeps the choice
+        opsAccessMode->select(rec->AccessMode == 1 ? 1 : 0);
+    opsSubReaderType->select(rec->SubReaderType != 0 ? 1 : 0);
+    txtSameUserBlock->setText(QString::number(rec->SameUserBlock));
+    txtLCDLine1->setText(trimBlanks(DeviceRec::text(rec->LCDLine1)));
+    for (int i = 0; i < 4; ++i) {
+        txtGateWayAddress[i]->setText(octetText(rec->GateWayAddress[i]));
+        txtLocalIPAddress[i]->setText(octetText(rec->LocalIPAddress[i]));
+        txtLocalSubnetMask[i]->setText(octetText(rec->LocalSubnetMask[i]));
+    }
+    txtLocalTCPPort->setText(QString::number(rec->LocalTCPPort));
+    chkKeypadActive->setChecked(rec->KeypadActive != 0);
+    txtMenuPassword->setText(rec->MenuPassword > 99999999 ? QStringLiteral("0")
+                                                          : QString::number(rec->MenuPassword));
+    chkRS485SubReaderActive->setChecked(rec->RS485SubReaderActive != 0);
+    chkWiegandSubReaderActive->setChecked(rec->WiegandSubReaderActive != 0);
+    opsWIGReaderType->select(rec->WIGReaderType != 0 ? 1 : 0);
+    chkMIFARESubReaderActive->setChecked(rec->MIFARESubReaderActive != 0);
+    if (rec->MIFAREReaderType != 3) // likewise for the three MIFARE buttons
+        opsMIFAREReaderType->select(rec->MIFAREReaderType == 1 || rec->MIFAREReaderType == 2
+                                        ? rec->MIFAREReaderType
+                                        : 0);
+    chkUDPGlobalUpdate->setChecked(rec->UDPGlobalUpdate != 0);
+    chkUseSingleCounter->setChecked(rec->UseSingleCounter != 0);
+    chkCancelAccessCounterClear->setChecked(rec->CancelAccessCounterClear != 0);
+    opsSameUserBlockType->select(rec->SameUserBlockType != 0 ? 1 : 0);
+    chkCancelAccessCount->setChecked(rec->CancelAccessCount != 0);
+}
+
+void SettingsPage::SaveDeviceSettings()
+{
+    if (DeviceRec *rec = m_devices.record(m_currentDeviceId)) {
+        auto flag = [](const QCheckBox *box) -> qint16 { return box->isChecked() ? 1 : 0; };
+        auto secondChosen = [](const OptionArray *options) -> qint16 {
+            return options->selected() == 0 ? 0 : 1;
+        };
+
+        rec->Active = flag(chkCihazAktif);
+        rec->PortNumberIndex = qint16(cmbPortNumber->currentIndex());
+        rec->ParityIndex = qint16(cmbParity->currentIndex());
+        rec->PortType = secondChosen(opsPortType);
+
+        QString address = trimBlanks(txtIP->text());
+        if (address.isEmpty() || address == QLatin1String("0")) {
+            address = m_defaultReaderAddress;
+            txtIP->setText(address);
+        }
+        DeviceRec::setText(rec->IPAddress, address);
+
+        const auto port = numericValue(txtPort->text());
+        if (port && *port != 0) {
+            if (const auto value = toInt32(*port))
+                rec->TCPPort = *value;
+        } else {
+            rec->TCPPort = 5600;
+            txtPort->setText(QStringLiteral("5600"));
+        }
+
+        rec->OfflineRecordType = opsOfflineRecordType->selected() == 0 ? 1 : 2;
+
+        const double relayTime = leadingValue(txtRelayTime->text());
+        if (relayTime > 0 && relayTime < 30) {
+            rec->RelayTime = *toInt16(relayTime);
+        } else {
+            rec->RelayTime = 1;
+            txtRelayTime->setText(QStringLiteral("1"));
+        }
+
+        const int runMode = opsRunMode->selected();
+        rec->RunMode = qint16(runMode == 1 || runMode == 2 ? runMode : 0);
+        rec->AllCardsMode = secondChosen(opsAllCardsMode);
+        rec->AccessMode = opsAccessMode->selected() == 1 ? 1 : 0;
+        rec->SubReaderType = secondChosen(opsSubReaderType);
+        storeWhole16(txtSameUserBlock, rec->SameUserBlock);
+        DeviceRec::setText(rec->LCDLine1, trimBlanks(txtLCDLine1->text()).left(16));
+        for (int i = 0; i < 4; ++i) {
+            storeWhole16(txtGateWayAddress[i], rec->GateWayAddress[i]);
+            storeWhole16(txtLocalIPAddress[i], rec->LocalIPAddress[i]);
+            storeWhole16(txtLocalSubnetMask[i], rec->LocalSubnetMask[i]);
+        }
+        storeWhole16(txtLocalTCPPort, rec->LocalTCPPort);
+        rec->KeypadActive = flag(chkKeypadActive);
+
+        const auto password = numericValue(txtMenuPassword->text());
+        if (password && *password <= 99999999) {
+            if (const auto value = toInt32(*password))
+                rec->MenuPassword = *value;
+        } else {
+            rec->MenuPassword = 0;
+            txtMenuPassword->setText(QStringLiteral("0"));
+        }
+
+        rec->RS485SubReaderActive = flag(chkRS485SubReaderActive);
+        rec->WiegandSubReaderActive = flag(chkWiegandSubReaderActive);
+        rec->WIGReaderType = secondChosen(opsWIGReaderType);
+        rec->MIFARESubReaderActive = flag(chkMIFARESubReaderActive);
+        if (const int type = opsMIFAREReaderType->selected(); type >= 0)
+            rec->MIFAREReaderType = qint16(type);
+        rec->UDPGlobalUpdate = flag(chkUDPGlobalUpdate);
+        rec->UseSingleCounter = flag(chkUseSingleCounter);
+        rec->CancelAccessCounterClear = flag(chkCancelAccessCounterClear);
+        rec->SameUserBlockType = secondChosen(opsSameUserBlockType);
+        rec->CancelAccessCount = flag(chkCancelAccessCount);
+    }
+    m_devices.save(m_programFolder);
+}
+
+void SettingsPage::applySettingsLock(bool enabled)
+{
+    for (QWidget *control : window()->findChildren<QWidget *>())
+        if (control->property("tag").toString() == LockTag)
+            control->setEnabled(enabled);
+}
+
+void SettingsPage::chkChangeSettings_Click()
+{
+    applySettingsLock(chkChangeSettings->isChecked());
+}
+
+void SettingsPage::opsPortType_Click(int index)
+{
+    frComOption[0]->hide();
+    frComOption[1]->hide();
+    if (index == 0 || index == 1)
+        frComOption[index]->show();
+}
+
+void SettingsPage::cmdSaveSettings_Click()
+{
+    if (m_deviceList && m_deviceList->currentDevice() > 0)
+        m_currentDeviceId = qint16(m_deviceList->currentDevice());
+    SaveDeviceSettings();
+    if (!m_deviceList)
+        return;
+    QTableWidget *table = m_deviceList->table();
+    table->setUpdatesEnabled(false);
+    m_deviceList->FillDeviceListGrid();
+    table->setUpdatesEnabled(true);
+    m_deviceList->setCurrentDevice(m_currentDeviceId);
+}
+
+void SettingsPage::FlexReader_Click()
+{
+    if (!m_deviceList || m_deviceList->currentDevice() < 1)
+        return;
+    m_currentDeviceId = qint16(m_deviceList->currentDevice());
+    txtOldID->setText(QString::number(m_currentDeviceId));
+    txtNewID->setText(QString::number(m_currentDeviceId));
+    ShowDeviceSettings(m_currentDeviceId);
+    if (m_lastConnectedId != m_currentDeviceId) {
+        m_lastConnectedId = m_currentDeviceId;
+        emit linkResetRequested();
+    }
+}
+
+void SettingsPage::FlexReader_DblClick()
+{
+    FlexReader_Click();
+    FlexReader_Click();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "admin/devices/Translator.h"
+
+#include <QWidget>
+
+#include <array>
+
+class DeviceList;
+class Devices;
+class OptionArray;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The device settings page of the main window: the link panel (transport, serial and TCP/IP
+// settings, the in-use box) and the reader settings of the current reader, locked behind
+// "Ayarları Değiştir". Shows a record of the device table and saves the page back into it.
+// The controls carry the names the main window's translation and the reader operations use.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    SettingsPage(Devices &devices, const QString &programFolder,
+                 Translator translate = untranslated, QWidget *parent = nullptr);
+
+    // The panel meant for the main window's top band; a child of this page until the window
+    // takes it.
+    QWidget *linkPanel() const { return m_linkPanel; }
+
+    // The device list whose rows select the reader and whose current row "Kaydet" saves.
+    void setDeviceList(DeviceList *deviceList);
+
+    qint16 currentDeviceId() const { return m_currentDeviceId; }
+    void setCurrentDeviceId(qint16 deviceId) { m_currentDeviceId = deviceId; }
+    qint16 lastConnectedId() const { return m_lastConnectedId; }
+    void setLastConnectedId(qint16 deviceId) { m_lastConnectedId = deviceId; }
+
+    // The address saved for a reader whose address box is blank or "0".
+    QString defaultReaderAddress() const { return m_defaultReaderAddress; }
+    void setDefaultReaderAddress(const QString &address) { m_defaultReaderAddress = address; }
+
+    // The port, parity and speed lists with their first choices.
+    void FillLinkLists();
+    // The record of deviceId into the page, its number into lblDeviceID, its row marked.
+    void ShowDeviceSettings(qint16 deviceId);
+    // The page into the record of the current reader, then the whole table into Config.cfg.
+    void SaveDeviceSettings();
+    // Enables every control of the window tagged "CXX" when enabled, else disables them.
+    void applySettingsLock(bool enabled);
+
+    void chkChangeSettings_Click();
+    void opsPortType_Click(int index);
+    void cmdSaveSettings_Click();
+    void FlexReader_Click();
+    void FlexReader_DblClick();
+
+    // Link panel.
+    OptionArray *opsPortType;
+    QCheckBox *chkCihazAktif;
+    std::array<QGroupBox *, 2> frComOption;
+    QComboBox *cmbPortNumber;
+    QComboBox *cmbParity;
+    QComboBox *cmbBaudRate;
+    QLineEdit *txtIP;
+    QLineEdit *txtPort;
+    QPushButton *cmdPortState;
+    QLabel *lblPortState;
+    std::array<QPushButton *, 2> cmdSaveSettings;
+
+    // Reader settings.
+    QGroupBox *frCihazAyar;
+    QCheckBox *chkChangeSettings;
+    QLabel *lblDeviceID;
+    QLineEdit *txtOldID;
+    QLineEdit *txtNewID;
+    QLineEdit *txtRelayTime;
+    OptionArray *opsOfflineRecordType;
+    OptionArray *opsAllCardsMode;
+    OptionArray *opsRunMode;
+    OptionArray *opsAccessMode;
+    QLineEdit *txtSameUserBlock;
+    OptionArray *opsSameUserBlockType;
+    QLineEdit *txtLCDLine1;
+    std::array<QLineEdit *, 4> txtGateWayAddress;
+    std::array<QLineEdit *, 4> txtLocalIPAddress;
+    std::array<QLineEdit *, 4> txtLocalSubnetMask;
+    QLineEdit *txtLocalTCPPort;
+    std::array<QLineEdit *, 4> txtRemoteIPAddress;
+    QLineEdit *txtRemoteTCPPort;
+    QCheckBox *chkKeypadActive;
+    QLineEdit *txtMenuPassword;
+    QCheckBox *chkRS485SubReaderActive;
+    OptionArray *opsSubReaderType;
+    QCheckBox *chkWiegandSubReaderActive;
+    OptionArray *opsWIGReaderType;
+    QCheckBox *chkMIFARESubReaderActive;
+    OptionArray *opsMIFAREReaderType;
+    QCheckBox *chkUDPGlobalUpdate;
+    QCheckBox *chkUseSingleCounter;
+    QCheckBox *chkCancelAccessCounterClear;
+    QCheckBox *chkCancelAccessCount;
+    QLabel *lblTotalPersonelDevice;
+    QLabel *lblTotalPersonel;
+    QPushButton *cmdReceive;
+    QPushButton *cmdSend;
+
+signals:
+    // A reader's record was shown (the pass-counter window shows the number too).
+    void deviceShown(int deviceId);
+    // Another reader was chosen in the device list: the link to the previous one is to be
+    // closed and shown off-line.
+    void linkResetRequested();
+
+private:
+    void buildLinkPanel();
+    void buildSettingsFrame();
+
+    Devices &m_devices;
+    QString m_programFolder;
+    Translator m_translate;
+    DeviceList *m_deviceList = nullptr;
+    QWidget *m_linkPanel = nullptr;
+    QString m_defaultReaderAddress;
+    qint16 m_currentDeviceId = 0;
+    qint16 m_lastConnectedId = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// A settings file that holds one binary record at its start. Reading creates a missing file
+// empty; writing replaces the file through a new file and a rename, so a crash never leaves
+// half a file, and keeps whatever the old file held beyond the record.
+class RecordFile {
+public:
+    // ownerOnly: the file is created, and always rewritten, readable by its owner only.
+    explicit RecordFile(const QString &path, bool ownerOnly = false);
+
+    QString path() const { return m_path; }
+
+    // At most maxBytes from the start (all when negative); empty when the file cannot be read.
+    QByteArray read(qsizetype maxBytes = -1) const;
+    // False when nothing was written; the old file then stays as it was.
+    bool write(const QByteArray &record) const;
+
+private:
+    QFileDevice::Permissions createPermissions() const;
+
+    QString m_path;
+    bool m_ownerOnly;
+};

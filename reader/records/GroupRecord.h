@@ -1,0 +1,36 @@
+#pragma once
+
+// The 21-character group record a reader keeps for an access group: the payload of "TN"
+// and the data of the "TS" reply. Built from a Groups row, read back into its columns.
+
+#include "reader/records/AccessLimitBlock.h"
+
+namespace records {
+
+// The columns of a Groups row that the record carries.
+struct GroupFields {
+    std::optional<qint64> groupNumber{}; // [Grup No]
+    AccessLimitFields limit{};
+
+    // Reads [Grup No] and the limit columns from a row keyed by column name without brackets.
+    static GroupFields fromColumns(const QVariantMap &row);
+    static QStringList columnNames();
+
+    bool operator==(const GroupFields &) const = default;
+};
+
+inline constexpr int GroupRecordSize = 21;
+
+// Group number in 3 digits, then the group's access-limit block.
+QByteArray buildGroupRecord(const GroupFields &group);
+
+// Reads a record back; no value when it is shorter than 21 characters.
+std::optional<GroupFields> parseGroupRecord(QByteArrayView record);
+
+// Reads the record of a "TS" reply: the first "$TS" frame that echoes device.
+std::optional<GroupFields> parseGroupReply(QByteArrayView reply, int device);
+
+// The columns a received record writes into its new Groups row ([Grup Adi] is the caller's).
+QVariantMap receivedColumns(const GroupFields &received);
+
+} // namespace records

@@ -1,0 +1,142 @@
+#include "reader/records/UserRecord.h"
+
+#include "platform/text/Cp1254.h"
+#include "reader/records/ColumnValue.h"
+#include "reader/records/FieldText.h"
+#include "reader/records/ReplyFrame.h"
+
+namespace records {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+const QString kCardId = QStringLiteral("Kart ID");
+const QString kPassword = QStringLiteral("Sifre");
+const QString kFirstName = QStringLiteral("Adi");
+const QString kSurname = QStringLiteral("Soyadi");
+const QString kGroupNumber = QStringLiteral("Grup No");
+
+constexpr int kNameWidth = 7;
+const QByteArray kNoLimit(18, '0');
+
+// A 32-bit column read as unsigned; both codings of a card number from 2^31 on give the same.
+QByteArray unsigned32(const std::optional<qint64> &value, int width)
+{
+    if (!value || *value < -2147483648LL || *value > 4294967295LL)
+        return QByteArray(width, '0');
+    return field::unsignedPadded(static_cast<qint32>(static_cast<quint32>(*value)), width);
+}
+
+QByteArray nameField(const std::optional<QString> &name)
+{
+    QString text = name.value_or(QString());
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return field::spacePadded(platform::toCp1254(text.mid(first, last - first)), kNameWidth);
+}
+
+QString readName(QByteArrayView bytes)
+{
+    QString name = platform::fromCp1254(bytes.data(), bytes.size());
+    while (name.endsWith(u' '))
+        name.chop(1);
+    return name;
+}
+
+// The card field: ten digits of an unsigned 32-bit number, kept in its signed coding.
+std::optional<qint64> cardId(QByteArrayView digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const qint64 value = digits.toByteArray().toLongLong();
+    if (value > 4294967295LL)
+        return std::nullopt;
+    return static_cast<qint32>(static_cast<quint32>(value));
+}
+
+} // namespace
+
+UserFields UserFields::fromColumns(const QVariantMap &row)
+{
+    const auto text = [&row](const QString &name) -> std::optional<QString> {
+        const QVariant value = row.value(name);
+        return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+    };
+    UserFields u;
+    u.id = column::whole(row.value(kId));
+    u.cardId = column::whole(row.value(kCardId));
+    u.password = column::whole(row.value(kPassword));
+    u.firstName = text(kFirstName);
+    u.surname = text(kSurname);
+    u.groupNumber = column::whole(row.value(kGroupNumber));
+    u.limit = AccessLimitFields::fromColumns(row);
+    return u;
+}
+
+QStringList UserFields::columnNames()
+{
+    return QStringList{kId, kCardId, kPassword, kFirstName, kSurname, kGroupNumber}
+        + AccessLimitFields::columnNames();
+}
+
+QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit)
+{
+    const auto group = user.groupNumber;
+    const bool groupFits = group && *group >= -32768 && *group <= 32767;
+    QByteArray record = unsigned32(user.id, 5) + unsigned32(user.cardId, 10)
+        + unsigned32(user.password, 8) + nameField(user.firstName) + ' '
+        + nameField(user.surname) + (entry ? '1' : '0') + (exit ? '1' : '0')
+        + (groupFits ? field::zeroPadded(*group, 3) : QByteArray("001"));
+    record += groupFits && *group == PersonalGroup ? BuildAccessLimitBlock(user.limit) : kNoLimit;
+    return record;
+}
+
+std::optional<ReceivedUser> parseUserRecord(QByteArrayView record)
+{
+    if (record.size() < UserRecordSize)
+        return std::nullopt;
+    ReceivedUser r;
+    r.fields.id = field::wholeNumber(record.sliced(0, 5));
+    r.fields.cardId = cardId(record.sliced(5, 10));
+    r.fields.password = field::wholeNumber(record.sliced(15, 8));
+    r.fields.firstName = readName(record.sliced(23, kNameWidth));
+    r.fields.surname = readName(record.sliced(31, kNameWidth));
+    r.entry = record.at(38) == '1';
+    r.exit = record.at(39) == '1';
+    r.fields.groupNumber = field::wholeNumber(record.sliced(40, 3));
+    if (r.fields.groupNumber == PersonalGroup)
+        r.fields.limit = parseAccessLimitBlock(record.sliced(43, 18));
+    return r;
+}
+
+std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, int device)
+{
+    return parseUserRecord(frame::data(reply, "UC", device));
+}
+
+QVariantMap receivedColumns(const ReceivedUser &received)
+{
+    const UserFields &f = received.fields;
+    QVariantMap columns;
+    if (f.cardId)
+        columns.insert(kCardId, *f.cardId);
+    if (f.password)
+        columns.insert(kPassword, *f.password);
+    columns.insert(kFirstName, f.firstName.value_or(QString()));
+    columns.insert(kSurname, f.surname.value_or(QString()));
+    if (f.groupNumber) {
+        columns.insert(kGroupNumber, *f.groupNumber);
+        if (*f.groupNumber == PersonalGroup)
+            columns.insert(receivedColumns(f.limit));
+    }
+    return columns;
+}
+
+} // namespace records

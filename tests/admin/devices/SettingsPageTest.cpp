@@ -1,0 +1,662 @@
+#include "admin/devices/DeviceList.h"
+#include "admin/devices/OptionArray.h"
+#include "admin/devices/SettingsPage.h"
+#include "app/Devices.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString english(const QString &text)
+{
+    return QStringLiteral("EN ") + text;
+}
+
+// A reader in use over TCP/IP with every setting away from zero.
+DeviceRec busyReader()
+{
+    DeviceRec r;
+    r.Active = 1;
+    r.PortNumberIndex = 3;
+    r.ParityIndex = 2;
+    r.PortType = 1;
+    DeviceRec::setText(r.IPAddress, QStringLiteral("127.0.0.1"));
+    r.TCPPort = 5601;
+    r.OfflineRecordType = 2;
+    r.RelayTime = 5;
+    r.RunMode = 2;
+    r.SubReaderType = 1;
+    r.AllCardsMode = 1;
+    r.AccessMode = 1;
+    r.SameUserBlock = 15;
+    DeviceRec::setText(r.LCDLine1, QStringLiteral("Hoş Geldiniz"));
+    r.GateWayAddress = {10, 0, 0, 1};
+    r.LocalIPAddress = {127, 0, 0, 2};
+    r.LocalTCPPort = 5600;
+    r.LocalSubnetMask = {255, 255, 255, 0};
+    r.KeypadActive = 1;
+    r.MenuPassword = 99999999;
+    r.RS485SubReaderActive = 1;
+    r.WiegandSubReaderActive = 1;
+    r.WIGReaderType = 1;
+    r.MIFARESubReaderActive = 1;
+    r.MIFAREReaderType = 2;
+    r.UDPGlobalUpdate = 1;
+    r.UseSingleCounter = 1;
+    r.CancelAccessCounterClear = 1;
+    r.SameUserBlockType = 1;
+    r.CancelAccessCount = 1;
+    return r;
+}
+
+// A serial reader not in use, with the other choice of every option.
+DeviceRec quietReader()
+{
+    DeviceRec r;
+    r.PortNumberIndex = 15;
+    r.ParityIndex = 0;
+    DeviceRec::setText(r.IPAddress, QStringLiteral("127.0.0.3"));
+    r.TCPPort = 70000;
+    r.OfflineRecordType = 1;
+    r.RelayTime = 29;
+    r.LocalTCPPort = -1;
+    DeviceRec::setText(r.LCDLine1, QStringLiteral("ÇIKIŞ ŞİFRE"));
+    r.GateWayAddress = {0, 999, -1, 7};
+    r.MenuPassword = -5;
+    r.MIFAREReaderType = 1;
+    return r;
+}
+
+void randomReserved(DeviceRec &r, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    r.Reserved2 = qint16(random.bounded(1, 30000));
+    r.Reserved6 = qint16(random.bounded(1, 30000));
+    r.Reserved45 = qint16(random.bounded(1, 30000));
+    for (qint16 &word : r.Reserved91)
+        word = qint16(random.bounded(1, 30000));
+    for (char &byte : r.Reserved127)
+        byte = char(random.bounded(1, 256));
+}
+
+DeviceRec withoutReserved(DeviceRec r)
+{
+    const DeviceRec zero;
+    r.Reserved2 = zero.Reserved2;
+    r.Reserved6 = zero.Reserved6;
+    r.Reserved45 = zero.Reserved45;
+    r.Reserved91 = zero.Reserved91;
+    r.Reserved127 = zero.Reserved127;
+    return r;
+}
+
+QString key(const QWidget *control)
+{
+    const QVariant index = control->property("index");
+    return index.isValid() ? QStringLiteral("%1(%2)").arg(control->objectName()).arg(index.toInt())
+                           : control->objectName();
+}
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    SettingsPageTest()
+    {
+        page.setDefaultReaderAddress(QStringLiteral("127.0.0.1"));
+        page.setDeviceList(&list);
+        list.FormatHeader();
+        list.FillDeviceListGrid();
+    }
+
+    QByteArray configFile() const
+    {
+        QFile file(folder.file(QStringLiteral("Config.cfg")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Puts rec into reader 5, shows it and makes reader 5 current.
+    void showReader(const DeviceRec &rec)
+    {
+        *devices.record(5) = rec;
+        page.setCurrentDeviceId(5);
+        page.ShowDeviceSettings(5);
+    }
+
+    testsupport::TempFolder folder;
+    Devices devices;
+    QTableWidget table;
+    SettingsPage page{devices, folder.path(), english};
+    DeviceList list{&table, devices, english};
+};
+
+// ---- The page and the record, both ways -------------------------------------------------
+
+struct RoundTripCase {
+    const char *name;
+    DeviceRec rec;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RoundTripTest : public SettingsPageTest,
+                      public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTripTest, ShownRecordSavesBackUnchanged)
+{
+    DeviceRec source = GetParam().rec;
+    randomReserved(source, 11);
+    *devices.record(5) = source;
+    page.ShowDeviceSettings(5);
+    page.setCurrentDeviceId(6);
+    page.SaveDeviceSettings();
+
+    EXPECT_EQ(*devices.record(6), withoutReserved(source));
+    const QByteArray file = configFile();
+    ASSERT_EQ(file.size(), Devices::FileSize);
+    EXPECT_EQ(file.mid(5 * 159, 159), withoutReserved(source).toBytes());
+    EXPECT_EQ(file.mid(4 * 159, 159), source.toBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, RoundTripTest,
+                         ::testing::Values(RoundTripCase{"busy", busyReader()},
+                                           RoundTripCase{"quiet", quietReader()}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ShowCase {
+    const char *name;
+    std::function<void(SettingsPage &)> before;
+    std::function<void(DeviceRec &)> change;
+    std::function<void(const SettingsPage &)> check;
+};
+
+void PrintTo(const ShowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ShowTest : public SettingsPageTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowTest, RecordFillsTheControls)
+{
+    DeviceRec rec = busyReader();
+    GetParam().change(rec);
+    if (GetParam().before)
+        GetParam().before(page);
+    showReader(rec);
+    GetParam().check(page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ShowTest,
+    ::testing::Values(
+        ShowCase{"menuPasswordAboveLimitShowsZero", {},
+                 [](DeviceRec &r) { r.MenuPassword = 100000000; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "0"); }},
+        ShowCase{"menuPasswordAtLimit", {}, [](DeviceRec &r) { r.MenuPassword = 99999999; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "99999999"); }},
+        ShowCase{"negativeMenuPasswordKeepsItsSign", {},
+                 [](DeviceRec &r) { r.MenuPassword = -42; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "-42"); }},
+        ShowCase{"octetsShowThreeCharacters", {},
+                 [](DeviceRec &r) { r.LocalIPAddress = {2570, -1, -100, 7}; },
+                 [](const SettingsPage &p) {
+                     EXPECT_EQ(p.txtLocalIPAddress[0]->text(), "257");
+                     EXPECT_EQ(p.txtLocalIPAddress[1]->text(), "-1");
+                     EXPECT_EQ(p.txtLocalIPAddress[2]->text(), "-10");
+                     EXPECT_EQ(p.txtLocalIPAddress[3]->text(), "7");
+                 }},
+        ShowCase{"addressWithoutBlanks", {},
+                 [](DeviceRec &r) {
+                     std::memcpy(r.IPAddress.data(), " 127.0.0.9       ", 17);
+                 },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.txtIP->text(), "127.0.0.9"); }},
+        ShowCase{"neverWrittenTextsShowEmpty", {},
+                 [](DeviceRec &r) {
+                     r.IPAddress.fill('\0');
+                     r.LCDLine1.fill('\0');
+                 },
+                 [](const SettingsPage &p) {
+                     EXPECT_EQ(p.txtIP->text(), QString());
+                     EXPECT_EQ(p.txtLCDLine1->text(), QString());
+                 }},
+        ShowCase{"runModeSevenIsStandAlone", [](SettingsPage &p) { p.opsRunMode->select(2); },
+                 [](DeviceRec &r) { r.RunMode = 7; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.opsRunMode->selected(), 0); }},
+        ShowCase{"accessModeTwoKeepsTheChoice",
+                 [](SettingsPage &p) { p.opsAccessMode->select(1); },
+                 [](DeviceRec &r) { r.AccessMode = 2; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.opsAccessMode->selected(), 1); }},
+        ShowCase{"accessModeFiveIsCardOrPassword",
+                 [](SettingsPage &p) { p.opsAccessMode->select(1); },
+                 [](DeviceRec &r) { r.AccessMode = 5; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.opsAccessMode->selected(), 0); }},
+        ShowCase{"mifareThreeKeepsTheChoice",
+                 [](SettingsPage &p) { p.opsMIFAREReaderType->select(2); },
+                 [](DeviceRec &r) { r.MIFAREReaderType = 3; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.opsMIFAREReaderType->selected(), 2); }},
+        ShowCase{"activeOnlyForOneFlagsForAnyValue", {},
+                 [](DeviceRec &r) {
+                     r.Active = 2;
+                     r.KeypadActive = 2;
+                     r.CancelAccessCount = -1;
+                 },
+                 [](const SettingsPage &p) {
+                     EXPECT_FALSE(p.chkCihazAktif->isChecked());
+                     EXPECT_TRUE(p.chkKeypadActive->isChecked());
+                     EXPECT_TRUE(p.chkCancelAccessCount->isChecked());
+                 }},
+        ShowCase{"offlineTypeOtherThanOneIsExit", {},
+                 [](DeviceRec &r) { r.OfflineRecordType = 0; },
+                 [](const SettingsPage &p) { EXPECT_EQ(p.opsOfflineRecordType->selected(), 1); }},
+        ShowCase{"listPositionOutsideTheListKeepsTheChoice",
+                 [](SettingsPage &p) { p.cmbPortNumber->setCurrentIndex(5); },
+                 [](DeviceRec &r) {
+                     r.PortNumberIndex = 16;
+                     r.ParityIndex = -1;
+                 },
+                 [](const SettingsPage &p) {
+                     EXPECT_EQ(p.cmbPortNumber->currentIndex(), 5);
+                     EXPECT_EQ(p.cmbParity->currentIndex(), 1);
+                 }},
+        ShowCase{"tcpShowsTheAddressFrame", {}, [](DeviceRec &r) { r.PortType = 1; },
+                 [](const SettingsPage &p) {
+                     EXPECT_FALSE(p.frComOption[1]->isHidden());
+                     EXPECT_TRUE(p.frComOption[0]->isHidden());
+                 }},
+        ShowCase{"serialShowsThePortFrame", {}, [](DeviceRec &r) { r.PortType = 5; },
+                 [](const SettingsPage &p) {
+                     EXPECT_EQ(p.opsPortType->selected(), 0);
+                     EXPECT_FALSE(p.frComOption[0]->isHidden());
+                     EXPECT_TRUE(p.frComOption[1]->isHidden());
+                 }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsPageTest, ShowLeavesTheReaderNumberFieldsAlone)
+{
+    page.txtOldID->setText(QStringLiteral("3"));
+    page.txtNewID->setText(QStringLiteral("4"));
+    showReader(busyReader());
+    EXPECT_EQ(page.txtOldID->text(), "3");
+    EXPECT_EQ(page.txtNewID->text(), "4");
+    EXPECT_EQ(page.lblDeviceID->text(), "5");
+}
+
+TEST_F(SettingsPageTest, ReaderZeroShowsItsNumberAndLeavesTheControls)
+{
+    showReader(busyReader());
+    QSignalSpy shown(&page, &SettingsPage::deviceShown);
+    page.ShowDeviceSettings(0);
+
+    EXPECT_EQ(page.lblDeviceID->text(), "0");
+    EXPECT_EQ(page.txtRelayTime->text(), "5");
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toInt(), 0);
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(table.item(row, 1)->background().color(), QColor(Qt::white)) << row;
+}
+
+struct SaveCase {
+    const char *name;
+    std::function<void(SettingsPage &)> edit;
+    std::function<void(const DeviceRec &, const SettingsPage &)> check;
+};
+
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveTest : public SettingsPageTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, ControlsGoIntoTheRecord)
+{
+    showReader(busyReader());
+    GetParam().edit(page);
+    page.SaveDeviceSettings();
+    GetParam().check(*devices.record(5), page);
+    EXPECT_EQ(configFile().mid(4 * 159, 159), devices.record(5)->toBytes());
+}
+
+void setText(QLineEdit *edit, const char *text)
+{
+    edit->setText(QString::fromUtf8(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SaveTest,
+    ::testing::Values(
+        SaveCase{"relayThirtyIsSavedAsOne", [](SettingsPage &p) { setText(p.txtRelayTime, "30"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.RelayTime, 1);
+                     EXPECT_EQ(p.txtRelayTime->text(), "1");
+                 }},
+        SaveCase{"relayTwentyNineIsKept", [](SettingsPage &p) { setText(p.txtRelayTime, "29"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.RelayTime, 29);
+                     EXPECT_EQ(p.txtRelayTime->text(), "29");
+                 }},
+        SaveCase{"relayLettersAreSavedAsOne", [](SettingsPage &p) { setText(p.txtRelayTime, "x"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.RelayTime, 1);
+                     EXPECT_EQ(p.txtRelayTime->text(), "1");
+                 }},
+        SaveCase{"blankAddressSavesTheDefault", [](SettingsPage &p) { setText(p.txtIP, "   "); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(DeviceRec::text(r.IPAddress), "127.0.0.1        ");
+                     EXPECT_EQ(p.txtIP->text(), "127.0.0.1");
+                 }},
+        SaveCase{"zeroAddressSavesTheDefault", [](SettingsPage &p) { setText(p.txtIP, " 0 "); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(DeviceRec::text(r.IPAddress), "127.0.0.1        ");
+                     EXPECT_EQ(p.txtIP->text(), "127.0.0.1");
+                 }},
+        SaveCase{"longAddressIsCut",
+                 [](SettingsPage &p) { setText(p.txtIP, " 127.000.000.001.9 "); },
+                 [](const DeviceRec &r, const SettingsPage &) {
+                     EXPECT_EQ(DeviceRec::text(r.IPAddress), "127.000.000.001.9");
+                 }},
+        SaveCase{"blankPortSaves5600", [](SettingsPage &p) { setText(p.txtPort, ""); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.TCPPort, 5600);
+                     EXPECT_EQ(p.txtPort->text(), "5600");
+                 }},
+        SaveCase{"zeroPortSaves5600", [](SettingsPage &p) { setText(p.txtPort, "0"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.TCPPort, 5600);
+                     EXPECT_EQ(p.txtPort->text(), "5600");
+                 }},
+        SaveCase{"letterPortSaves5600", [](SettingsPage &p) { setText(p.txtPort, "12ab"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.TCPPort, 5600);
+                     EXPECT_EQ(p.txtPort->text(), "5600");
+                 }},
+        SaveCase{"port70000IsSavedAsTyped", [](SettingsPage &p) { setText(p.txtPort, "70000"); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.TCPPort, 70000); }},
+        SaveCase{"readerPortAbove32767KeepsTheOldPort",
+                 [](SettingsPage &p) { setText(p.txtLocalTCPPort, "40000"); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.LocalTCPPort, 5600); }},
+        SaveCase{"octetOutsideSixteenBitsKeepsTheOldValue",
+                 [](SettingsPage &p) {
+                     setText(p.txtGateWayAddress[0], "70000");
+                     setText(p.txtGateWayAddress[1], "300");
+                 },
+                 [](const DeviceRec &r, const SettingsPage &) {
+                     EXPECT_EQ(r.GateWayAddress[0], 10);
+                     EXPECT_EQ(r.GateWayAddress[1], 300);
+                 }},
+        SaveCase{"menuPasswordLosesLeadingZeros",
+                 [](SettingsPage &p) { setText(p.txtMenuPassword, "00001234"); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.MenuPassword, 1234); }},
+        SaveCase{"menuPasswordLettersSaveZero",
+                 [](SettingsPage &p) { setText(p.txtMenuPassword, "12ab"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.MenuPassword, 0);
+                     EXPECT_EQ(p.txtMenuPassword->text(), "0");
+                 }},
+        SaveCase{"lcdLineTrimmedAndPadded",
+                 [](SettingsPage &p) { setText(p.txtLCDLine1, "  Günaydın"); },
+                 [](const DeviceRec &r, const SettingsPage &) {
+                     EXPECT_EQ(QByteArray(r.LCDLine1.data(), 16), QByteArray("G\xFCnayd\xFDn        "));
+                 }},
+        SaveCase{"sameUserBlockRoundsHalfToEven",
+                 [](SettingsPage &p) { setText(p.txtSameUserBlock, "2.5"); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.SameUserBlock, 2); }},
+        SaveCase{"sameUserBlockLettersSaveZero",
+                 [](SettingsPage &p) { setText(p.txtSameUserBlock, "ab"); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.SameUserBlock, 0); }},
+        SaveCase{"clearedActiveBoxSavesNotInUse",
+                 [](SettingsPage &p) { p.chkCihazAktif->setChecked(false); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.Active, 0); }},
+        SaveCase{"optionsSaveTheirIndexes",
+                 [](SettingsPage &p) {
+                     p.opsPortType->select(0);
+                     p.opsOfflineRecordType->select(0);
+                     p.opsRunMode->select(1);
+                     p.opsMIFAREReaderType->select(0);
+                     p.cmbPortNumber->setCurrentIndex(9);
+                 },
+                 [](const DeviceRec &r, const SettingsPage &) {
+                     EXPECT_EQ(r.PortType, 0);
+                     EXPECT_EQ(r.OfflineRecordType, 1);
+                     EXPECT_EQ(r.RunMode, 1);
+                     EXPECT_EQ(r.MIFAREReaderType, 0);
+                     EXPECT_EQ(r.PortNumberIndex, 9);
+                 }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsPageTest, SaveOutsideTheTableStillWritesTheFile)
+{
+    devices.record(1)->Active = 1;
+    page.setCurrentDeviceId(0);
+    page.SaveDeviceSettings();
+    const QByteArray file = configFile();
+    ASSERT_EQ(file.size(), Devices::FileSize);
+    EXPECT_EQ(file, devices.toBytes());
+}
+
+TEST_F(SettingsPageTest, MenuPasswordIsAPasswordField)
+{
+    EXPECT_EQ(page.txtMenuPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page.txtMenuPassword->maxLength(), 8);
+}
+
+// ---- The settings lock -------------------------------------------------------------------
+
+TEST_F(SettingsPageTest, LockBoxEnablesExactlyTheLockedControls)
+{
+    QSet<QString> expected;
+    auto add = [&expected](const char *name, int count = 0) {
+        if (count == 0)
+            expected.insert(QString::fromLatin1(name));
+        for (int i = 0; i < count; ++i)
+            expected.insert(QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(i));
+    };
+    add("opsOfflineRecordType", 2);
+    add("txtRelayTime");
+    add("opsRunMode", 3);
+    add("opsAllCardsMode", 2);
+    add("opsAccessMode", 2);
+    add("txtSameUserBlock");
+    add("opsSameUserBlockType", 2);
+    add("opsSubReaderType", 2);
+    add("txtLCDLine1");
+    add("txtGateWayAddress", 4);
+    add("txtLocalIPAddress", 4);
+    add("txtLocalSubnetMask", 4);
+    add("txtLocalTCPPort");
+    add("chkKeypadActive");
+    add("txtMenuPassword");
+    add("chkRS485SubReaderActive");
+    add("chkWiegandSubReaderActive");
+    add("opsWIGReaderType", 2);
+    add("chkMIFARESubReaderActive");
+    add("opsMIFAREReaderType", 3);
+    add("chkUDPGlobalUpdate");
+    add("chkUseSingleCounter");
+    add("chkCancelAccessCounterClear");
+    add("chkCancelAccessCount");
+    add("txtRemoteIPAddress", 4);
+    add("txtRemoteTCPPort");
+    add("txtOldID");
+    add("txtNewID");
+    add("cmdReceive");
+    add("cmdSend");
+    expected.insert(QStringLiteral("cmdSaveSettings(0)"));
+    add("Label2", 22);
+    for (const char *label : {"Label21", "Label31", "Label32", "Label33", "Label34", "Label37"})
+        add(label);
+    ASSERT_EQ(expected.size(), 81);
+
+    QList<QWidget *> lockedControls;
+    QList<QWidget *> others;
+    for (QWidget *control : page.findChildren<QWidget *>()) {
+        if (control->property("tag").toString() == QLatin1String("CXX"))
+            lockedControls.append(control);
+        else if (!control->objectName().isEmpty())
+            others.append(control);
+    }
+    QSet<QString> tagged;
+    for (const QWidget *control : lockedControls)
+        tagged.insert(key(control));
+    EXPECT_EQ(tagged, expected);
+    EXPECT_EQ(lockedControls.size(), 81);
+
+    auto expectState = [&](bool lockedEnabled) {
+        for (const QWidget *control : lockedControls)
+            EXPECT_EQ(control->isEnabled(), lockedEnabled) << key(control).toStdString();
+        for (const QWidget *control : others)
+            EXPECT_TRUE(control->isEnabled()) << key(control).toStdString();
+    };
+    EXPECT_FALSE(page.chkChangeSettings->isChecked());
+    expectState(false);
+    page.chkChangeSettings->click();
+    expectState(true);
+    page.chkChangeSettings->click();
+    expectState(false);
+}
+
+// ---- The device list ---------------------------------------------------------------------
+
+TEST_F(SettingsPageTest, DeviceListShowsTransportAndUse)
+{
+    devices.record(3)->Active = 1;
+    devices.record(3)->PortType = 1;
+    devices.record(4)->Active = 2;
+    devices.record(4)->PortType = 2;
+    list.FillDeviceListGrid();
+
+    ASSERT_EQ(table.rowCount(), 255);
+    EXPECT_EQ(table.horizontalHeaderItem(0)->text(), "ID");
+    EXPECT_EQ(table.horizontalHeaderItem(1)->text(), "EN Port Tipi");
+    EXPECT_EQ(table.horizontalHeaderItem(2)->text(), "EN Aktif");
+
+    EXPECT_EQ(table.item(2, 0)->text(), "3");
+    EXPECT_EQ(table.item(2, 1)->text(), "TCP/IP");
+    EXPECT_EQ(table.item(2, 2)->text(), "EN Evet");
+    EXPECT_TRUE(table.item(2, 1)->font().bold());
+    EXPECT_TRUE(table.item(2, 2)->font().bold());
+
+    EXPECT_EQ(table.item(3, 1)->text(), "RS232/485");
+    EXPECT_EQ(table.item(3, 2)->text(), "EN Hayır");
+    EXPECT_FALSE(table.item(3, 1)->font().bold());
+    EXPECT_FALSE(table.item(3, 2)->font().bold());
+    EXPECT_EQ(table.item(254, 0)->text(), "255");
+}
+
+TEST_F(SettingsPageTest, ShowMarksTheReadersRowOnly)
+{
+    page.ShowDeviceSettings(12);
+    page.ShowDeviceSettings(40);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QColor expected = row == 39 ? QColor(255, 128, 128) : QColor(Qt::white);
+        EXPECT_EQ(table.item(row, 1)->background().color(), expected) << row;
+        EXPECT_EQ(table.item(row, 2)->background().color(), expected) << row;
+    }
+}
+
+TEST_F(SettingsPageTest, ClickWithoutAReaderRowDoesNothing)
+{
+    page.setCurrentDeviceId(1);
+    page.setLastConnectedId(1);
+    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
+    table.setCurrentCell(-1, -1);
+    page.FlexReader_Click();
+    EXPECT_EQ(page.currentDeviceId(), 1);
+    EXPECT_EQ(page.txtOldID->text(), QString());
+    EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(SettingsPageTest, ClickingAnotherReaderSelectsItAndDropsTheLink)
+{
+    devices.record(12)->RelayTime = 7;
+    page.setCurrentDeviceId(1);
+    page.setLastConnectedId(1);
+    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
+
+    table.setCurrentCell(11, 0);
+    page.FlexReader_Click();
+
+    EXPECT_EQ(page.currentDeviceId(), 12);
+    EXPECT_EQ(page.lastConnectedId(), 12);
+    EXPECT_EQ(page.txtOldID->text(), "12");
+    EXPECT_EQ(page.txtNewID->text(), "12");
+    EXPECT_EQ(page.lblDeviceID->text(), "12");
+    EXPECT_EQ(page.txtRelayTime->text(), "7");
+    EXPECT_EQ(table.item(11, 1)->background().color(), QColor(255, 128, 128));
+    EXPECT_EQ(reset.count(), 1);
+
+    // The reader the link was opened for: the link stays as it is, also on a double click.
+    page.FlexReader_DblClick();
+    EXPECT_EQ(reset.count(), 1);
+}
+
+TEST_F(SettingsPageTest, DoubleClickOnAnotherReaderDropsTheLinkOnce)
+{
+    page.setLastConnectedId(1);
+    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
+    table.setCurrentCell(29, 2);
+    page.FlexReader_DblClick();
+    EXPECT_EQ(page.currentDeviceId(), 30);
+    EXPECT_EQ(reset.count(), 1);
+}
+
+TEST_F(SettingsPageTest, SaveButtonSavesTheListsReaderAndRefreshesTheList)
+{
+    page.setCurrentDeviceId(1);
+    page.txtOldID->setText(QStringLiteral("1"));
+    table.setCurrentCell(6, 0);
+    page.chkCihazAktif->setChecked(true);
+    page.opsPortType->select(1);
+    page.txtIP->setText(QStringLiteral("127.0.0.7"));
+
+    page.chkChangeSettings->setChecked(true);
+    page.cmdSaveSettings[0]->click();
+
+    EXPECT_EQ(page.currentDeviceId(), 7);
+    EXPECT_EQ(devices.record(7)->Active, 1);
+    EXPECT_EQ(devices.record(7)->PortType, 1);
+    EXPECT_EQ(devices.record(1)->Active, 0);
+    EXPECT_EQ(table.item(6, 1)->text(), "TCP/IP");
+    EXPECT_EQ(table.item(6, 2)->text(), "EN Evet");
+    EXPECT_EQ(table.currentRow(), 6);
+    EXPECT_EQ(configFile().mid(6 * 159, 159), devices.record(7)->toBytes());
+}
+
+TEST_F(SettingsPageTest, SecondSaveButtonWorksWhileLocked)
+{
+    table.setCurrentCell(2, 0);
+    page.chkCihazAktif->setChecked(true);
+    ASSERT_FALSE(page.cmdSaveSettings[0]->isEnabled());
+    ASSERT_TRUE(page.cmdSaveSettings[1]->isEnabled());
+    page.cmdSaveSettings[1]->click();
+    EXPECT_EQ(devices.record(3)->Active, 1);
+}
+
+TEST_F(SettingsPageTest, ParityListIsTranslated)
+{
+    ASSERT_EQ(page.cmbParity->count(), 3);
+    EXPECT_EQ(page.cmbParity->itemText(2), "EN Çift");
+    EXPECT_EQ(page.cmbParity->currentIndex(), 1);
+    EXPECT_EQ(page.cmbPortNumber->count(), 16);
+    EXPECT_EQ(page.cmbBaudRate->currentText(), "38400");
+}
+
+} // namespace
