@@ -1,0 +1,75 @@
+#include "reader/link/CommandExchange.h"
+
+#include "platform/clock/Clock.h"
+
+#include <QCoreApplication>
+
+namespace reader {
+
+namespace {
+
+ExchangeOutcome unreadable(const ExchangeRow &row, qint16 device)
+{
+    ExchangeOutcome outcome;
+    outcome.kind = ExchangeOutcome::Unreadable;
+    outcome.reply = ReplyFrame::locate(QByteArray(), row.location, row.letters, device);
+    return outcome;
+}
+
+void drain(Transport &transport, const ExchangeRow &row)
+{
+    for (int pass = 0; pass < row.drainPasses; ++pass) {
+        if (row.drainKind == DrainKind::ReadEachPass)
+            transport.takeAll();
+        QCoreApplication::processEvents();
+    }
+    // Stale input is dropped on every transport, so a late reply never answers this request.
+    transport.takeAll();
+}
+
+} // namespace
+
+ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qint16 device,
+                                const QByteArray &frame)
+{
+    drain(transport, row);
+    if (row.extraRead != ExtraRead::None) {
+        const bool readable = transport.takeAll().has_value();
+        if (!readable && row.extraRead == ExtraRead::PortCheck)
+            return unreadable(row, device);
+    }
+    transport.purge();
+
+    const platform::Clock &clock = platform::Clock::instance();
+    const qint64 deadline = clock.monotonicMs() + qint64(row.timeoutSeconds) * 1000;
+    // A failed send is not reported: the wait runs into the deadline.
+    transport.send(frame);
+
+    for (;;) {
+        const qint64 waiting = transport.bytesWaiting();
+        if (waiting < 0)
+            return unreadable(row, device);
+        if (waiting >= row.awaitedBytes) {
+            const std::optional<QByteArray> text = transport.takeAll();
+            if (!text)
+                return unreadable(row, device);
+            ExchangeOutcome outcome;
+            outcome.reply = ReplyFrame::locate(*text, row.location, row.letters, device);
+            if (outcome.reply) {
+                outcome.kind = ExchangeOutcome::Replied;
+                return outcome;
+            }
+            // Another reader's reply: not ours, keep waiting for the addressed one.
+        }
+        const qint64 now = clock.monotonicMs();
+        const bool over = row.comparison == Comparison::Strict ? now >= deadline : now > deadline;
+        if (over)
+            break;
+        transport.waitForInput(row.comparison == Comparison::Strict ? deadline : deadline + 1);
+    }
+    ExchangeOutcome outcome;
+    outcome.kind = ExchangeOutcome::TimedOut;
+    return outcome;
+}
+
+} // namespace reader

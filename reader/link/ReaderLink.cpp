@@ -1,0 +1,307 @@
+#include "reader/link/ReaderLink.h"
+
+#include "reader/link/EventWait.h"
+#include "reader/link/LinkSettings.h"
+#include "reader/link/LinkView.h"
+#include "platform/clock/Clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <optional>
+
+namespace reader {
+
+namespace {
+
+// Passes of the event loop before a socket is created anew, so that the old one's events
+// are done with.
+constexpr int kReconnectYields = 10001;
+
+// The number a text starts with, rounded half to even, when it fits a signed 16-bit port;
+// a text without a leading number gives 0.
+std::optional<qint16> leadingPort(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const qsizetype begin = i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text.at(i).isDigit())
+            ++i;
+    }
+    bool ok = false;
+    const double value = text.mid(begin, i - begin).toDouble(&ok);
+    const double rounded = ok ? std::nearbyint(value) : 0.0;
+    if (rounded < -32768 || rounded > 32767)
+        return std::nullopt;
+    return qint16(rounded);
+}
+
+} // namespace
+
+ReaderLink::ReaderLink(const QString &programFolder, const LinkSettings &settings,
+                       LinkView &view, QWidget *mainWindow, QObject *parent)
+    : QObject(parent), m_programFolder(programFolder), m_settings(settings), m_view(view),
+      m_busy(mainWindow)
+{
+    connect(&m_socket, &QAbstractSocket::errorOccurred, this, &ReaderLink::onSocketError);
+    connect(&m_socket, &QAbstractSocket::disconnected, this, &ReaderLink::onSocketDisconnected);
+    createSocket();
+}
+
+ReaderLink::~ReaderLink()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+    if (m_serial.isOpen())
+        m_serial.close();
+}
+
+void ReaderLink::ShowPortState(qint16 state)
+{
+    if (state == 1)
+        m_view.showLinkState(QStringLiteral("On-Line"), QColor(128, 255, 128),
+                             QStringLiteral("Kes"));
+    else
+        m_view.showLinkState(QStringLiteral("Off-Line"), QColor(255, 128, 128),
+                             QStringLiteral("Bağlan"));
+}
+
+QString ReaderLink::SerialSettingsText(int baudIndex, int parityIndex)
+{
+    static const char *const bauds[] = {"9600", "19200", "28800", "38400", "57600", "115200"};
+    const QString baud = baudIndex >= 0 && baudIndex <= 5 ? QString::fromLatin1(bauds[baudIndex])
+                                                          : QStringLiteral("38400");
+    // Position 0 ("Yok") is odd parity and position 2 ("Çift") none: the line settings
+    // every reader record has been opened with.
+    QString parity = QStringLiteral(",o,8,1");
+    if (parityIndex == 1)
+        parity = QStringLiteral(",e,8,1");
+    else if (parityIndex == 2)
+        parity = QStringLiteral(",n,8,1");
+    return baud + parity;
+}
+
+QString ReaderLink::serialDevicePath(int comNumber) const
+{
+    const QFileInfo link(QDir(m_programFolder).filePath(QStringLiteral("COM%1").arg(comNumber)));
+    if (link.isSymLink() || link.exists()) {
+        // Open the target itself, so that the port's lock names the real device.
+        const QString target = link.canonicalFilePath();
+        return target.isEmpty() ? link.absoluteFilePath() : target;
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+}
+
+bool ReaderLink::applySerialSettings(const QString &settingsText)
+{
+    const QStringList parts = settingsText.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool baudOk = false;
+    bool dataOk = false;
+    const int baud = parts.at(0).trimmed().toInt(&baudOk);
+    const int dataBits = parts.at(2).trimmed().toInt(&dataOk);
+    const QString parityText = parts.at(1).trimmed().toLower();
+    const QString stopText = parts.at(3).trimmed();
+
+    QSerialPort::Parity parity;
+    if (parityText == QLatin1String("n"))
+        parity = QSerialPort::NoParity;
+    else if (parityText == QLatin1String("o"))
+        parity = QSerialPort::OddParity;
+    else if (parityText == QLatin1String("e"))
+        parity = QSerialPort::EvenParity;
+    else if (parityText == QLatin1String("m"))
+        parity = QSerialPort::MarkParity;
+    else if (parityText == QLatin1String("s"))
+        parity = QSerialPort::SpaceParity;
+    else
+        return false;
+    QSerialPort::StopBits stop;
+    if (stopText == QLatin1String("1"))
+        stop = QSerialPort::OneStop;
+    else if (stopText == QLatin1String("1.5"))
+        stop = QSerialPort::OneAndHalfStop;
+    else if (stopText == QLatin1String("2"))
+        stop = QSerialPort::TwoStop;
+    else
+        return false;
+    if (!baudOk || baud <= 0 || !dataOk || dataBits < 5 || dataBits > 8)
+        return false;
+
+    bool ok = m_serial.setBaudRate(baud);
+    ok = m_serial.setDataBits(QSerialPort::DataBits(dataBits)) && ok;
+    ok = m_serial.setParity(parity) && ok;
+    ok = m_serial.setStopBits(stop) && ok;
+    ok = m_serial.setFlowControl(QSerialPort::NoFlowControl) && ok;
+    if (ok)
+        m_serialSettings = settingsText;
+    return ok;
+}
+
+int ReaderLink::OpenSerialPortWith(int comNumber, const QString &settingsText)
+{
+    if (m_serial.isOpen()) {
+        // The port this program holds stays as it is; only its line settings follow.
+        applySerialSettings(settingsText);
+        return 1;
+    }
+    if (comNumber < 1)
+        return 2;
+    m_serial.setPortName(serialDevicePath(comNumber));
+    if (!applySerialSettings(settingsText))
+        return 2;
+    return m_serial.open(QIODevice::ReadWrite) ? 1 : 2;
+}
+
+int ReaderLink::OpenSerialPort()
+{
+    const int result = OpenSerialPortWith(
+        m_settings.comPortIndex() + 1,
+        SerialSettingsText(m_settings.baudIndex(), m_settings.parityIndex()));
+    m_portState = result == 1 ? 1 : 3;
+    return result;
+}
+
+void ReaderLink::createSocket()
+{
+    m_socketLoaded = true;
+    m_tcpTransport.setSocket(&m_socket);
+}
+
+void ReaderLink::abortSocket()
+{
+    m_closingSocket = true;
+    m_socket.abort();
+    m_closingSocket = false;
+}
+
+void ReaderLink::destroySocket()
+{
+    abortSocket();
+    m_socketLoaded = false;
+    m_tcpTransport.setSocket(nullptr);
+}
+
+void ReaderLink::rebuildSocket()
+{
+    destroySocket();
+    QCoreApplication::processEvents();
+    createSocket();
+}
+
+bool ReaderLink::isSocketConnected() const
+{
+    return m_socketLoaded && m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ReaderLink::CloseTransports()
+{
+    destroySocket();
+    if (m_serial.isOpen())
+        m_serial.close();
+}
+
+void ReaderLink::ClosePort()
+{
+    CloseTransports();
+    m_portState = 2;
+    ShowPortState(2);
+}
+
+void ReaderLink::TogglePortConnection()
+{
+    if (m_portState == 1) {
+        ClosePort();
+        return;
+    }
+    if (m_settings.serialSelected()) {
+        // On success the display stays as it was; the caller's link test shows it.
+        if (m_serial.isOpen() || OpenSerialPort() == 1) {
+            m_portState = 1;
+        } else {
+            m_portState = 2;
+            ShowPortState(2);
+        }
+        return;
+    }
+    if (!m_socketLoaded)
+        createSocket();
+    if (!isSocketConnected()) {
+        // A port that does not fit 16 bits is never tried.
+        if (const std::optional<qint16> port = leadingPort(m_settings.tcpPortText()))
+            ConnectTcp(m_settings.ipText().trimmed(), *port);
+    }
+    m_portState = isSocketConnected() ? 1 : 2;
+    ShowPortState(m_portState);
+}
+
+void ReaderLink::ConnectTcp(const QString &host, qint16 port, int attempts)
+{
+    const platform::Clock &clock = platform::Clock::instance();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        destroySocket();
+        for (int i = 0; i < kReconnectYields; ++i)
+            QCoreApplication::processEvents();
+        createSocket();
+        if (host.isEmpty() || port <= 0) {
+            // Nothing to connect to: no attempt is waited for.
+            abortSocket();
+            return;
+        }
+        m_socket.connectToHost(host, quint16(port));
+        const qint64 deadline = clock.monotonicMs() + 1000;
+        for (;;) {
+            if (isSocketConnected())
+                return;
+            if (clock.monotonicMs() > deadline)
+                break;
+            EventWait wait;
+            wait.wakeOn(&m_socket, &QAbstractSocket::connected);
+            wait.until(deadline + 1);
+        }
+        abortSocket();
+    }
+}
+
+void ReaderLink::Socket_Close()
+{
+    rebuildSocket();
+    m_portState = 2;
+    ShowPortState(2);
+}
+
+void ReaderLink::Socket_Error()
+{
+    rebuildSocket();
+    m_portState = 2;
+}
+
+void ReaderLink::onSocketError(QAbstractSocket::SocketError error)
+{
+    if (m_closingSocket)
+        return;
+    // A reader closing its end is the close event, not an error.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        Socket_Close();
+    else
+        Socket_Error();
+}
+
+void ReaderLink::onSocketDisconnected()
+{
+    if (m_closingSocket)
+        return;
+    Socket_Close();
+}
+
+} // namespace reader

@@ -1,0 +1,109 @@
+#pragma once
+
+// The one link of a program to its readers: the serial port and the TCP socket, the link
+// state PortState, and the procedures that open, close and show the link. The command
+// exchanges run on the transports it hands out.
+
+#include "reader/link/BusyState.h"
+#include "reader/link/SerialTransport.h"
+#include "reader/link/TcpTransport.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTcpSocket>
+
+namespace reader {
+
+class LinkSettings;
+class LinkView;
+
+class ReaderLink : public QObject {
+    Q_OBJECT
+public:
+    // programFolder: where COM<n> links to serial devices are looked for. mainWindow: the
+    // window the busy state disables (may be set later).
+    ReaderLink(const QString &programFolder, const LinkSettings &settings, LinkView &view,
+               QWidget *mainWindow = nullptr, QObject *parent = nullptr);
+    ~ReaderLink() override;
+
+    // 0 before any link action, 1 open, 2 closed, 3 the last serial open failed.
+    qint16 PortState() const { return m_portState; }
+    void setPortState(qint16 state) { m_portState = state; }
+    // The reader the link was last opened or reset for; the link itself never uses it.
+    qint16 LastConnectedID() const { return m_lastConnectedId; }
+    void setLastConnectedID(qint16 device) { m_lastConnectedId = device; }
+
+    void BeginBusy() { m_busy.BeginBusy(); }
+    void EndBusy() { m_busy.EndBusy(); }
+    BusyState &busy() { return m_busy; }
+
+    // "On-Line" / "Kes" for state 1, "Off-Line" / "Bağlan" for any other.
+    void ShowPortState(qint16 state);
+    // Opens the serial port with the settings page's port, baud rate and parity: 1 open
+    // (also when it was open already), 2 failed. Sets PortState to 1 or 3; shows nothing.
+    int OpenSerialPort();
+    // Opens COM comNumber with a settings text such as "38400,o,8,1": 1 open (also when
+    // the port was open already), 2 failed. Leaves PortState alone.
+    int OpenSerialPortWith(int comNumber, const QString &settingsText);
+    // Closes both transports, PortState 2, shows it.
+    void ClosePort();
+    // Closes both transports and nothing else.
+    void CloseTransports();
+    // Closes an open link or opens the transport the settings page selects.
+    void TogglePortConnection();
+    // Connects the socket anew, up to attempts tries of one second each; the caller tests
+    // isSocketConnected() afterwards.
+    void ConnectTcp(const QString &host, qint16 port, int attempts = 2);
+
+    // The reader closed the connection: socket rebuilt, PortState 2, shown.
+    void Socket_Close();
+    // The socket reported an error: socket rebuilt, PortState 2, not shown.
+    void Socket_Error();
+
+    bool isSerialOpen() const { return m_serial.isOpen(); }
+    // The socket exists (it is created at start and by a TCP open, destroyed by ClosePort).
+    bool hasSocket() const { return m_socketLoaded; }
+    void createSocket();
+    bool isSocketConnected() const;
+
+    // The settings text last given to the serial port ("38400,o,8,1" at start).
+    QString serialSettings() const { return m_serialSettings; }
+    // The device the serial port opens (the target of COM<n>, or /dev/ttyS<n-1>).
+    QString serialDevicePath(int comNumber) const;
+
+    Transport &serial() { return m_serialTransport; }
+    Transport &tcp() { return m_tcpTransport; }
+    LinkView &view() { return m_view; }
+    const LinkSettings &settings() const { return m_settings; }
+
+    // The settings text of a baud-rate and a parity position of the settings page.
+    static QString SerialSettingsText(int baudIndex, int parityIndex);
+
+private:
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    void abortSocket();
+    void destroySocket();
+    void rebuildSocket();
+    bool applySerialSettings(const QString &settingsText);
+
+    QString m_programFolder;
+    const LinkSettings &m_settings;
+    LinkView &m_view;
+    BusyState m_busy;
+    qint16 m_portState = 0;
+    qint16 m_lastConnectedId = 1;
+
+    QSerialPort m_serial;
+    QString m_serialSettings = QStringLiteral("38400,o,8,1");
+    SerialTransport m_serialTransport{m_serial};
+
+    QTcpSocket m_socket;
+    bool m_socketLoaded = false;
+    bool m_closingSocket = false; // our own close: no close or error handling
+    TcpTransport m_tcpTransport;
+};
+
+} // namespace reader

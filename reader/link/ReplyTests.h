@@ -1,0 +1,37 @@
+#pragma once
+
+// Reply tests: pure functions from a located reply to a command's result.
+
+#include "reader/link/ReplyFrame.h"
+
+#include <QString>
+
+namespace reader {
+
+// The letters after the "$" are the request's: 1, else 0.
+int LettersOrZero(const ReplyFrame &reply);
+// The letters after the "$" are the request's: 1, else -1.
+int LettersOrRefused(const ReplyFrame &reply);
+// The letters occur in the text: 1, else -1.
+int LettersFound(const ReplyFrame &reply);
+// The status character after the device number is "O": 1, else -1.
+int StatusAccepted(const ReplyFrame &reply);
+// The reader's own acknowledgement, "$" + letters + this reader's number: 1, else -1.
+int DeviceAcknowledged(const ReplyFrame &reply);
+
+// "RC": the six-character count field minus one; -1 for other letters or a field that is
+// not a number above 0.
+int LogCountField(const ReplyFrame &reply);
+// "RP": the nine counter characters, or "ERROR".
+QString CounterField(const ReplyFrame &reply);
+// "LL": the ten card characters, or "ERROR".
+QString LastCardField(const ReplyFrame &reply);
+// "ZR": the whole text as received when the status is "O", or "ERROR".
+QString WholeReplyIfAccepted(const ReplyFrame &reply);
+
+// "UR": the reader's clock as dd/MM/20yy hh:mm:ss from the digits after the device number.
+QString DeviceClockText(const ReplyFrame &reply);
+// "US": the reply from the device number to the end of what was read.
+QString SettingsReplyText(const ReplyFrame &reply);
+
+} // namespace reader

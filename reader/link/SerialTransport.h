@@ -1,0 +1,27 @@
+#pragma once
+
+// The serial line as a Transport: a QSerialPort that the link opens and closes.
+
+#include "reader/link/Transport.h"
+
+class QSerialPort;
+
+namespace reader {
+
+class SerialTransport : public Transport {
+public:
+    explicit SerialTransport(QSerialPort &port) : m_port(port) {}
+
+    qint64 bytesWaiting() override;
+    std::optional<QByteArray> takeAll() override;
+    bool send(const QByteArray &bytes) override;
+    void purge() override;
+
+protected:
+    QIODevice *device() const override;
+
+private:
+    QSerialPort &m_port;
+};
+
+} // namespace reader

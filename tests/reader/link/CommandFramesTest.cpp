@@ -1,0 +1,118 @@
+// Every request frame byte for byte, over both transports, with the wall clock standing at
+// Sunday 15 December 2024 10:30:05.
+
+#include "CommandCall.h"
+
+using namespace linktest;
+
+namespace {
+
+struct FrameCase {
+    const char *name;
+    CommandCall call;
+    QByteArray serialFrame;
+    QByteArray tcpFrame; // empty: the same as the serial frame
+};
+
+reader::SettingsValues settingsValues()
+{
+    reader::SettingsValues v;
+    v.OldID = 1;
+    v.NewID = 5;
+    v.RelayTime = 3;
+    v.OfflineRecordType = 1;
+    v.AllCardsMode = 1;
+    v.RunMode = 2;
+    v.UserCount = 10500;
+    v.AccessMode = 1;
+    v.SameUserBlock = 7;
+    v.LCDLine1 = QStringLiteral("  Hoş geldiniz ");
+    v.SubReaderType = 1;
+    v.GateWayAddress = {192, 168, 1, 1};
+    v.LocalIPAddress = {192, 168, 1, 50};
+    v.LocalSubnetMask = {255, 255, 255, 0};
+    v.LocalTCPPort = 5600;
+    v.KeypadActive = 1;
+    v.MenuPassword = 123456789;
+    v.RS485SubReaderActive = 1;
+    v.WiegandSubReaderActive = 0;
+    v.WIGReaderType = 1;
+    v.MIFARESubReaderActive = 1;
+    v.MIFAREReaderType = 2;
+    v.UDPGlobalUpdate = 0;
+    v.UseSingleCounter = 1;
+    v.CancelAccessCounterClear = 0;
+    v.SameUserBlockType = 1;
+    v.CancelAccessCount = 1;
+    return v;
+}
+
+const QByteArray kSettingsFrame = QByteArray("%DS001") + "03" + "1" + "005" + "1" + "2" + "1050"
+    + "1" + "07" + "1" + "Ho\xFE geldiniz    " + "192168001001" + "192168001050"
+    + "255255255000" + "05600" + "1" + "12345678" + "1011201011" + QByteArray(50, '0') + "**\r";
+
+const FrameCase kFrames[] = {
+    {"SendClock", PAIR(SendClock, 1), "%DR00115122410300500**\r", "%DR00115122410300506**\r"},
+    {"ReadDeviceClock", PAIR(ReadDeviceClock, 1), "%UR001**\r", {}},
+    {"SendLcdMessage",
+     PAIR(SendLcdMessage, 1, QStringLiteral(" abc "), QString(), 5),
+     "%LD001abc                             005**\r", {}},
+    {"SendLcdMessageTurkishAndCut",
+     PAIR(SendLcdMessage, 2, QStringLiteral("Geçiş İzni Verildi"), QStringLiteral("ŞĞÜ"), 999),
+     "%LD002Ge\xE7i\xFE \xDDzni Veril\xDE\xD0\xDC             999**\r", {}},
+    {"TriggerRelay", PAIR(TriggerRelay, 1), "%DT001**\r", {}},
+    {"TriggerRelayDevice42", PAIR(TriggerRelay, 42), "%DT042**\r", {}},
+    {"TriggerRelayDevice1000OneLonger", PAIR(TriggerRelay, 1000), "%DT1000**\r", {}},
+    {"TriggerRelayDeviceMinusOneShorter", PAIR(TriggerRelay, -1), "%DT-1**\r", {}},
+    {"TriggerBell", PAIR(TriggerBell, 255), "%ZT255**\r", {}},
+    {"ReadLogCount", PAIR(ReadLogCount, 1), "%RC001**\r", {}},
+    {"ClearOfflineMemory", PAIR(ClearOfflineMemory, 1), "%EM001**\r", {}},
+    {"EraseOfflineRecords", PAIR(EraseOfflineRecords, 12), "%EM012**\r", {}},
+    {"EraseAllAccessCounters", PAIR(EraseAllAccessCounters, 1), "%ES001**\r", {}},
+    {"EraseAccessCounter", PAIR(EraseAccessCounter, 1, 7), "%EP00100007**\r", {}},
+    {"EraseAccessCounterUserCutTo5", PAIR(EraseAccessCounter, 1, 123456), "%EP00112345**\r", {}},
+    {"EraseAccessCounterUserMinusOne", PAIR(EraseAccessCounter, 1, -1), "%EP00142949**\r", {}},
+    {"WriteAccessCounter", PAIR(WriteAccessCounter, 1, 7, 1, 20, 254),
+     "%WP00100007001020254**\r", {}},
+    {"WriteAccessCounterCounterCut", PAIR(WriteAccessCounter, 1, 7, 1000, 0, 5),
+     "%WP00100007100000005**\r", {}},
+    {"ReadAccessCounter", PAIR(ReadAccessCounter, 1, 7), "%RP00100007**\r", {}},
+    {"EraseAllUsers", PAIR(EraseAllUsers, 1), "%EC001**\r", {}},
+    {"GetLastCard", PAIR(GetLastCard, 3), "%LL003**\r", {}},
+    {"SendBellSlot", PAIR(SendBellSlot, 1, 2, 7, 1, 5, 0x08, 0x30), "%ZW0012071050830**\r", {}},
+    {"SendBellSlotLateEvening", PAIR(SendBellSlot, 1, 7, 24, 0, 12, 0x23, 0x59),
+     "%ZW0017240122359**\r", {}},
+    {"ReadBellSlot", PAIR(ReadBellSlot, 1, 2, 7), "%ZR001207**\r", {}},
+    {"SendSettings", PAIR(SendSettings, settingsValues()), kSettingsFrame, {}},
+    {"ReadSettings", PAIR(ReadSettings, 1), "%US001**\r", {}},
+};
+
+void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+
+class CommandFrames : public LinkFixture,
+                      public ::testing::WithParamInterface<std::tuple<FrameCase, Via>> {};
+
+TEST_P(CommandFrames, GoOutByteForByte)
+{
+    const auto &[frame, via] = GetParam();
+    fake.clearLog();
+    frame.call(*commands, via);
+    const QByteArray expected =
+        via == Via::Tcp && !frame.tcpFrame.isEmpty() ? frame.tcpFrame : frame.serialFrame;
+    ASSERT_EQ(fake.frames().size(), 1);
+    EXPECT_EQ(fake.frames().first(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, CommandFrames,
+    ::testing::Combine(::testing::ValuesIn(kFrames), ::testing::Values(Via::Serial, Via::Tcp)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
+    });
+
+TEST(SettingsFrame, Is151Characters)
+{
+    EXPECT_EQ(kSettingsFrame.size(), 151);
+}
+
+} // namespace

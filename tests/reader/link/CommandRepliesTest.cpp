@@ -1,0 +1,185 @@
+// Each command's reply test: the text a reader sends and the result it gives. The reply
+// arrives on a scripted transport during the wait; silence and short replies run into the
+// row's time-out without a real wait.
+
+#include "RowCall.h"
+
+#include <gtest/gtest.h>
+
+using namespace linktest;
+namespace rows = reader::rows;
+
+namespace {
+
+struct ReplyCase {
+    const char *name;
+    RowCall run;
+    QByteArray reply; // empty: the reader stays silent
+    const char *expected;
+};
+
+void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+
+class CommandReplies : public ::testing::TestWithParam<ReplyCase> {
+protected:
+    platform::ManualClock clock;
+    platform::ScopedClock scoped{clock};
+};
+
+TEST_P(CommandReplies, GiveTheCommandsResult)
+{
+    ScriptedTransport transport(clock);
+    transport.arrivesDuringWait = GetParam().reply;
+    EXPECT_EQ(GetParam().run(transport), QString::fromUtf8(GetParam().expected));
+}
+
+std::string caseName(const ::testing::TestParamInfo<ReplyCase> &info)
+{
+    return info.param.name;
+}
+
+const QByteArray kBlock = QByteArray("0110050000000000") + "FAKE READER     "
+    + QByteArray(36, '0') + "05600" + QByteArray(69, '0');
+
+// Clock, display message and relays: the letters after the first "$".
+const ReplyCase kAcknowledgements[] = {
+    {"DR_Acknowledged", onRow(rows::SendClock.serial), "$DR001O**\r", "1"},
+    {"DR_StrayBytesBeforeDollar", onRow(rows::SendClock.tcp), QByteArray("\x01\x02$DR001O**\r", 12), "1"},
+    {"DR_LowerCaseLetters", onRow(rows::SendClock.serial), "$dr001O**\r", "0"},
+    {"UR_ClockReply", onRow(rows::ReadDeviceClock.serial), "$UR00115122410300500**\r", "1"},
+    {"UR_OtherLetters", onRow(rows::ReadDeviceClock.tcp), "$DR00115122410300500**\r", "0"},
+    {"UR_ShortReply", onRow(rows::ReadDeviceClock.tcp), "$UR001151224**\r", "-1"},
+    {"LD_Acknowledged", onRow(rows::SendLcdMessage.serial), "$LD001O**\r", "1"},
+    {"DT_OtherCommandsLetters", onRow(rows::TriggerRelay.tcp), "$ZT001O**\r", "0"},
+    {"DT_TextWithoutDollarComparedAtItsStart", onRow(rows::TriggerRelay.tcp), "DT001O***", "1"},
+    {"ZT_NoDollarOtherStart", onRow(rows::TriggerBell.serial), "ABCDEFGHIJ", "0"},
+    {"ZT_OtherReadersReplyNotTaken", onRow(rows::TriggerBell.serial), "$ZT002O**\r", "-1"},
+    {"ZT_Silence", onRow(rows::TriggerBell.serial), {}, "-1"},
+};
+INSTANTIATE_TEST_SUITE_P(Clock, CommandReplies, ::testing::ValuesIn(kAcknowledgements), caseName);
+
+const ReplyCase kLogCount[] = {
+    {"CountMinusOne", onRow(rows::ReadLogCount.serial), "$RC001000250**\r", "249"},
+    {"OneMeansNone", onRow(rows::ReadLogCount.tcp), "$RC001000001**\r", "0"},
+    {"ZeroField", onRow(rows::ReadLogCount.serial), "$RC001000000**\r", "-1"},
+    {"LettersInTheField", onRow(rows::ReadLogCount.serial), "$RC001ABCDEF**\r", "-1"},
+    {"Refusal", onRow(rows::ReadLogCount.serial), "$RC001EEEEEE**\r", "-1"},
+    {"WrongLettersWithACount", onRow(rows::ReadLogCount.tcp), "$RX001000250**\r", "-1"},
+    {"LowerCaseLetters", onRow(rows::ReadLogCount.tcp), "$rc001000250**\r", "-1"},
+    {"StrayBytes", onRow(rows::ReadLogCount.serial), "\r\n$RC001000006**\r", "5"},
+    {"ShortReply", onRow(rows::ReadLogCount.serial), "$RC001**\r", "-1"},
+    {"Silence", onRow(rows::ReadLogCount.tcp), {}, "-1"},
+};
+INSTANTIATE_TEST_SUITE_P(RC, CommandReplies, ::testing::ValuesIn(kLogCount), caseName);
+
+const ReplyCase kClearOfflineMemory[] = {
+    {"Acknowledged", onRow(rows::ClearOfflineMemory.serial), "$EM001O**\r", "1"},
+    {"AnythingAfterTheLetters", onRow(rows::ClearOfflineMemory.tcp), "$EM001E**\r", "1"},
+    {"LettersWithoutDollar", onRow(rows::ClearOfflineMemory.serial), "EM001O***", "1"},
+    {"WrongLetters", onRow(rows::ClearOfflineMemory.serial), "$EX001O**\r", "0"},
+    {"LowerCase", onRow(rows::ClearOfflineMemory.tcp), "$em001O**\r", "0"},
+    {"ShortReply", onRow(rows::ClearOfflineMemory.tcp), "$EM00", "-1"},
+    {"Silence", onRow(rows::ClearOfflineMemory.serial), {}, "-1"},
+};
+INSTANTIATE_TEST_SUITE_P(EM, CommandReplies, ::testing::ValuesIn(kClearOfflineMemory), caseName);
+
+const ReplyCase kEraseOfflineRecords[] = {
+    {"OwnAcknowledgement", onRow(rows::EraseOfflineRecords.serial, 12), "$EM012O**\r", "1"},
+    {"StrayBytes", onRow(rows::EraseOfflineRecords.tcp, 12), "..$EM012O**\r", "1"},
+    {"AnotherReadersNumber", onRow(rows::EraseOfflineRecords.serial, 12), "$EM013O**\r", "-1"},
+    {"OtherLettersAreNoAcknowledgement", onRow(rows::EraseOfflineRecords.tcp, 12), "$XX012O**\r", "-1"},
+    {"NumberNotAsTheReaderWritesIt", onRow(rows::EraseOfflineRecords.tcp, 12), "$EM12 O**\r", "-1"},
+    {"Silence", onRow(rows::EraseOfflineRecords.serial, 12), {}, "-1"},
+};
+INSTANTIATE_TEST_SUITE_P(EMDownload, CommandReplies, ::testing::ValuesIn(kEraseOfflineRecords), caseName);
+
+const ReplyCase kCounterAcknowledgements[] = {
+    {"ES_Acknowledged", onRow(rows::EraseAllAccessCounters.serial), "$ES001O**\r", "1"},
+    {"ES_RefusalStillCarriesTheLetters", onRow(rows::EraseAllAccessCounters.tcp), "$ES001E**\r", "1"},
+    {"ES_WrongLetters", onRow(rows::EraseAllAccessCounters.tcp), "$EP001O**\r", "0"},
+    {"ES_Silence", onRow(rows::EraseAllAccessCounters.serial), {}, "-1"},
+    {"EP_Acknowledged", onRow(rows::EraseAccessCounter.tcp), "$EP001O**\r", "1"},
+    {"EP_StrayBytes", onRow(rows::EraseAccessCounter.serial), "~~$EP001O**\r", "1"},
+    {"EP_LowerCase", onRow(rows::EraseAccessCounter.serial), "$ep001O**\r", "0"},
+    {"EP_Silence", onRow(rows::EraseAccessCounter.tcp), {}, "-1"},
+    {"WP_Acknowledged", onRow(rows::WriteAccessCounter.serial), "$WP001O**\r", "1"},
+    {"WP_Refusal", onRow(rows::WriteAccessCounter.serial), "$WP001E**\r", "1"},
+    {"WP_WrongLetters", onRow(rows::WriteAccessCounter.tcp), "$RP001O**\r", "0"},
+    {"WP_ShortReply", onRow(rows::WriteAccessCounter.tcp), "$WP001O", "-1"},
+    {"WP_Silence", onRow(rows::WriteAccessCounter.tcp), {}, "-1"},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, CommandReplies, ::testing::ValuesIn(kCounterAcknowledgements), caseName);
+
+const ReplyCase kReadAccessCounter[] = {
+    {"Counters", onRow(rows::ReadAccessCounter.serial), "$RP001001020254**\r", "001020254"},
+    {"StrayBytes", onRow(rows::ReadAccessCounter.tcp), "xx$RP001001020254**\r", "001020254"},
+    {"RefusalGivesWhatFollowsTheNumber", onRow(rows::ReadAccessCounter.tcp), "$RP001EEEEEEEEE**\r", "EEEEEEEEE"},
+    {"WrongLetters", onRow(rows::ReadAccessCounter.serial), "$WP001001020254**\r", "ERROR"},
+    {"ShortReply", onRow(rows::ReadAccessCounter.tcp), "$RP00100102**\r", "ERROR"},
+    {"Silence", onRow(rows::ReadAccessCounter.serial), {}, "ERROR"},
+};
+INSTANTIATE_TEST_SUITE_P(RP, CommandReplies, ::testing::ValuesIn(kReadAccessCounter), caseName);
+
+const ReplyCase kEraseAllUsers[] = {
+    {"Acknowledged", onRow(rows::EraseAllUsers.serial), "$EC001O**\r", "1"},
+    {"LettersBehindOtherText", onRow(rows::EraseAllUsers.tcp), "xyz$DT001O**\r$EC001O**\r", "1"},
+    {"LettersAnywhereWithoutDollar", onRow(rows::EraseAllUsers.serial), "ok EC done", "1"},
+    {"NoLetters", onRow(rows::EraseAllUsers.serial), "$XX001O**\r", "-1"},
+    {"LowerCase", onRow(rows::EraseAllUsers.tcp), "$ec001O**\r", "-1"},
+    {"AnotherReadersNumber", onRow(rows::EraseAllUsers.tcp), "$EC002O**\r", "0"},
+    {"SilenceSerial", onRow(rows::EraseAllUsers.serial), {}, "0"},
+    {"SilenceTcp", onRow(rows::EraseAllUsers.tcp), {}, "0"},
+};
+INSTANTIATE_TEST_SUITE_P(EC, CommandReplies, ::testing::ValuesIn(kEraseAllUsers), caseName);
+
+const ReplyCase kLastCard[] = {
+    {"Card", onRow(rows::GetLastCard.serial, 3), "$LL0030004000789**\r", "0004000789"},
+    {"BlanksBeforeDollar", onRow(rows::GetLastCard.tcp, 3), "  $LL0030004000789**\r", "0004000789"},
+    {"RefusalGivesWhatFollowsTheNumber", onRow(rows::GetLastCard.serial, 3), "$LL003EEEEEEEEEE**\r", "EEEEEEEEEE"},
+    {"OtherLetters", onRow(rows::GetLastCard.serial, 3), "$LX0030004000789**\r", "ERROR"},
+    {"ShortReply", onRow(rows::GetLastCard.tcp, 3), "$LL003**\r", "TIMEOUT"},
+    {"Silence", onRow(rows::GetLastCard.serial, 3), {}, "TIMEOUT"},
+};
+INSTANTIATE_TEST_SUITE_P(LL, CommandReplies, ::testing::ValuesIn(kLastCard), caseName);
+
+const ReplyCase kSendBellSlot[] = {
+    {"Accepted", onRow(rows::SendBellSlot.serial), "$ZW001O**\r", "1"},
+    {"StrayBytes", onRow(rows::SendBellSlot.tcp), "zz$ZW001O**\r", "1"},
+    {"Refused", onRow(rows::SendBellSlot.tcp), "$ZW001E**\r", "-1"},
+    {"LowerCaseLettersTestSixthCharacter", onRow(rows::SendBellSlot.serial), "$zw001O**\r", "-1"},
+    {"NoMatchSixthCharacterIsO", onRow(rows::SendBellSlot.serial), "#$XYzO##", "1"},
+    {"ShortReply", onRow(rows::SendBellSlot.serial), "$ZW001", "0"},
+    {"Silence", onRow(rows::SendBellSlot.tcp), {}, "0"},
+};
+INSTANTIATE_TEST_SUITE_P(ZW, CommandReplies, ::testing::ValuesIn(kSendBellSlot), caseName);
+
+const ReplyCase kReadBellSlot[] = {
+    {"WholeReply", onRow(rows::ReadBellSlot.serial), "$ZR001O2071050830**\r", "$ZR001O2071050830**\r"},
+    {"WholeTextWithStrayBytes", onRow(rows::ReadBellSlot.tcp), "..$ZR001O2071050830**\r", "..$ZR001O2071050830**\r"},
+    {"Refused", onRow(rows::ReadBellSlot.serial), "$ZR001E2071050830**\r", "ERROR"},
+    {"ShortReply", onRow(rows::ReadBellSlot.tcp), "$ZR001O2071050830**", "TIMEOUT"},
+    {"Silence", onRow(rows::ReadBellSlot.serial), {}, "TIMEOUT"},
+};
+INSTANTIATE_TEST_SUITE_P(ZR, CommandReplies, ::testing::ValuesIn(kReadBellSlot), caseName);
+
+const ReplyCase kSettings[] = {
+    {"DS_Accepted", onRow(rows::SendSettings.serial), "$DS001OK**\r", "1"},
+    {"DS_StrayBytes", onRow(rows::SendSettings.tcp), "\x7f$DS001OK**\r", "1"},
+    {"DS_RefusalStillCarriesTheLetters", onRow(rows::SendSettings.tcp), "$DS001EE**\r", "1"},
+    {"DS_OtherLetters", onRow(rows::SendSettings.serial), "$US001OK**\r", "-1"},
+    {"DS_ShortReplySerial", onRow(rows::SendSettings.serial), "$DS001O**\r", "0"},
+    {"DS_ShortReplyTcp", onRow(rows::SendSettings.tcp), "$DS001O**\r", "0"},
+    {"US_Block", onRow(rows::ReadSettings.serial), "$US001" + kBlock + "**\r", "1"},
+    {"US_StrayBytes", onRow(rows::ReadSettings.tcp), "\r\n$US001" + kBlock + "**\r", "1"},
+    {"US_OtherLetters", onRow(rows::ReadSettings.tcp), "$DS001" + kBlock + "**\r", "-1"},
+    {"US_ShortReply", onRow(rows::ReadSettings.serial), ("$US001" + kBlock).left(149), "0"},
+    {"US_Silence", onRow(rows::ReadSettings.tcp), {}, "0"},
+};
+INSTANTIATE_TEST_SUITE_P(Settings, CommandReplies, ::testing::ValuesIn(kSettings), caseName);
+
+TEST(SettingsBlockReply, Is142Characters)
+{
+    EXPECT_EQ(kBlock.size(), 142);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// A link in a temporary program folder whose COM1 is the fake reader line's pseudo-terminal
+// and whose TCP address is the fake's loopback port; both transports open. The wall clock
+// stands still at Sunday 15 December 2024 10:30:05.
+
+#include "FixedLinkSettings.h"
+#include "RecordingLinkView.h"
+
+#include "platform/clock/Clock.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/fake/FakeReader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace linktest {
+
+enum class Via { Serial, Tcp };
+
+inline const char *viaName(Via via)
+{
+    return via == Via::Serial ? "Serial" : "Tcp";
+}
+
+inline void PrintTo(Via via, std::ostream *os) { *os << viaName(via); }
+
+class LinkFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lets the event loop run for ms milliseconds (fake's late replies, closes).
+    static void spin(int ms);
+
+    platform::ManualClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
+    std::unique_ptr<platform::ScopedClock> scopedClock;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    testsupport::FakeReader fake;
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    std::unique_ptr<reader::ReaderLink> link;
+    std::unique_ptr<reader::ReaderCommands> commands;
+};
+
+} // namespace linktest

@@ -1,0 +1,137 @@
+// The payload fields of the command frames.
+
+#include "reader/link/Payloads.h"
+
+#include <gtest/gtest.h>
+
+using namespace reader;
+
+namespace {
+
+struct ClockCase {
+    const char *name;
+    QDateTime at;
+    const char *serial;
+    const char *tcp;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+
+class ClockPayloads : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockPayloads, CountTheWeekdayFromSundayOnSerialAndFromMondayOnTcp)
+{
+    EXPECT_EQ(ClockPayload(GetParam().at, WeekStart::Sunday), QByteArray(GetParam().serial));
+    EXPECT_EQ(ClockPayload(GetParam().at, WeekStart::Monday), QByteArray(GetParam().tcp));
+}
+
+const ClockCase kClocks[] = {
+    {"Sunday", QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5)), "15122410300500", "15122410300506"},
+    {"Monday", QDateTime(QDate(2024, 12, 16), QTime(0, 0, 0)), "16122400000001", "16122400000000"},
+    {"Saturday", QDateTime(QDate(2000, 1, 1), QTime(23, 59, 59)), "01010023595906", "01010023595905"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, ClockPayloads, ::testing::ValuesIn(kClocks),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char *name;
+    QString text;
+    bool safe;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
+class FrameText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(FrameText, RefusesTheFramesOwnAndControlCharacters)
+{
+    EXPECT_EQ(IsFrameSafeText(GetParam().text), GetParam().safe);
+}
+
+const TextCase kTexts[] = {
+    {"PlainText", QStringLiteral("Hoş geldiniz 1-2"), true},
+    {"Empty", QString(), true},
+    {"Percent", QStringLiteral("100%"), false},
+    {"Dollar", QStringLiteral("$UR"), false},
+    {"Asterisk", QStringLiteral("a*b"), false},
+    {"CarriageReturn", QStringLiteral("a\rb"), false},
+    {"LineFeed", QStringLiteral("a\nb"), false},
+    {"Tab", QStringLiteral("a\tb"), false},
+    {"Delete", QString(QChar(0x7F)), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, FrameText, ::testing::ValuesIn(kTexts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LcdMessagePayload, TrimsFillsAndCutsEachLine)
+{
+    EXPECT_EQ(LcdMessagePayload(QStringLiteral(" abc "), QString(), 5),
+              QByteArray("abc") + QByteArray(13, ' ') + QByteArray(16, ' ') + "005");
+    EXPECT_EQ(LcdMessagePayload(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("x"), 1000),
+              QByteArray("ABCDEFGHIJKLMNOP") + "x" + QByteArray(15, ' ') + "100");
+}
+
+TEST(CounterPayloads, UserNumberIsCutToFiveDigits)
+{
+    EXPECT_EQ(UserNumberPayload(7), "00007");
+    EXPECT_EQ(UserNumberPayload(654321), "65432");
+    EXPECT_EQ(UserNumberPayload(-1), "42949");
+    EXPECT_EQ(WriteCounterPayload(7, 1, 20, 254), "00007001020254");
+}
+
+TEST(BellSlotPayloads, HoldDaySlotFlagDurationAndBcdTime)
+{
+    EXPECT_EQ(BellSlotBlock(2, 7, 1, 5, 0x08, 0x30), "2071050830");
+    EXPECT_EQ(BellSlotBlock(7, 24, 0, 123, 0x23, 0x59), "7240122359");
+    EXPECT_EQ(BellSlotBlock(1, 1, 1, 1, 256, -1), "1011010000");
+    EXPECT_EQ(BellSlotRequestPayload(2, 7), "207");
+}
+
+class SettingsBlockLayout : public ::testing::Test {
+protected:
+    // Position p of the layout (the device number takes 1-3) is index p - 4 of the block.
+    static QByteArray at(const QByteArray &block, int position, int width)
+    {
+        return block.mid(position - 4, width);
+    }
+};
+
+TEST_F(SettingsBlockLayout, PutsSubReaderTypeBeforeTheDisplayLineUnlikeTheArguments)
+{
+    SettingsValues v;
+    v.LCDLine1 = QStringLiteral("LINE");
+    v.SubReaderType = 7;
+    const QByteArray block = SettingsBlock(v);
+    ASSERT_EQ(block.size(), 142);
+    EXPECT_EQ(at(block, 19, 1), "7");
+    EXPECT_EQ(at(block, 20, 16), "LINE            ");
+}
+
+TEST_F(SettingsBlockLayout, CutsAndFillsEachField)
+{
+    SettingsValues v;
+    v.NewID = 5;
+    v.UserCount = 10500;
+    v.MenuPassword = 123456789;
+    v.LCDLine1 = QStringLiteral("   A display line longer than 16   ");
+    v.LocalTCPPort = 5600;
+    v.GateWayAddress = {10, 0, 0, 254};
+    v.CancelAccessCount = 1;
+    const QByteArray block = SettingsBlock(v);
+    EXPECT_EQ(at(block, 7, 3), "005");
+    EXPECT_EQ(at(block, 12, 4), "1050");
+    EXPECT_EQ(at(block, 20, 16), "A display line l");
+    EXPECT_EQ(at(block, 36, 12), "010000000254");
+    EXPECT_EQ(at(block, 72, 5), "05600");
+    EXPECT_EQ(at(block, 78, 8), "12345678");
+    EXPECT_EQ(at(block, 95, 1), "1");
+    EXPECT_EQ(at(block, 96, 50), QByteArray(50, '0'));
+
+    v.UserCount = 7;
+    v.MenuPassword = -1;
+    EXPECT_EQ(at(SettingsBlock(v), 12, 4), "0007");
+    EXPECT_EQ(at(SettingsBlock(v), 78, 8), "42949672");
+}
+
+} // namespace

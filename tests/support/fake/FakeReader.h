@@ -1,0 +1,116 @@
+#pragma once
+
+// A fake line of readers for tests and benchmarks: it listens on 127.0.0.1 (a free port
+// below 32768, as a reader's port is a signed 16-bit number)
+// and on a pseudo-terminal whose slave a COM<n> link in a program folder can point at. It
+// answers every frame addressed to one of its readers from a per-command handler table,
+// keeps each reader's state, logs every frame byte for byte and injects faults per command.
+//
+// It runs on the event loop of the thread that owns it (the test's own thread): the link
+// waits in the event loop, so the fake is served while a command waits for its reply.
+
+#include "tests/support/fake/FakeFault.h"
+#include "tests/support/fake/FakeReaderState.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+
+namespace testsupport {
+
+// One request as the fake read it.
+struct FakeFrame {
+    QByteArray raw;     // the whole frame, "%" to carriage return
+    QByteArray letters; // two characters after "%"
+    QByteArray device;  // the three characters of the device number
+    QByteArray payload; // between the device number and "**"
+};
+
+// Returns the whole answer ("$" … "**" CR), or nothing for no answer.
+using FakeHandler = std::function<QByteArray(const FakeFrame &frame, FakeReaderState &state)>;
+
+class FakeReader : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeReader(QObject *parent = nullptr);
+    ~FakeReader() override;
+
+    // Listens on 127.0.0.1 at a free port the system chooses (below 32768).
+    bool listen();
+    quint16 tcpPort() const;
+    // Closes every accepted connection (the server keeps listening).
+    void dropConnections();
+
+    // Opens a pseudo-terminal for the serial side; its slave path.
+    bool openPseudoTerminal();
+    QString serialDevicePath() const { return m_slavePath; }
+    // Makes folder/COM<n> a link to the pseudo-terminal's slave.
+    bool linkComPort(const QString &folder, int comNumber);
+
+    // Readers on the line; reader 1 exists from the start.
+    FakeReaderState &addReader(int number);
+    void removeReader(int number);
+    FakeReaderState *reader(int number);
+
+    // The handler for a command's letters (replaces the built-in one).
+    void setHandler(const QByteArray &letters, FakeHandler handler);
+
+    // Faults for a command's letters, applied in the order given.
+    void setFault(const QByteArray &letters, const FakeFault &fault);
+    void addFault(const QByteArray &letters, const FakeFault &fault);
+    void clearFaults();
+
+    // Every frame received, byte for byte, in order; and every answer sent.
+    QList<QByteArray> frames() const { return m_frames; }
+    QList<QByteArray> framesWith(const QByteArray &letters) const;
+    QByteArray lastFrame() const { return m_frames.isEmpty() ? QByteArray() : m_frames.last(); }
+    QList<QByteArray> replies() const { return m_replies; }
+    void clearLog();
+
+    // "$" + letters + device + "O**" CR.
+    static QByteArray ack(const FakeFrame &frame);
+
+signals:
+    void frameReceived(const QByteArray &frame);
+    void replySent(const QByteArray &reply);
+
+private:
+    using Writer = std::function<bool(const QByteArray &)>;
+
+    void installHandlers();
+    void onNewConnection();
+    void onSocketData(QTcpSocket *socket);
+    void onPtyData();
+    void takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket *socket);
+    void answer(const FakeFrame &frame, const Writer &write, QTcpSocket *socket);
+    void send(const QByteArray &reply, const Writer &write, int delayMs, int pieceSize,
+              int gapMs);
+
+    QTcpServer *m_server = nullptr;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    QHash<QTcpSocket *, QByteArray> m_socketBuffers;
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    QSocketNotifier *m_ptyNotifier = nullptr;
+    QByteArray m_ptyBuffer;
+
+    QMap<int, FakeReaderState> m_readers;
+    QHash<QByteArray, FakeHandler> m_handlers;
+    QHash<QByteArray, QList<FakeFault>> m_faults;
+    QList<QByteArray> m_frames;
+    QList<QByteArray> m_replies;
+};
+
+} // namespace testsupport
