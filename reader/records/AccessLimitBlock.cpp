@@ -2,6 +2,7 @@
 
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
+#include "reader/link/Formatters.h"
 
 #include <cstdlib>
 
@@ -37,24 +38,34 @@ QByteArray number16(const std::optional<qint64> &value, int width, const char *n
 {
     if (!value || *value < -32768 || *value > 32767)
         return nullText;
-    return field::zeroPadded(*value, width);
+    return reader::FormatZeroPadded(qint16(*value), width).toLatin1();
+}
+
+// A date or time part in two digits.
+QByteArray digits2(int part)
+{
+    return reader::FormatZeroPadded(qint16(part), 2).toLatin1();
+}
+
+QByteArray hexByte(int mask)
+{
+    return reader::ByteToHex2(qint16(mask)).toLatin1();
 }
 
 QByteArray dateText(const std::optional<QDate> &date)
 {
     if (!date)
         return "000000";
-    return field::zeroPadded(date->day(), 2) + field::zeroPadded(date->month(), 2)
-        + field::zeroPadded(std::abs(date->year()) % 100, 2);
+    return digits2(date->day()) + digits2(date->month()) + digits2(std::abs(date->year()) % 100);
 }
 
 QByteArray timeText(const std::optional<QTime> &time, bool seconds)
 {
     if (!time)
         return seconds ? "000000" : "0000";
-    QByteArray text = field::zeroPadded(time->hour(), 2) + field::zeroPadded(time->minute(), 2);
+    QByteArray text = digits2(time->hour()) + digits2(time->minute());
     if (seconds)
-        text += field::zeroPadded(time->second(), 2);
+        text += digits2(time->second());
     return text;
 }
 
@@ -83,13 +94,13 @@ QByteArray limitData(const AccessLimitFields &row)
         for (int day = Monday; day <= Sunday; ++day)
             if (row.weekdays[day])
                 mask |= 1 << weekdayBit(day);
-        return field::byteToHex2(mask) + timeText(row.mondayStart, false)
+        return hexByte(mask) + timeText(row.mondayStart, false)
             + timeText(row.mondayEnd, false) + "00";
     }
     case Monthly: {
         QByteArray text;
         for (int first = 0; first < 31; first += 8)
-            text += field::byteToHex2(maskOf(&row.monthDays[first], qMin(8, 31 - first)));
+            text += hexByte(maskOf(&row.monthDays[first], qMin(8, 31 - first)));
         return text + "0000";
     }
     case MultiHourAllow:

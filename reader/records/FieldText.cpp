@@ -1,42 +1,8 @@
 #include "reader/records/FieldText.h"
 
+#include <QByteArray>
+
 namespace records::field {
-
-QByteArray deviceId(qint64 device)
-{
-    if (device >= 0 && device <= 99)
-        return zeroPadded(device, 3);
-    return QByteArray::number(device);
-}
-
-QByteArray zeroPadded(qint64 value, int width)
-{
-    if (width <= 0)
-        return {};
-    const QByteArray digits = QByteArray::number(value);
-    if (digits.size() >= width)
-        return digits.left(width);
-    return QByteArray(width - digits.size(), '0') + digits;
-}
-
-QByteArray unsignedPadded(qint32 value, int width)
-{
-    return zeroPadded(static_cast<qint64>(static_cast<quint32>(value)), width);
-}
-
-QByteArray spacePadded(const QByteArray &bytes, int width)
-{
-    if (bytes.size() >= width)
-        return bytes.left(width);
-    return bytes + QByteArray(width - bytes.size(), ' ');
-}
-
-QByteArray byteToHex2(int value)
-{
-    if (value < 0 || value > 255)
-        return "00";
-    return QByteArray::number(value, 16).toUpper().rightJustified(2, '0');
-}
 
 double looseNumber(QByteArrayView text)
 {

@@ -1,29 +1,13 @@
 #pragma once
 
-// Fixed-width field writing and reading for the record codecs. Internal to reader/records:
-// to be replaced by the link's shared formatters once those are in place.
+// Reading the fixed-width fields of records a reader returns. Internal to reader/records;
+// the fields are written with the link's formatters (reader/link/Formatters.h).
 
-#include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
 
 namespace records::field {
-
-// Reader number of a frame: 0..9 "00"+digit, 10..99 "0"+digits, otherwise the plain decimal text.
-QByteArray deviceId(qint64 device);
-
-// Decimal text cut to its leftmost width characters or "0"-filled in front (also before a minus).
-QByteArray zeroPadded(qint64 value, int width);
-
-// The value read as an unsigned 32-bit number, then cut and "0"-filled like zeroPadded.
-QByteArray unsignedPadded(qint32 value, int width);
-
-// Bytes cut to width or blank-filled at the end (the caller has trimmed them).
-QByteArray spacePadded(const QByteArray &bytes, int width);
-
-// Two upper-case hexadecimal digits of 0..255; any other value gives "00".
-QByteArray byteToHex2(int value);
 
 // The reply number rule: blanks, tabs and line feeds ignored anywhere; an optional sign, digits
 // and one decimal point read up to the first other character; no digits reads as 0.

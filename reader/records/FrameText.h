@@ -8,7 +8,7 @@
 namespace records {
 
 // False when text holds "%", "$", "*", a carriage return, a line feed or any other control
-// character; the sender refuses such text with a message.
+// character; the sender refuses such text with a message. The link's rule for all frames.
 bool isFrameSafeText(const QString &text);
 
 } // namespace records

@@ -1,8 +1,9 @@
 #include "reader/records/GroupRecord.h"
 
+#include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
-#include "reader/records/ReplyFrame.h"
+#include "reader/records/RecordCommands.h"
 
 namespace records {
 
@@ -26,7 +27,7 @@ QByteArray buildGroupRecord(const GroupFields &group)
 {
     const auto number = group.groupNumber;
     const bool fits = number && *number >= -32768 && *number <= 32767;
-    return (fits ? field::zeroPadded(*number, 3) : QByteArray("000"))
+    return (fits ? reader::FormatZeroPadded(qint16(*number), 3).toLatin1() : QByteArray("000"))
         + BuildAccessLimitBlock(group.limit);
 }
 
@@ -38,9 +39,9 @@ std::optional<GroupFields> parseGroupRecord(QByteArrayView record)
                        parseAccessLimitBlock(record.sliced(3, GroupRecordSize - 3))};
 }
 
-std::optional<GroupFields> parseGroupReply(QByteArrayView reply, int device)
+std::optional<GroupFields> parseGroupReply(QByteArrayView reply, qint16 device)
 {
-    return parseGroupRecord(frame::data(reply, "TS", device));
+    return parseGroupRecord(replyData(reply, command::ReadGroup, device));
 }
 
 QVariantMap receivedColumns(const GroupFields &received)

@@ -28,7 +28,7 @@ QByteArray buildGroupRecord(const GroupFields &group);
 std::optional<GroupFields> parseGroupRecord(QByteArrayView record);
 
 // Reads the record of a "TS" reply: the first "$TS" frame that echoes device.
-std::optional<GroupFields> parseGroupReply(QByteArrayView reply, int device);
+std::optional<GroupFields> parseGroupReply(QByteArrayView reply, qint16 device);
 
 // The columns a received record writes into its new Groups row ([Grup Adi] is the caller's).
 QVariantMap receivedColumns(const GroupFields &received);

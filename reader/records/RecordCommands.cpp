@@ -1,8 +1,9 @@
 #include "reader/records/RecordCommands.h"
 
+#include "reader/link/Formatters.h"
+#include "reader/link/ReplyTests.h"
 #include "reader/records/FieldText.h"
 #include "reader/records/GroupRecord.h"
-#include "reader/records/ReplyFrame.h"
 #include "reader/records/UserRecord.h"
 
 namespace records {
@@ -10,26 +11,37 @@ namespace records {
 namespace {
 
 // Offsets from the "$" of a frame.
-constexpr qsizetype kDataAt = 6;
-constexpr qsizetype kCardAt = kDataAt + 5;
+constexpr int kDataAt = 6;
+constexpr int kCardAt = kDataAt + 5;
 
 constexpr qint32 kCountForNone = 2000;
 
-bool recordWhole(QByteArrayView reply, qsizetype start, int size)
+bool recordWhole(const reader::ReplyFrame &reply, int size)
 {
-    return reply.size() - (start + kDataAt) >= size;
+    return reply.from(kDataAt).size() >= size;
+}
+
+QByteArray fiveDigits(qint32 number)
+{
+    return reader::FormatUnsignedPadded(number, 5).toLatin1();
+}
+
+std::optional<reader::ReplyFrame> located(const QByteArray &reply, reader::ReplyLocation way,
+                                          const char *letters, qint16 device)
+{
+    return reader::ReplyFrame::locate(reply, way, letters, device);
 }
 
 } // namespace
 
 QByteArray readUserPayload(qint32 userNumber)
 {
-    return field::unsignedPadded(userNumber, 5);
+    return fiveDigits(userNumber);
 }
 
 QByteArray deleteUserPayload(qint32 userNumber)
 {
-    return field::unsignedPadded(userNumber, 5);
+    return fiveDigits(userNumber);
 }
 
 qint32 clampUserCount(qint32 count)
@@ -43,56 +55,73 @@ qint32 clampUserCount(qint32 count)
 
 QByteArray userCountPayload(qint32 count)
 {
-    return field::unsignedPadded(clampUserCount(count), 5);
+    return fiveDigits(clampUserCount(count));
 }
 
 QByteArray readGroupPayload(qint16 groupNumber)
 {
-    return field::zeroPadded(groupNumber, 3);
+    return reader::FormatZeroPadded(groupNumber, 3).toLatin1();
 }
 
-int evaluateAckReply(QByteArrayView reply, const char *letters, int device)
+QByteArray evaluateReadUserReply(const reader::ReplyFrame &reply, qint32 userNumber)
 {
-    const qsizetype at = frame::start(reply, letters, device);
-    if (at < 0)
-        return -1;
-    return field::part(reply, at + kDataAt, 1) == "O" ? 1 : -1;
-}
-
-QByteArray evaluateReadUserReply(const QByteArray &reply, int device, qint32 userNumber)
-{
-    const qsizetype at = frame::start(reply, command::ReadUser, device);
-    if (at < 0)
+    if (field::looseNumber(reply.field(kDataAt, 5)) != userNumber)
         return ReplyError;
-    if (field::looseNumber(field::part(reply, at + kDataAt, 5)) != userNumber)
+    if (reply.field(kCardAt, 1) == "-")
         return ReplyError;
-    if (field::part(reply, at + kCardAt, 1) == "-")
+    if (!recordWhole(reply, UserRecordSize))
         return ReplyError;
-    if (!recordWhole(reply, at, UserRecordSize))
-        return ReplyError;
-    const auto card = field::wholeNumber(field::part(reply, at + kCardAt, 10));
+    const auto card = field::wholeNumber(reply.field(kCardAt, 10));
     if (card && *card < 1)
         return ReplyInvalid;
-    return reply;
+    return reply.text();
 }
 
-QByteArray evaluateReadGroupReply(const QByteArray &reply, int device, qint16 groupNumber)
+QByteArray evaluateReadGroupReply(const reader::ReplyFrame &reply, qint16 groupNumber)
 {
-    const qsizetype at = frame::start(reply, command::ReadGroup, device);
-    if (at < 0)
+    if (reply.field(kDataAt + 1, 1) == "-")
         return ReplyError;
-    if (field::part(reply, at + kDataAt + 1, 1) == "-")
+    if (field::looseNumber(reply.field(kDataAt, 3)) != groupNumber)
         return ReplyError;
-    if (field::looseNumber(field::part(reply, at + kDataAt, 3)) != groupNumber)
+    if (!recordWhole(reply, GroupRecordSize))
         return ReplyError;
-    if (!recordWhole(reply, at, GroupRecordSize))
-        return ReplyError;
-    return reply;
+    return reply.text();
 }
 
-int evaluateEraseGroupsReply(QByteArrayView reply, int device)
+int evaluateAckReply(const QByteArray &reply, const char *letters, qint16 device)
 {
-    return frame::start(reply, command::EraseGroups, device) >= 0 ? 1 : -1;
+    const auto frame = located(reply, reader::ReplyLocation::DollarAndLetters, letters, device);
+    return frame ? reader::StatusAccepted(*frame) : -1;
+}
+
+QByteArray evaluateReadUserReply(const QByteArray &reply, qint16 device, qint32 userNumber)
+{
+    const auto frame =
+        located(reply, reader::ReplyLocation::DollarAndLetters, command::ReadUser, device);
+    return frame ? evaluateReadUserReply(*frame, userNumber) : QByteArray(ReplyError);
+}
+
+QByteArray evaluateReadGroupReply(const QByteArray &reply, qint16 device, qint16 groupNumber)
+{
+    const auto frame =
+        located(reply, reader::ReplyLocation::DollarAndLetters, command::ReadGroup, device);
+    return frame ? evaluateReadGroupReply(*frame, groupNumber) : QByteArray(ReplyError);
+}
+
+int evaluateEraseGroupsReply(const QByteArray &reply, qint16 device)
+{
+    const auto frame =
+        located(reply, reader::ReplyLocation::LettersAnywhere, command::EraseGroups, device);
+    return frame ? reader::LettersFound(*frame) : -1;
+}
+
+QByteArray replyData(QByteArrayView reply, const char *letters, qint16 device)
+{
+    const auto frame = located(reply.toByteArray(), reader::ReplyLocation::DollarAndLetters,
+                               letters, device);
+    if (!frame || !frame->found())
+        return QByteArray();
+    return frame->from(kDataAt);
 }
 
 } // namespace records

@@ -3,7 +3,9 @@
 // Request payloads and reply evaluation of the reader's record commands: group record "TN",
 // user record "NC", user read-back "UC", user delete "DC", user count "MU", group read-back
 // "TS" and group-memory erase "TE". Pure functions; the exchange sends the payload after
-// "%", the letters and the device number, and hands back the received bytes.
+// "%", the letters and the device number, and hands back the located reply.
+
+#include "reader/link/ReplyFrame.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,6 +28,7 @@ inline constexpr qint32 MaxUserID = 60000;
 // Text results of the read-back commands besides the reply itself.
 inline constexpr char ReplyError[] = "ERROR";
 inline constexpr char ReplyInvalid[] = "INVALID";
+inline constexpr char ReplyTimeout[] = "TIMEOUT";
 
 // "UC" and "DC": the user number in 5 digits (read as unsigned, cut or zero-filled).
 QByteArray readUserPayload(qint32 userNumber);
@@ -38,25 +41,30 @@ QByteArray userCountPayload(qint32 count);
 // "TS": the group number in 3 digits. "TE" has no payload.
 QByteArray readGroupPayload(qint16 groupNumber);
 
-// Replies are read from the first "$" + letters frame that echoes device; frames of other
-// readers are passed over, and a text without such a frame is no reply of this reader.
+// Evaluation of a located reply ("$" + letters found; without them the text's start stands
+// for the "$"). "TN", "NC", "DC" and "MU" take the link's status test (reader::StatusAccepted),
+// "TE" the letters anywhere (reader::LettersFound).
 
-// "TN", "NC", "DC" and "MU": 1 when the frame carries "O" after the device number; -1 for
-// anything else (refusal, no frame of this reader).
-int evaluateAckReply(QByteArrayView reply, const char *letters, int device);
+// "UC", in this order: "ERROR" when its user number differs from userNumber, its card field
+// starts with "-", or its record is not whole; "INVALID" when the card reads as a number
+// below 1; otherwise the received text unchanged (also for card numbers beyond 2147483647).
+QByteArray evaluateReadUserReply(const reader::ReplyFrame &reply, qint32 userNumber);
 
-// "UC", in this order: "ERROR" when there is no "$UC" frame of device, its user number
-// differs from userNumber, its card field starts with "-", or its record is not whole;
-// "INVALID" when the card reads as a number below 1; otherwise the received text unchanged
-// (also for card numbers beyond 2147483647).
-QByteArray evaluateReadUserReply(const QByteArray &reply, int device, qint32 userNumber);
+// "TS", in this order: "ERROR" when the middle character of its group field is "-", its
+// group number differs from groupNumber, or its record is not whole; otherwise the received
+// text unchanged.
+QByteArray evaluateReadGroupReply(const reader::ReplyFrame &reply, qint16 groupNumber);
 
-// "TS", in this order: "ERROR" when there is no "$TS" frame of device, the middle character
-// of its group field is "-", its group number differs from groupNumber, or its record is not
-// whole; otherwise the received text unchanged.
-QByteArray evaluateReadGroupReply(const QByteArray &reply, int device, qint16 groupNumber);
+// The same evaluations on a received text, the reply located as the commands locate it.
+// Frames of other readers are passed over; a text holding only such frames is no reply of
+// this reader (-1 or "ERROR" here; the command itself waits on for its own reader's reply).
+int evaluateAckReply(const QByteArray &reply, const char *letters, qint16 device);
+QByteArray evaluateReadUserReply(const QByteArray &reply, qint16 device, qint32 userNumber);
+QByteArray evaluateReadGroupReply(const QByteArray &reply, qint16 device, qint16 groupNumber);
+int evaluateEraseGroupsReply(const QByteArray &reply, qint16 device);
 
-// "TE": 1 when a "$TE" frame of device is there, whatever its status; -1 otherwise.
-int evaluateEraseGroupsReply(QByteArrayView reply, int device);
+// The data after "$" + letters + device number in the addressed reader's frame; empty when
+// the text holds no such frame.
+QByteArray replyData(QByteArrayView reply, const char *letters, qint16 device);
 
 } // namespace records

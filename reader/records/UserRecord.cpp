@@ -1,9 +1,10 @@
 #include "reader/records/UserRecord.h"
 
 #include "platform/text/Cp1254.h"
+#include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
-#include "reader/records/ReplyFrame.h"
+#include "reader/records/RecordCommands.h"
 
 namespace records {
 
@@ -24,19 +25,14 @@ QByteArray unsigned32(const std::optional<qint64> &value, int width)
 {
     if (!value || *value < -2147483648LL || *value > 4294967295LL)
         return QByteArray(width, '0');
-    return field::unsignedPadded(static_cast<qint32>(static_cast<quint32>(*value)), width);
+    return reader::FormatUnsignedPadded(static_cast<qint32>(static_cast<quint32>(*value)), width)
+        .toLatin1();
 }
 
+// One byte a character: the blank-filled width is the width on the wire.
 QByteArray nameField(const std::optional<QString> &name)
 {
-    QString text = name.value_or(QString());
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return field::spacePadded(platform::toCp1254(text.mid(first, last - first)), kNameWidth);
+    return platform::toCp1254(reader::FormatSpacePadded(name.value_or(QString()), kNameWidth));
 }
 
 QString readName(QByteArrayView bytes)
@@ -93,7 +89,7 @@ QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit)
     QByteArray record = unsigned32(user.id, 5) + unsigned32(user.cardId, 10)
         + unsigned32(user.password, 8) + nameField(user.firstName) + ' '
         + nameField(user.surname) + (entry ? '1' : '0') + (exit ? '1' : '0')
-        + (groupFits ? field::zeroPadded(*group, 3) : QByteArray("001"));
+        + (groupFits ? reader::FormatZeroPadded(qint16(*group), 3).toLatin1() : QByteArray("001"));
     record += groupFits && *group == PersonalGroup ? BuildAccessLimitBlock(user.limit) : kNoLimit;
     return record;
 }
@@ -116,9 +112,9 @@ std::optional<ReceivedUser> parseUserRecord(QByteArrayView record)
     return r;
 }
 
-std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, int device)
+std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, qint16 device)
 {
-    return parseUserRecord(frame::data(reply, "UC", device));
+    return parseUserRecord(replyData(reply, command::ReadUser, device));
 }
 
 QVariantMap receivedColumns(const ReceivedUser &received)

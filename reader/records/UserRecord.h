@@ -57,7 +57,7 @@ struct ReceivedUser {
 std::optional<ReceivedUser> parseUserRecord(QByteArrayView record);
 
 // Reads the record of a "UC" reply: the first "$UC" frame that echoes device.
-std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, int device);
+std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, qint16 device);
 
 // The Users columns a received record writes: [Kart ID], Sifre, Adi, Soyadi, [Grup No] (each
 // when it has a value) and, for the personal group, the limit columns. ID is the caller's.

@@ -77,7 +77,9 @@ std::vector<AckCase> ackCases()
         add("ShortReply", frame + "001", -1);
         add("OnlyFirstFrameCounts", frame + "001E**\r" + frame + "001O**\r", -1);
         add("AnotherReadersFramePassedOver", frame + "002E**\r" + frame + "001O**\r", 1);
-        add("NoFrame", "xxxxxO**\r", -1);
+        // Without the letters the text's start stands for the "$": its sixth character.
+        add("NoFrameSixthCharacterO", "xxxxxO**\r", 1);
+        add("NoFrameSixthCharacterOther", "xxxxOx**\r", -1);
         add("LowerCaseLetters", frame.toLower() + "001O**\r", -1);
         add("Empty", QByteArray(), -1);
     }
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EraseCase{"garbagePrefix", "zz\x01$TE001O**\r", 1},
                       EraseCase{"anotherDeviceNumber", "$TE009O**\r", -1},
                       EraseCase{"anotherReadersFramePassedOver", "$TE009O**\r$TE001O**\r", 1},
-                      EraseCase{"shortReply", "$TE0", -1},
+                      EraseCase{"lettersWithoutDeviceNumber", "$TE0", 1},
                       EraseCase{"anotherCommandsReply", "$DC001O**\r", -1},
                       EraseCase{"empty", "", -1}),
     [](const auto &info) { return std::string(info.param.name); });

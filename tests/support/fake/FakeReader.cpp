@@ -260,6 +260,11 @@ void FakeReader::answer(const FakeFrame &frame, const Writer &write, QTcpSocket 
         return;
     const int number = frame.device.toInt();
     auto reader = m_readers.find(number);
+    if (const FakeStreamer streamer = m_streamers.value(frame.letters);
+        streamer && reader != m_readers.end()) {
+        streamer(frame, *reader, write);
+        return;
+    }
     const FakeHandler handler = m_handlers.value(frame.letters);
     if (reader == m_readers.end() || !handler)
         return;
@@ -362,6 +367,11 @@ FakeReaderState *FakeReader::reader(int number)
 void FakeReader::setHandler(const QByteArray &letters, FakeHandler handler)
 {
     m_handlers.insert(letters, std::move(handler));
+}
+
+void FakeReader::setStreamer(const QByteArray &letters, FakeStreamer streamer)
+{
+    m_streamers.insert(letters, std::move(streamer));
 }
 
 void FakeReader::setFault(const QByteArray &letters, const FakeFault &fault)

@@ -39,6 +39,12 @@ struct FakeFrame {
 // Returns the whole answer ("$" … "**" CR), or nothing for no answer.
 using FakeHandler = std::function<QByteArray(const FakeFrame &frame, FakeReaderState &state)>;
 
+// Writes bytes to the connection a frame came from; false once it cannot.
+using FakeWriter = std::function<bool(const QByteArray &bytes)>;
+// Answers a frame over time through the writer instead of with one reply (a record stream).
+using FakeStreamer =
+    std::function<void(const FakeFrame &frame, FakeReaderState &state, const FakeWriter &write)>;
+
 class FakeReader : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +70,8 @@ public:
 
     // The handler for a command's letters (replaces the built-in one).
     void setHandler(const QByteArray &letters, FakeHandler handler);
+    // A streamer for a command's letters; it takes precedence over the handler and faults.
+    void setStreamer(const QByteArray &letters, FakeStreamer streamer);
 
     // Faults for a command's letters, applied in the order given.
     void setFault(const QByteArray &letters, const FakeFault &fault);
@@ -108,6 +116,7 @@ private:
 
     QMap<int, FakeReaderState> m_readers;
     QHash<QByteArray, FakeHandler> m_handlers;
+    QHash<QByteArray, FakeStreamer> m_streamers;
     QHash<QByteArray, QList<FakeFault>> m_faults;
     QList<QByteArray> m_frames;
     QList<QByteArray> m_replies;

@@ -1,0 +1,215 @@
+#include "admin/devices/BellCalendarPage.h"
+
+#include "admin/devices/BellCalendarTransfer.h"
+#include "admin/devices/ControlName.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using platform::db::Recordset;
+using namespace BellSlotFields;
+
+namespace {
+
+constexpr int LinesPerColumn = 8;
+
+} // namespace
+
+BellCalendarPage::BellCalendarPage(platform::db::Connection &db, Recordset &calendar,
+                                   QWidget *parent)
+    : QWidget(parent), m_db(db), m_calendar(calendar)
+{
+    buildControls();
+    connect(&m_calendar, &Recordset::moveComplete, this, &BellCalendarPage::showRow);
+    connect(&m_calendar, &Recordset::reset, this, &BellCalendarPage::showRow);
+    showRow();
+    applyRights();
+}
+
+void BellCalendarPage::buildControls()
+{
+    auto button = [this](const QString &name, const QString &caption, void (BellCalendarPage::*handler)()) {
+        auto *b = named(new QPushButton(caption, this), name);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    cmdCopyFromMonday = button(QStringLiteral("cmdCopyFromMonday"),
+                               QStringLiteral("Pazartesi Gününden Kopyala"),
+                               &BellCalendarPage::cmdCopyFromMonday_Click);
+    cmdUpdateZilTakvimi = button(QStringLiteral("cmdUpdateZilTakvimi"), QStringLiteral("Kaydet"),
+                                 &BellCalendarPage::cmdUpdateZilTakvimi_Click);
+    cmdRefreshZilTakvimi = button(QStringLiteral("cmdRefreshZilTakvimi"),
+                                  QStringLiteral("Güncelle"),
+                                  &BellCalendarPage::cmdRefreshZilTakvimi_Click);
+    cmdSendCalendar = button(QStringLiteral("cmdSendCalendar"), QStringLiteral("Gönder"),
+                             &BellCalendarPage::cmdSendCalendar_Click);
+    cmdReceiveCalendar = button(QStringLiteral("cmdReceiveCalendar"), QStringLiteral("Al"),
+                                &BellCalendarPage::cmdReceiveCalendar_Click);
+
+    auto *commandBar = new QHBoxLayout;
+    for (QPushButton *b : {cmdCopyFromMonday, cmdUpdateZilTakvimi, cmdRefreshZilTakvimi,
+                           cmdSendCalendar, cmdReceiveCalendar})
+        commandBar->addWidget(b);
+    commandBar->addStretch();
+
+    TabRingDays = named(new QTabBar(this), QStringLiteral("TabRingDays"));
+    for (const char *day : {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"})
+        TabRingDays->addTab(QString::fromUtf8(day));
+    TabRingDays->setCurrentIndex(0);
+    connect(TabRingDays, &QTabBar::currentChanged, this, &BellCalendarPage::TabRingDays_Click);
+
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < SlotCount; ++i) {
+        const int slot = i + 1;
+        chkTimeUsed[i] = named(new QCheckBox(QString::number(slot), this),
+                               QStringLiteral("chkTimeUsed"), i);
+        dtTime[i] = named(new QTimeEdit(this), QStringLiteral("dtTime"), i);
+        dtTime[i]->setDisplayFormat(QStringLiteral("HH:mm"));
+        txtRingTime[i] = named(new QLineEdit(this), QStringLiteral("txtRingTime"), i);
+        txtRingTime[i]->setMaximumWidth(60);
+
+        const int line = i % LinesPerColumn;
+        const int column = (i / LinesPerColumn) * 3;
+        grid->addWidget(chkTimeUsed[i], line, column);
+        grid->addWidget(dtTime[i], line, column + 1);
+        grid->addWidget(txtRingTime[i], line, column + 2);
+
+        connect(chkTimeUsed[i], &QCheckBox::toggled, this,
+                [this, slot](bool on) { store(activeColumn(slot), on); });
+        connect(dtTime[i], &QTimeEdit::timeChanged, this,
+                [this, slot](const QTime &time) { store(timeColumn(slot), storedTime(time)); });
+        connect(txtRingTime[i], &QLineEdit::textEdited, this, [this, slot](const QString &text) {
+            store(durationColumn(slot), text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+        });
+    }
+
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(commandBar);
+    page->addWidget(TabRingDays);
+    page->addLayout(grid);
+    page->addStretch();
+}
+
+void BellCalendarPage::setFullRights(bool fullRights)
+{
+    m_fullRights = fullRights;
+    applyRights();
+}
+
+void BellCalendarPage::setTransfer(BellCalendarTransfer *transfer)
+{
+    m_transfer = transfer;
+    if (m_transfer)
+        m_transfer->setReload([this] { ReloadBellCalendar(); });
+}
+
+void BellCalendarPage::applyRights()
+{
+    for (QWidget *w : {static_cast<QWidget *>(cmdUpdateZilTakvimi),
+                       static_cast<QWidget *>(cmdSendCalendar),
+                       static_cast<QWidget *>(cmdReceiveCalendar)})
+        w->setEnabled(m_fullRights);
+    cmdCopyFromMonday->setEnabled(m_fullRights && TabRingDays->currentIndex() > 0);
+    for (int i = 0; i < SlotCount; ++i) {
+        chkTimeUsed[i]->setEnabled(m_fullRights);
+        dtTime[i]->setEnabled(m_fullRights);
+        txtRingTime[i]->setEnabled(m_fullRights);
+    }
+}
+
+void BellCalendarPage::showRow()
+{
+    m_showing = true;
+    const bool onRow = m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
+    for (int i = 0; i < SlotCount; ++i) {
+        const int slot = i + 1;
+        const QVariant active = onRow ? m_calendar.value(activeColumn(slot)) : QVariant();
+        const QDateTime time = onRow ? m_calendar.value(timeColumn(slot)).toDateTime() : QDateTime();
+        const QVariant duration = onRow ? m_calendar.value(durationColumn(slot)) : QVariant();
+        chkTimeUsed[i]->setChecked(!active.isNull() && active.toInt() != 0);
+        dtTime[i]->setTime(time.isValid() ? time.time() : QTime(0, 0));
+        txtRingTime[i]->setText(duration.isNull() ? QString() : duration.toString());
+    }
+    m_showing = false;
+}
+
+void BellCalendarPage::store(const QString &column, const QVariant &value)
+{
+    if (m_showing || !m_fullRights || m_calendar.state() != 1 || m_calendar.bof()
+        || m_calendar.eof())
+        return;
+    // A value the column refuses leaves it as it was.
+    m_calendar.setValue(column, value);
+}
+
+void BellCalendarPage::moveToSelectedDay()
+{
+    // A day without a row leaves the page on the row it shows.
+    m_calendar.setAbsolutePosition(TabRingDays->currentIndex() + 1);
+}
+
+void BellCalendarPage::TabRingDays_Click()
+{
+    moveToSelectedDay();
+    cmdCopyFromMonday->setEnabled(m_fullRights && TabRingDays->currentIndex() > 0);
+}
+
+void BellCalendarPage::ReloadBellCalendar()
+{
+    // The reload shows what the table holds: edits not yet stored are dropped.
+    m_calendar.cancelUpdate();
+    m_calendar.requery();
+    moveToSelectedDay();
+    showRow();
+}
+
+void BellCalendarPage::cmdRefreshZilTakvimi_Click()
+{
+    ReloadBellCalendar();
+}
+
+void BellCalendarPage::cmdUpdateZilTakvimi_Click()
+{
+    if (!m_fullRights)
+        return;
+    m_calendar.updateBatch();
+}
+
+void BellCalendarPage::cmdCopyFromMonday_Click()
+{
+    if (!m_fullRights || m_calendar.state() != 1 || m_calendar.bof() || m_calendar.eof())
+        return;
+    Recordset monday;
+    monday.open(m_db, calendarSql(), Recordset::LockType::Optimistic);
+    if (monday.state() != 1 || monday.recordCount() <= 0)
+        return;
+    monday.moveFirst();
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        // A column that cannot be copied keeps its value; the others are still copied.
+        for (const QString &column : {activeColumn(slot), timeColumn(slot), durationColumn(slot)})
+            m_calendar.setValue(column, monday.value(column));
+    }
+    m_calendar.updateBatch();
+    monday.close();
+    showRow();
+}
+
+void BellCalendarPage::cmdSendCalendar_Click()
+{
+    if (m_fullRights && m_transfer)
+        m_transfer->send();
+}
+
+void BellCalendarPage::cmdReceiveCalendar_Click()
+{
+    if (m_fullRights && m_transfer)
+        m_transfer->receive();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "admin/devices/BellSlotFields.h"
+
+#include <QWidget>
+
+#include <array>
+
+class BellCalendarTransfer;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTimeEdit;
+
+namespace platform::db {
+class Connection;
+class Recordset;
+}
+
+// The bell calendar page: seven weekday tabs over the seven rows of ZilTakvimi, one set of
+// 24 slot controls bound to the shown row (an edit goes into the row and is stored when the
+// row is left or saved), reload, save, copy of Monday's slots onto the shown day, and the
+// buttons that send the calendar to the current reader or read it back.
+class BellCalendarPage : public QWidget {
+    Q_OBJECT
+public:
+    // calendar: the long-lived recordset of the calendar query on db, opened updatable.
+    BellCalendarPage(platform::db::Connection &db, platform::db::Recordset &calendar,
+                     QWidget *parent = nullptr);
+
+    // Operators without full rights can look but not edit, save, copy, send or receive.
+    void setFullRights(bool fullRights);
+    // The send and receive behind "Gönder" and "Al"; the page reloads after a receive.
+    void setTransfer(BellCalendarTransfer *transfer);
+
+    // Re-reads the table and shows the selected weekday's row.
+    void ReloadBellCalendar();
+
+    void TabRingDays_Click();
+    void cmdRefreshZilTakvimi_Click();
+    void cmdUpdateZilTakvimi_Click();
+    void cmdCopyFromMonday_Click();
+    void cmdSendCalendar_Click();
+    void cmdReceiveCalendar_Click();
+
+    QPushButton *cmdCopyFromMonday;
+    QPushButton *cmdUpdateZilTakvimi;
+    QPushButton *cmdRefreshZilTakvimi;
+    QPushButton *cmdSendCalendar;
+    QPushButton *cmdReceiveCalendar;
+    QTabBar *TabRingDays;
+    std::array<QCheckBox *, BellSlotFields::SlotCount> chkTimeUsed{};
+    std::array<QTimeEdit *, BellSlotFields::SlotCount> dtTime{};
+    std::array<QLineEdit *, BellSlotFields::SlotCount> txtRingTime{};
+
+private:
+    void buildControls();
+    // The current row into the slot controls.
+    void showRow();
+    // A slot control's value into the current row.
+    void store(const QString &column, const QVariant &value);
+    void applyRights();
+    // Moves to the row at the selected tab's position.
+    void moveToSelectedDay();
+
+    platform::db::Connection &m_db;
+    platform::db::Recordset &m_calendar;
+    BellCalendarTransfer *m_transfer = nullptr;
+    bool m_fullRights = false;
+    bool m_showing = false; // the controls are being filled from the row
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platform::db {
+class Recordset;
+}
+
+// The bell calendar table ZilTakvimi and one bell slot of it: the column names of a slot,
+// the values a "ZW" request carries for a slot of the current row, and the fields of a "ZR"
+// reply. Pure functions over a row or a text.
+namespace BellSlotFields {
+
+constexpr int DayCount = 7;
+constexpr int SlotCount = 24;
+
+// The calendar in weekday order; row position 1..7 is Monday..Sunday.
+QString calendarSql();
+
+// "Zaman-N Aktif", "Zaman-N Saat", "Zaman-N Sure".
+QString activeColumn(int slot);
+QString timeColumn(int slot);
+QString durationColumn(int slot);
+
+// A time of day as the time column stores it (on the date 1899-12-30).
+QDateTime storedTime(const QTime &time);
+
+// A number 0..99 as its BCD byte: tens in the high nibble, units in the low one.
+qint16 toBcd(int value);
+
+// The values of slot N of the current row as "ZW" sends them. An empty flag counts as off,
+// an empty time as 00:00, an empty duration (or one that is no 16-bit number) as 0.
+struct SlotValues {
+    qint16 active = 0;
+    qint16 duration = 0;
+    qint16 hourBcd = 0;
+    qint16 minuteBcd = 0;
+};
+SlotValues valuesOf(const platform::db::Recordset &row, int slot);
+
+// The fields of a "ZR" reply, counted from its "$ZR" and the addressed reader's number.
+struct SlotReply {
+    int day = -1;
+    int slot = -1;
+    bool active = false;
+    int duration = 0;
+    std::optional<QTime> time; // no value when hour and minute form no time of day
+};
+// No value when the text holds no "$ZR" reply of this reader.
+std::optional<SlotReply> parseReply(const QString &reply, qint16 device);
+
+} // namespace BellSlotFields

@@ -1,0 +1,516 @@
+#include "app/frmMain.h"
+
+#include "admin/devices/DeviceList.h"
+#include "admin/devices/OptionArray.h"
+#include "admin/devices/SettingsPage.h"
+#include "app/Language.h"
+#include "app/LoginTable.h"
+#include "app/MainStartup.h"
+#include "app/ProgConfig.h"
+#include "app/frmPassword.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Recordset.h"
+#include "reader/link/ReaderLink.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using platform::db::Recordset;
+
+namespace {
+
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// Where every page frame stands while it is the visible one.
+constexpr int PageLeft = 2550;
+constexpr int PageTop = 1350;
+constexpr int PageWidth = 11655;
+constexpr int PageHeight = 9150;
+
+const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+
+} // namespace
+
+frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRecord &config,
+                 QWidget *parent)
+    : QMainWindow(parent),
+      m_programFolder(programFolder),
+      m_language(language),
+      m_config(config),
+      m_data(programFolder),
+      m_loginHook(&frmPassword::runLoginStage)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Kordane TQ-200 RFID Okuyucu Konfigürasyon V3.0"));
+
+    m_link = std::make_unique<reader::ReaderLink>(programFolder, *this, *this, this);
+    buildMenus();
+    buildPages();
+
+    ClockTimer.setInterval(1000);
+    connect(&ClockTimer, &QTimer::timeout, this, &frmMain::ClockTimer_Timer);
+    ClockTimer.start();
+}
+
+frmMain::~frmMain() = default;
+
+QString frmMain::T(const QString &text) const
+{
+    return m_language.Translate(text);
+}
+
+void frmMain::buildMenus()
+{
+    auto action = [](QMenu *menu, const QString &name, const QString &caption) {
+        auto *item = new QAction(caption, menu);
+        item->setObjectName(name);
+        menu->addAction(item);
+        return item;
+    };
+    auto menu = [this](const QString &name, const QString &caption) {
+        QMenu *m = menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+
+    mnuFile = menu(QStringLiteral("mnuFile"), QStringLiteral("Dosya"));
+    mnuAccessCounters =
+        action(mnuFile, QStringLiteral("mnuAccessCounters"), QStringLiteral("Geçiş Sayaç İşlemleri"));
+    mnuReports = action(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Raporlar"));
+    mnuClose = action(mnuFile, QStringLiteral("mnuClose"), QStringLiteral("Programı Kapat"));
+
+    mnuParameter = menu(QStringLiteral("mnuParameter"), QStringLiteral("Parametre"));
+    mnuKartTipleri =
+        action(mnuParameter, QStringLiteral("mnuKartTipleri"), QStringLiteral("Görev Tipleri"));
+    mnuDepartment =
+        action(mnuParameter, QStringLiteral("mnuDepartment"), QStringLiteral("Departman Girişleri"));
+    mnuBolum = action(mnuParameter, QStringLiteral("mnuBolum"), QStringLiteral("Bölüm Girişleri"));
+    mnuSirket = action(mnuParameter, QStringLiteral("mnuSirket"), QStringLiteral("Şirket Girişleri"));
+
+    // The pass-counter and report windows and the lookup-list windows are not part of this
+    // build yet: their items stay disabled.
+    for (QAction *item : {mnuAccessCounters, mnuReports, mnuKartTipleri, mnuDepartment, mnuBolum,
+                          mnuSirket})
+        item->setEnabled(false);
+    connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
+
+    mnuLang = menu(QStringLiteral("mnuLang"), QStringLiteral("Dil"));
+    const QStringList languages = {
+        QStringLiteral("Türkçe"),  QStringLiteral("English"),    QStringLiteral("Arabic"),
+        QStringLiteral("Bosnian"), QStringLiteral("Macedonian"), QStringLiteral("Albanian"),
+        QStringLiteral("Spanish"), QStringLiteral("Polish"),     QStringLiteral("Romanian"),
+        QStringLiteral("Russian"), QStringLiteral("Bahasa Melayu")};
+    for (int i = 0; i < int(mnuChangeLanguage.size()); ++i) {
+        QAction *item = action(mnuLang, QStringLiteral("mnuChangeLanguage"), languages.at(i));
+        item->setProperty("index", i);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { mnuChangeLanguage_Click(i); });
+        mnuChangeLanguage[i] = item;
+    }
+}
+
+void frmMain::buildPages()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+
+    auto named = [](auto *widget, const QString &name) {
+        widget->setObjectName(name);
+        return widget;
+    };
+
+    TabMain = named(new QTabBar(central), QStringLiteral("TabMain"));
+    for (const QString &caption :
+         {QStringLiteral("Cihaz Ayarları"), QStringLiteral("Geçiş Grupları"),
+          QStringLiteral("Kullanıcı Ayarları"), QStringLiteral("Zil Takvimi"),
+          QStringLiteral("Geçiş Verileri ve Raporlar")})
+        TabMain->addTab(caption);
+    TabMain->setExpanding(false);
+    TabMain->setGeometry(twipsRect(PageLeft, 1005, PageWidth, 345));
+    connect(TabMain, &QTabBar::currentChanged, this, [this] { TabMain_Click(); });
+
+    const QStringList frameCaptions = {
+        QStringLiteral("Cihaz Ayarları"), QStringLiteral("Geçiş Grupları"),
+        QStringLiteral("Stand-Alone Kullanıcı Ayarları"), QStringLiteral("Zil Takvimi"),
+        QStringLiteral("Geçiş Verileri ve Raporlar")};
+    for (int i = 0; i < PageCount; ++i) {
+        frSettings[i] = named(new QGroupBox(frameCaptions.at(i), central),
+                              QStringLiteral("frSettings"));
+        frSettings[i]->setProperty("index", i);
+        frSettings[i]->setGeometry(twipsRect(PageLeft, PageTop, PageWidth, PageHeight));
+        frSettings[i]->hide();
+    }
+
+    FlexReader = named(new QTableWidget(central), QStringLiteral("FlexReader"));
+    FlexReader->setGeometry(twipsRect(60, PageTop, 2430, 6300));
+    m_deviceList = std::make_unique<DeviceList>(
+        FlexReader, m_devices, [this](const QString &text) { return T(text); });
+
+    m_settingsPage = new SettingsPage(m_devices, m_programFolder,
+                                      [this](const QString &text) { return T(text); });
+    m_settingsPage->setDeviceList(m_deviceList.get());
+    auto *pageLayout = new QVBoxLayout(frSettings[0]);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    pageLayout->addWidget(m_settingsPage);
+    // The link controls stand in the window's top band, above the tab strip.
+    QWidget *linkPanel = m_settingsPage->linkPanel();
+    linkPanel->setParent(central);
+    linkPanel->move(0, 0);
+    linkPanel->show();
+    // The connect toggle comes with the reader operations of the settings page.
+    m_settingsPage->cmdPortState->setEnabled(false);
+    connect(m_settingsPage, &SettingsPage::linkResetRequested, this, [this] {
+        m_link->ClosePort();
+        m_link->setPortState(2);
+        m_link->ShowPortState(2);
+    });
+    connect(m_settingsPage, &SettingsPage::deviceShown, this,
+            [this](int deviceId) { m_link->setLastConnectedID(qint16(deviceId)); });
+    // The lock box enables the locked controls; rights still hold afterwards.
+    connect(m_settingsPage->chkChangeSettings, &QCheckBox::toggled, this, [this] { applyRights(); });
+
+    auto label = [central, &named](const QString &name, const QString &caption, const QRect &at) {
+        QLabel *l = named(new QLabel(caption, central), name);
+        l->setGeometry(at);
+        return l;
+    };
+    lblPCRTCCaption = label(QStringLiteral("lblPCRTCCaption"), QStringLiteral("PC Saati:"),
+                            twipsRect(60, 7740, 2430, 270));
+    lblPCRTC = label(QStringLiteral("lblPCRTC"), QString(), twipsRect(60, 8010, 2430, 270));
+    lblDeviceRTCCaption = label(QStringLiteral("lblDeviceRTCCaption"),
+                                QStringLiteral("Cihaz Saati:"), twipsRect(60, 8370, 2430, 270));
+    lblDeviceRTC = label(QStringLiteral("lblDeviceRTC"), QString(), twipsRect(60, 8640, 2430, 270));
+    lblRecordCounter =
+        label(QStringLiteral("lblRecordCounter"), QString(), twipsRect(60, 9000, 2430, 270));
+    for (QLabel *l : {lblPCRTC, lblDeviceRTC})
+        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+
+    cmdClose = named(new QPushButton(QStringLiteral("Kapat"), central), QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(twipsRect(60, 9750, 2430, 450));
+    connect(cmdClose, &QPushButton::clicked, this, &frmMain::cmdClose_Click);
+}
+
+// ---- The load ----
+
+frmMain::LoadResult frmMain::Form_Load()
+{
+    LoadLayout();
+    if (!OpenMainDatabase())
+        return LoadResult::NoDatabase;
+    OpenLoginTables();
+    if (!LoginOperator())
+        return LoadResult::NoLogin;
+    OpenGroups();
+    OpenLookupTables();
+    OpenUsersAccess();
+    MigrateUsers();
+    OpenViews();
+    SetUpLinkControls();
+    LoadDeviceTable();
+    m_loadCompleted = true;
+    return LoadResult::Loaded;
+}
+
+void frmMain::LoadLayout()
+{
+    m_firstActivation = true;
+    UserEditing = 0;
+    resize(twips(14325), twips(11100));
+    NewRecord = 0;
+    NewRecordGr = 0;
+}
+
+bool frmMain::OpenMainDatabase()
+{
+    m_startup = std::make_unique<MainStartup>(m_data, m_language);
+    return m_startup->openConnection();
+}
+
+void frmMain::OpenLoginTables()
+{
+    m_startup->openLoginTables();
+}
+
+bool frmMain::LoginOperator()
+{
+    LoginTable table(m_data.ProgInitRecordset);
+    return m_loginHook && m_loginHook(m_language, table, m_login, this);
+}
+
+void frmMain::OpenGroups()
+{
+    m_startup->openGroups();
+}
+
+void frmMain::OpenLookupTables()
+{
+    m_startup->openLookupTables();
+}
+
+void frmMain::OpenUsersAccess()
+{
+    m_startup->openUsersAccess();
+}
+
+void frmMain::MigrateUsers()
+{
+    m_startup->migrateUsers();
+}
+
+void frmMain::OpenViews()
+{
+    m_startup->openViews();
+}
+
+void frmMain::SetUpLinkControls()
+{
+    lblPCRTC->clear();
+    lblDeviceRTC->clear();
+    lblRecordCounter->clear();
+    m_link->createSocket();
+    ScanCancelRequested = 0;
+    TransferCancelFlag = 0;
+    m_settingsPage->FillLinkLists();
+    frSettings[0]->move(twips(PageLeft), twips(PageTop));
+    frSettings[0]->show();
+    m_deviceList->FormatHeader();
+}
+
+void frmMain::LoadDeviceTable()
+{
+    m_devices.load(m_programFolder);
+    m_deviceList->FillDeviceListGrid();
+    m_settingsPage->applySettingsLock(false);
+    m_settingsPage->setCurrentDeviceId(1);
+    m_settingsPage->setLastConnectedId(1);
+    m_settingsPage->txtOldID->setText(QStringLiteral("1"));
+    m_settingsPage->txtNewID->setText(QStringLiteral("1"));
+    m_settingsPage->ShowDeviceSettings(1);
+    m_deviceList->setCurrentDevice(1);
+    CheckLanguageMenu(m_language.languageIndex());
+    m_language.TranslateForm(this);
+    applyRights();
+}
+
+void frmMain::applyRights()
+{
+    if (m_login.FullRights == 1)
+        return;
+    m_settingsPage->chkChangeSettings->setEnabled(false);
+    for (QWidget *control : {static_cast<QWidget *>(m_settingsPage->cmdSend),
+                             static_cast<QWidget *>(m_settingsPage->cmdReceive),
+                             static_cast<QWidget *>(m_settingsPage->cmdSaveSettings[0]),
+                             static_cast<QWidget *>(m_settingsPage->cmdSaveSettings[1])})
+        control->setEnabled(false);
+}
+
+void frmMain::Form_Activate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    const QSignalBlocker blocker(TabMain);
+    TabMain->setCurrentIndex(0);
+    TabMain_Click();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loadCompleted)
+        Form_Activate();
+    QMainWindow::changeEvent(event);
+}
+
+// ---- The shutdown ----
+
+void frmMain::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    ClockTimer.stop();
+    const bool tableRead = m_loadCompleted && m_devices.isLoaded();
+    if (tableRead)
+        m_settingsPage->SaveDeviceSettings();
+    m_login.storeLastUser();
+    if (tableRead)
+        m_devices.save(m_programFolder);
+    m_link->CloseTransports();
+    emit ended();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::cmdClose_Click()
+{
+    close();
+}
+
+void frmMain::mnuClose_Click()
+{
+    close();
+}
+
+// ---- Tabs, clock, language ----
+
+void frmMain::TabMain_Click()
+{
+    if (NewRecord) {
+        NewRecord = 0;
+        UserEditing = 0;
+        Recordset &users = m_data.UsersRecordset;
+        users.cancelUpdate();
+        users.cancelBatch();
+        users.cancelUpdate();
+    }
+    UserEditing = 0;
+    for (QGroupBox *frame : frSettings)
+        frame->hide();
+    const int k = TabMain->currentIndex();
+    if (k >= 0 && k < PageCount) {
+        frSettings[k]->move(twips(PageLeft), twips(PageTop));
+        frSettings[k]->show();
+    }
+    if (const int device = m_deviceList->currentDevice(); device > 0)
+        m_settingsPage->setCurrentDeviceId(qint16(device));
+}
+
+void frmMain::ClockTimer_Timer()
+{
+    lblPCRTC->setText(platform::Clock::instance().now().toString(DateTimeFormat));
+}
+
+void frmMain::CheckLanguageMenu(int index)
+{
+    for (QAction *item : mnuChangeLanguage)
+        item->setChecked(false);
+    if (index >= 0 && index < int(mnuChangeLanguage.size()))
+        mnuChangeLanguage[index]->setChecked(true);
+}
+
+const QStringList &frmMain::timeZoneTypeNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Sınırlama Yok"),         QStringLiteral("İki Tarih Arası Geçiş"),
+        QStringLiteral("İki Tarih Arası Yasak"), QStringLiteral("İki Saat Arası Geçiş"),
+        QStringLiteral("İki Saat Arası Yasak"),  QStringLiteral("Haftalık Plan"),
+        QStringLiteral("Aylık Plan"),            QStringLiteral("Geçiş Yasak"),
+        QStringLiteral("Çoklu Saat Geçiş")};
+    return names;
+}
+
+void frmMain::mnuChangeLanguage_Click(int Index)
+{
+    m_link->BeginBusy();
+    m_config.LanguageIndex = qint16(Index);
+    m_language.setLanguageIndex(Index);
+    SaveProgConfig(m_programFolder, m_config);
+    CheckLanguageMenu(Index);
+    m_language.TranslateForm(this);
+    m_deviceList->FormatHeader();
+    RewriteTimeZoneNames();
+    m_data.GroupsRecordset.requery();
+    m_data.UsersRecordset.requery();
+    m_data.UsersView.requery();
+    m_link->EndBusy();
+}
+
+void frmMain::RewriteTimeZoneNames()
+{
+    Recordset &rs = m_data.TimeZoneIDsRecordset;
+    rs.close();
+    rs.open(m_data.MainConnection,
+            QStringLiteral("Select * From TimeZoneIDs Order By [Gecis Sinirlama Tipi]"),
+            Recordset::LockType::Optimistic);
+    // The stored names change the database: view-only operators keep them as they are.
+    if (m_login.FullRights != 1 || rs.state() != 1 || rs.recordCount() < 1)
+        return;
+    const QStringList &names = timeZoneTypeNames();
+    for (int k = 0; k < names.size(); ++k) {
+        if (!rs.find(QStringLiteral("[Gecis Sinirlama Tipi] = ") + QString::number(k),
+                     Recordset::FindStart::FirstRow)
+            || rs.eof())
+            continue;
+        rs.setValue(QStringLiteral("Adi"), T(names.at(k)));
+        rs.update();
+    }
+    rs.updateBatch();
+    rs.requery();
+}
+
+// ---- The link's view of the window ----
+
+bool frmMain::serialSelected() const
+{
+    return m_settingsPage->opsPortType->selected() == 0;
+}
+
+int frmMain::comPortIndex() const
+{
+    return m_settingsPage->cmbPortNumber->currentIndex();
+}
+
+int frmMain::baudIndex() const
+{
+    return m_settingsPage->cmbBaudRate->currentIndex();
+}
+
+int frmMain::parityIndex() const
+{
+    return m_settingsPage->cmbParity->currentIndex();
+}
+
+QString frmMain::ipText() const
+{
+    return m_settingsPage->txtIP->text();
+}
+
+QString frmMain::tcpPortText() const
+{
+    return m_settingsPage->txtPort->text();
+}
+
+QString frmMain::deviceNumberText() const
+{
+    return m_settingsPage->txtOldID->text();
+}
+
+void frmMain::showLinkState(const QString &labelText, const QColor &labelColour,
+                            const QString &buttonText)
+{
+    m_settingsPage->lblPortState->setText(T(labelText));
+    m_settingsPage->lblPortState->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(labelColour.name()));
+    m_settingsPage->cmdPortState->setText(T(buttonText));
+}
+
+void frmMain::showDeviceClock(const QString &text)
+{
+    lblDeviceRTC->setText(text);
+}
+
+QString frmMain::translate(const QString &turkish) const
+{
+    return T(turkish);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// The splash window: shows the product and version captions, closes itself on the sixth
+// timer tick, on a click or on a key, and says so once through finished().
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget *parent = nullptr);
+
+    int splashTicks() const { return SplashTicks; }
+    bool isClosing() const { return m_closing; }
+
+    void tmSplash_Timer();
+
+signals:
+    void finished();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void closeSplash();
+
+    QTimer tmSplash;
+    QLabel *lblProduct = nullptr;
+    QLabel *lblVersion = nullptr;
+    short SplashTicks = 0;
+    bool m_closing = false;
+};

@@ -1,0 +1,84 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Session.h"
+#include "platform/db/SqliteStatement.h"
+
+namespace platform::db {
+
+Connection::Connection() : m_session(std::make_shared<Session>()) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+bool Connection::start(const QString &path, bool create)
+{
+    close();
+    // A new session: recordsets of the previous file keep the closed one.
+    m_session = std::make_shared<Session>();
+    int number = Error::None;
+    QString text;
+    if (!m_session->open(path, create, &number, &text)) {
+        setError(number, text);
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+bool Connection::open(const QString &path)
+{
+    return start(path, false);
+}
+
+bool Connection::create(const QString &path)
+{
+    return start(path, true);
+}
+
+void Connection::close()
+{
+    // Recordsets share the session: they see it closed and fail from then on.
+    m_session->close();
+    m_path.clear();
+}
+
+int Connection::state() const
+{
+    return m_session->isOpen() ? 1 : 0;
+}
+
+long long Connection::execute(const QString &jetSql, const QVariantList &params)
+{
+    if (!m_session->isOpen()) {
+        setError(Error::ObjectClosed, QStringLiteral("The connection is closed"));
+        return -1;
+    }
+    const JetSql::Result sql = JetSql::translate(jetSql);
+    if (!sql.ok) {
+        setError(sql.errorNumber, sql.errorText);
+        return -1;
+    }
+    SqliteStatement statement(*m_session, sql.sql);
+    if (!statement.isValid() || !statement.bind(params) || !statement.run()) {
+        setError(statement.errorNumber(), statement.errorText());
+        return -1;
+    }
+    return sql.changesRows ? statement.changes() : 0;
+}
+
+void Connection::setError(int number, const QString &text)
+{
+    m_errorNumber = number;
+    m_errorText = text;
+}
+
+void Connection::clearError()
+{
+    setError(Error::None, QString());
+}
+
+} // namespace platform::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace platform::db {
+
+class Session;
+
+// A connection to one database file (SQLite standing in for a Jet .mdb), the stand-in for
+// ADO's Connection. Statements are Jet SQL; values travel as bound parameters ("?").
+// Failures never throw: they return false or -1 and leave an error number (Error.h) and
+// text, which stay until clearError() or the next failure.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing database file; a missing file fails and nothing is created.
+    bool open(const QString &path);
+    // Makes a new, empty database file (readable by its owner only) and opens it; fails when
+    // the file exists.
+    bool create(const QString &path);
+    void close();
+    // 1 open, 0 closed (ADO's State).
+    int state() const;
+    QString path() const { return m_path; }
+
+    // Runs one Jet statement (CREATE TABLE, CREATE [UNIQUE] INDEX, ALTER TABLE ... ADD
+    // COLUMN, DROP, INSERT, UPDATE, DELETE). Returns the number of rows an INSERT, UPDATE or
+    // DELETE changed, 0 for other statements, -1 on failure.
+    long long execute(const QString &jetSql, const QVariantList &params = {});
+
+    int errorNumber() const { return m_errorNumber; }
+    QString errorText() const { return m_errorText; }
+    void clearError();
+
+private:
+    friend class Recordset;
+    bool start(const QString &path, bool create);
+    void setError(int number, const QString &text);
+
+    std::shared_ptr<Session> m_session;
+    QString m_path;
+    int m_errorNumber = 0;
+    QString m_errorText;
+};
+
+} // namespace platform::db

@@ -1,0 +1,64 @@
+#include "platform/db/JetDate.h"
+
+#include <QRegularExpression>
+
+namespace platform::db {
+
+namespace {
+const QString storageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString JetDate::toStorage(const QDateTime &value)
+{
+    return value.toString(storageFormat);
+}
+
+QDateTime JetDate::fromStorage(const QString &text)
+{
+    // Read by position: a grid page reads thousands of these.
+    if (text.size() != storageFormat.size())
+        return {};
+    int parts[6] = {};
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    const char separators[6] = {'-', '-', ' ', ':', ':', '\0'};
+    for (int p = 0; p < 6; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+        if (separators[p] && text[starts[p] + lengths[p]] != QLatin1Char(separators[p]))
+            return {};
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QDateTime JetDate::parse(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})([./])(\\d{1,2})\\5(\\d{4}))?"
+        "(?:(?:^|[ T]+)(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch m = form.match(trimmed);
+    if (trimmed.isEmpty() || !m.hasMatch())
+        return {};
+    QDate date = zeroDate();
+    if (m.capturedLength(1) > 0)
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    else if (m.capturedLength(4) > 0)
+        date = QDate(m.captured(7).toInt(), m.captured(6).toInt(), m.captured(4).toInt());
+    QTime time(0, 0);
+    if (m.capturedLength(8) > 0)
+        time = QTime(m.captured(8).toInt(), m.captured(9).toInt(), m.captured(10).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace platform::db

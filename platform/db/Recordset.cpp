@@ -1,0 +1,874 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/JetDate.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/JetText.h"
+#include "platform/db/RowCache.h"
+#include "platform/db/SelectQuery.h"
+#include "platform/db/Session.h"
+#include "platform/db/SqliteStatement.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+const QString closedText = QStringLiteral("Operation is not allowed when the object is closed");
+const QString noRecordText = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted");
+const QString missingFieldText =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal");
+
+QString mismatchText(int error)
+{
+    return error == Error::Overflow ? QStringLiteral("The value is too large for the field")
+                                    : QStringLiteral("Data type mismatch");
+}
+
+// A Find criterion: field, operator and literal.
+struct Criterion {
+    enum Kind { Number, Text, Date };
+    QString field;
+    QString op;
+    Kind kind = Text;
+    QString text;   // the literal as written (the text of a text literal)
+    double number = 0;
+    QDateTime date;
+};
+
+bool parseCriterion(const QString &criterion, Criterion *c)
+{
+    const QString s = criterion.trimmed();
+    qsizetype i = 0;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype close = s.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        c->field = s.mid(1, close - 1);
+        i = close + 1;
+    } else {
+        while (i < s.size() && !s[i].isSpace() && !QStringLiteral("=<>").contains(s[i]))
+            ++i;
+        c->field = s.left(i);
+    }
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    for (const char *op : {"<=", ">=", "<>", "=", "<", ">"}) {
+        if (s.mid(i).startsWith(QLatin1String(op))) {
+            c->op = QLatin1String(op);
+            break;
+        }
+    }
+    if (c->field.isEmpty() || c->op.isEmpty())
+        return false;
+    const QString literal = s.mid(i + c->op.size()).trimmed();
+    if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))) {
+        const QString inner = literal.mid(1, literal.size() - 2);
+        QString text;
+        for (qsizetype k = 0; k < inner.size(); ++k) {
+            // An apostrophe inside stands doubled; a lone one ends the literal early.
+            if (inner[k] == QLatin1Char('\'') && (++k >= inner.size() || inner[k] != QLatin1Char('\'')))
+                return false;
+            text += inner[k];
+        }
+        c->kind = Criterion::Text;
+        c->text = text;
+        return true;
+    }
+    if (literal.size() >= 2 && literal.startsWith(QLatin1Char('#')) && literal.endsWith(QLatin1Char('#'))) {
+        c->kind = Criterion::Date;
+        c->text = literal.mid(1, literal.size() - 2);
+        c->date = JetDate::parse(c->text);
+        return c->date.isValid();
+    }
+    bool ok = false;
+    c->number = QString(literal).remove(QLatin1Char(' ')).toDouble(&ok);
+    c->kind = Criterion::Number;
+    c->text = literal;
+    return ok;
+}
+
+bool holds(int comparison, const QString &op)
+{
+    if (op == QLatin1String("="))
+        return comparison == 0;
+    if (op == QLatin1String("<>"))
+        return comparison != 0;
+    if (op == QLatin1String("<"))
+        return comparison < 0;
+    if (op == QLatin1String(">"))
+        return comparison > 0;
+    if (op == QLatin1String("<="))
+        return comparison <= 0;
+    return comparison >= 0;
+}
+
+template<class T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+struct Recordset::Private {
+    struct Column {
+        QString name;
+        JetType type;
+        QString origin;
+        bool writable = false;
+    };
+    enum class Where { BeforeFirst, OnRow, AfterLast, OnDeletedRow };
+    struct Edit {
+        EditMode mode = EditMode::None;
+        CachedRow row;
+        QVariantList stored; // values as they will be written
+        QList<bool> changed;
+        Where previousWhere = Where::BeforeFirst;
+        int previousPosition = 0;
+    };
+
+    explicit Private(Recordset *owner) : q(owner) {}
+
+    Recordset *q;
+    std::shared_ptr<Session> session;
+    QString source;
+    QVariantList params;
+    LockType lock = LockType::ReadOnly;
+    bool open = false;
+    SelectQuery query;
+    bool withRowid = false;
+    QList<Column> columns;
+    QString sortField;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    RowCache rows;
+    Where where = Where::AfterLast;
+    int position = 0;
+    Edit edit;
+    int errorNumber = 0;
+    QString errorText;
+
+    bool fail(int number, const QString &text)
+    {
+        errorNumber = number;
+        errorText = text;
+        return false;
+    }
+    bool fail(const SqliteStatement &st) { return fail(st.errorNumber(), st.errorText()); }
+
+    bool checkOpen()
+    {
+        if (!open)
+            return fail(Error::ObjectClosed, closedText);
+        if (!session->isOpen())
+            return fail(Error::ObjectClosed, QStringLiteral("The connection is closed"));
+        return true;
+    }
+
+    bool updatable() const { return open && lock == LockType::Optimistic && withRowid; }
+    bool checkUpdatable()
+    {
+        if (!checkOpen())
+            return false;
+        if (!updatable())
+            return fail(Error::NotUpdatable, QStringLiteral("Current Recordset does not support updating"));
+        return true;
+    }
+    QString table() const { return SqlTokenizer::quoteName(query.table()); }
+
+    QString hiddenCondition() const
+    {
+        if (rows.hiddenRows().isEmpty())
+            return {};
+        return QStringLiteral("NOT jet_hidden(%1.rowid)").arg(query.tableReference());
+    }
+
+    QString orderBy() const
+    {
+        if (sortField.isEmpty())
+            return {};
+        QString terms = SqlTokenizer::quoteName(sortField);
+        if (sortOrder == Qt::DescendingOrder)
+            terms += QStringLiteral(" DESC");
+        const QString own = query.orderTerms();
+        return own.isEmpty() ? terms : terms + QStringLiteral(", ") + own;
+    }
+
+    QString rowsSql(qint64 limit, qint64 offset, const QString &condition) const
+    {
+        SelectQuery::Options o;
+        o.rowid = withRowid;
+        o.condition = condition;
+        o.orderBy = orderBy();
+        o.limit = limit;
+        o.offset = offset;
+        return query.build(o);
+    }
+
+    CachedRow readCurrent(const SqliteStatement &st) const
+    {
+        CachedRow row;
+        row.read = true;
+        const int first = withRowid ? 1 : 0;
+        if (withRowid)
+            row.rowid = st.value(0).toLongLong();
+        const int available = st.columnCount() - first;
+        row.values.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row.values << (i < available ? columns[i].type.fromStorage(st.value(first + i)) : QVariant());
+        return row;
+    }
+
+    // Reads the columns of the query: names, Jet types and which can be written.
+    bool describe()
+    {
+        SqliteStatement st(*session, rowsSql(0, 0, QString()));
+        if (!st.isValid())
+            return fail(st);
+        columns.clear();
+        const int first = withRowid ? 1 : 0;
+        for (int i = first; i < st.columnCount(); ++i) {
+            Column c;
+            c.name = st.columnName(i);
+            c.type = JetType::fromDeclared(st.declaredType(i));
+            c.origin = st.originColumn(i);
+            if (withRowid && !c.origin.isEmpty()
+                && st.originTable(i).compare(query.table(), Qt::CaseInsensitive) == 0) {
+                int autoincrement = 0;
+                sqlite3_table_column_metadata(session->handle(), nullptr, st.originTable(i).toUtf8().constData(),
+                                              c.origin.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr,
+                                              &autoincrement);
+                // A counter is numbered by the database, never written.
+                c.writable = autoincrement == 0;
+            }
+            columns << c;
+        }
+        return true;
+    }
+
+    bool fetch(qint64 offset, qint64 limit, QList<CachedRow> *out)
+    {
+        SqliteStatement st(*session, rowsSql(limit, offset, hiddenCondition()));
+        session->setHiddenRows(&rows.hiddenRows());
+        if (st.isValid() && st.bind(params))
+            while (st.next())
+                out->append(readCurrent(st));
+        session->setHiddenRows(nullptr);
+        if (!st.isValid() || st.errorNumber() != Error::None)
+            return fail(st);
+        return true;
+    }
+
+    bool countRows(qint64 *count)
+    {
+        SqliteStatement st(*session, query.countSql(hiddenCondition()));
+        session->setHiddenRows(&rows.hiddenRows());
+        const bool ok = st.isValid() && st.bind(params) && st.next();
+        session->setHiddenRows(nullptr);
+        if (!ok)
+            return fail(st);
+        *count = st.value(0).toLongLong();
+        return true;
+    }
+
+    // The row of a rowid as the query shows it; false when the query does not show it.
+    bool readRow(qint64 rowid, CachedRow *row)
+    {
+        SelectQuery::Options o;
+        o.rowid = true;
+        o.condition = QStringLiteral("%1.rowid = %2").arg(query.tableReference()).arg(rowid);
+        o.unordered = true;
+        SqliteStatement st(*session, query.build(o));
+        if (!st.isValid() || !st.bind(params) || !st.next())
+            return false;
+        *row = readCurrent(st);
+        return true;
+    }
+
+    void load()
+    {
+        rows.reset([this](qint64 offset, qint64 limit, QList<CachedRow> *out) { return fetch(offset, limit, out); },
+                   [this](qint64 *count) { return countRows(count); });
+        edit = Edit();
+        position = 0;
+        where = rows.exists(0) ? Where::OnRow : Where::AfterLast;
+    }
+
+    // Rows plus a new row not yet written.
+    int size() { return rows.size() + (edit.mode == EditMode::Adding ? 1 : 0); }
+    bool isEmpty() { return edit.mode != EditMode::Adding && !rows.exists(0); }
+
+    void goTo(int p)
+    {
+        where = Where::OnRow;
+        position = p;
+        emit q->moveComplete();
+    }
+    void goAfterLast()
+    {
+        where = Where::AfterLast;
+        emit q->moveComplete();
+    }
+    // Moves to a row, or before the first or past the last when there is none.
+    bool arrive(int target)
+    {
+        if (target < 0) {
+            where = Where::BeforeFirst;
+            emit q->moveComplete();
+        } else if (rows.exists(target)) {
+            goTo(target);
+        } else {
+            goAfterLast();
+        }
+        return true;
+    }
+
+    void dropNewRow()
+    {
+        const int p = position;
+        emit q->aboutToRemoveRow(p);
+        where = edit.previousWhere;
+        position = edit.previousPosition;
+        edit = Edit();
+        emit q->rowRemoved(p);
+    }
+
+    // A move writes the pending edit first; a new row with nothing set is dropped.
+    bool commitPending()
+    {
+        if (edit.mode == EditMode::Adding && !edit.changed.contains(true)) {
+            dropNewRow();
+            return true;
+        }
+        return write();
+    }
+
+    bool write()
+    {
+        if (edit.mode == EditMode::None)
+            return true;
+        QStringList names, marks;
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!edit.changed.value(i))
+                continue;
+            names << SqlTokenizer::quoteName(columns[i].origin);
+            marks << QStringLiteral("?");
+            values << edit.stored[i];
+        }
+        const int p = position;
+        if (edit.mode == EditMode::Editing) {
+            if (names.isEmpty()) {
+                edit = Edit();
+                return true;
+            }
+            QStringList sets;
+            for (const QString &n : names)
+                sets << n + QStringLiteral(" = ?");
+            SqliteStatement st(*session, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                             .arg(table(), sets.join(QStringLiteral(", "))));
+            if (!st.isValid() || !st.bind(values << edit.row.rowid) || !st.run())
+                return fail(st);
+            if (st.changes() == 0)
+                return fail(Error::RowNotFound, QStringLiteral("Row cannot be located for updating"));
+            CachedRow written = edit.row;
+            readRow(written.rowid, &written);
+            rows.replace(p, written);
+        } else {
+            const QString sql = names.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table(), names.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", ")));
+            SqliteStatement st(*session, sql);
+            if (!st.isValid() || !st.bind(values) || !st.run())
+                return fail(st);
+            CachedRow written = edit.row;
+            written.rowid = st.lastInsertRowid();
+            written.read = true;
+            // Read back: the counter and the defaults of the columns not set.
+            readRow(written.rowid, &written);
+            rows.append(written);
+        }
+        edit = Edit();
+        emit q->rowChanged(p);
+        return true;
+    }
+
+    bool isNumberKind(FieldKind kind) const
+    {
+        return kind == FieldKind::Integer || kind == FieldKind::YesNo || kind == FieldKind::Number;
+    }
+
+    // Three-way comparison of a field value with a criterion; false when they cannot be
+    // compared (a Null, or a value of another kind in a computed column).
+    bool compare(const QVariant &value, FieldKind kind, const Criterion &c, int *result) const
+    {
+        if (value.isNull())
+            return false;
+        if (kind == FieldKind::DateTime || value.typeId() == QMetaType::QDateTime) {
+            const QDateTime literal = c.kind == Criterion::Date ? c.date : JetDate::parse(c.text);
+            if (value.typeId() != QMetaType::QDateTime || !literal.isValid())
+                return false;
+            *result = threeWay(value.toDateTime(), literal);
+            return true;
+        }
+        if (isNumberKind(kind) || JetType::isNumber(value)) {
+            double literal = c.number;
+            if (c.kind != Criterion::Number) {
+                bool ok = false;
+                literal = c.text.trimmed().toDouble(&ok);
+                if (!ok)
+                    return false;
+            }
+            *result = threeWay(value.toDouble(), literal);
+            return true;
+        }
+        *result = JetText::compare(value.toString(), c.text);
+        return true;
+    }
+};
+
+Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+
+Recordset::~Recordset() = default;
+
+bool Recordset::open(Connection &connection, const QString &jetSql, LockType lock, const QVariantList &params)
+{
+    close();
+    if (!connection.m_session->isOpen())
+        return d->fail(Error::ObjectClosed, QStringLiteral("The connection is closed"));
+    const JetSql::Result sql = JetSql::translate(jetSql);
+    if (!sql.ok)
+        return d->fail(sql.errorNumber, sql.errorText);
+    if (!sql.returnsRows) {
+        SqliteStatement st(*connection.m_session, sql.sql);
+        if (!st.isValid() || !st.bind(params) || !st.run())
+            return d->fail(st);
+        return true;
+    }
+    d->session = connection.m_session;
+    d->source = jetSql;
+    d->params = params;
+    d->lock = lock;
+    d->query = SelectQuery(sql.sql);
+    d->withRowid = lock == LockType::Optimistic && d->query.isSingleTable();
+    d->sortField.clear();
+    d->sortOrder = Qt::AscendingOrder;
+    if (!d->describe()) {
+        d->session.reset();
+        return false;
+    }
+    emit aboutToReset();
+    d->open = true;
+    d->load();
+    emit reset();
+    emit moveComplete();
+    return !d->rows.takeFailure();
+}
+
+void Recordset::close()
+{
+    if (!d->open)
+        return;
+    emit aboutToReset();
+    d->open = false;
+    d->rows.clear();
+    d->columns.clear();
+    d->edit = Private::Edit();
+    d->where = Private::Where::AfterLast;
+    d->session.reset();
+    emit reset();
+}
+
+int Recordset::state() const
+{
+    return d->open ? 1 : 0;
+}
+
+QString Recordset::source() const
+{
+    return d->source;
+}
+
+Recordset::LockType Recordset::lockType() const
+{
+    return d->lock;
+}
+
+bool Recordset::isUpdatable() const
+{
+    return d->updatable();
+}
+
+Recordset::EditMode Recordset::editMode() const
+{
+    return d->edit.mode;
+}
+
+QString Recordset::sortField() const
+{
+    return d->sortField;
+}
+
+int Recordset::errorNumber() const
+{
+    return d->errorNumber;
+}
+
+QString Recordset::errorText() const
+{
+    return d->errorText;
+}
+
+void Recordset::clearError()
+{
+    d->errorNumber = Error::None;
+    d->errorText.clear();
+}
+
+bool Recordset::requery()
+{
+    if (!d->checkOpen())
+        return false;
+    if (d->edit.mode != EditMode::None)
+        return d->fail(Error::NotAllowed, QStringLiteral("Operation is not allowed while an edit is pending"));
+    emit aboutToReset();
+    // Columns are read again: a column added since shows up, as in Jet.
+    if (!d->describe()) {
+        d->open = false;
+        d->rows.clear();
+        d->columns.clear();
+        emit reset();
+        return false;
+    }
+    d->load();
+    emit reset();
+    emit moveComplete();
+    return !d->rows.takeFailure();
+}
+
+bool Recordset::bof() const
+{
+    if (!d->checkOpen())
+        return true;
+    return d->where == Private::Where::BeforeFirst || (d->where != Private::Where::OnRow && d->isEmpty());
+}
+
+bool Recordset::eof() const
+{
+    if (!d->checkOpen())
+        return true;
+    return d->where == Private::Where::AfterLast || (d->where != Private::Where::OnRow && d->isEmpty());
+}
+
+int Recordset::recordCount() const
+{
+    if (!d->checkOpen())
+        return -1;
+    return d->size();
+}
+
+int Recordset::absolutePosition() const
+{
+    if (!d->checkOpen())
+        return PositionUnknown;
+    switch (d->where) {
+    case Private::Where::OnRow:
+        return d->position + 1;
+    case Private::Where::BeforeFirst:
+        return PositionBof;
+    case Private::Where::AfterLast:
+        return PositionEof;
+    case Private::Where::OnDeletedRow:
+        break;
+    }
+    return PositionUnknown;
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    if (!d->checkOpen() || !d->commitPending())
+        return false;
+    if (position < 1 || position > d->size())
+        return d->fail(Error::InvalidArgument, QStringLiteral("Position %1 is out of range").arg(position));
+    d->goTo(position - 1);
+    return true;
+}
+
+bool Recordset::moveFirst()
+{
+    return d->checkOpen() && d->commitPending() && d->arrive(0);
+}
+
+bool Recordset::moveLast()
+{
+    return d->checkOpen() && d->commitPending() && d->arrive(d->size() - 1);
+}
+
+bool Recordset::moveNext()
+{
+    if (!d->checkOpen())
+        return false;
+    if (d->where == Private::Where::AfterLast)
+        return d->fail(Error::NoCurrentRecord, noRecordText);
+    if (!d->commitPending())
+        return false;
+    // From a deleted row the next row is the one that took its place.
+    return d->arrive(d->where == Private::Where::OnRow ? d->position + 1
+                     : d->where == Private::Where::OnDeletedRow ? d->position : 0);
+}
+
+bool Recordset::movePrevious()
+{
+    if (!d->checkOpen())
+        return false;
+    if (d->where == Private::Where::BeforeFirst)
+        return d->fail(Error::NoCurrentRecord, noRecordText);
+    if (!d->commitPending())
+        return false;
+    return d->arrive(d->where == Private::Where::AfterLast ? d->size() - 1 : d->position - 1);
+}
+
+int Recordset::fieldCount() const
+{
+    return d->open ? int(d->columns.size()) : 0;
+}
+
+QString Recordset::fieldName(int field) const
+{
+    return d->open ? d->columns.value(field).name : QString();
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (d->columns[i].name == name)
+            return i;
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (JetText::equal(d->columns[i].name, name))
+            return i;
+    return -1;
+}
+
+FieldKind Recordset::fieldKind(int field) const
+{
+    return d->open ? d->columns.value(field).type.kind : FieldKind::Other;
+}
+
+QVariant Recordset::value(int field) const
+{
+    if (!d->checkOpen())
+        return {};
+    if (field < 0 || field >= d->columns.size()) {
+        d->fail(Error::MissingField, missingFieldText);
+        return {};
+    }
+    if (d->edit.mode != EditMode::None)
+        return d->edit.row.values.value(field);
+    if (d->where != Private::Where::OnRow) {
+        d->fail(Error::NoCurrentRecord, noRecordText);
+        return {};
+    }
+    return d->rows.row(d->position).values.value(field);
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    if (!d->checkOpen())
+        return {};
+    const int field = fieldIndex(name);
+    if (field < 0) {
+        d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + name);
+        return {};
+    }
+    return value(field);
+}
+
+QVariant Recordset::valueAt(int row, int field) const
+{
+    if (!d->open || field < 0 || field >= d->columns.size())
+        return {};
+    if (d->edit.mode != EditMode::None && d->where == Private::Where::OnRow && row == d->position)
+        return d->edit.row.values.value(field);
+    return d->rows.row(row).values.value(field);
+}
+
+bool Recordset::setValue(const QString &name, const QVariant &value)
+{
+    if (!d->checkOpen())
+        return false;
+    const int field = fieldIndex(name);
+    if (field < 0)
+        return d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + name);
+    return setValue(field, value);
+}
+
+bool Recordset::setValue(int field, const QVariant &value)
+{
+    if (!d->checkOpen())
+        return false;
+    if (field < 0 || field >= d->columns.size())
+        return d->fail(Error::MissingField, missingFieldText);
+    if (!d->checkUpdatable())
+        return false;
+    const Private::Column &column = d->columns[field];
+    if (!column.writable)
+        return d->fail(Error::NotUpdatable, QStringLiteral("Field '%1' cannot be updated").arg(column.name));
+    int error = Error::None;
+    const QVariant stored = column.type.toStorage(value, &error);
+    if (error != Error::None)
+        return d->fail(error, mismatchText(error) + QStringLiteral(": ") + column.name);
+    if (d->edit.mode == EditMode::None) {
+        if (d->where != Private::Where::OnRow)
+            return d->fail(Error::NoCurrentRecord, noRecordText);
+        const CachedRow row = d->rows.row(d->position);
+        if (!row.read)
+            return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for updating"));
+        d->edit.mode = EditMode::Editing;
+        d->edit.row = row;
+        d->edit.stored = QVariantList(d->columns.size());
+        d->edit.changed = QList<bool>(d->columns.size(), false);
+    }
+    d->edit.stored[field] = stored;
+    d->edit.changed[field] = true;
+    d->edit.row.values[field] = column.type.fromStorage(stored);
+    emit rowChanged(d->position);
+    return true;
+}
+
+bool Recordset::addNew()
+{
+    if (!d->checkUpdatable())
+        return false;
+    if (!d->commitPending())
+        return false;
+    const int p = d->rows.size();
+    Private::Edit edit;
+    edit.mode = EditMode::Adding;
+    edit.row.values = QVariantList(d->columns.size());
+    edit.stored = QVariantList(d->columns.size());
+    edit.changed = QList<bool>(d->columns.size(), false);
+    edit.previousWhere = d->where;
+    edit.previousPosition = d->position;
+    emit aboutToInsertRow(p);
+    d->edit = edit;
+    d->where = Private::Where::OnRow;
+    d->position = p;
+    emit rowInserted(p);
+    emit moveComplete();
+    return true;
+}
+
+bool Recordset::update()
+{
+    return d->checkOpen() && d->write();
+}
+
+bool Recordset::cancelUpdate()
+{
+    if (!d->checkOpen())
+        return false;
+    if (d->edit.mode == EditMode::Editing) {
+        d->edit = Private::Edit();
+        emit rowChanged(d->position);
+    } else if (d->edit.mode == EditMode::Adding) {
+        d->dropNewRow();
+        emit moveComplete();
+    }
+    return true;
+}
+
+bool Recordset::deleteCurrent()
+{
+    if (!d->checkUpdatable())
+        return false;
+    if (d->edit.mode == EditMode::Adding)
+        return cancelUpdate();
+    if (d->where != Private::Where::OnRow)
+        return d->fail(Error::NoCurrentRecord, noRecordText);
+    d->edit = Private::Edit();
+    const CachedRow row = d->rows.row(d->position);
+    if (!row.read)
+        return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for deleting"));
+    SqliteStatement st(*d->session, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->table()));
+    if (!st.isValid() || !st.bind({row.rowid}) || !st.run())
+        return d->fail(st);
+    if (st.changes() == 0)
+        return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for deleting"));
+    const int p = d->position;
+    emit aboutToRemoveRow(p);
+    d->rows.remove(p);
+    d->where = Private::Where::OnDeletedRow;
+    emit rowRemoved(p);
+    return true;
+}
+
+bool Recordset::find(const QString &criterion, FindStart start)
+{
+    if (!d->checkOpen())
+        return false;
+    Criterion c;
+    if (!parseCriterion(criterion, &c))
+        return d->fail(Error::InvalidArgument, QStringLiteral("Criterion cannot be read: %1").arg(criterion));
+    const int field = fieldIndex(c.field);
+    if (field < 0)
+        return d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + c.field);
+    const FieldKind kind = d->columns[field].type.kind;
+    bool mismatch = false;
+    if (d->isNumberKind(kind)) {
+        bool ok = c.kind == Criterion::Number;
+        if (c.kind == Criterion::Text)
+            (void)c.text.trimmed().toDouble(&ok);
+        mismatch = !ok;
+    } else if (kind == FieldKind::DateTime) {
+        mismatch = c.kind == Criterion::Number || !(c.kind == Criterion::Date || JetDate::parse(c.text).isValid());
+    }
+    if (mismatch)
+        return d->fail(Error::TypeMismatch, QStringLiteral("Data type mismatch in criterion: %1").arg(criterion));
+    if (!d->commitPending())
+        return false;
+
+    int p = 0;
+    if (start == FindStart::CurrentRow) {
+        if (d->where == Private::Where::AfterLast) {
+            d->goAfterLast();
+            return true;
+        }
+        if (d->where != Private::Where::BeforeFirst)
+            p = d->position;
+    }
+    for (; d->rows.exists(p); ++p) {
+        int result = 0;
+        if (d->compare(d->rows.row(p).values.value(field), kind, c, &result) && holds(result, c.op)) {
+            d->goTo(p);
+            return true;
+        }
+    }
+    d->goAfterLast();
+    return !d->rows.takeFailure();
+}
+
+bool Recordset::setSort(const QString &field, Qt::SortOrder order)
+{
+    if (!d->checkOpen())
+        return false;
+    const int index = field.isEmpty() ? -1 : fieldIndex(field);
+    if (!field.isEmpty() && index < 0)
+        return d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + field);
+    if (!d->commitPending())
+        return false;
+    emit aboutToReset();
+    d->sortField = index < 0 ? QString() : d->columns[index].name;
+    d->sortOrder = order;
+    d->load();
+    emit reset();
+    emit moveComplete();
+    return !d->rows.takeFailure();
+}
+
+} // namespace platform::db

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/db/JetType.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform::db {
+
+class Connection;
+
+// The rows of a Jet SELECT on a Connection, the stand-in for an ADO recordset with a
+// client-side cursor. Rows are fetched when first visited, so a view over a million access
+// records opens, shows its first rows, counts and appends without reading the table whole.
+//
+// The current row moves with moveFirst/moveNext/..., setAbsolutePosition and find; bof() and
+// eof() tell when there is none. Fields are read and set by name (letter case ignored) or
+// index; Null is a null QVariant. A recordset opened with LockType::Optimistic on one table
+// writes through by rowid: setValue() starts an edit of the current row, update() writes it
+// (moving away writes it too), addNew() starts a new row at the end whose insert names only
+// the assigned columns (defaults apply) and reads the row back (its counter included),
+// deleteCurrent() deletes at once. The view stays as of the query, with this recordset's own
+// changes, until requery().
+//
+// Failures never throw: the call returns false (a read gives a null QVariant) and leaves an
+// error number (Error.h) and text until clearError() or the next failure.
+class Recordset : public QObject {
+    Q_OBJECT
+public:
+    enum class LockType { ReadOnly = 1, Optimistic = 3 };
+    enum class EditMode { None, Editing, Adding };
+    enum class FindStart { CurrentRow, FirstRow };
+    // absolutePosition() when there is no current row (ADO's values).
+    static constexpr int PositionUnknown = -1; // the current row was deleted
+    static constexpr int PositionBof = -2;
+    static constexpr int PositionEof = -3;
+
+    explicit Recordset(QObject *parent = nullptr);
+    ~Recordset() override;
+
+    // Opens a Jet SELECT; "?" in it take params. The first row becomes current. A statement
+    // that returns no rows (ALTER TABLE, UPDATE, ...) is executed instead, and the recordset
+    // stays closed, as ADO does.
+    bool open(Connection &connection, const QString &jetSql, LockType lock = LockType::ReadOnly,
+              const QVariantList &params = {});
+    void close();
+    // 1 open, 0 closed (ADO's State).
+    int state() const;
+    // Runs the query again (with the current sort); the first row becomes current. Refused
+    // (Error::NotAllowed) while an edit is pending.
+    bool requery();
+    QString source() const;
+    LockType lockType() const;
+    // Written through to its table: optimistic lock and a query over one table.
+    bool isUpdatable() const;
+
+    bool bof() const;
+    bool eof() const;
+    int recordCount() const;
+    // 1-based position of the current row, or PositionBof/PositionEof/PositionUnknown.
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+    // Moving away from a pending edit writes it first (a failed write keeps the row; a new row
+    // given no value is dropped). moveNext() past EOF and movePrevious() before BOF are
+    // errors (Error::NoCurrentRecord).
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+
+    int fieldCount() const;
+    QString fieldName(int field) const;
+    // -1 when there is no such field.
+    int fieldIndex(const QString &name) const;
+    FieldKind fieldKind(int field) const;
+    QVariant value(int field) const;
+    QVariant value(const QString &name) const;
+    bool setValue(int field, const QVariant &value);
+    bool setValue(const QString &name, const QVariant &value);
+    // The value of a row without moving to it (for grids); null when there is none.
+    QVariant valueAt(int row, int field) const;
+
+    bool addNew();
+    bool update();
+    bool cancelUpdate();
+    // With optimistic locking only the current row has pending changes: updateBatch()
+    // writes them as update() does, cancelBatch() drops them as cancelUpdate() does.
+    bool updateBatch() { return update(); }
+    bool cancelBatch() { return cancelUpdate(); }
+    bool deleteCurrent();
+    EditMode editMode() const;
+
+    // Moves to the first row, from the current row (that row included) or from the first,
+    // that meets "[col]=n", "col = -5", "[col]=#date#" or "[col]='text'" (apostrophes
+    // doubled); =, <>, <, >, <=, >= compare as Jet does. No such row: EOF. A criterion that
+    // cannot be read sets an error and keeps the current row.
+    bool find(const QString &criterion, FindStart start = FindStart::CurrentRow);
+    // Orders the rows by one field (query order after it); an empty name restores the
+    // query's order. The first row becomes current.
+    bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    QString sortField() const;
+
+    int errorNumber() const;
+    QString errorText() const;
+    void clearError();
+
+signals:
+    // After every move: the move calls, find, setAbsolutePosition, addNew, open, requery and
+    // setSort (ADO's MoveComplete). The current row may be the same or none.
+    void moveComplete();
+    // The rows are replaced: open, requery, sort, close.
+    void aboutToReset();
+    void reset();
+    // A row appears (addNew) or goes (deleteCurrent, cancelUpdate of a new row).
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    // The values shown for a row changed (an edit, a write, a cancel).
+    void rowChanged(int row);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform::db

@@ -1,0 +1,162 @@
+#include "platform/db/SelectQuery.h"
+
+#include <utility>
+
+namespace platform::db {
+
+namespace {
+
+bool isAggregate(const SqlToken &t)
+{
+    return t.isWord("COUNT") || t.isWord("SUM") || t.isWord("AVG") || t.isWord("MIN") || t.isWord("MAX");
+}
+
+} // namespace
+
+SelectQuery::SelectQuery(const QString &sqliteSelect)
+{
+    QString error;
+    if (!SqlTokenizer::split(sqliteSelect, SqlTokenizer::Dialect::Sqlite, &m_tokens, &error))
+        m_tokens.clear();
+    m_end = m_tokens.size();
+    while (m_end > 0 && (m_tokens[m_end - 1].kind == SqlToken::Space || m_tokens[m_end - 1].isSymbol(";")))
+        --m_end;
+
+    auto nextSignificant = [this](qsizetype i) {
+        for (qsizetype j = i + 1; j < m_end; ++j)
+            if (m_tokens[j].kind != SqlToken::Space)
+                return j;
+        return m_end;
+    };
+
+    qsizetype select = -1, from = -1, group = -1, having = -1, limit = -1;
+    bool distinct = false, aggregate = false;
+    const std::pair<const char *, qsizetype *> clauses[] = {{"FROM", &from},     {"WHERE", &m_where},
+                                                            {"GROUP", &group},   {"HAVING", &having},
+                                                            {"ORDER", &m_order}, {"LIMIT", &limit}};
+    int depth = 0;
+    for (qsizetype i = 0; i < m_end; ++i) {
+        const SqlToken &t = m_tokens[i];
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+        if (select >= 0 && from < 0 && isAggregate(t) && nextSignificant(i) < m_end
+            && m_tokens[nextSignificant(i)].isSymbol("("))
+            aggregate = true;
+        if (depth != 0 || t.kind != SqlToken::Word)
+            continue;
+        if (t.isWord("SELECT") && select < 0) {
+            select = i;
+            m_afterSelect = i + 1;
+            const qsizetype n = nextSignificant(i);
+            if (n < m_end && (m_tokens[n].isWord("DISTINCT") || m_tokens[n].isWord("ALL"))) {
+                distinct = m_tokens[n].isWord("DISTINCT");
+                m_afterSelect = n + 1;
+            }
+        } else if (t.isWord("UNION") || t.isWord("EXCEPT") || t.isWord("INTERSECT")) {
+            m_compound = true;
+        } else {
+            for (const auto &[word, at] : clauses) {
+                if (t.isWord(word) && *at < 0) {
+                    *at = i;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The WHERE clause ends at the first clause after it; without one, a WHERE would go
+    // right before the first clause after FROM.
+    const qsizetype after = m_where >= 0 ? m_where : from;
+    m_whereEnd = m_end;
+    for (qsizetype k : {group, having, m_order, limit})
+        if (k > after && k < m_whereEnd)
+            m_whereEnd = k;
+    m_orderEnd = limit > m_order ? limit : m_end;
+
+    if (select < 0 || from < 0 || m_compound || distinct || aggregate || group >= 0)
+        return;
+    const qsizetype fromEnd = m_where >= 0 ? m_where : m_whereEnd;
+    QList<SqlToken> names;
+    for (qsizetype i = from + 1; i < fromEnd; ++i)
+        if (m_tokens[i].kind != SqlToken::Space)
+            names << m_tokens[i];
+    if (!names.isEmpty() && names.size() <= 3 && names.last().kind != SqlToken::Symbol) {
+        const bool named = names.first().kind == SqlToken::Word || names.first().kind == SqlToken::Name;
+        if (names.size() == 3 && !names[1].isWord("AS"))
+            return;
+        if (names.size() == 2 && (names[1].kind == SqlToken::Symbol || names[1].isWord("AS")))
+            return;
+        for (const SqlToken &n : names)
+            if (n.kind == SqlToken::Symbol || n.isWord("JOIN") || n.isWord("SELECT"))
+                return;
+        if (!named)
+            return;
+        m_singleTable = true;
+        m_table = names.first().text;
+        if (names.size() > 1)
+            m_alias = names.last().text;
+    }
+}
+
+QString SelectQuery::range(qsizetype from, qsizetype to) const
+{
+    QString s;
+    for (qsizetype i = from; i < to; ++i)
+        s += SqlTokenizer::sqliteText(m_tokens[i]);
+    return s;
+}
+
+QString SelectQuery::tableReference() const
+{
+    return SqlTokenizer::quoteName(m_alias.isEmpty() ? m_table : m_alias);
+}
+
+QString SelectQuery::orderTerms() const
+{
+    if (m_order < 0)
+        return {};
+    qsizetype by = m_order + 1;
+    while (by < m_orderEnd && !m_tokens[by].isWord("BY"))
+        ++by;
+    return range(by + 1, m_orderEnd).trimmed();
+}
+
+QString SelectQuery::build(const Options &o) const
+{
+    QString s = range(0, m_afterSelect);
+    if (o.rowid)
+        s += QLatin1Char(' ') + tableReference() + QStringLiteral(".rowid,");
+    if (o.condition.isEmpty())
+        s += range(m_afterSelect, m_whereEnd);
+    else if (m_where >= 0)
+        s += range(m_afterSelect, m_where + 1) + QStringLiteral(" (") + range(m_where + 1, m_whereEnd)
+             + QStringLiteral(") AND (") + o.condition + QStringLiteral(") ");
+    else
+        s += range(m_afterSelect, m_whereEnd) + QStringLiteral(" WHERE ") + o.condition + QLatin1Char(' ');
+
+    if (m_order >= 0) {
+        s += range(m_whereEnd, m_order);
+        if (!o.unordered)
+            s += o.orderBy.isEmpty() ? range(m_order, m_orderEnd) : QStringLiteral(" ORDER BY ") + o.orderBy;
+        s += range(m_orderEnd, m_end);
+    } else {
+        s += range(m_whereEnd, m_end);
+        if (!o.unordered && !o.orderBy.isEmpty())
+            s += QStringLiteral(" ORDER BY ") + o.orderBy;
+    }
+    if (o.limit >= 0)
+        s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(o.limit).arg(o.offset);
+    return s;
+}
+
+QString SelectQuery::countSql(const QString &condition) const
+{
+    Options o;
+    o.condition = condition;
+    o.unordered = true;
+    return QStringLiteral("SELECT COUNT(*) FROM (") + build(o) + QLatin1Char(')');
+}
+
+} // namespace platform::db

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/db/SqlTokenizer.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform::db {
+
+// The shape of a translated SELECT, and the texts derived from it that a recordset runs: a
+// page of rows (LIMIT/OFFSET) with the row id in front, with a condition added to its WHERE,
+// sorted on another column, or counted. Internal to the layer.
+class SelectQuery {
+public:
+    explicit SelectQuery(const QString &sqliteSelect = QString());
+
+    // One table, no DISTINCT, grouping, aggregate or compound: rows can be written back.
+    bool isSingleTable() const { return m_singleTable; }
+    QString table() const { return m_table; }
+    // The table's name or alias, quoted, to qualify its rowid.
+    QString tableReference() const;
+    // The terms of the query's own ORDER BY, empty when it has none.
+    QString orderTerms() const;
+
+    struct Options {
+        bool rowid = false;     // the table's rowid as the first column
+        QString condition;      // SQL text ANDed to the WHERE clause
+        QString orderBy;        // replaces the ORDER BY terms when not empty
+        bool unordered = false; // leaves the ORDER BY out
+        qint64 limit = -1;
+        qint64 offset = 0;
+    };
+    QString build(const Options &options) const;
+    QString countSql(const QString &condition) const;
+
+private:
+    QString range(qsizetype from, qsizetype to) const;
+
+    QList<SqlToken> m_tokens;
+    qsizetype m_end = 0;          // the statement without trailing semicolons
+    qsizetype m_afterSelect = 0;  // first token after SELECT
+    qsizetype m_where = -1;       // the WHERE keyword
+    qsizetype m_whereEnd = 0;     // where the WHERE clause ends, or where one would go
+    qsizetype m_order = -1;       // the ORDER keyword
+    qsizetype m_orderEnd = 0;
+    bool m_compound = false;
+    bool m_singleTable = false;
+    QString m_table;
+    QString m_alias;
+};
+
+} // namespace platform::db

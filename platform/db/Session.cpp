@@ -1,0 +1,183 @@
+#include "platform/db/Session.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/JetDate.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/JetText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+QStringView textOf(sqlite3_value *v)
+{
+    const void *p = sqlite3_value_text16(v);
+    const int bytes = sqlite3_value_bytes16(v);
+    return p ? QStringView(static_cast<const QChar *>(p), bytes / 2) : QStringView();
+}
+
+int compareJet(void *, int aLen, const void *a, int bLen, const void *b)
+{
+    return JetText::compareUtf8(static_cast<const char *>(a), aLen, static_cast<const char *>(b), bLen);
+}
+
+// like(pattern, text) is how SQLite runs "text LIKE pattern".
+void likeJet(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString pattern = textOf(argv[0]).toString();
+    sqlite3_result_int(ctx, JetText::like(textOf(argv[1]), pattern) ? 1 : 0);
+}
+
+void cdate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDateTime value = JetDate::parse(textOf(argv[0]).toString());
+    if (!value.isValid()) {
+        sqlite3_result_error(ctx, "jet: type mismatch in CDate", -1);
+        return;
+    }
+    const QByteArray text = JetDate::toStorage(value).toUtf8();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void hidden(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *session = static_cast<const Session *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, session->isHidden(sqlite3_value_int64(argv[0])) ? 1 : 0);
+}
+
+QString checkedColumn(const QString &message, const QString &prefix)
+{
+    const qsizetype at = message.indexOf(prefix);
+    return at < 0 ? QString() : message.mid(at + prefix.size());
+}
+
+} // namespace
+
+Session::~Session()
+{
+    close();
+}
+
+bool Session::open(const QString &path, bool create, int *errorNumber, QString *errorText)
+{
+    close();
+    const QFileInfo info(path);
+    if (!create && !info.isFile()) {
+        *errorNumber = Error::GeneralFailure;
+        *errorText = QStringLiteral("Could not find file '%1'").arg(path);
+        return false;
+    }
+    if (create && info.exists()) {
+        *errorNumber = Error::GeneralFailure;
+        *errorText = QStringLiteral("File '%1' already exists").arg(path);
+        return false;
+    }
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        *errorNumber = Error::GeneralFailure;
+        *errorText = QStringLiteral("Cannot open '%1': %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    // Another program (the collector) may be writing a row at this moment.
+    sqlite3_busy_timeout(m_db, 2000);
+    const int utf8 = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_collation_v2(m_db, "JET", SQLITE_UTF8, nullptr, compareJet, nullptr);
+    sqlite3_create_function_v2(m_db, "like", 2, utf8, nullptr, likeJet, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "jet_cdate", 1, utf8, nullptr, cdate,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "jet_hidden", 1, SQLITE_UTF8, this, hidden, nullptr, nullptr, nullptr);
+
+    // A file that is no SQLite database fails here, not at the first query.
+    if (sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *errorNumber = Error::GeneralFailure;
+        *errorText = QStringLiteral("'%1' is not a database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        close();
+        if (create)
+            QFile::remove(path);
+        return false;
+    }
+    if (create)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void Session::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void Session::lastError(int *number, QString *text) const
+{
+    if (!m_db) {
+        *number = Error::ObjectClosed;
+        *text = QStringLiteral("The connection is closed");
+        return;
+    }
+    const int code = sqlite3_extended_errcode(m_db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    *text = message;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        *number = Error::DuplicateKey;
+        *text = QStringLiteral("The changes were not made because they would create duplicate values in "
+                               "the index or primary key (%1)")
+                    .arg(message);
+        return;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        *number = Error::GeneralFailure;
+        *text = QStringLiteral("A required field cannot hold Null (%1)").arg(message);
+        return;
+    case SQLITE_CONSTRAINT_CHECK: {
+        const QString typeColumn = checkedColumn(message, JetSql::typeCheckPrefix());
+        const QString sizeColumn = checkedColumn(message, JetSql::sizeCheckPrefix());
+        if (!typeColumn.isEmpty()) {
+            *number = Error::TypeMismatch;
+            *text = QStringLiteral("Data type mismatch in field '%1'").arg(typeColumn);
+        } else if (!sizeColumn.isEmpty()) {
+            *number = Error::Overflow;
+            *text = QStringLiteral("The value is too large for field '%1'").arg(sizeColumn);
+        } else {
+            *number = Error::GeneralFailure;
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        *number = Error::Locked;
+    else if (message.startsWith(QLatin1String("no such table")))
+        *number = Error::MissingTable;
+    else if (message.startsWith(QLatin1String("no such column")))
+        *number = Error::MissingValue;
+    else if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input")))
+        *number = Error::SyntaxError;
+    else if (message.startsWith(QLatin1String("jet: type mismatch")))
+        *number = Error::TypeMismatch;
+    else
+        *number = Error::GeneralFailure;
+}
+
+} // namespace platform::db

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace platform::db {
+
+class Session;
+
+// One prepared SQLite statement, finalized when it goes out of scope. Values are bound as
+// parameters: dates as ISO text, flags as -1/0. Internal to the layer.
+class SqliteStatement {
+public:
+    SqliteStatement(Session &session, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // False, with the error, when the text did not prepare as exactly one statement.
+    bool isValid() const { return m_stmt != nullptr; }
+    int errorNumber() const { return m_errorNumber; }
+    QString errorText() const { return m_errorText; }
+
+    bool bind(const QVariantList &values);
+    // Steps once: true with a row, false at the end or on an error (see errorNumber).
+    bool next();
+    // Steps to the end: false on an error.
+    bool run();
+
+    int columnCount() const;
+    QVariant value(int column) const;
+    QString columnName(int column) const;
+    QString declaredType(int column) const;
+    QString originColumn(int column) const;
+    QString originTable(int column) const;
+
+    // Rows changed by the last INSERT, UPDATE or DELETE on the database.
+    long long changes() const;
+    long long lastInsertRowid() const;
+
+    // The form a value is bound in when its column's type is not known.
+    static QVariant storable(const QVariant &value);
+
+private:
+    void fail();
+
+    Session &m_session;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_errorNumber = 0;
+    QString m_errorText;
+};
+
+} // namespace platform::db

@@ -1,0 +1,163 @@
+#include "platform/grid/RecordsetModel.h"
+
+#include "platform/db/Recordset.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+namespace platform::grid {
+
+using db::Recordset;
+
+RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setRecordset(Recordset *recordset)
+{
+    beginResetModel();
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_recordset = recordset;
+    if (recordset) {
+        // While rows change, the view moves its own current row; that is not the operator's
+        // choice, so it does not move the recordset, and the view follows the recordset after.
+        auto begin = [this] { m_changing = true; };
+        auto end = [this] {
+            m_changing = false;
+            showCurrentRow(currentRow());
+        };
+        m_connections << connect(recordset, &Recordset::aboutToReset, this, [this, begin] {
+            begin();
+            beginResetModel();
+        }) << connect(recordset, &Recordset::reset, this, [this, end] {
+            endResetModel();
+            end();
+        }) << connect(recordset, &Recordset::aboutToInsertRow, this, [this, begin](int row) {
+            begin();
+            beginInsertRows(QModelIndex(), row, row);
+        }) << connect(recordset, &Recordset::rowInserted, this, [this, end] {
+            endInsertRows();
+            end();
+        }) << connect(recordset, &Recordset::aboutToRemoveRow, this, [this, begin](int row) {
+            begin();
+            beginRemoveRows(QModelIndex(), row, row);
+        }) << connect(recordset, &Recordset::rowRemoved, this, [this, end] {
+            endRemoveRows();
+            end();
+        }) << connect(recordset, &Recordset::rowChanged, this, [this](int row) {
+            emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+        }) << connect(recordset, &Recordset::moveComplete, this, [this] {
+            const int row = currentRow();
+            showCurrentRow(row);
+            emit currentRowChanged(row);
+        });
+        m_connections << connect(recordset, &QObject::destroyed, this, [this] { setRecordset(nullptr); });
+    }
+    endResetModel();
+    showCurrentRow(currentRow());
+}
+
+void RecordsetModel::setYesNoTexts(const QString &yes, const QString &no)
+{
+    m_yes = yes;
+    m_no = no;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void RecordsetModel::setColumnCaption(const QString &field, const QString &caption)
+{
+    m_captions.insert(field.toLower(), caption);
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool RecordsetModel::isOpen() const
+{
+    return m_recordset && m_recordset->state() == 1;
+}
+
+int RecordsetModel::currentRow() const
+{
+    if (!isOpen())
+        return -1;
+    const int position = m_recordset->absolutePosition();
+    return position > 0 ? position - 1 : -1;
+}
+
+bool RecordsetModel::setCurrentRow(int row)
+{
+    if (!isOpen())
+        return false;
+    if (row == currentRow())
+        return true;
+    const bool moved = m_recordset->setAbsolutePosition(row + 1);
+    if (!moved)
+        showCurrentRow(currentRow()); // the view goes back to the row the recordset kept
+    return moved;
+}
+
+void RecordsetModel::attachView(QAbstractItemView *view)
+{
+    m_view = view;
+    if (view->model() != this)
+        view->setModel(this);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_following && !m_changing && current.isValid())
+                    setCurrentRow(current.row());
+            });
+    showCurrentRow(currentRow());
+}
+
+void RecordsetModel::showCurrentRow(int row)
+{
+    if (!m_view || !m_view->selectionModel() || m_view->model() != this)
+        return;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    m_following = true;
+    if (row < 0) {
+        selection->clear();
+    } else {
+        const int column = qMax(0, selection->currentIndex().column());
+        const QModelIndex target = index(row, qMin(column, qMax(0, columnCount() - 1)));
+        selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(target);
+    }
+    m_following = false;
+}
+
+int RecordsetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !isOpen())
+        return 0;
+    return m_recordset->recordCount();
+}
+
+int RecordsetModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !isOpen())
+        return 0;
+    return m_recordset->fieldCount();
+}
+
+QVariant RecordsetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !isOpen() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant value = m_recordset->valueAt(index.row(), index.column());
+    if (role == Qt::DisplayRole && !value.isNull() && !m_yes.isNull()
+        && m_recordset->fieldKind(index.column()) == db::FieldKind::YesNo)
+        return value.toInt() != 0 ? m_yes : m_no;
+    return value;
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !isOpen())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString name = m_recordset->fieldName(section);
+    return m_captions.value(name.toLower(), name);
+}
+
+} // namespace platform::grid

@@ -1,0 +1,81 @@
+#include "reader/link/OfflineDownload.h"
+
+#include "platform/clock/Clock.h"
+#include "reader/link/CommandExchange.h"
+#include "reader/link/OfflineStream.h"
+#include "reader/link/ReaderLink.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace reader {
+
+namespace {
+
+// The request row: the exchange drains and sends the frame; waiting for no reply of its own,
+// it returns at once and the stream is received here.
+ExchangeRow requestRow(DrainKind drain)
+{
+    ExchangeRow row;
+    row.letters = "DD";
+    row.drainKind = drain;
+    row.timeoutSeconds = 0;
+    row.awaitedBytes = INT_MAX;
+    return row;
+}
+
+} // namespace
+
+OfflineDownloadResult OfflineDownload::ReadOfflineRecordsSerial(qint16 device)
+{
+    return Run(m_link.serial(), DrainKind::ReadEachPass, device, m_table, m_limits);
+}
+
+OfflineDownloadResult OfflineDownload::ReadOfflineRecordsTcp(qint16 device)
+{
+    return Run(m_link.tcp(), DrainKind::YieldThenDiscard, device, m_table, m_limits);
+}
+
+OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain, qint16 device,
+                                           OfflineLogTable &table,
+                                           const OfflineDownloadLimits &limits)
+{
+    const platform::Clock &clock = platform::Clock::instance();
+    const qint64 deadline = clock.monotonicMs() + limits.overallMs;
+    const ExchangeRow row = requestRow(drain);
+    CommandExchange(transport, row, device, CommandFrame(row.letters, device));
+
+    OfflineDownloadResult result;
+    OfflineStream stream(table);
+    qint64 quietUntil = clock.monotonicMs() + limits.silenceMs;
+    for (;;) {
+        // A transport that cannot be read counts as one with nothing waiting.
+        if (transport.bytesWaiting() > 0) {
+            const std::optional<QByteArray> chunk = transport.takeAll();
+            if (chunk && !chunk->isEmpty()) {
+                stream.feed(*chunk);
+                if (stream.ended()) {
+                    result.ending = OfflineDownloadResult::Ending::EndMarker;
+                    break;
+                }
+                quietUntil = clock.monotonicMs() + limits.silenceMs;
+            }
+        }
+        const qint64 now = clock.monotonicMs();
+        if (now >= deadline) {
+            result.ending = OfflineDownloadResult::Ending::Deadline;
+            break;
+        }
+        if (now > quietUntil) {
+            result.ending = OfflineDownloadResult::Ending::Silence;
+            break;
+        }
+        transport.waitForInput(std::min(deadline, quietUntil + 1));
+    }
+    result.records = stream.records();
+    result.skipped = stream.skipped();
+    result.tableFull = stream.full();
+    return result;
+}
+
+} // namespace reader

@@ -1,0 +1,378 @@
+#include "admin/devices/DeviceList.h"
+#include "admin/devices/SettingsPage.h"
+#include "app/Devices.h"
+#include "app/Language.h"
+#include "app/LoginTable.h"
+#include "app/ProgConfig.h"
+#include "app/ProgramStart.h"
+#include "app/frmMain.h"
+#include "app/frmPassword.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Recordset.h"
+#include "reader/link/ReaderLink.h"
+#include "tests/app/FileBytes.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using platform::db::Recordset;
+
+namespace {
+
+constexpr qint32 AdminPassword = 2468;
+constexpr qint32 UserPassword = 7;
+
+// The login dialog filled in and confirmed, as an operator would.
+frmMain::LoginHook loginAs(const QString &name, const QString &password)
+{
+    return [name, password](Language &language, LoginTable &table, LoginState &state,
+                            QWidget *parent) {
+        state.readLastUser();
+        frmPassword dialog(language, table, state, parent);
+        dialog.txtUserName->setText(name);
+        dialog.txtPassword->setText(password);
+        dialog.cmdOK_Click();
+        return state.LoggedIn == 1;
+    };
+}
+
+QVariant lastUser()
+{
+    return QSettings().value(QStringLiteral("Settings/LastUser"));
+}
+
+QString timeZoneName(frmMain &window, int type)
+{
+    Recordset rs;
+    rs.open(window.data().MainConnection,
+            QStringLiteral("Select * From TimeZoneIDs Where [Gecis Sinirlama Tipi] = ?"),
+            Recordset::LockType::ReadOnly, {type});
+    return rs.eof() ? QString() : rs.value(QStringLiteral("Adi")).toString();
+}
+
+std::set<QWidget *> lockedControls(QWidget *window)
+{
+    std::set<QWidget *> locked;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->property("tag").toString() == QLatin1String("CXX"))
+            locked.insert(w);
+    return locked;
+}
+
+class MainWindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
+        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), UserPassword);
+        settings.sync();
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
+    }
+
+    // The start-up up to the shown main window, the splash closed at once.
+    frmMain *run(frmMain::LoginHook hook)
+    {
+        start = std::make_unique<ProgramStart>(folder.path());
+        if (hook)
+            start->setLoginHook(std::move(hook));
+        endedSpy = std::make_unique<QSignalSpy>(start.get(), &ProgramStart::ended);
+        if (!start->begin())
+            return nullptr;
+        start->splashFinished();
+        return start->mainWindow();
+    }
+
+    frmMain *runAsAdmin()
+    {
+        return run(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    }
+
+    QByteArray configBytes() const
+    {
+        return filebytes::readAll(folder.file(Devices::fileName()));
+    }
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    std::unique_ptr<ProgramStart> start;
+    std::unique_ptr<QSignalSpy> endedSpy;
+};
+
+TEST_F(MainWindowRun, FirstRunLogsInCreatesTablesShowsDeviceOneAndWritesConfigOnClose)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->loginState().FullRights, 1);
+
+    for (const QString &table : {QStringLiteral("ProgInit"), QStringLiteral("Groups"),
+                                 QStringLiteral("Sirketler"), QStringLiteral("Bolumler"),
+                                 QStringLiteral("KartTipleri"), QStringLiteral("UsersAccess")}) {
+        Recordset rs;
+        EXPECT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select * From ") + table))
+            << table.toStdString();
+    }
+
+    SettingsPage *page = window->settingsPage();
+    EXPECT_EQ(page->lblDeviceID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->txtOldID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->txtNewID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->currentDeviceId(), 1);
+    EXPECT_EQ(window->deviceList()->currentDevice(), 1);
+    EXPECT_EQ(window->FlexReader->rowCount(), Devices::Count);
+    EXPECT_EQ(window->TabMain->currentIndex(), 0);
+    EXPECT_FALSE(window->FirstActivation());
+    for (int i = 0; i < frmMain::PageCount; ++i)
+        EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 0) << i;
+    EXPECT_EQ(window->frSettings[0]->pos(), QPoint(170, 90));
+    EXPECT_TRUE(window->lblDeviceRTC->text().isEmpty());
+
+    // The page as it stands at the close goes into reader 1's record.
+    page->txtRelayTime->setText(QStringLiteral("7"));
+    window->close();
+
+    EXPECT_EQ(endedSpy->count(), 1);
+    const QByteArray bytes = configBytes();
+    ASSERT_EQ(bytes.size(), 40545);
+    Devices written;
+    written.fromBytes(bytes);
+    EXPECT_EQ(written.record(1)->RelayTime, 7);
+    EXPECT_EQ(lastUser().toString(), QStringLiteral("admin"));
+}
+
+TEST_F(MainWindowRun, CancelledLoginLeavesConfigAndLastUserAsTheyWere)
+{
+    const QByteArray before = filebytes::randomBytes(Devices::FileSize + 3, 5);
+    ASSERT_TRUE(filebytes::writeAll(folder.file(Devices::fileName()), before));
+    QSettings().setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("operator7"));
+
+    // The login dialog itself, closed with its "Kapat" button.
+    QTimer closer;
+    bool closedDialog = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<frmPassword *>(QApplication::activeModalWidget())) {
+            closer.stop();
+            EXPECT_EQ(dialog->txtUserName->text(), QStringLiteral("operator7"));
+            closedDialog = true;
+            dialog->cmdClose->click();
+        }
+    });
+    closer.start(10);
+    frmMain *window = run({});
+
+    EXPECT_TRUE(closedDialog);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoLogin);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(configBytes(), before);
+    EXPECT_EQ(lastUser().toString(), QStringLiteral("operator7"));
+}
+
+TEST_F(MainWindowRun, MissingMainDatabaseEndsWithoutShutdownSteps)
+{
+    QFile::remove(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    run(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoDatabase);
+    ASSERT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(endedSpy->at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(QFile::exists(folder.file(Devices::fileName())));
+    EXPECT_FALSE(lastUser().isValid());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+}
+
+TEST_F(MainWindowRun, MissingLanguageDatabaseEndsBeforeTheSplash)
+{
+    QFile::remove(folder.file(QStringLiteral("TQ-200_Lang.mdb")));
+    start = std::make_unique<ProgramStart>(folder.path());
+
+    EXPECT_FALSE(start->begin());
+    EXPECT_EQ(start->splash(), nullptr);
+    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_FALSE(QFile::exists(folder.file(Devices::fileName())));
+    EXPECT_FALSE(lastUser().isValid());
+}
+
+TEST_F(MainWindowRun, KeyOnSplashStartsTheLoad)
+{
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    ASSERT_TRUE(start->begin());
+    ASSERT_NE(start->splash(), nullptr);
+    EXPECT_EQ(start->mainWindow(), nullptr);
+
+    QTest::keyClick(start->splash(), Qt::Key_Space);
+
+    ASSERT_NE(start->mainWindow(), nullptr);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+}
+
+TEST_F(MainWindowRun, LockBoxEnablesExactlyTheLockedControls)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    const std::set<QWidget *> locked = lockedControls(window);
+    EXPECT_EQ(locked.size(), 81u);
+
+    std::map<QWidget *, bool> before;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        before[w] = w->isEnabled();
+        if (locked.count(w)) {
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        }
+    }
+
+    window->settingsPage()->chkChangeSettings->click();
+    std::set<QWidget *> changed;
+    for (const auto &[w, enabled] : before)
+        if (w->isEnabled() != enabled)
+            changed.insert(w);
+    EXPECT_EQ(changed, locked);
+
+    window->settingsPage()->chkChangeSettings->click();
+    for (QWidget *w : locked)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(MainWindowRun, EnglishRetranslatesAndRewritesTimeZoneNames)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kordane TQ-200 RFID Okuyucu Konfigürasyon V3.0"));
+    EXPECT_TRUE(window->mnuChangeLanguage[0]->isChecked());
+
+    window->mnuChangeLanguage[1]->trigger();
+
+    const QByteArray config = filebytes::readAll(folder.file(QString::fromLatin1(ProgConfigFileName)));
+    ASSERT_GE(config.size(), 18);
+    EXPECT_EQ(config.at(16), 1);
+    EXPECT_EQ(config.at(17), 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kordane TQ-200 RFID Reader Configuration V3.0"));
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(window->TabMain->tabText(0), QStringLiteral("Device Settings"));
+    EXPECT_EQ(window->FlexReader->horizontalHeaderItem(1)->text(), QStringLiteral("Port Type"));
+    for (int i = 0; i < int(window->mnuChangeLanguage.size()); ++i)
+        EXPECT_EQ(window->mnuChangeLanguage[i]->isChecked(), i == 1) << i;
+    EXPECT_EQ(timeZoneName(*window, 0), QStringLiteral("No Limit"));
+    EXPECT_EQ(timeZoneName(*window, 5), QStringLiteral("Weekly Plan"));
+    EXPECT_TRUE(window->data().TimeZoneIDsRecordset.isUpdatable());
+    EXPECT_FALSE(window->link().busy().isBusy());
+
+    window->mnuChangeLanguage[0]->trigger();
+    EXPECT_EQ(timeZoneName(*window, 5), QStringLiteral("Haftalık Plan"));
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("Dosya"));
+}
+
+struct RightsCase {
+    const char *name;
+    const char *login;
+    qint32 password;
+    bool fullRights;
+};
+
+class OperatorRights : public MainWindowRun, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(OperatorRights, ChangingOperationsFollowTheRights)
+{
+    const RightsCase &c = GetParam();
+    frmMain *window = run(loginAs(QString::fromUtf8(c.login), QString::number(c.password)));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->loginState().FullRights, c.fullRights ? 1 : 0);
+    SettingsPage *page = window->settingsPage();
+
+    EXPECT_EQ(page->chkChangeSettings->isEnabled(), c.fullRights);
+    EXPECT_EQ(page->cmdSaveSettings[1]->isEnabled(), c.fullRights);
+    page->chkChangeSettings->setChecked(true);
+    for (QWidget *w : {static_cast<QWidget *>(page->cmdSend), static_cast<QWidget *>(page->cmdReceive),
+                       static_cast<QWidget *>(page->cmdSaveSettings[0])})
+        EXPECT_EQ(w->isEnabled(), c.fullRights) << w->objectName().toStdString();
+
+    // The language changes for every operator; the stored type names only with full rights.
+    window->mnuChangeLanguage[1]->trigger();
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(timeZoneName(*window, 5),
+              c.fullRights ? QStringLiteral("Weekly Plan") : QStringLiteral("Haftalık Plan"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, OperatorRights,
+    ::testing::Values(RightsCase{"Administrator", "admin", AdminPassword, true},
+                      RightsCase{"ViewOnlySlot", "Kullanıcı1", UserPassword, false}),
+    [](const ::testing::TestParamInfo<RightsCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowRun, TabShowsItsFrameAndTakesTheListedReader)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->deviceList()->setCurrentDevice(5);
+
+    window->TabMain->setCurrentIndex(2);
+
+    for (int i = 0; i < frmMain::PageCount; ++i)
+        EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 2) << i;
+    EXPECT_EQ(window->frSettings[2]->title(), QStringLiteral("Stand-Alone Kullanıcı Ayarları"));
+    EXPECT_EQ(window->frSettings[2]->pos(), QPoint(170, 90));
+    EXPECT_EQ(window->settingsPage()->currentDeviceId(), 5);
+
+    // A later activation leaves the chosen tab alone.
+    window->Form_Activate();
+    EXPECT_EQ(window->TabMain->currentIndex(), 2);
+}
+
+TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    platform::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    platform::ScopedClock scoped(clock);
+
+    window->ClockTimer_Timer();
+
+    EXPECT_EQ(window->lblPCRTC->text(), QStringLiteral("05/03/2024 14:07:09"));
+    EXPECT_EQ(window->ClockTimer.interval(), 1000);
+}
+
+TEST_F(MainWindowRun, ItemsWithoutTheirWindowsAreDisabled)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    for (QAction *item : {window->mnuAccessCounters, window->mnuReports, window->mnuKartTipleri,
+                          window->mnuDepartment, window->mnuBolum, window->mnuSirket})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_TRUE(window->mnuClose->isEnabled());
+
+    window->mnuClose->trigger();
+    EXPECT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(configBytes().size(), 40545);
+}
+
+} // namespace
