@@ -165,7 +165,7 @@ TEST(DeviceRecTest, FieldsSitAtTheirOffsets)
     rec.PortNumberIndex = 0x0505;
     rec.PortType = 0x0606;
     rec.TCPPort = 0x07080910;
-    DeviceRec::setText(rec.IPAddress, QStringLiteral("10.1.2.3"));
+    DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.3"));
     rec.OfflineRecordType = 0x1111;
     rec.RelayTime = 0x1212;
     rec.RunMode = 0x1313;
@@ -211,7 +211,7 @@ TEST(DeviceRecTest, FieldsSitAtTheirOffsets)
         EXPECT_EQ(int16At(b, word.offset), word.value) << "offset " << word.offset;
     EXPECT_EQ(int32At(b, 12), 0x07080910);
     EXPECT_EQ(int32At(b, 103), -123456789);
-    EXPECT_EQ(b.mid(16, 17), QByteArray("10.1.2.3         "));
+    EXPECT_EQ(b.mid(16, 17), QByteArray("127.0.0.3        "));
     EXPECT_EQ(b.mid(49, 16), QByteArray("Ho\xFE Geldiniz    "));
     EXPECT_EQ(b.mid(127, 32), QByteArray(32, '\x7E'));
 
