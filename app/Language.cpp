@@ -1,5 +1,6 @@
 #include "app/Language.h"
 
+#include "app/NumericText.h"
 #include "app/ProgConfig.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
@@ -19,17 +20,8 @@
 using platform::db::Recordset;
 
 namespace {
-// Blanks (not tabs or line ends) cut at both ends, as the lookups key their texts.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
+// The lookups key their texts with blanks (not tabs or line ends) cut at both ends.
+using NumericText::trimBlanks;
 
 bool isBlank(const QString &text)
 {

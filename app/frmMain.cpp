@@ -1,8 +1,12 @@
 #include "app/frmMain.h"
 
+#include "admin/devices/BellCalendarPage.h"
+#include "admin/devices/BellCalendarTransfer.h"
 #include "admin/devices/DeviceList.h"
+#include "admin/devices/DeviceSettingsOps.h"
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
+#include "admin/devices/SingleCommands.h"
 #include "app/Language.h"
 #include "app/LoginTable.h"
 #include "app/MainStartup.h"
@@ -10,21 +14,29 @@
 #include "app/frmPassword.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <span>
+
 using platform::db::Recordset;
+using platform::grid::RecordsetModel;
 
 namespace {
 
@@ -46,6 +58,52 @@ constexpr int PageHeight = 9150;
 
 const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
+using GridColumn = frmMain::GridColumn;
+
+constexpr GridColumn UsersColumns[] = {
+    {"ID", 450},        {"Kart ID", 850}, {"Adi", 1000},      {"Soyadi", 1000}, {"Grup Adi", 850},
+    {"Sirket", 800},    {"Bolum", 800},   {"Departman", 900}, {"Kart Tipi", 700}};
+constexpr GridColumn AccessDataColumns[] = {
+    {"ID", 500},         {"Kart ID", 900},   {"Adi", 1100},        {"Soyadi", 1100},
+    {"Grup Adi", 950},   {"Sirket", 950},    {"Bolum", 950},       {"Departman", 950},
+    {"Kart Tipi", 750},  {"Gecis Tipi", 450}, {"Cihaz ID", 450},   {"Tarih", 1450}};
+constexpr GridColumn UsersAccessColumns[] = {{"ID", 600}, {"Kart ID", 950}, {"Giris", 500}, {"Cikis", 500}};
+constexpr const char *UsersAccessCaptions[] = {"Kart ID", "Giris", "Cikis"};
+constexpr const char *GroupsCaptions[] = {"Grup No", "Grup Adi"};
+
+// The widths of the columns the grid's recordset has; a missing column is passed over.
+void setColumnWidths(QTableView *grid, const RecordsetModel &model, std::span<const GridColumn> columns)
+{
+    const Recordset *rs = model.recordset();
+    if (!rs)
+        return;
+    for (const GridColumn &column : columns) {
+        const int index = rs->fieldIndex(QString::fromUtf8(column.name));
+        if (index >= 0 && index < model.columnCount())
+            grid->horizontalHeader()->resizeSection(index, twips(column.width));
+    }
+}
+
+// A data control: the model that binds a grid to a recordset.
+RecordsetModel *dataControl(QObject *owner, const QString &name)
+{
+    auto *model = new RecordsetModel(owner);
+    model->setObjectName(name);
+    return model;
+}
+
+QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    model->attachView(grid);
+    return grid;
+}
+
 } // namespace
 
 frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRecord &config,
@@ -61,8 +119,11 @@ frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRec
     setWindowTitle(QStringLiteral("Kordane TQ-200 RFID Okuyucu Konfigürasyon V3.0"));
 
     m_link = std::make_unique<reader::ReaderLink>(programFolder, *this, *this, this);
+    m_commands = std::make_unique<reader::ReaderCommands>(*m_link);
     buildMenus();
     buildPages();
+    connect(&m_data.UsersView, &Recordset::moveComplete, this,
+            &frmMain::datUsersDisplay_MoveComplete);
 
     ClockTimer.setInterval(1000);
     connect(&ClockTimer, &QTimer::timeout, this, &frmMain::ClockTimer_Timer);
@@ -174,8 +235,6 @@ void frmMain::buildPages()
     linkPanel->setParent(central);
     linkPanel->move(0, 0);
     linkPanel->show();
-    // The connect toggle comes with the reader operations of the settings page.
-    m_settingsPage->cmdPortState->setEnabled(false);
     connect(m_settingsPage, &SettingsPage::linkResetRequested, this, [this] {
         m_link->ClosePort();
         m_link->setPortState(2);
@@ -205,6 +264,132 @@ void frmMain::buildPages()
     cmdClose = named(new QPushButton(QStringLiteral("Kapat"), central), QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(60, 9750, 2430, 450));
     connect(cmdClose, &QPushButton::clicked, this, &frmMain::cmdClose_Click);
+
+    // The status line at the window's foot.
+    lblStatus = label(QStringLiteral("lblStatus"), QString(), twipsRect(60, 10560, 8400, 285));
+    PrBar = named(new QProgressBar(central), QStringLiteral("PrBar"));
+    PrBar->setGeometry(twipsRect(8580, 10560, 5625, 285));
+    PrBar->hide();
+
+    buildReaderPages();
+    buildGroupsPage();
+    buildUsersPage();
+    buildRecordsPage();
+    fitPages();
+}
+
+void frmMain::fitPages()
+{
+    // The pages are as tall as the device page needs with this system's fonts, at least
+    // their designed height; the status line and the window follow them.
+    const int pageHeight = qMax(twips(PageHeight), frSettings[0]->minimumSizeHint().height());
+    for (QGroupBox *frame : frSettings)
+        frame->resize(twips(PageWidth), pageHeight);
+    const int foot = twips(PageTop) + pageHeight + 4;
+    lblStatus->move(lblStatus->x(), foot);
+    PrBar->move(PrBar->x(), foot);
+    m_contentHeight = qMax(twips(11100), foot + PrBar->height() + 4);
+}
+
+void frmMain::buildReaderPages()
+{
+    const Translator translate = [this](const QString &text) { return T(text); };
+    m_ops = new DeviceSettingsOps(*m_settingsPage, m_devices, *m_link, *m_commands, translate, this);
+    m_ops->connectPageButtons();
+    m_ops->setStatusLabel(lblStatus);
+    m_ops->setUserCount([this] { return qMax(0, m_data.UsersRecordset.recordCount()); });
+    auto ensure = [this] { return m_ops->EnsureConnected(); };
+
+    // The single commands stand beside the settings frame on the device page.
+    m_singleCommands =
+        new SingleCommands(*m_settingsPage, *m_link, *m_commands, ensure, translate, frSettings[0]);
+    m_singleCommands->setUsers(&m_data.UsersRecordset);
+    m_singleCommands->setStatusLabel(lblStatus);
+    frSettings[0]->layout()->addWidget(m_singleCommands);
+    static_cast<QVBoxLayout *>(frSettings[0]->layout())->addStretch();
+
+    m_bellPage = new BellCalendarPage(m_data.MainConnection, m_data.ZilTakvimiRecordset, frSettings[3]);
+    auto *bellLayout = new QVBoxLayout(frSettings[3]);
+    bellLayout->setContentsMargins(4, 4, 4, 4);
+    bellLayout->addWidget(m_bellPage);
+    m_bellTransfer = std::make_unique<BellCalendarTransfer>(m_data.MainConnection, *m_settingsPage,
+                                                            *m_link, *m_commands, ensure, translate);
+    m_bellTransfer->setStatusLabel(lblStatus);
+    m_bellTransfer->setProgress([this](int value, int maximum, bool visible) {
+        PrBar->setMaximum(maximum);
+        PrBar->setValue(value);
+        PrBar->setVisible(visible);
+    });
+    m_bellPage->setTransfer(m_bellTransfer.get());
+}
+
+void frmMain::buildGroupsPage()
+{
+    QGroupBox *page = frSettings[1];
+    datGroups = dataControl(this, QStringLiteral("datGroups"));
+    datGroups->setRecordset(&m_data.GroupsRecordset);
+    grdRecordsGroups = readOnlyGrid(page, QStringLiteral("grdRecordsGroups"), datGroups);
+    grdRecordsGroups->setGeometry(twipsRect(120, 300, 11400, 7800));
+    cmdRefreshGroup = new QPushButton(QStringLiteral("Güncelle"), page);
+    cmdRefreshGroup->setObjectName(QStringLiteral("cmdRefreshGroup"));
+    cmdRefreshGroup->setGeometry(twipsRect(120, 8250, 1500, 375));
+    connect(cmdRefreshGroup, &QPushButton::clicked, this, &frmMain::cmdRefreshGroup_Click);
+}
+
+void frmMain::buildUsersPage()
+{
+    QGroupBox *page = frSettings[2];
+    datUsersDisplay = dataControl(this, QStringLiteral("datUsersDisplay"));
+    grdRecords = readOnlyGrid(page, QStringLiteral("grdRecords"), datUsersDisplay);
+    grdRecords->setGeometry(twipsRect(120, 300, 8025, 4800));
+
+    // The page's buttons, in a column beside the users grid.
+    cmdRefresh = new QPushButton(QStringLiteral("Güncelle"), page);
+    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmMain::cmdRefresh_Click);
+    int top = 300;
+    for (QPushButton *button :
+         {cmdRefresh, m_singleCommands->cmdDeleteAllUsers,
+          m_singleCommands->cmdDeleteSingleAccessCounters,
+          m_singleCommands->cmdDeleteAllAccessCounters}) {
+        button->setParent(page);
+        button->setGeometry(twipsRect(8325, top, 3150, 375));
+        button->show();
+        top += 450;
+    }
+
+    auto *rights = new QGroupBox(QStringLiteral("Bu Kullanıcı İçin Cihaz İzinleri:"), page);
+    rights->setObjectName(QStringLiteral("frUsersAccess"));
+    rights->setGeometry(twipsRect(120, 5250, 8025, 3750));
+    datUsersAccess = dataControl(this, QStringLiteral("datUsersAccess"));
+    datUsersAccess->setRecordset(&m_data.UsersAccessRecordset);
+    grdUsersAccess = readOnlyGrid(rights, QStringLiteral("grdUsersAccess"), datUsersAccess);
+    grdUsersAccess->setGeometry(twipsRect(120, 300, 4500, 3300));
+    auto *caption = new QLabel(QStringLiteral("Cihaz No:"), rights);
+    caption->setObjectName(QStringLiteral("lblDeviceList"));
+    caption->setGeometry(twipsRect(4800, 330, 1200, 285));
+    cmbDeviceList = new QComboBox(rights);
+    cmbDeviceList->setObjectName(QStringLiteral("cmbDeviceList"));
+    cmbDeviceList->setGeometry(twipsRect(6000, 300, 1200, 345));
+}
+
+void frmMain::buildRecordsPage()
+{
+    QGroupBox *page = frSettings[4];
+    datAccessDatas = dataControl(this, QStringLiteral("datAccessDatas"));
+    grdAccessDatas = readOnlyGrid(page, QStringLiteral("grdAccessDatas"), datAccessDatas);
+    grdAccessDatas->setGeometry(twipsRect(120, 300, 11400, 7200));
+    auto *caption = new QLabel(QStringLiteral("Kayıt Sayısı:"), page);
+    caption->setObjectName(QStringLiteral("lblRecordCountCaption"));
+    caption->setGeometry(twipsRect(120, 7620, 1500, 285));
+    lblRecordCount = new QLabel(page);
+    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
+    lblRecordCount->setGeometry(twipsRect(1680, 7620, 1500, 285));
+
+    QPushButton *clear = m_singleCommands->cmdClearCounter;
+    clear->setParent(page);
+    clear->setGeometry(twipsRect(120, 8100, 2700, 375));
+    clear->show();
 }
 
 // ---- The load ----
@@ -217,6 +402,7 @@ frmMain::LoadResult frmMain::Form_Load()
     OpenLoginTables();
     if (!LoginOperator())
         return LoadResult::NoLogin;
+    grantRights();
     OpenGroups();
     OpenLookupTables();
     OpenUsersAccess();
@@ -232,9 +418,14 @@ void frmMain::LoadLayout()
 {
     m_firstActivation = true;
     UserEditing = 0;
-    resize(twips(14325), twips(11100));
+    resize(twips(14325), m_contentHeight + menuBar()->sizeHint().height());
+    cmbDeviceList->clear();
+    for (int device = 1; device <= 255; ++device)
+        cmbDeviceList->addItem(QString::number(device));
+    cmbDeviceList->setCurrentIndex(0);
     NewRecord = 0;
     NewRecordGr = 0;
+    grdRecords->resize(twips(8025), grdRecords->height());
 }
 
 bool frmMain::OpenMainDatabase()
@@ -277,6 +468,23 @@ void frmMain::MigrateUsers()
 void frmMain::OpenViews()
 {
     m_startup->openViews();
+    bindGrids();
+}
+
+void frmMain::bindGrids()
+{
+    FormatGroupsGrid();
+    RefreshUsersAccessGrid();
+
+    Recordset &view = m_data.UsersView;
+    datUsersDisplay->setRecordset(&view);
+    FormatUsersGrid();
+    if (view.state() == 1)
+        m_settingsPage->lblTotalPersonel->setText(QString::number(view.recordCount()));
+    view.moveFirst();
+
+    datAccessDatas->setRecordset(&m_data.AccessDatasView);
+    FormatAccessDataGrid();
 }
 
 void frmMain::SetUpLinkControls()
@@ -285,7 +493,6 @@ void frmMain::SetUpLinkControls()
     lblDeviceRTC->clear();
     lblRecordCounter->clear();
     m_link->createSocket();
-    ScanCancelRequested = 0;
     TransferCancelFlag = 0;
     m_settingsPage->FillLinkLists();
     frSettings[0]->move(twips(PageLeft), twips(PageTop));
@@ -307,6 +514,14 @@ void frmMain::LoadDeviceTable()
     CheckLanguageMenu(m_language.languageIndex());
     m_language.TranslateForm(this);
     applyRights();
+}
+
+void frmMain::grantRights()
+{
+    const bool full = m_login.FullRights == 1;
+    m_ops->setFullRights(full);
+    m_singleCommands->setFullRights(full);
+    m_bellPage->setFullRights(full);
 }
 
 void frmMain::applyRights()
@@ -358,6 +573,12 @@ void frmMain::Form_Unload()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // A running scan holds the link: it is stopped first, and the window stays.
+    if (m_ops->scanRunning()) {
+        m_ops->cmdCancelScan_Click();
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -430,10 +651,92 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_language.TranslateForm(this);
     m_deviceList->FormatHeader();
     RewriteTimeZoneNames();
-    m_data.GroupsRecordset.requery();
+    cmdRefreshGroup_Click();
+    cmdRefresh_Click();
     m_data.UsersRecordset.requery();
     m_data.UsersView.requery();
+    datUsersDisplay->setRecordset(&m_data.UsersView);
+    FormatUsersGrid();
     m_link->EndBusy();
+}
+
+// ---- Grids of the groups, users and records pages ----
+
+void frmMain::formatRecordGrid(QTableView *grid, RecordsetModel &model,
+                               std::span<const GridColumn> columns)
+{
+    setColumnWidths(grid, model, columns);
+    // "ID" keeps its name in every language.
+    for (const GridColumn &column : columns.subspan(1))
+        model.setColumnCaption(QString::fromUtf8(column.name), T(QString::fromUtf8(column.name)));
+}
+
+void frmMain::FormatUsersGrid()
+{
+    if (m_data.UsersRecordset.state() == 1)
+        m_settingsPage->lblTotalPersonel->setText(QString::number(m_data.UsersRecordset.recordCount()));
+    formatRecordGrid(grdRecords, *datUsersDisplay, UsersColumns);
+}
+
+void frmMain::FormatGroupsGrid()
+{
+    for (const char *name : GroupsCaptions)
+        datGroups->setColumnCaption(QString::fromUtf8(name), T(QString::fromUtf8(name)));
+}
+
+void frmMain::RefreshUsersAccessGrid()
+{
+    setColumnWidths(grdUsersAccess, *datUsersAccess, UsersAccessColumns);
+    datUsersAccess->setYesNoTexts(T(QStringLiteral("Evet")), T(QStringLiteral("Hayır")));
+    for (const char *name : UsersAccessCaptions)
+        datUsersAccess->setColumnCaption(QString::fromUtf8(name), T(QString::fromUtf8(name)));
+}
+
+void frmMain::FormatAccessDataGrid()
+{
+    if (m_data.AccessDatasView.state() == 1)
+        lblRecordCount->setText(QString::number(m_data.AccessDatasView.recordCount()));
+    formatRecordGrid(grdAccessDatas, *datAccessDatas, AccessDataColumns);
+}
+
+void frmMain::cmdRefreshGroup_Click()
+{
+    m_data.GroupsRecordset.requery();
+    datGroups->setRecordset(&m_data.GroupsRecordset);
+    FormatGroupsGrid();
+    NewRecordGr = 0;
+    cmdRefreshGroup->setEnabled(true);
+    grdRecordsGroups->setEnabled(true);
+}
+
+void frmMain::cmdRefresh_Click()
+{
+    UserEditing = 0;
+    FormatUsersGrid();
+    if (m_data.UsersRecordset.state() == 1)
+        m_settingsPage->lblTotalPersonel->setText(QString::number(m_data.UsersRecordset.recordCount()));
+    NewRecord = 0;
+    cmdRefresh->setEnabled(true);
+    grdRecords->setEnabled(true);
+}
+
+void frmMain::datUsersDisplay_MoveComplete()
+{
+    if (UserEditing == -1)
+        return;
+    const Recordset &view = m_data.UsersView;
+    const bool onRow = view.state() == 1 && !view.bof() && !view.eof();
+    if (onRow)
+        m_data.UsersRecordset.setAbsolutePosition(view.absolutePosition());
+    // The rights of the shown user only; no user, no rights.
+    Recordset &access = m_data.UsersAccessRecordset;
+    access.open(m_data.MainConnection,
+                QStringLiteral("Select ID, [Kart ID], [Cihaz No], Giris, Cikis From UsersAccess "
+                               "Where ID = ? Order By ID, [Cihaz No]"),
+                Recordset::LockType::Optimistic,
+                {onRow ? view.value(QStringLiteral("ID")) : QVariant()});
+    datUsersAccess->setRecordset(&access);
+    RefreshUsersAccessGrid();
 }
 
 void frmMain::RewriteTimeZoneNames()

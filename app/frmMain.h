@@ -12,22 +12,35 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
+class BellCalendarPage;
+class BellCalendarTransfer;
 class DeviceList;
+class DeviceSettingsOps;
 class Language;
 class LoginTable;
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabBar;
+class QTableView;
 class QTableWidget;
 class SettingsPage;
+class SingleCommands;
 struct ProgConfigRecord;
 
 namespace reader {
+class ReaderCommands;
 class ReaderLink;
+}
+
+namespace platform::grid {
+class RecordsetModel;
 }
 
 // The main window of CardAdmin: the five-page tab strip, the device list, the device settings
@@ -41,6 +54,11 @@ public:
     using LoginHook = std::function<bool(Language &, LoginTable &, LoginState &, QWidget *)>;
     enum class LoadResult { Loaded, NoLogin, NoDatabase };
     static constexpr int PageCount = 5;
+    // A grid column's field name and width in twips.
+    struct GridColumn {
+        const char *name;
+        int width;
+    };
 
     frmMain(const QString &programFolder, Language &language, ProgConfigRecord &config,
             QWidget *parent = nullptr);
@@ -74,6 +92,17 @@ public:
     void cmdClose_Click();
     void mnuClose_Click();
     void mnuChangeLanguage_Click(int Index);
+    // The "Güncelle" buttons of the users and groups pages.
+    void cmdRefresh_Click();
+    void cmdRefreshGroup_Click();
+    // The users grid's row moved: the user's record and rights follow it.
+    void datUsersDisplay_MoveComplete();
+
+    // Column widths, translated captions and the row-count labels of the grids.
+    void FormatUsersGrid();
+    void FormatGroupsGrid();
+    void RefreshUsersAccessGrid();
+    void FormatAccessDataGrid();
     // Rewrites the access-limit type names of TimeZoneIDs in the current language and
     // reopens TimeZoneIDsRecordset as an updatable recordset.
     void RewriteTimeZoneNames();
@@ -100,6 +129,9 @@ public:
     LoginState &loginState() { return m_login; }
     reader::ReaderLink &link() { return *m_link; }
     SettingsPage *settingsPage() const { return m_settingsPage; }
+    DeviceSettingsOps *settingsOps() const { return m_ops; }
+    SingleCommands *singleCommands() const { return m_singleCommands; }
+    BellCalendarPage *bellCalendarPage() const { return m_bellPage; }
     DeviceList *deviceList() const { return m_deviceList.get(); }
     bool FirstActivation() const { return m_firstActivation; }
     bool loadCompleted() const { return m_loadCompleted; }
@@ -108,7 +140,6 @@ public:
     short NewRecord = 0;
     short NewRecordGr = 0;
     short UserEditing = 0;
-    short ScanCancelRequested = 0;
     short TransferCancelFlag = 0;
 
     QTabBar *TabMain;
@@ -119,6 +150,23 @@ public:
     QLabel *lblRecordCounter;
     QPushButton *cmdClose;
     QTimer ClockTimer;
+    // The status line at the window's foot.
+    QLabel *lblStatus;
+    QProgressBar *PrBar;
+
+    // The grids of the groups, users and records pages and their data controls.
+    QTableView *grdRecordsGroups;
+    QPushButton *cmdRefreshGroup;
+    QTableView *grdRecords;
+    QPushButton *cmdRefresh;
+    QTableView *grdUsersAccess;
+    QComboBox *cmbDeviceList;
+    QTableView *grdAccessDatas;
+    QLabel *lblRecordCount;
+    platform::grid::RecordsetModel *datGroups;
+    platform::grid::RecordsetModel *datUsersDisplay;
+    platform::grid::RecordsetModel *datUsersAccess;
+    platform::grid::RecordsetModel *datAccessDatas;
 
     QMenu *mnuFile;
     QAction *mnuAccessCounters;
@@ -143,6 +191,17 @@ protected:
 private:
     void buildMenus();
     void buildPages();
+    void buildReaderPages();
+    void buildGroupsPage();
+    void buildUsersPage();
+    void buildRecordsPage();
+    void bindGrids();
+    // Widths and translated captions of a grid of users or access records.
+    void formatRecordGrid(QTableView *grid, platform::grid::RecordsetModel &model,
+                          std::span<const GridColumn> columns);
+    void fitPages();
+    // Passes the operator's rights to the pages' reader operations.
+    void grantRights();
     void CheckLanguageMenu(int index);
     // Operators with view rights only find the operations that change a reader or the
     // database disabled.
@@ -158,10 +217,16 @@ private:
     LoginHook m_loginHook;
     std::unique_ptr<class MainStartup> m_startup;
     std::unique_ptr<reader::ReaderLink> m_link;
+    std::unique_ptr<reader::ReaderCommands> m_commands;
     std::unique_ptr<DeviceList> m_deviceList;
     SettingsPage *m_settingsPage = nullptr;
+    DeviceSettingsOps *m_ops = nullptr;
+    SingleCommands *m_singleCommands = nullptr;
+    BellCalendarPage *m_bellPage = nullptr;
+    std::unique_ptr<BellCalendarTransfer> m_bellTransfer;
     QLabel *lblPCRTCCaption;
     QLabel *lblDeviceRTCCaption;
+    int m_contentHeight = 0; // the central area's height
     bool m_firstActivation = false;
     bool m_loadCompleted = false;
     bool m_unloaded = false;

@@ -50,7 +50,7 @@ bool allNumeric(std::initializer_list<const QLineEdit *> boxes)
 // column could hold it.
 std::optional<qint32> passwordOf(const QLineEdit *box)
 {
-    const auto value = NumericText::value(box->text());
+    const auto value = NumericText::numericValue(box->text());
     return value ? NumericText::asPassword(*value) : std::nullopt;
 }
 } // namespace
@@ -195,12 +195,12 @@ QString frmSetPassword::Tx(const char *text) const
 
 void frmSetPassword::cmdChangeAdminPassword_Click()
 {
-    using NumericText::value;
+    using NumericText::numericValue;
     if (!allNumeric({txtOldAdmin, txtNewAdmin, txtNewRAdmin}))
         return refuse(T("Yönetici şifresi olarak sadece sayısal değer giriniz"), nullptr);
     if (!m_table.adminMatches(passwordOf(txtOldAdmin)))
         return refuse(Tx("Mevcut yönetici şifresini doğru olarak giriniz"), txtOldAdmin);
-    if (value(txtNewAdmin->text()) != value(txtNewRAdmin->text()))
+    if (numericValue(txtNewAdmin->text()) != numericValue(txtNewRAdmin->text()))
         return refuse(Tx("Yeni Yönetici şifresini tekrar doğru olarak giriniz"), txtNewRAdmin);
     const auto password = passwordOf(txtNewAdmin);
     if (!password || !m_table.setAdminPassword(*password))
@@ -210,7 +210,7 @@ void frmSetPassword::cmdChangeAdminPassword_Click()
 
 void frmSetPassword::cmdChangePassword_Click()
 {
-    using NumericText::value;
+    using NumericText::numericValue;
     const int slot = selectedSlot();
     if (!allNumeric({txtOld, txtNew, txtNewR}))
         return refuse(T("Şifre olarak sadece sayısal değer giriniz"), nullptr);
@@ -224,11 +224,11 @@ void frmSetPassword::cmdChangePassword_Click()
     }
     if (!m_table.slotPasswordMatches(slot, passwordOf(txtOld)))
         return refuse(Tx("Mevcut kullanıcı şifresini doğru olarak giriniz"), txtOld);
-    if (value(txtNew->text()) != value(txtNewR->text()))
+    if (numericValue(txtNew->text()) != numericValue(txtNewR->text()))
         return refuse(Tx("Yeni kullanıcı şifresini tekrar doğru olarak giriniz"), txtNewR);
     // The administrator box is not checked for being numeric: a text without a leading
     // number counts as 0.
-    const double admin = NumericText::leadingValue(txtAdminPassword->text());
+    const double admin = NumericText::leadingValueToBlank(txtAdminPassword->text());
     if (!m_table.adminMatches(NumericText::asPassword(admin)))
         return refuse(
             Tx("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir"),

@@ -1,6 +1,6 @@
 #include "admin/devices/BellSlotFields.h"
 
-#include "admin/devices/NumberText.h"
+#include "app/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/Formatters.h"
 
@@ -64,7 +64,7 @@ SlotValues valuesOf(const platform::db::Recordset &row, int slot)
     bool isNumber = false;
     const double number = duration.toDouble(&isNumber);
     if (!duration.isNull() && isNumber)
-        v.duration = NumberText::toInt16(number).value_or(0);
+        v.duration = NumericText::toInt16(number).value_or(0);
 
     const QTime time = row.value(timeColumn(slot)).toDateTime().time();
     if (time.isValid()) {
@@ -85,7 +85,7 @@ std::optional<SlotReply> parseReply(const QString &reply, qint16 device)
     r.day = twoDigits(QStringLiteral("0") + field(7, 1)).value_or(-1);
     r.slot = twoDigits(field(8, 2)).value_or(-1);
     r.active = field(10, 1) == QLatin1String("1");
-    r.duration = NumberText::toInt32(NumberText::leadingValue(field(11, 2))).value_or(0);
+    r.duration = NumericText::toInt32(NumericText::leadingValue(field(11, 2))).value_or(0);
     const auto hour = twoDigits(field(13, 2));
     const auto minute = twoDigits(field(15, 2));
     if (hour && minute && *hour <= 23 && *minute <= 59)

@@ -1,11 +1,11 @@
 #include "admin/devices/DeviceSettingsOps.h"
 
-#include "admin/devices/NumberText.h"
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/ScanHold.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/devices/SettingsReplyLoader.h"
 #include "app/Devices.h"
+#include "app/NumericText.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"
 #include "reader/link/ReaderCommands.h"
@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace NumberText;
+using namespace NumericText;
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "admin/devices/SettingsPage.h"
 
+#include "admin/devices/ControlName.h"
 #include "admin/devices/DeviceList.h"
-#include "admin/devices/NumberText.h"
 #include "admin/devices/OptionArray.h"
 #include "app/Devices.h"
+#include "app/NumericText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using namespace NumberText;
+using namespace NumericText;
 
 namespace {
 
@@ -33,15 +34,6 @@ const QString LockTag = QStringLiteral("CXX");
 // The reader address stored when the address box is left blank or "0"; the per-user
 // settings can replace it.
 const QString BuiltInReaderAddress = QStringLiteral("192.168.1.250");
-
-template <typename W>
-W *named(W *widget, const QString &name, int index = -1)
-{
-    widget->setObjectName(name);
-    if (index >= 0)
-        widget->setProperty("index", index);
-    return widget;
-}
 
 template <typename W>
 W *locked(W *widget)

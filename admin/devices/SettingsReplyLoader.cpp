@@ -1,8 +1,8 @@
 #include "admin/devices/SettingsReplyLoader.h"
 
-#include "admin/devices/NumberText.h"
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
+#include "app/NumericText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-using namespace NumberText;
+using namespace NumericText;
 
 namespace SettingsReplyLoader {
 

@@ -1,8 +1,8 @@
 #include "admin/devices/SingleCommands.h"
 
 #include "admin/devices/ControlName.h"
-#include "admin/devices/NumberText.h"
 #include "admin/devices/SettingsPage.h"
+#include "app/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"
@@ -197,7 +197,7 @@ void SingleCommands::cmdSendMessage_Click()
 {
     if (!m_fullRights)
         return;
-    const auto seconds = NumberText::numericValue(txtMsgTime->text());
+    const auto seconds = NumericText::numericValue(txtMsgTime->text());
     if (!seconds || *seconds < 3 || *seconds > 999) {
         tell(T(QStringLiteral("Lütfen 3-999 saniye arası bir süre giriniz")));
         txtMsgTime->setFocus();
@@ -212,7 +212,7 @@ void SingleCommands::cmdSendMessage_Click()
         }
     }
     const qint16 device = pageDevice();
-    const qint16 time = NumberText::toInt16(*seconds).value_or(0);
+    const qint16 time = NumericText::toInt16(*seconds).value_or(0);
     const QString line1 = txtMsg1->text();
     const QString line2 = txtMsg2->text();
     confirmAndRun(T(QStringLiteral("LCD mesajını göndermek istediğinizden emin misiniz"))
@@ -304,7 +304,7 @@ void SingleCommands::cmdDeleteSingleAccessCounters_Click()
     bool isNumber = false;
     const double idValue = id.toDouble(&isNumber);
     const std::optional<qint32> user =
-        !id.isNull() && isNumber ? NumberText::toInt32(idValue) : std::nullopt;
+        !id.isNull() && isNumber ? NumericText::toInt32(idValue) : std::nullopt;
     const auto result = runOnLink([&, this](bool serial) {
         m_operation.setStatus(deviceText + T(QStringLiteral("Geçiş sayacı siliniyor"))
                               + QStringLiteral("... ID: ") + idText);
@@ -348,8 +348,8 @@ std::optional<int> SingleCommands::runOnLink(const Call &call)
 
 qint16 SingleCommands::pageDevice() const
 {
-    const auto value = NumberText::numericValue(m_page.txtOldID->text());
-    return value ? NumberText::toInt16(*value).value_or(0) : qint16(0);
+    const auto value = NumericText::numericValue(m_page.txtOldID->text());
+    return value ? NumericText::toInt16(*value).value_or(0) : qint16(0);
 }
 
 qint16 SingleCommands::currentDevice() const

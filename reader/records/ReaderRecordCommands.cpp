@@ -3,9 +3,9 @@
 #include "platform/ui/Prompt.h"
 #include "reader/link/CommandExchange.h"
 #include "reader/link/LinkView.h"
+#include "reader/link/Payloads.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
-#include "reader/records/FrameText.h"
 #include "reader/records/RecordCommandRows.h"
 #include "reader/records/RecordCommands.h"
 
@@ -34,7 +34,7 @@ QByteArray ReaderRecordCommands::readBack(const reader::CommandRows<QByteArray> 
 
 bool ReaderRecordCommands::acceptName(const std::optional<QString> &name)
 {
-    if (!name || isFrameSafeText(*name))
+    if (!name || reader::IsFrameSafeText(*name))
         return true;
     platform::showMessage(m_link.view().translate(reader::ReaderCommands::unsafeTextMessage()),
                           platform::PromptIcon::Warning);

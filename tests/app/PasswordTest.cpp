@@ -38,6 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"Int32Max", "2147483647", true, 2147483647, 2147483647.0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The administrator box reads its number up to a blank; the settings page's reading skips it.
+TEST(PasswordNumberLeading, ABlankInsideEndsTheNumber)
+{
+    EXPECT_EQ(NumericText::leadingValueToBlank(QStringLiteral(" 58 60")), 58);
+    EXPECT_EQ(NumericText::leadingValue(QStringLiteral(" 58 60")), 5860);
+    EXPECT_EQ(NumericText::leadingValueToBlank(QStringLiteral("12ab")), 12);
+    EXPECT_EQ(NumericText::leadingValueToBlank(QStringLiteral("ab")), 0);
+}
+
 TEST(PasswordHashTest, MatchesOnlyItsNumberAndCarriesItsIterations)
 {
     PasswordHash::setIterations(1000);

@@ -1,29 +1,41 @@
+#include "admin/devices/BellCalendarPage.h"
 #include "admin/devices/DeviceList.h"
+#include "admin/devices/DeviceSettingsOps.h"
+#include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
+#include "admin/devices/SingleCommands.h"
 #include "app/Devices.h"
 #include "app/Language.h"
 #include "app/LoginTable.h"
 #include "app/ProgConfig.h"
+#include "app/PasswordHash.h"
 #include "app/ProgramStart.h"
 #include "app/frmMain.h"
 #include "app/frmPassword.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/app/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/fake/FakeReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +103,7 @@ protected:
         settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
         settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), UserPassword);
         settings.sync();
+        PasswordHash::setIterations(1000);
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
     }
@@ -312,9 +325,18 @@ TEST_P(OperatorRights, ChangingOperationsFollowTheRights)
     EXPECT_EQ(page->chkChangeSettings->isEnabled(), c.fullRights);
     EXPECT_EQ(page->cmdSaveSettings[1]->isEnabled(), c.fullRights);
     page->chkChangeSettings->setChecked(true);
+    SingleCommands *commands = window->singleCommands();
     for (QWidget *w : {static_cast<QWidget *>(page->cmdSend), static_cast<QWidget *>(page->cmdReceive),
-                       static_cast<QWidget *>(page->cmdSaveSettings[0])})
+                       static_cast<QWidget *>(page->cmdSaveSettings[0]),
+                       static_cast<QWidget *>(window->bellCalendarPage()->cmdSendCalendar),
+                       static_cast<QWidget *>(window->bellCalendarPage()->cmdReceiveCalendar),
+                       static_cast<QWidget *>(commands->cmdSendRTC),
+                       static_cast<QWidget *>(commands->cmdTrigRelay),
+                       static_cast<QWidget *>(commands->cmdClearCounter),
+                       static_cast<QWidget *>(commands->cmdDeleteAllUsers)})
         EXPECT_EQ(w->isEnabled(), c.fullRights) << w->objectName().toStdString();
+    // Reading the reader's clock changes nothing: every operator may.
+    EXPECT_TRUE(commands->cmdReceiveRTC->isEnabled());
 
     // The language changes for every operator; the stored type names only with full rights.
     window->mnuChangeLanguage[1]->trigger();
@@ -373,6 +395,200 @@ TEST_F(MainWindowRun, ItemsWithoutTheirWindowsAreDisabled)
     window->mnuClose->trigger();
     EXPECT_EQ(endedSpy->count(), 1);
     EXPECT_EQ(configBytes().size(), 40545);
+}
+
+// A settings block the page does not show before a read: relay 5 s, exit, "GIRIS KAPISI".
+QByteArray readerBlock()
+{
+    return QByteArray("05") + "2" + "001" + "1" + "1" + "0012" + "1" + "03" + "0"
+        + "GIRIS KAPISI    " + "010000000001" + "127000000009" + "255255255000" + "05601" + "1"
+        + "00004321" + "1111121111" + QByteArray(50, '0');
+}
+
+// The main window after a start, reader 1 in use over TCP at the fake reader on loopback.
+class MainWindowWithReader : public MainWindowRun {
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        ASSERT_TRUE(fake.listen());
+        window = runAsAdmin();
+        ASSERT_NE(window, nullptr);
+        DeviceRec &rec = *window->devices().record(1);
+        rec.Active = 1;
+        rec.PortType = 1;
+        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+        rec.TCPPort = fake.tcpPort();
+        window->settingsPage()->ShowDeviceSettings(1);
+    }
+
+    testsupport::FakeReader fake;
+    frmMain *window = nullptr;
+};
+
+TEST_F(MainWindowWithReader, ConnectShowsOnLineAndFillsThePageFromTheReader)
+{
+    fake.reader(1)->settingsBlock = readerBlock();
+    SettingsPage *page = window->settingsPage();
+    ASSERT_EQ(page->opsPortType->selected(), 1);
+
+    page->cmdPortState->click();
+
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.last().toStdString();
+    EXPECT_EQ(window->link().PortState(), 1);
+    EXPECT_EQ(page->lblPortState->text(), QStringLiteral("On-Line"));
+    EXPECT_EQ(page->txtLCDLine1->text(), QStringLiteral("GIRIS KAPISI"));
+    EXPECT_EQ(page->txtRelayTime->text(), QStringLiteral("5"));
+    EXPECT_FALSE(window->link().busy().isBusy());
+
+    // The toggle closes the link again.
+    page->cmdPortState->click();
+    EXPECT_EQ(page->lblPortState->text(), QStringLiteral("Off-Line"));
+}
+
+TEST_F(MainWindowWithReader, BellCalendarSendPutsEverySlotOnTheWire)
+{
+    window->TabMain->setCurrentIndex(3);
+    ASSERT_TRUE(window->frSettings[3]->isVisibleTo(window));
+
+    window->bellCalendarPage()->cmdSendCalendar->click();
+
+    EXPECT_EQ(fake.framesWith("ZW").size(), 7 * 24);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Zil takvimi gönderildi!"));
+    EXPECT_EQ(window->PrBar->maximum(), 7 * 24);
+    EXPECT_EQ(window->PrBar->value(), 7 * 24);
+    EXPECT_FALSE(window->PrBar->isVisibleTo(window));
+    EXPECT_TRUE(window->lblStatus->text().isEmpty());
+    EXPECT_EQ(window->link().PortState(), 1);
+    EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+TEST_F(MainWindowWithReader, ErasesStandOnTheirPagesAndAddressTheReader)
+{
+    SingleCommands *commands = window->singleCommands();
+    EXPECT_TRUE(window->frSettings[4]->isAncestorOf(commands->cmdClearCounter));
+    for (QPushButton *b : {commands->cmdDeleteAllUsers, commands->cmdDeleteSingleAccessCounters,
+                           commands->cmdDeleteAllAccessCounters})
+        EXPECT_TRUE(window->frSettings[2]->isAncestorOf(b)) << b->objectName().toStdString();
+    EXPECT_TRUE(window->frSettings[0]->isAncestorOf(commands->cmdSendRTC));
+    for (QPushButton *b : {commands->cmdClearCounter, commands->cmdDeleteAllUsers})
+        EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+
+    window->TabMain->setCurrentIndex(4);
+    commands->cmdClearCounter->click();
+
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+TEST_F(MainWindowWithReader, ClosingDuringAScanStopsTheScanAndKeepsTheWindow)
+{
+    // Reader 1 stays silent; the close comes while the scan waits for its first answer.
+    fake.removeReader(1);
+    bool stillOpen = false;
+    QObject::connect(&fake, &testsupport::FakeReader::frameReceived, window, [&] {
+        if (!window->settingsOps()->scanRunning())
+            return;
+        window->close();
+        stillOpen = window->isVisible();
+    });
+    window->settingsPage()->txtOldID->setText(QStringLiteral("1"));
+
+    window->settingsOps()->cmdFindID_Click();
+
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(endedSpy->count(), 0);
+    EXPECT_EQ(fake.framesWith("US").size(), 1);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Tarama İptal Edildi"));
+    EXPECT_FALSE(window->settingsOps()->scanRunning());
+    window->close();
+    EXPECT_EQ(endedSpy->count(), 1);
+}
+
+// Users added out of their number order, with rights for the second of them.
+class MainWindowWithUsers : public MainWindowRun {
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        platform::db::Connection db;
+        ASSERT_TRUE(db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        const QString insert =
+            QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (?, ?, ?, ?)");
+        for (const QVariantList &row : {QVariantList{30, 3000, "Ayşe", "Kaya"},
+                                        QVariantList{5, 500, "Ali", "Demir"},
+                                        QVariantList{12, 1200, "Can", "Öz"}})
+            ASSERT_EQ(db.execute(insert, row), 1) << db.errorText().toStdString();
+        ASSERT_EQ(db.execute(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER "
+                                            "CONSTRAINT MyFieldConstraint PRIMARY KEY, [ID] "
+                                            "INTEGER, [Kart ID] INTEGER, [Cihaz No] INTEGER, "
+                                            "[Giris] YESNO DEFAULT NO,[Cikis] YESNO DEFAULT NO)")),
+                  0);
+        const QString right = QStringLiteral(
+            "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) VALUES (?, ?, ?, ?, ?)");
+        for (const QVariantList &row : {QVariantList{12, 1200, 2, true, false},
+                                        QVariantList{12, 1200, 1, true, true},
+                                        QVariantList{5, 500, 1, false, false}})
+            ASSERT_EQ(db.execute(right, row), 1) << db.errorText().toStdString();
+    }
+
+    static QStringList column(const QTableView *grid, const QString &name)
+    {
+        const QAbstractItemModel *model = grid->model();
+        QStringList values;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() != name)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                values << model->index(r, c).data().toString();
+        }
+        return values;
+    }
+
+    static QStringList captions(const QTableView *grid)
+    {
+        QStringList names;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            names << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return names;
+    }
+};
+
+TEST_F(MainWindowWithUsers, UsersGridListsTheUsersInNumberOrderWithTranslatedCaptions)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->mnuChangeLanguage[1]->trigger();
+
+    EXPECT_EQ(captions(window->grdRecords),
+              QStringList({"ID", "Card ID", "Name", "Surname", "Group Name", "Company", "Section",
+                           "Department", "Card Type"}));
+    EXPECT_EQ(column(window->grdRecords, QStringLiteral("ID")), QStringList({"5", "12", "30"}));
+    EXPECT_EQ(column(window->grdRecords, QStringLiteral("Name")),
+              QStringList({"Ali", "Can", "Ayşe"}));
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->grdRecords->horizontalHeader()->sectionSize(1), 850 / 15);
+    EXPECT_EQ(captions(window->grdRecordsGroups).mid(1, 2),
+              QStringList({"Group No", "Group Name"}));
+}
+
+TEST_F(MainWindowWithUsers, RightsGridFollowsTheUserChosenInTheUsersGrid)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    // The load puts the first user in front, with his rights.
+    EXPECT_EQ(window->data().UsersRecordset.value(QStringLiteral("ID")).toInt(), 5);
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cihaz No")), QStringList({"1"}));
+
+    window->TabMain->setCurrentIndex(2);
+    window->grdRecords->selectRow(1);
+
+    EXPECT_EQ(window->data().UsersView.value(QStringLiteral("ID")).toInt(), 12);
+    EXPECT_EQ(window->data().UsersRecordset.value(QStringLiteral("ID")).toInt(), 12);
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cihaz No")), QStringList({"1", "2"}));
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cikis")), QStringList({"Evet", "Hayır"}));
+    EXPECT_EQ(window->cmbDeviceList->count(), 255);
+    EXPECT_EQ(window->cmbDeviceList->currentText(), QStringLiteral("1"));
 }
 
 } // namespace

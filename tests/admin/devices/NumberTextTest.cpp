@@ -1,8 +1,8 @@
-#include "admin/devices/NumberText.h"
+#include "app/NumericText.h"
 
 #include <gtest/gtest.h>
 
-using namespace NumberText;
+using namespace NumericText;
 
 namespace {
 

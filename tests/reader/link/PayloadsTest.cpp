@@ -59,6 +59,10 @@ const TextCase kTexts[] = {
     {"LineFeed", QStringLiteral("a\nb"), false},
     {"Tab", QStringLiteral("a\tb"), false},
     {"Delete", QString(QChar(0x7F)), false},
+    {"TurkishName", QStringLiteral("Şükrü Güneş İğdır"), true},
+    {"Punctuation", QStringLiteral("O'Neil-Ak (2.) #1 & €"), true},
+    {"Nul", QString(QChar(0)), false},
+    {"C1Control", QString(QChar(0x85)), false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, FrameText, ::testing::ValuesIn(kTexts),
