@@ -13,6 +13,7 @@ public:
     explicit frmSplash(QWidget *parent = nullptr);
 
     int splashTicks() const { return SplashTicks; }
+    int tickInterval() const { return tmSplash.interval(); }
     bool isClosing() const { return m_closing; }
 
     void tmSplash_Timer();

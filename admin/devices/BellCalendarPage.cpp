@@ -98,6 +98,23 @@ void BellCalendarPage::buildControls()
     page->addStretch();
 }
 
+void BellCalendarPage::showEvent(QShowEvent *event)
+{
+    fitCommandButtons();
+    QWidget::showEvent(event);
+}
+
+void BellCalendarPage::fitCommandButtons()
+{
+    // Captions come from the language data after the page is built: each button is at least
+    // as wide as its caption with a clear margin on both sides.
+    for (QPushButton *b : {cmdCopyFromMonday, cmdUpdateZilTakvimi, cmdRefreshZilTakvimi,
+                           cmdSendCalendar, cmdReceiveCalendar}) {
+        const int textWidth = b->fontMetrics().horizontalAdvance(b->text());
+        b->setMinimumWidth(textWidth + 2 * b->fontMetrics().averageCharWidth() + 12);
+    }
+}
+
 void BellCalendarPage::setFullRights(bool fullRights)
 {
     m_fullRights = fullRights;

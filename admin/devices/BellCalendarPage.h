@@ -54,7 +54,11 @@ public:
     std::array<QTimeEdit *, BellSlotFields::SlotCount> dtTime{};
     std::array<QLineEdit *, BellSlotFields::SlotCount> txtRingTime{};
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitCommandButtons();
     void buildControls();
     // The current row into the slot controls.
     void showRow();

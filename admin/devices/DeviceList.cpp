@@ -2,7 +2,10 @@
 
 #include "app/Devices.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -11,6 +14,8 @@ constexpr int twips(int value)
 {
     return value / 15;
 }
+
+const QString SerialText = QStringLiteral("RS232/485");
 
 const QColor Unmarked(0xFF, 0xFF, 0xFF);
 const QColor Marked(0xFF, 0x80, 0x80); // 0x8080FF in the window system's BGR notation
@@ -66,6 +71,39 @@ void DeviceList::FormatHeader()
     setHeader(m_table, 0, QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter);
     setHeader(m_table, 1, m_translate(QStringLiteral("Port Tipi")), Qt::AlignCenter);
     setHeader(m_table, 2, m_translate(QStringLiteral("Aktif")), Qt::AlignCenter);
+    fitPortColumn();
+}
+
+void DeviceList::fitPortColumn()
+{
+    // "RS232/485" in bold must stay readable: the transport column grows into the room the
+    // list has beside its other columns; fitText() makes up what is still missing.
+    QFont bold = m_table->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(SerialText) + textMargin();
+    const int room = m_table->width() - 2 * m_table->frameWidth()
+        - m_table->verticalScrollBar()->sizeHint().width() - m_table->columnWidth(0)
+        - m_table->columnWidth(2);
+    m_table->setColumnWidth(1, qMax(m_table->columnWidth(1), qMin(needed, room)));
+}
+
+int DeviceList::textMargin() const
+{
+    return 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1)
+        + 2;
+}
+
+void DeviceList::fitText(QTableWidgetItem *item, int column) const
+{
+    // A text wider than its column is shown a little smaller rather than cut.
+    if (m_table->font().pointSizeF() <= 0)
+        return;
+    QFont font = item->font();
+    font.setPointSizeF(m_table->font().pointSizeF());
+    const int width = m_table->columnWidth(column) - textMargin();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(item->text()) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    item->setFont(font);
 }
 
 void DeviceList::FillDeviceListGrid()
@@ -79,9 +117,10 @@ void DeviceList::FillDeviceListGrid()
         const int row = n - 1;
         setCell(m_table, row, 0, QString::number(n), false);
         cell(m_table, row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setCell(m_table, row, 1,
-                rec.PortType == 1 ? QStringLiteral("TCP/IP") : QStringLiteral("RS232/485"), active);
+        setCell(m_table, row, 1, rec.PortType == 1 ? QStringLiteral("TCP/IP") : SerialText, active);
         setCell(m_table, row, 2, active ? yes : no, active);
+        fitText(cell(m_table, row, 1), 1);
+        fitText(cell(m_table, row, 2), 2);
     }
 }
 

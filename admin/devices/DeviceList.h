@@ -4,6 +4,7 @@
 
 class Devices;
 class QTableWidget;
+class QTableWidgetItem;
 
 // The device list FlexReader: one row per reader number, showing its transport and whether it
 // is in use. Works on a table that its window owns; the table's header row holds the column
@@ -27,6 +28,10 @@ public:
     void setCurrentDevice(int deviceId);
 
 private:
+    void fitPortColumn();
+    int textMargin() const;
+    void fitText(QTableWidgetItem *item, int column) const;
+
     QTableWidget *m_table;
     const Devices &m_devices;
     Translator m_translate;

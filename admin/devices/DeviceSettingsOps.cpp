@@ -13,7 +13,6 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,7 +75,7 @@ DeviceSettingsOps::DeviceSettingsOps(SettingsPage &page, Devices &devices,
 
 void DeviceSettingsOps::buildScanControls()
 {
-    QGroupBox *frame = m_page.frCihazAyar;
+    QWidget *frame = m_page.frCihazAyar;
     cmdFindID = new QPushButton(QStringLiteral("Cihaz Ara"), frame);
     cmdFindID->setObjectName(QStringLiteral("cmdFindID"));
     cmdCancelScan = new QPushButton(QStringLiteral("İptal"), frame);

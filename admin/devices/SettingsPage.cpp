@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,8 +213,8 @@ void SettingsPage::buildLinkPanel()
 
 void SettingsPage::buildSettingsFrame()
 {
-    frCihazAyar = named(new QGroupBox(QStringLiteral("Cihaz Ayarları"), this),
-                        QStringLiteral("frCihazAyar"));
+    // A plain frame: the page frame around it already carries the "Cihaz Ayarları" caption.
+    frCihazAyar = named(new QFrame(this), QStringLiteral("frCihazAyar"));
     QWidget *f = frCihazAyar;
 
     // Row captions: the label array Label2 and the notes and captions beside it.
@@ -414,6 +415,7 @@ void SettingsPage::buildSettingsFrame()
     }
 
     auto *layout = new QVBoxLayout(frCihazAyar);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addLayout(columns);
     layout->addLayout(buttons);

@@ -11,6 +11,7 @@ class Devices;
 class OptionArray;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -71,7 +72,7 @@ public:
     std::array<QPushButton *, 2> cmdSaveSettings;
 
     // Reader settings.
-    QGroupBox *frCihazAyar;
+    QFrame *frCihazAyar;
     QCheckBox *chkChangeSettings;
     QLabel *lblDeviceID;
     QLineEdit *txtOldID;

@@ -37,7 +37,9 @@ int StatusAccepted(const ReplyFrame &reply)
 
 int DeviceAcknowledged(const ReplyFrame &reply)
 {
-    return reply.lettersMatch() && reply.echo() == reply.addressedId() ? 1 : -1;
+    return reply.lettersMatch() && reply.echo() == reply.addressedId() && StatusAccepted(reply) == 1
+        ? 1
+        : -1;
 }
 
 int LogCountField(const ReplyFrame &reply)

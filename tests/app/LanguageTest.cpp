@@ -1,5 +1,7 @@
 #include "app/Language.h"
 #include "app/ProgConfig.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -284,5 +286,55 @@ TEST(LanguageStartUpFailure, NoDatabaseShowsTheMessageAndEndsWithoutWritingAFile
                                          "Program kapatılacak!")});
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
+
+// The shipped language database: every row has its Turkish key and English wording.
+TEST(ShippedLanguageData, EveryRowHasTurkishAndEnglish)
+{
+    testsupport::TempFolder program;
+    ASSERT_TRUE(program.copyFromProgram(Language::fileName()));
+    platform::db::Connection db;
+    ASSERT_TRUE(db.open(program.file(Language::fileName())));
+    for (const char *table : {"ChLS", "ChPO"}) {
+        platform::db::Recordset rs;
+        ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From ") + QLatin1String(table))) << table;
+        EXPECT_GT(rs.recordCount(), 0) << table;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString turkce = rs.value(QStringLiteral("Turkce")).toString();
+            EXPECT_FALSE(turkce.trimmed().isEmpty()) << table << " row " << rs.absolutePosition();
+            EXPECT_FALSE(rs.value(QStringLiteral("English")).toString().trimmed().isEmpty())
+                << table << ": " << turkce.toStdString();
+        }
+    }
+}
+
+class ShippedMessage : public ::testing::TestWithParam<const char *> {};
+
+// The texts that the start-up, the login and the account window pass to Translate.
+TEST_P(ShippedMessage, HasAnEnglishWording)
+{
+    testsupport::TempFolder program;
+    ASSERT_TRUE(program.copyFromProgram(Language::fileName()));
+    Language english(program.path());
+    ASSERT_TRUE(english.open());
+    english.setLanguageIndex(1);
+    const QString turkish = QString::fromUtf8(GetParam());
+    EXPECT_NE(english.Translate(turkish), turkish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUpAndLogin, ShippedMessage,
+    ::testing::Values("Dil seçenekleri veritabanına bağlantı sağlanamadı", "Program kapatılacak",
+                      "Veritabanına bağlantı sağlanamadı", "Lutfen kontrol ediniz", "Geçersiz şifre",
+                      "Sadece sayısal ifade giriniz", "Kullanıcı",
+                      "Yönetici şifresi olarak sadece sayısal değer giriniz",
+                      "Mevcut yönetici şifresini doğru olarak giriniz",
+                      "Yeni Yönetici şifresini tekrar doğru olarak giriniz", "Yönetici şifresi değiştirildi",
+                      "Şifre kaydedilemedi", "Şifre olarak sadece sayısal değer giriniz",
+                      "Lütfen geçerli bir kullanıcı adı giriniz", "Kullanıcı adı olarak 'Admin' girilemez",
+                      "Mevcut kullanıcı şifresini doğru olarak giriniz",
+                      "Yeni kullanıcı şifresini tekrar doğru olarak giriniz",
+                      "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir",
+                      "şifresi değiştirildi"),
+    [](const auto &info) { return "Text" + std::to_string(info.index); });
 
 } // namespace

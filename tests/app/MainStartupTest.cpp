@@ -3,6 +3,7 @@
 #include "app/MainData.h"
 #include "app/MainStartup.h"
 #include "app/PasswordHash.h"
+#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/app/AppDbFixture.h"
@@ -169,6 +170,28 @@ TEST_F(MainStartupTest, ShippedTablesOnlyGetTheCreatedTablesWithTheirDefaultRows
     EXPECT_EQ(executed.filter(QStringLiteral("ALTER TABLE Groups")).size(), 15);
 }
 
+// The shipped file holds the shipped tables only; the start creates the others.
+TEST_F(MainStartupTest, ShippedFileHoldsOnlyItsOwnTables)
+{
+    EXPECT_EQ(count(QStringLiteral("TimeZoneIDs")), 9);
+    EXPECT_EQ(count(QStringLiteral("ZilTakvimi")), 7);
+    EXPECT_EQ(columns(QStringLiteral("ZilTakvimi")).size(), 73);
+    for (const char *table : {"Users", "AccessDatas", "AccessModes", "Departmanlar", "Visitors"})
+        EXPECT_GE(count(QLatin1String(table)), 0) << table;
+    for (const char *table : {"ProgInit", "Groups", "Sirketler", "Bolumler", "KartTipleri", "UsersAccess"})
+        EXPECT_EQ(count(QLatin1String(table)), -1) << table;
+
+    addUser(1, 100, QStringLiteral("Ali"));
+    Connection db;
+    ASSERT_TRUE(db.open(dbPath()));
+    for (const char *duplicate : {"INSERT INTO Users (ID, [Kart ID]) VALUES (1, 200)",
+                                  "INSERT INTO Users (ID, [Kart ID]) VALUES (2, 100)"}) {
+        EXPECT_EQ(db.execute(QString::fromUtf8(duplicate)), -1) << duplicate;
+        EXPECT_EQ(db.errorNumber(), platform::db::Error::DuplicateKey) << duplicate;
+    }
+    EXPECT_EQ(count(QStringLiteral("Users")), 1);
+}
+
 TEST_F(MainStartupTest, SecondStartChangesNothing)
 {
     start();
@@ -311,6 +334,19 @@ TEST_P(GroupsMissingColumn, GetsExactlyThatColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, GroupsMissingColumn, ::testing::Values(0, 7, 14));
+
+TEST_F(MainStartupTest, GroupsColumnHoldingNullCountsAsPresent)
+{
+    run(MainStartup::groupsCreateStatement());
+    for (const auto &step : MainStartup::groupsColumnSteps())
+        run(step.alter);
+    run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(0,'Kişiye Özel Grup')"));
+    run(QStringLiteral("UPDATE Groups SET [Gunluk Saat Siniri] = NULL, [Pazar Bitis Saati] = NULL"));
+    auto s = connected();
+    s->startup.openGroups();
+    EXPECT_EQ(s->startup.executedStatements(), QStringList());
+    EXPECT_EQ(s->data.GroupsRecordset.fieldCount(), 66);
+}
 
 TEST_F(MainStartupTest, GroupZeroIsRestoredOnlyWhenNoRowHasIt)
 {

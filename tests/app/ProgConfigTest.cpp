@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using filebytes::randomBytes;
@@ -140,6 +142,23 @@ TEST_F(ProgConfigTest, ShortFileKeepsTheFieldsItDoesNotHold)
     record.LanguageIndex = 4;
     ReadProgConfig(folder.path(), record);
     EXPECT_EQ(record.LanguageIndex, 4);
+}
+
+TEST_F(ProgConfigTest, SaveReplacesTheFileInsteadOfWritingIntoIt)
+{
+    const QByteArray original = fileWithLanguage(2);
+    writeAll(path(), original);
+    const QString otherName = folder.file(QStringLiteral("link.cfg"));
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(otherName).constData()), 0);
+
+    ProgConfigRecord record;
+    ReadProgConfig(folder.path(), record);
+    record.LanguageIndex = 1;
+    ASSERT_TRUE(SaveProgConfig(folder.path(), record));
+
+    // The old file, still reachable by its second name, was never touched.
+    EXPECT_EQ(readAll(otherName), original);
+    EXPECT_EQ(readAll(path()), fileWithLanguage(1));
 }
 
 TEST_F(ProgConfigTest, ReadOnlyFileIsLeftAsItWas)

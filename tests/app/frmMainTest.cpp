@@ -12,6 +12,7 @@
 #include "app/ProgramStart.h"
 #include "app/frmMain.h"
 #include "app/frmPassword.h"
+#include "app/frmSplash.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -249,6 +250,66 @@ TEST_F(MainWindowRun, KeyOnSplashStartsTheLoad)
     EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
 }
 
+TEST(SplashWindow, SixthTickOfItsTimerClosesIt)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+    EXPECT_EQ(splash.tickInterval(), 300);
+
+    for (int tick = 1; tick <= 5; ++tick) {
+        splash.tmSplash_Timer();
+        EXPECT_EQ(finished.count(), 0) << tick;
+    }
+    splash.tmSplash_Timer();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(splash.isClosing());
+}
+
+TEST(SplashWindow, ClickOnALabelClosesIt)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+    auto *label = splash.findChild<QLabel *>(QStringLiteral("lblProduct"));
+    ASSERT_NE(label, nullptr);
+
+    QTest::mouseClick(label, Qt::LeftButton);
+
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST(SplashWindow, ClosesOnlyOnceWhateverComesAfter)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    QTest::mouseClick(splash.findChild<QLabel *>(QStringLiteral("lblVersion")), Qt::LeftButton);
+    for (int tick = 0; tick < 7; ++tick)
+        splash.tmSplash_Timer();
+
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(MainWindowRun, SplashTimerAloneStartsTheLoadOnce)
+{
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    ASSERT_TRUE(start->begin());
+    frmSplash *splash = start->splash();
+    ASSERT_NE(splash, nullptr);
+
+    for (int tick = 0; tick < 5; ++tick)
+        splash->tmSplash_Timer();
+    EXPECT_EQ(start->mainWindow(), nullptr);
+    splash->tmSplash_Timer();
+
+    frmMain *window = start->mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+    EXPECT_EQ(start->mainWindow(), window);
+}
+
 TEST_F(MainWindowRun, LockBoxEnablesExactlyTheLockedControls)
 {
     frmMain *window = runAsAdmin();
@@ -368,6 +429,31 @@ TEST_F(MainWindowRun, TabShowsItsFrameAndTakesTheListedReader)
     // A later activation leaves the chosen tab alone.
     window->Form_Activate();
     EXPECT_EQ(window->TabMain->currentIndex(), 2);
+}
+
+TEST_F(MainWindowRun, PagesShowTheirCaptionsWholeAndOnce)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+
+    int captions = 0;
+    for (QGroupBox *box : window->frSettings[0]->findChildren<QGroupBox *>())
+        captions += box->isVisibleTo(window) && box->title() == QStringLiteral("Cihaz Ayarları");
+    EXPECT_EQ(window->frSettings[0]->title(), QStringLiteral("Cihaz Ayarları"));
+    EXPECT_EQ(captions, 0);
+
+    // Every reader of the shipped table is a serial one: its transport text fits its column.
+    QTableWidgetItem *serial = window->FlexReader->item(1, 1);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->text(), QStringLiteral("RS232/485"));
+    EXPECT_LT(QFontMetrics(serial->font()).horizontalAdvance(serial->text()),
+              window->FlexReader->columnWidth(1));
+
+    window->TabMain->setCurrentIndex(3);
+    QPushButton *copy = window->bellCalendarPage()->cmdCopyFromMonday;
+    EXPECT_GT(copy->width(), copy->fontMetrics().horizontalAdvance(copy->text()) + 12);
+    EXPECT_TRUE(window->frSettings[3]->rect().contains(
+        copy->geometry().translated(copy->parentWidget()->mapTo(window->frSettings[3], QPoint()))));
 }
 
 TEST_F(MainWindowRun, ClockLabelShowsThePcTime)

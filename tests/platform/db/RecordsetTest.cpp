@@ -89,6 +89,7 @@ TEST_F(RecordsetTest, FieldsByNameAndIndexWithNull)
     EXPECT_EQ(rs.errorNumber(), Error::None);
     EXPECT_TRUE(rs.value(QStringLiteral("Gunluk Saat Siniri")).isNull());
     EXPECT_EQ(rs.errorNumber(), Error::MissingField);
+    EXPECT_EQ(rs.errorNumber(), 3265);
     rs.close();
     EXPECT_EQ(rs.state(), 0);
     EXPECT_TRUE(rs.eof());
@@ -100,6 +101,7 @@ TEST_F(RecordsetTest, MissingTableGivesItsNumber)
     Recordset rs;
     EXPECT_FALSE(rs.open(db, QStringLiteral("Select * From ProgInit"), Lock::Optimistic));
     EXPECT_EQ(rs.errorNumber(), Error::MissingTable);
+    EXPECT_EQ(rs.errorNumber(), -2147217865);
     EXPECT_EQ(rs.state(), 0);
 }
 

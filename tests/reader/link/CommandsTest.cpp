@@ -78,8 +78,9 @@ TEST_P(Commands, RecordCountAndErases)
 TEST_P(Commands, EraseAfterDownloadNeedsThisReadersAcknowledgement)
 {
     fake.addReader(12);
-    fake.setFault("EM", FakeFault::refuse());
     EXPECT_EQ(serial() ? commands->EraseOfflineRecordsSerial(12) : commands->EraseOfflineRecordsTcp(12), 1);
+    fake.setFault("EM", FakeFault::refuse());
+    EXPECT_EQ(serial() ? commands->EraseOfflineRecordsSerial(12) : commands->EraseOfflineRecordsTcp(12), -1);
     fake.setFault("EM", FakeFault::wrongLetters("XX"));
     EXPECT_EQ(serial() ? commands->EraseOfflineRecordsSerial(12) : commands->EraseOfflineRecordsTcp(12), -1);
 }

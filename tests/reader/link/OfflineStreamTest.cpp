@@ -318,6 +318,24 @@ TEST_F(OfflineRunTest, ReaderFallsSilentBeforeItsEndMarker)
     expectTableHolds(table, passes);
 }
 
+// A reader holding more records than one download takes: the table is filled to its limit,
+// the end marker still ends the stream, and the result forbids erasing the reader.
+TEST_F(OfflineRunTest, RecordsBeyondTheTableLimitForbidTheErase)
+{
+    const QByteArray record = recordsOf(somePasses(1)).first() + '\r';
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i)
+        block += record;
+    for (int i = 0; i <= OfflineLogTable::DownloadLimit / 1000; ++i)
+        transport.chunks.append(block);
+    transport.chunks.append("$FD007**\r");
+    const OfflineDownloadResult result = run();
+    EXPECT_EQ(result.ending, Ending::EndMarker);
+    EXPECT_TRUE(result.tableFull);
+    EXPECT_EQ(result.records, OfflineLogTable::DownloadLimit);
+    EXPECT_FALSE(result.complete());
+}
+
 struct NoRecordRow {
     const char *name;
     bool readable;
