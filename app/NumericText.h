@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/Blanks.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -40,6 +42,6 @@ std::optional<qint32> toInt32(double value);
 std::optional<qint32> asPassword(double value);
 
 // The text with blanks cut at both ends (tabs and other white space are kept).
-QString trimBlanks(const QString &text);
+using platform::trimBlanks;
 
 } // namespace NumericText

@@ -1,5 +1,7 @@
 #include "reader/link/Formatters.h"
 
+#include "platform/text/Blanks.h"
+
 #include <cmath>
 
 namespace reader {
@@ -53,13 +55,7 @@ QString FormatSpacePadded(const QString &text, int width)
 {
     if (width <= 0)
         return QString();
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    const QString core = text.mid(first, last - first);
+    const QString core = platform::trimBlanks(text);
     if (core.size() >= width)
         return core.left(width);
     return core + QString(width - core.size(), QLatin1Char(' '));
