@@ -1,6 +1,6 @@
 #include "admin/devices/BellSlotFields.h"
 
-#include "app/NumericText.h"
+#include "suite/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/Formatters.h"
 

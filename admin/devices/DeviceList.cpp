@@ -1,6 +1,6 @@
 #include "admin/devices/DeviceList.h"
 
-#include "app/Devices.h"
+#include "suite/Devices.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "admin/devices/ControlName.h"
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/OptionArray.h"
-#include "app/Devices.h"
-#include "app/NumericText.h"
+#include "suite/Devices.h"
+#include "suite/NumericText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
-#include "app/NumericText.h"
+#include "suite/NumericText.h"
 
 #include <QCheckBox>
 #include <QLabel>

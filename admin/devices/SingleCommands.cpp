@@ -2,7 +2,7 @@
 
 #include "admin/devices/ControlName.h"
 #include "admin/devices/SettingsPage.h"
-#include "app/NumericText.h"
+#include "suite/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"

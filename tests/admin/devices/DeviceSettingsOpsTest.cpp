@@ -3,7 +3,7 @@
 #include "admin/devices/DeviceSettingsOps.h"
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
-#include "app/Devices.h"
+#include "suite/Devices.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 

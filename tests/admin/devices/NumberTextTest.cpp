@@ -1,4 +1,4 @@
-#include "app/NumericText.h"
+#include "suite/NumericText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // 15 December 2024 10:30:05.
 
 #include "admin/devices/SettingsPage.h"
-#include "app/Devices.h"
+#include "suite/Devices.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "reader/link/ReaderCommands.h"

@@ -1,7 +1,7 @@
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
-#include "app/Devices.h"
+#include "suite/Devices.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,0 +1,325 @@
+#include "cardadmin/MainStartup.h"
+
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Prompt.h"
+
+using platform::db::Recordset;
+
+namespace {
+
+const QString kWeekdays[] = {QStringLiteral("Pazartesi"), QStringLiteral("Sali"),
+                             QStringLiteral("Carsamba"),  QStringLiteral("Persembe"),
+                             QStringLiteral("Cuma"),      QStringLiteral("Cumartesi"),
+                             QStringLiteral("Pazar")};
+
+QString addColumn(const QString &table, const QString &column, const QString &type)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN [%2] %3").arg(table, column, type);
+}
+
+// The per-weekday hour columns that Groups and Users gain, with their statements.
+MainStartup::ColumnSteps weekdayHourColumns(const QString &table, const QString &dateType)
+{
+    MainStartup::ColumnSteps columns;
+    for (const QString &day : kWeekdays) {
+        const QString start = day + QStringLiteral(" Baslangic Saati");
+        const QString end = day + QStringLiteral(" Bitis Saati");
+        columns.append({start, addColumn(table, start, dateType + QStringLiteral(" DEFAULT '08:00:00'"))});
+        columns.append({end, addColumn(table, end, dateType + QStringLiteral(" DEFAULT '18:00:00'"))});
+    }
+    return columns;
+}
+
+MainStartup::ColumnSteps groupsColumns()
+{
+    MainStartup::ColumnSteps columns = {
+        {QStringLiteral("Gunluk Saat Siniri"),
+         QStringLiteral("ALTER TABLE Groups ADD COLUMN [Gunluk Saat Siniri] YESNO DEFAULT NO")}};
+    columns.append(weekdayHourColumns(QStringLiteral("Groups"), QStringLiteral("DATETIME")));
+    return columns;
+}
+
+MainStartup::ColumnSteps usersColumns()
+{
+    const QString yesNo = QStringLiteral("YESNO DEFAULT NO");
+    auto date = [](const char *value) {
+        return QStringLiteral("DATETIME NOT NULL DEFAULT '%1'").arg(QLatin1String(value));
+    };
+    auto users = [](const QString &column, const QString &type) {
+        return MainStartup::ColumnStep{column, addColumn(QStringLiteral("Users"), column, type)};
+    };
+    MainStartup::ColumnSteps columns = {
+        users(QStringLiteral("Ozel Grup Aktif"), yesNo),
+        users(QStringLiteral("Gecis Sinirlama Tipi"), QStringLiteral("INTEGER DEFAULT 1")),
+        users(QStringLiteral("Gecis Sayisi"), QStringLiteral("INTEGER DEFAULT 0")),
+        users(QStringLiteral("Baslangic Tarihi"), date("01/01/2014")),
+        users(QStringLiteral("Bitis Tarihi"), date("01/01/2016")),
+        users(QStringLiteral("Baslangic Saati"), date("08:00:00")),
+        users(QStringLiteral("Bitis Saati"), date("08:00:00")),
+    };
+    for (const QString &day : kWeekdays)
+        columns.append(users(day, yesNo));
+    for (int d = 1; d <= 31; ++d)
+        columns.append(users(QStringLiteral("Gun") + QString::number(d), yesNo));
+    columns.append(users(QStringLiteral("Baslangic Saati 1"), date("08:00:00")));
+    columns.append(users(QStringLiteral("Baslangic Saati 2"), date("12:00:00")));
+    columns.append(users(QStringLiteral("Baslangic Saati 3"), date("18:00:00")));
+    columns.append(users(QStringLiteral("Ek Saat"), QStringLiteral("INTEGER DEFAULT 1")));
+    columns.append(users(QStringLiteral("Gunluk Saat Siniri"), yesNo));
+    columns.append(weekdayHourColumns(QStringLiteral("Users"), QStringLiteral("DATETIME NOT NULL")));
+    // The lookup numbers: an added column is set to 1 in every row.
+    for (const char *name : {"Sirket No", "Bolum No", "Kart Tipi No", "Grup No"}) {
+        const QString column = QLatin1String(name);
+        MainStartup::ColumnStep step = users(column, QStringLiteral("INTEGER DEFAULT 1"));
+        step.update = QStringLiteral("UPDATE Users SET [%1] = 1").arg(column);
+        columns.append(step);
+    }
+    return columns;
+}
+
+QStringList insertsOf(const QString &table, const QStringList &names)
+{
+    QStringList inserts;
+    for (const QString &name : names)
+        inserts << QStringLiteral("INSERT INTO %1 (Adi) Values('%2')").arg(table, name);
+    return inserts;
+}
+
+const QString kGroupZeroInsert =
+    QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(0,'Kişiye Özel Grup')");
+} // namespace
+
+QString MainStartup::groupsCreateStatement()
+{
+    return QStringLiteral(
+        "CREATE TABLE Groups ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint PRIMARY KEY, "
+        "[Grup No] INTEGER,[Grup Adi] CHAR(200),[Gecis Sinirlama Tipi] INTEGER DEFAULT "
+        "0,[Gecis Sayisi] INTEGER DEFAULT 0,[Baslangic Tarihi] DATETIME DEFAULT "
+        "'01/01/2014', [Bitis Tarihi] DATETIME DEFAULT '01/01/2016',[Baslangic Saati] "
+        "DATETIME DEFAULT '08:00:00', [Bitis Saati] DATETIME DEFAULT '08:00:00',Pazartesi "
+        "YESNO DEFAULT NO, Sali YESNO DEFAULT NO, Carsamba YESNO DEFAULT NO, Persembe YESNO "
+        "DEFAULT NO,Cuma YESNO DEFAULT NO, Cumartesi YESNO DEFAULT NO, Pazar YESNO DEFAULT "
+        "NO, Gun1 YESNO DEFAULT NO, Gun2 YESNO DEFAULT NO, Gun3 YESNO DEFAULT NO, Gun4 YESNO "
+        "DEFAULT NO, Gun5 YESNO DEFAULT NO,Gun6 YESNO DEFAULT NO, Gun7 YESNO DEFAULT NO, "
+        "Gun8 YESNO DEFAULT NO, Gun9 YESNO DEFAULT NO, Gun10 YESNO DEFAULT NO,Gun11 YESNO "
+        "DEFAULT NO,Gun12 YESNO DEFAULT NO,Gun13 YESNO DEFAULT NO,Gun14 YESNO DEFAULT "
+        "NO,Gun15 YESNO DEFAULT NO,Gun16 YESNO DEFAULT NO,Gun17 YESNO DEFAULT NO,Gun18 YESNO "
+        "DEFAULT NO,Gun19 YESNO DEFAULT NO,Gun20 YESNO DEFAULT NO,Gun21 YESNO DEFAULT "
+        "NO,Gun22 YESNO DEFAULT NO,Gun23 YESNO DEFAULT NO,Gun24 YESNO DEFAULT NO,Gun25 YESNO "
+        "DEFAULT NO,Gun26 YESNO DEFAULT NO,Gun27 YESNO DEFAULT NO,Gun28 YESNO DEFAULT "
+        "NO,Gun29 YESNO DEFAULT NO,Gun30 YESNO DEFAULT NO,Gun31 YESNO DEFAULT NO, [Baslangic "
+        "Saati 1] DATETIME DEFAULT '08:00:00', [Baslangic Saati 2] DATETIME DEFAULT "
+        "'12:00:00', [Baslangic Saati 3] DATETIME DEFAULT '18:00:00', [Ek Saat] INTEGER "
+        "DEFAULT 1)");
+}
+
+MainStartup::ColumnSteps MainStartup::groupsColumnSteps()
+{
+    return groupsColumns();
+}
+
+MainStartup::ColumnSteps MainStartup::usersColumnSteps()
+{
+    return usersColumns();
+}
+
+MainStartup::MainStartup(MainData &data, const Language &language, LoginTable::Defaults defaults)
+    : m_data(data), m_language(language), m_defaults(defaults)
+{
+}
+
+bool MainStartup::openConnection()
+{
+    if (m_data.MainConnection.open(m_data.databasePath()) && m_data.MainConnection.state() == 1)
+        return true;
+    platform::showMessage(connectionFailureMessage());
+    return false;
+}
+
+QString MainStartup::connectionFailureMessage() const
+{
+    return m_language.Translate(QStringLiteral("Veritabanına bağlantı sağlanamadı"))
+           + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Lutfen kontrol ediniz"))
+           + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
+           + QLatin1Char('!');
+}
+
+void MainStartup::run(const QString &statement)
+{
+    m_executed << statement;
+    m_data.MainConnection.execute(statement);
+}
+
+bool MainStartup::open(Recordset &rs, const QString &sql, bool writable)
+{
+    rs.clearError();
+    return rs.open(m_data.MainConnection, sql,
+                   writable ? Recordset::LockType::Optimistic : Recordset::LockType::ReadOnly);
+}
+
+MainStartup::Opened MainStartup::testedOpen(Recordset &rs, const QString &sql, bool writable)
+{
+    if (open(rs, sql, writable))
+        return Opened::Yes;
+    return rs.errorNumber() == platform::db::Error::MissingTable ? Opened::TableMissing
+                                                                 : Opened::Failed;
+}
+
+void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSteps &steps)
+{
+    for (const ColumnStep &step : steps) {
+        // Only a query that ran tells a missing column; a failed one changes nothing.
+        if (!queried || rs.state() != 1)
+            return;
+        if (rs.fieldIndex(step.column) >= 0)
+            continue;
+        run(step.alter);
+        queried = rs.requery();
+        if (!step.update.isEmpty()) {
+            run(step.update);
+            queried = rs.requery();
+        }
+    }
+}
+
+void MainStartup::openLoginTables()
+{
+    open(m_data.TimeZoneIDsRecordset, QStringLiteral("Select * From TimeZoneIDs"), false);
+
+    Recordset &rs = m_data.ProgInitRecordset;
+    const QString sql = QStringLiteral("Select * From ProgInit");
+    LoginTable table(rs);
+    const Opened opened = testedOpen(rs, sql, true);
+    if (opened == Opened::TableMissing) {
+        run(LoginTable::createStatement());
+        for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
+            run(LoginTable::addHashColumnStatement(slot));
+        open(rs, sql, true);
+        if (!(rs.recordCount() > 0))
+            table.addDefaultRow(m_defaults);
+        return;
+    }
+    // A table from before the hashes gains their columns, and its numbers are replaced.
+    if (opened == Opened::Yes) {
+        ColumnSteps hashColumns;
+        for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
+            hashColumns.append({LoginTable::hashColumn(slot), LoginTable::addHashColumnStatement(slot)});
+        addMissingColumns(rs, true, hashColumns);
+        table.hashPlainPasswords();
+    }
+}
+
+bool MainStartup::runBeforeLogin()
+{
+    if (!openConnection())
+        return false;
+    openLoginTables();
+    return true;
+}
+
+void MainStartup::openGroups()
+{
+    Recordset &rs = m_data.GroupsRecordset;
+    const QString sql = QStringLiteral("Select * From Groups Order By [Grup No]");
+    bool queried = false;
+    switch (testedOpen(rs, sql, true)) {
+    case Opened::TableMissing:
+        run(groupsCreateStatement());
+        run(kGroupZeroInsert);
+        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
+        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(2,'Grup 2')"));
+        queried = open(rs, sql, true);
+        break;
+    case Opened::Yes:
+        // Group 0 is added only when the open table shows none: a failed query adds nothing.
+        if (rs.find(QStringLiteral("[Grup No] = 0"), Recordset::FindStart::FirstRow)
+            && rs.eof())
+            run(kGroupZeroInsert);
+        queried = rs.requery();
+        break;
+    case Opened::Failed:
+        break;
+    }
+    addMissingColumns(rs, queried, groupsColumns());
+}
+
+void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QString &create,
+                                   const QStringList &inserts)
+{
+    const QString sql = QStringLiteral("Select * From ") + table;
+    if (testedOpen(rs, sql, true) != Opened::TableMissing)
+        return;
+    run(create);
+    for (const QString &insert : inserts)
+        run(insert);
+    open(rs, sql, true);
+}
+
+void MainStartup::openLookupTables()
+{
+    open(m_data.AccessModesRecordset, QStringLiteral("Select * From AccessModes"), false);
+    openCreatedTable(m_data.SirketlerRecordset, QStringLiteral("Sirketler"),
+                     QStringLiteral("CREATE TABLE Sirketler ([Sirket No] COUNTER CONSTRAINT "
+                                    "MyFieldConstraint PRIMARY KEY, Adi CHAR(200))"),
+                     insertsOf(QStringLiteral("Sirketler"),
+                               {QStringLiteral("Şirket 1"), QStringLiteral("Şirket 2")}));
+    QStringList sections;
+    for (int i = 1; i <= 10; ++i)
+        sections << QStringLiteral("Bolum ") + QString::number(i);
+    openCreatedTable(m_data.BolumlerRecordset, QStringLiteral("Bolumler"),
+                     QStringLiteral("CREATE TABLE Bolumler ([Bolum No] COUNTER CONSTRAINT "
+                                    "MyFieldConstraint PRIMARY KEY, Adi CHAR(200))"),
+                     insertsOf(QStringLiteral("Bolumler"), sections));
+    open(m_data.DepartmanlarRecordset, QStringLiteral("Select * From Departmanlar"), true);
+    openCreatedTable(m_data.KartTipleriRecordset, QStringLiteral("KartTipleri"),
+                     QStringLiteral("CREATE TABLE KartTipleri ([Kart Tipi No] COUNTER CONSTRAINT "
+                                    "MyFieldConstraint PRIMARY KEY, Adi CHAR(50))"),
+                     insertsOf(QStringLiteral("KartTipleri"),
+                               {QStringLiteral("Personel"), QStringLiteral("Memur"),
+                                QStringLiteral("İşçi"), QStringLiteral("Ziyaretçi")}));
+}
+
+void MainStartup::openUsersAccess()
+{
+    Recordset &rs = m_data.UsersAccessRecordset;
+    if (testedOpen(rs, QStringLiteral("Select * From UsersAccess Order By ID, [Cihaz No]"), true)
+        != Opened::TableMissing)
+        return;
+    run(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint "
+                       "PRIMARY KEY, [ID] INTEGER, [Kart ID] INTEGER, [Cihaz No] INTEGER, [Giris] "
+                       "YESNO DEFAULT NO,[Cikis] YESNO DEFAULT NO)"));
+    open(rs,
+         QStringLiteral("Select ID, [Kart ID], [Cihaz No], Giris, Cikis From UsersAccess Order By "
+                        "ID, [Cihaz No]"),
+         true);
+}
+
+void MainStartup::migrateUsers()
+{
+    Recordset &rs = m_data.UsersRecordset;
+    // A query that fails (a locked table) is no missing column: nothing is altered or updated.
+    const bool queried = open(rs, QStringLiteral("SELECT * FROM Users ORDER BY ID"), true);
+    addMissingColumns(rs, queried, usersColumns());
+}
+
+void MainStartup::openViews()
+{
+    open(m_data.UsersView, MainData::usersViewSql(), false);
+    open(m_data.VisitorsRecordset, QStringLiteral("Select * From Visitors Order by [Kart ID]"), true);
+    open(m_data.AccessDatasRecordset, QStringLiteral("Select * From AccessDatas Order by [Kayit No]"),
+         true);
+    open(m_data.AccessDatasView, MainData::accessDatasViewSql(), false);
+    open(m_data.ZilTakvimiRecordset,
+         QStringLiteral("select * from ZilTakvimi Order by [Haftanin Gunu]"), true);
+}
+
+void MainStartup::runAfterLogin()
+{
+    openGroups();
+    openLookupTables();
+    openUsersAccess();
+    migrateUsers();
+    openViews();
+}

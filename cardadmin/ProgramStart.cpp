@@ -1,0 +1,71 @@
+#include "platform/ui/FormTranslation.h"
+#include "platform/ui/Prompt.h"
+#include "cardadmin/ProgramStart.h"
+
+#include "suite/Language.h"
+#include "cardadmin/frmSplash.h"
+
+ProgramStart::ProgramStart(const QString &programFolder, QObject *parent)
+    : QObject(parent),
+      m_programFolder(programFolder),
+      m_language(std::make_unique<Language>(programFolder))
+{
+}
+
+ProgramStart::~ProgramStart()
+{
+    delete m_main;
+    delete m_splash;
+}
+
+bool ProgramStart::begin()
+{
+    ReadProgConfig(m_programFolder, m_config);
+    if (!m_language->startUp(m_config)) {
+        platform::showMessage(m_language->openFailureMessage());
+        return false;
+    }
+    m_splash = new frmSplash;
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    platform::ui::TranslateForm(*m_language, m_splash);
+    connect(m_splash, &frmSplash::finished, this, &ProgramStart::splashFinished);
+    m_splash->show();
+    return true;
+}
+
+void ProgramStart::splashFinished()
+{
+    if (m_main)
+        return;
+    m_main = new frmMain(m_programFolder, *m_language, m_config);
+    m_main->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_loginHook)
+        m_main->setLoginHook(m_loginHook);
+    connect(m_main, &frmMain::ended, this, [this] { emit ended(0); });
+
+    m_loadResult = m_main->Form_Load();
+    switch (*m_loadResult) {
+    case frmMain::LoadResult::Loaded:
+        m_main->show();
+        m_main->activateWindow();
+        m_main->Form_Activate();
+        endSplash();
+        break;
+    case frmMain::LoadResult::NoLogin:
+        // The failed start: the main window closes before it was ever shown.
+        endSplash();
+        m_main->Form_Unload();
+        break;
+    case frmMain::LoadResult::NoDatabase:
+        // The program ends without any shutdown step.
+        endSplash();
+        emit ended(1);
+        break;
+    }
+}
+
+void ProgramStart::endSplash()
+{
+    if (m_splash)
+        m_splash->close();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "suite/ProgConfig.h"
+#include "cardadmin/frmMain.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Language;
+#include "cardadmin/frmSplash.h"
+
+// The start of CardAdmin: the settings file and the language step, the splash window, and on
+// its close the main window's load, after which the main window is shown and the splash goes.
+// Says through ended() when the program is to end (a failed start or the main window's
+// shutdown); the program folder is handed in so that a run can use any folder.
+class ProgramStart : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramStart(const QString &programFolder, QObject *parent = nullptr);
+    ~ProgramStart() override;
+
+    // Used by the main window's login stage; the login dialog when none is set.
+    void setLoginHook(frmMain::LoginHook hook) { m_loginHook = std::move(hook); }
+
+    // Reads ProgConfig.cfg, runs the language step and shows the splash. False when the
+    // language database cannot be opened: the message has been shown and the program ends.
+    bool begin();
+    // The splash has closed: loads the main window and shows it.
+    void splashFinished();
+
+    frmSplash *splash() const { return m_splash; }
+    frmMain *mainWindow() const { return m_main; }
+    Language &language() { return *m_language; }
+    ProgConfigRecord &config() { return m_config; }
+    // The result of the main window's load, once it has run.
+    std::optional<frmMain::LoadResult> loadResult() const { return m_loadResult; }
+
+signals:
+    // The program ends; exitCode 0 after a normal close.
+    void ended(int exitCode);
+
+private:
+    void endSplash();
+
+    QString m_programFolder;
+    ProgConfigRecord m_config;
+    std::unique_ptr<Language> m_language;
+    frmMain::LoginHook m_loginHook;
+    QPointer<frmSplash> m_splash;
+    QPointer<frmMain> m_main;
+    std::optional<frmMain::LoadResult> m_loadResult;
+};

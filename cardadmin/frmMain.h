@@ -1,0 +1,233 @@
+#pragma once
+
+#include "suite/Devices.h"
+#include "admin/login/LoginState.h"
+#include "suite/MainData.h"
+#include "reader/link/LinkSettings.h"
+#include "reader/link/LinkView.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+
+class BellCalendarPage;
+class BellCalendarTransfer;
+class DeviceList;
+class DeviceSettingsOps;
+class Language;
+class LoginTable;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTableView;
+class QTableWidget;
+class SettingsPage;
+class SingleCommands;
+struct ProgConfigRecord;
+
+namespace reader {
+class ReaderCommands;
+class ReaderLink;
+}
+
+namespace platform::grid {
+class RecordsetModel;
+}
+
+// The main window of CardAdmin: the five-page tab strip, the device list, the device settings
+// page with the link controls, the clock labels and the menus. Its load runs the start-up
+// stages in their order (login included); closing it runs the shutdown and ends the program.
+// It is the settings source and the display of the reader link.
+class frmMain : public QMainWindow, public reader::LinkSettings, public reader::LinkView {
+    Q_OBJECT
+public:
+    // The login stage: shows the login and tells whether the load may go on.
+    using LoginHook = std::function<bool(Language &, LoginTable &, LoginState &, QWidget *)>;
+    enum class LoadResult { Loaded, NoLogin, NoDatabase };
+    static constexpr int PageCount = 5;
+    // A grid column's field name and width in twips.
+    struct GridColumn {
+        const char *name;
+        int width;
+    };
+
+    frmMain(const QString &programFolder, Language &language, ProgConfigRecord &config,
+            QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    void setLoginHook(LoginHook hook) { m_loginHook = std::move(hook); }
+
+    // The whole load: stages 1 to 11 in their order.
+    LoadResult Form_Load();
+    // On the first activation only: tab 1 selected.
+    void Form_Activate();
+    // The shutdown steps; the full set only when the load has read the device table.
+    void Form_Unload();
+
+    // The stages of the load.
+    void LoadLayout();
+    bool OpenMainDatabase();
+    void OpenLoginTables();
+    bool LoginOperator();
+    void OpenGroups();
+    void OpenLookupTables();
+    void OpenUsersAccess();
+    void MigrateUsers();
+    void OpenViews();
+    void SetUpLinkControls();
+    void LoadDeviceTable();
+
+    // Handlers.
+    void TabMain_Click();
+    void ClockTimer_Timer();
+    void cmdClose_Click();
+    void mnuClose_Click();
+    void mnuChangeLanguage_Click(int Index);
+    // The "Güncelle" buttons of the users and groups pages.
+    void cmdRefresh_Click();
+    void cmdRefreshGroup_Click();
+    // The users grid's row moved: the user's record and rights follow it.
+    void datUsersDisplay_MoveComplete();
+
+    // Column widths, translated captions and the row-count labels of the grids.
+    void FormatUsersGrid();
+    void FormatGroupsGrid();
+    void RefreshUsersAccessGrid();
+    void FormatAccessDataGrid();
+    // Rewrites the access-limit type names of TimeZoneIDs in the current language and
+    // reopens TimeZoneIDsRecordset as an updatable recordset.
+    void RewriteTimeZoneNames();
+
+    // The Turkish names of the access-limit types 0..8, the keys of their translations.
+    static const QStringList &timeZoneTypeNames();
+
+    // LinkSettings.
+    bool serialSelected() const override;
+    int comPortIndex() const override;
+    int baudIndex() const override;
+    int parityIndex() const override;
+    QString ipText() const override;
+    QString tcpPortText() const override;
+    QString deviceNumberText() const override;
+    // LinkView.
+    void showLinkState(const QString &labelText, const QColor &labelColour,
+                       const QString &buttonText) override;
+    void showDeviceClock(const QString &text) override;
+    QString translate(const QString &turkish) const override;
+
+    MainData &data() { return m_data; }
+    Devices &devices() { return m_devices; }
+    LoginState &loginState() { return m_login; }
+    reader::ReaderLink &link() { return *m_link; }
+    SettingsPage *settingsPage() const { return m_settingsPage; }
+    DeviceSettingsOps *settingsOps() const { return m_ops; }
+    SingleCommands *singleCommands() const { return m_singleCommands; }
+    BellCalendarPage *bellCalendarPage() const { return m_bellPage; }
+    DeviceList *deviceList() const { return m_deviceList.get(); }
+    bool FirstActivation() const { return m_firstActivation; }
+    bool loadCompleted() const { return m_loadCompleted; }
+
+    // Run flags of the pages (reset by the load and the tab strip).
+    short NewRecord = 0;
+    short NewRecordGr = 0;
+    short UserEditing = 0;
+    short TransferCancelFlag = 0;
+
+    QTabBar *TabMain;
+    std::array<QGroupBox *, PageCount> frSettings{};
+    QTableWidget *FlexReader;
+    QLabel *lblPCRTC;
+    QLabel *lblDeviceRTC;
+    QLabel *lblRecordCounter;
+    QPushButton *cmdClose;
+    QTimer ClockTimer;
+    // The status line at the window's foot.
+    QLabel *lblStatus;
+    QProgressBar *PrBar;
+
+    // The grids of the groups, users and records pages and their data controls.
+    QTableView *grdRecordsGroups;
+    QPushButton *cmdRefreshGroup;
+    QTableView *grdRecords;
+    QPushButton *cmdRefresh;
+    QTableView *grdUsersAccess;
+    QComboBox *cmbDeviceList;
+    QTableView *grdAccessDatas;
+    QLabel *lblRecordCount;
+    platform::grid::RecordsetModel *datGroups;
+    platform::grid::RecordsetModel *datUsersDisplay;
+    platform::grid::RecordsetModel *datUsersAccess;
+    platform::grid::RecordsetModel *datAccessDatas;
+
+    QMenu *mnuFile;
+    QAction *mnuAccessCounters;
+    QAction *mnuReports;
+    QAction *mnuClose;
+    QMenu *mnuParameter;
+    QAction *mnuKartTipleri;
+    QAction *mnuDepartment;
+    QAction *mnuBolum;
+    QAction *mnuSirket;
+    QMenu *mnuLang;
+    std::array<QAction *, 11> mnuChangeLanguage{};
+
+signals:
+    // The shutdown has run: the program ends.
+    void ended();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildPages();
+    void buildReaderPages();
+    void buildGroupsPage();
+    void buildUsersPage();
+    void buildRecordsPage();
+    void bindGrids();
+    // Widths and translated captions of a grid of users or access records.
+    void formatRecordGrid(QTableView *grid, platform::grid::RecordsetModel &model,
+                          std::span<const GridColumn> columns);
+    void fitPages();
+    // Passes the operator's rights to the pages' reader operations.
+    void grantRights();
+    void CheckLanguageMenu(int index);
+    // Operators with view rights only find the operations that change a reader or the
+    // database disabled.
+    void applyRights();
+    QString T(const QString &text) const;
+
+    QString m_programFolder;
+    Language &m_language;
+    ProgConfigRecord &m_config;
+    MainData m_data;
+    Devices m_devices;
+    LoginState m_login;
+    LoginHook m_loginHook;
+    std::unique_ptr<class MainStartup> m_startup;
+    std::unique_ptr<reader::ReaderLink> m_link;
+    std::unique_ptr<reader::ReaderCommands> m_commands;
+    std::unique_ptr<DeviceList> m_deviceList;
+    SettingsPage *m_settingsPage = nullptr;
+    DeviceSettingsOps *m_ops = nullptr;
+    SingleCommands *m_singleCommands = nullptr;
+    BellCalendarPage *m_bellPage = nullptr;
+    std::unique_ptr<BellCalendarTransfer> m_bellTransfer;
+    QLabel *lblPCRTCCaption;
+    QLabel *lblDeviceRTCCaption;
+    int m_contentHeight = 0; // the central area's height
+    bool m_firstActivation = false;
+    bool m_loadCompleted = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,79 @@
+#include "cardadmin/frmSplash.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
+
+frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(420, 220);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    lblProduct = new QLabel(QStringLiteral("TQ-200 RFID Okuyucu"), this);
+    lblProduct->setObjectName(QStringLiteral("lblProduct"));
+    QFont big = lblProduct->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    lblProduct->setFont(big);
+    lblProduct->setAlignment(Qt::AlignCenter);
+
+    lblVersion = new QLabel(QStringLiteral("V3.0"), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(lblProduct);
+    layout->addWidget(lblVersion);
+    layout->addStretch();
+
+    // A click on any control closes the splash as a click on the window does.
+    lblProduct->installEventFilter(this);
+    lblVersion->installEventFilter(this);
+
+    tmSplash.setInterval(300);
+    connect(&tmSplash, &QTimer::timeout, this, &frmSplash::tmSplash_Timer);
+    tmSplash.start();
+}
+
+void frmSplash::tmSplash_Timer()
+{
+    if (SplashTicks >= 5)
+        closeSplash();
+    else
+        ++SplashTicks;
+}
+
+void frmSplash::mousePressEvent(QMouseEvent *)
+{
+    closeSplash();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *)
+{
+    closeSplash();
+}
+
+bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        closeSplash();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSplash::closeSplash()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    tmSplash.stop();
+    emit finished();
+}

@@ -1,0 +1,59 @@
+#include "suite/RecordFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+RecordFile::RecordFile(const QString &path, bool ownerOnly)
+    : m_path(path), m_ownerOnly(ownerOnly)
+{
+}
+
+QFileDevice::Permissions RecordFile::createPermissions() const
+{
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return m_ownerOnly ? owner : owner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
+QByteArray RecordFile::read(qsizetype maxBytes) const
+{
+    QFile file(m_path);
+    if (!file.exists()) {
+        // Created empty, as the program has always done for a missing settings file.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, createPermissions()))
+            file.close();
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+}
+
+bool RecordFile::write(const QByteArray &record) const
+{
+    QByteArray tail;
+    const QFileInfo info(m_path);
+    if (info.exists()) {
+        // A read-only file keeps its content, as it would with an in-place write.
+        const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                              | QFileDevice::WriteOther;
+        if (!info.isWritable() || !(info.permissions() & anyWrite))
+            return false;
+        QFile old(m_path);
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        if (old.size() > record.size() && old.seek(record.size()))
+            tail = old.readAll();
+    }
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (m_ownerOnly || !info.exists())
+        file.setPermissions(createPermissions());
+    if (file.write(record) != record.size() || file.write(tail) != tail.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

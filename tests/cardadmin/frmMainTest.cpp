@@ -1,0 +1,680 @@
+#include "admin/devices/BellCalendarPage.h"
+#include "admin/devices/DeviceList.h"
+#include "admin/devices/DeviceSettingsOps.h"
+#include "admin/devices/OptionArray.h"
+#include "admin/devices/SettingsPage.h"
+#include "admin/devices/SingleCommands.h"
+#include "suite/Devices.h"
+#include "suite/Language.h"
+#include "admin/login/LoginTable.h"
+#include "suite/ProgConfig.h"
+#include "admin/login/PasswordHash.h"
+#include "cardadmin/ProgramStart.h"
+#include "cardadmin/frmMain.h"
+#include "admin/login/frmPassword.h"
+#include "cardadmin/frmSplash.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "reader/link/ReaderLink.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/fake/FakeReader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using platform::db::Recordset;
+
+namespace {
+
+constexpr qint32 AdminPassword = 2468;
+constexpr qint32 UserPassword = 7;
+
+// The login dialog filled in and confirmed, as an operator would.
+frmMain::LoginHook loginAs(const QString &name, const QString &password)
+{
+    return [name, password](Language &language, LoginTable &table, LoginState &state,
+                            QWidget *parent) {
+        state.readLastUser();
+        frmPassword dialog(language, table, state, parent);
+        dialog.txtUserName->setText(name);
+        dialog.txtPassword->setText(password);
+        dialog.cmdOK_Click();
+        return state.LoggedIn == 1;
+    };
+}
+
+QVariant lastUser()
+{
+    return QSettings().value(QStringLiteral("Settings/LastUser"));
+}
+
+QString timeZoneName(frmMain &window, int type)
+{
+    Recordset rs;
+    rs.open(window.data().MainConnection,
+            QStringLiteral("Select * From TimeZoneIDs Where [Gecis Sinirlama Tipi] = ?"),
+            Recordset::LockType::ReadOnly, {type});
+    return rs.eof() ? QString() : rs.value(QStringLiteral("Adi")).toString();
+}
+
+std::set<QWidget *> lockedControls(QWidget *window)
+{
+    std::set<QWidget *> locked;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->property("tag").toString() == QLatin1String("CXX"))
+            locked.insert(w);
+    return locked;
+}
+
+class MainWindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
+        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), UserPassword);
+        settings.sync();
+        PasswordHash::setIterations(1000);
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
+    }
+
+    // The start-up up to the shown main window, the splash closed at once.
+    frmMain *run(frmMain::LoginHook hook)
+    {
+        start = std::make_unique<ProgramStart>(folder.path());
+        if (hook)
+            start->setLoginHook(std::move(hook));
+        endedSpy = std::make_unique<QSignalSpy>(start.get(), &ProgramStart::ended);
+        if (!start->begin())
+            return nullptr;
+        start->splashFinished();
+        return start->mainWindow();
+    }
+
+    frmMain *runAsAdmin()
+    {
+        return run(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    }
+
+    QByteArray configBytes() const
+    {
+        return filebytes::readAll(folder.file(Devices::fileName()));
+    }
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    std::unique_ptr<ProgramStart> start;
+    std::unique_ptr<QSignalSpy> endedSpy;
+};
+
+TEST_F(MainWindowRun, FirstRunLogsInCreatesTablesShowsDeviceOneAndWritesConfigOnClose)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->loginState().FullRights, 1);
+
+    for (const QString &table : {QStringLiteral("ProgInit"), QStringLiteral("Groups"),
+                                 QStringLiteral("Sirketler"), QStringLiteral("Bolumler"),
+                                 QStringLiteral("KartTipleri"), QStringLiteral("UsersAccess")}) {
+        Recordset rs;
+        EXPECT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select * From ") + table))
+            << table.toStdString();
+    }
+
+    SettingsPage *page = window->settingsPage();
+    EXPECT_EQ(page->lblDeviceID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->txtOldID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->txtNewID->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->currentDeviceId(), 1);
+    EXPECT_EQ(window->deviceList()->currentDevice(), 1);
+    EXPECT_EQ(window->FlexReader->rowCount(), Devices::Count);
+    EXPECT_EQ(window->TabMain->currentIndex(), 0);
+    EXPECT_FALSE(window->FirstActivation());
+    for (int i = 0; i < frmMain::PageCount; ++i)
+        EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 0) << i;
+    EXPECT_EQ(window->frSettings[0]->pos(), QPoint(170, 90));
+    EXPECT_TRUE(window->lblDeviceRTC->text().isEmpty());
+
+    // The page as it stands at the close goes into reader 1's record.
+    page->txtRelayTime->setText(QStringLiteral("7"));
+    window->close();
+
+    EXPECT_EQ(endedSpy->count(), 1);
+    const QByteArray bytes = configBytes();
+    ASSERT_EQ(bytes.size(), 40545);
+    Devices written;
+    written.fromBytes(bytes);
+    EXPECT_EQ(written.record(1)->RelayTime, 7);
+    EXPECT_EQ(lastUser().toString(), QStringLiteral("admin"));
+}
+
+TEST_F(MainWindowRun, CancelledLoginLeavesConfigAndLastUserAsTheyWere)
+{
+    const QByteArray before = filebytes::randomBytes(Devices::FileSize + 3, 5);
+    ASSERT_TRUE(filebytes::writeAll(folder.file(Devices::fileName()), before));
+    QSettings().setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("operator7"));
+
+    // The login dialog itself, closed with its "Kapat" button.
+    QTimer closer;
+    bool closedDialog = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<frmPassword *>(QApplication::activeModalWidget())) {
+            closer.stop();
+            EXPECT_EQ(dialog->txtUserName->text(), QStringLiteral("operator7"));
+            closedDialog = true;
+            dialog->cmdClose->click();
+        }
+    });
+    closer.start(10);
+    frmMain *window = run({});
+
+    EXPECT_TRUE(closedDialog);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoLogin);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(configBytes(), before);
+    EXPECT_EQ(lastUser().toString(), QStringLiteral("operator7"));
+}
+
+TEST_F(MainWindowRun, MissingMainDatabaseEndsWithoutShutdownSteps)
+{
+    QFile::remove(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    run(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoDatabase);
+    ASSERT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(endedSpy->at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(QFile::exists(folder.file(Devices::fileName())));
+    EXPECT_FALSE(lastUser().isValid());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+}
+
+TEST_F(MainWindowRun, MissingLanguageDatabaseEndsBeforeTheSplash)
+{
+    QFile::remove(folder.file(QStringLiteral("TQ-200_Lang.mdb")));
+    start = std::make_unique<ProgramStart>(folder.path());
+
+    EXPECT_FALSE(start->begin());
+    EXPECT_EQ(start->splash(), nullptr);
+    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_FALSE(QFile::exists(folder.file(Devices::fileName())));
+    EXPECT_FALSE(lastUser().isValid());
+}
+
+TEST_F(MainWindowRun, KeyOnSplashStartsTheLoad)
+{
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    ASSERT_TRUE(start->begin());
+    ASSERT_NE(start->splash(), nullptr);
+    EXPECT_EQ(start->mainWindow(), nullptr);
+
+    QTest::keyClick(start->splash(), Qt::Key_Space);
+
+    ASSERT_NE(start->mainWindow(), nullptr);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+}
+
+TEST(SplashWindow, SixthTickOfItsTimerClosesIt)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+    EXPECT_EQ(splash.tickInterval(), 300);
+
+    for (int tick = 1; tick <= 5; ++tick) {
+        splash.tmSplash_Timer();
+        EXPECT_EQ(finished.count(), 0) << tick;
+    }
+    splash.tmSplash_Timer();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(splash.isClosing());
+}
+
+TEST(SplashWindow, ClickOnALabelClosesIt)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+    auto *label = splash.findChild<QLabel *>(QStringLiteral("lblProduct"));
+    ASSERT_NE(label, nullptr);
+
+    QTest::mouseClick(label, Qt::LeftButton);
+
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST(SplashWindow, ClosesOnlyOnceWhateverComesAfter)
+{
+    frmSplash splash;
+    QSignalSpy finished(&splash, &frmSplash::finished);
+
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    QTest::mouseClick(splash.findChild<QLabel *>(QStringLiteral("lblVersion")), Qt::LeftButton);
+    for (int tick = 0; tick < 7; ++tick)
+        splash.tmSplash_Timer();
+
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(MainWindowRun, SplashTimerAloneStartsTheLoadOnce)
+{
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook(loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
+    ASSERT_TRUE(start->begin());
+    frmSplash *splash = start->splash();
+    ASSERT_NE(splash, nullptr);
+
+    for (int tick = 0; tick < 5; ++tick)
+        splash->tmSplash_Timer();
+    EXPECT_EQ(start->mainWindow(), nullptr);
+    splash->tmSplash_Timer();
+
+    frmMain *window = start->mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+    EXPECT_EQ(start->mainWindow(), window);
+}
+
+TEST_F(MainWindowRun, LockBoxEnablesExactlyTheLockedControls)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    const std::set<QWidget *> locked = lockedControls(window);
+    EXPECT_EQ(locked.size(), 81u);
+
+    std::map<QWidget *, bool> before;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        before[w] = w->isEnabled();
+        if (locked.count(w)) {
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        }
+    }
+
+    window->settingsPage()->chkChangeSettings->click();
+    std::set<QWidget *> changed;
+    for (const auto &[w, enabled] : before)
+        if (w->isEnabled() != enabled)
+            changed.insert(w);
+    EXPECT_EQ(changed, locked);
+
+    window->settingsPage()->chkChangeSettings->click();
+    for (QWidget *w : locked)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(MainWindowRun, EnglishRetranslatesAndRewritesTimeZoneNames)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kordane TQ-200 RFID Okuyucu Konfigürasyon V3.0"));
+    EXPECT_TRUE(window->mnuChangeLanguage[0]->isChecked());
+
+    window->mnuChangeLanguage[1]->trigger();
+
+    const QByteArray config = filebytes::readAll(folder.file(QString::fromLatin1(ProgConfigFileName)));
+    ASSERT_GE(config.size(), 18);
+    EXPECT_EQ(config.at(16), 1);
+    EXPECT_EQ(config.at(17), 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kordane TQ-200 RFID Reader Configuration V3.0"));
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(window->TabMain->tabText(0), QStringLiteral("Device Settings"));
+    EXPECT_EQ(window->FlexReader->horizontalHeaderItem(1)->text(), QStringLiteral("Port Type"));
+    for (int i = 0; i < int(window->mnuChangeLanguage.size()); ++i)
+        EXPECT_EQ(window->mnuChangeLanguage[i]->isChecked(), i == 1) << i;
+    EXPECT_EQ(timeZoneName(*window, 0), QStringLiteral("No Limit"));
+    EXPECT_EQ(timeZoneName(*window, 5), QStringLiteral("Weekly Plan"));
+    EXPECT_TRUE(window->data().TimeZoneIDsRecordset.isUpdatable());
+    EXPECT_FALSE(window->link().busy().isBusy());
+
+    window->mnuChangeLanguage[0]->trigger();
+    EXPECT_EQ(timeZoneName(*window, 5), QStringLiteral("Haftalık Plan"));
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("Dosya"));
+}
+
+struct RightsCase {
+    const char *name;
+    const char *login;
+    qint32 password;
+    bool fullRights;
+};
+
+class OperatorRights : public MainWindowRun, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(OperatorRights, ChangingOperationsFollowTheRights)
+{
+    const RightsCase &c = GetParam();
+    frmMain *window = run(loginAs(QString::fromUtf8(c.login), QString::number(c.password)));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->loginState().FullRights, c.fullRights ? 1 : 0);
+    SettingsPage *page = window->settingsPage();
+
+    EXPECT_EQ(page->chkChangeSettings->isEnabled(), c.fullRights);
+    EXPECT_EQ(page->cmdSaveSettings[1]->isEnabled(), c.fullRights);
+    page->chkChangeSettings->setChecked(true);
+    SingleCommands *commands = window->singleCommands();
+    for (QWidget *w : {static_cast<QWidget *>(page->cmdSend), static_cast<QWidget *>(page->cmdReceive),
+                       static_cast<QWidget *>(page->cmdSaveSettings[0]),
+                       static_cast<QWidget *>(window->bellCalendarPage()->cmdSendCalendar),
+                       static_cast<QWidget *>(window->bellCalendarPage()->cmdReceiveCalendar),
+                       static_cast<QWidget *>(commands->cmdSendRTC),
+                       static_cast<QWidget *>(commands->cmdTrigRelay),
+                       static_cast<QWidget *>(commands->cmdClearCounter),
+                       static_cast<QWidget *>(commands->cmdDeleteAllUsers)})
+        EXPECT_EQ(w->isEnabled(), c.fullRights) << w->objectName().toStdString();
+    // Reading the reader's clock changes nothing: every operator may.
+    EXPECT_TRUE(commands->cmdReceiveRTC->isEnabled());
+
+    // The language changes for every operator; the stored type names only with full rights.
+    window->mnuChangeLanguage[1]->trigger();
+    EXPECT_EQ(window->mnuFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(timeZoneName(*window, 5),
+              c.fullRights ? QStringLiteral("Weekly Plan") : QStringLiteral("Haftalık Plan"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, OperatorRights,
+    ::testing::Values(RightsCase{"Administrator", "admin", AdminPassword, true},
+                      RightsCase{"ViewOnlySlot", "Kullanıcı1", UserPassword, false}),
+    [](const ::testing::TestParamInfo<RightsCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowRun, TabShowsItsFrameAndTakesTheListedReader)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->deviceList()->setCurrentDevice(5);
+
+    window->TabMain->setCurrentIndex(2);
+
+    for (int i = 0; i < frmMain::PageCount; ++i)
+        EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 2) << i;
+    EXPECT_EQ(window->frSettings[2]->title(), QStringLiteral("Stand-Alone Kullanıcı Ayarları"));
+    EXPECT_EQ(window->frSettings[2]->pos(), QPoint(170, 90));
+    EXPECT_EQ(window->settingsPage()->currentDeviceId(), 5);
+
+    // A later activation leaves the chosen tab alone.
+    window->Form_Activate();
+    EXPECT_EQ(window->TabMain->currentIndex(), 2);
+}
+
+TEST_F(MainWindowRun, PagesShowTheirCaptionsWholeAndOnce)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+
+    int captions = 0;
+    for (QGroupBox *box : window->frSettings[0]->findChildren<QGroupBox *>())
+        captions += box->isVisibleTo(window) && box->title() == QStringLiteral("Cihaz Ayarları");
+    EXPECT_EQ(window->frSettings[0]->title(), QStringLiteral("Cihaz Ayarları"));
+    EXPECT_EQ(captions, 0);
+
+    // Every reader of the shipped table is a serial one: its transport text fits its column.
+    QTableWidgetItem *serial = window->FlexReader->item(1, 1);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->text(), QStringLiteral("RS232/485"));
+    EXPECT_LT(QFontMetrics(serial->font()).horizontalAdvance(serial->text()),
+              window->FlexReader->columnWidth(1));
+
+    window->TabMain->setCurrentIndex(3);
+    QPushButton *copy = window->bellCalendarPage()->cmdCopyFromMonday;
+    EXPECT_GT(copy->width(), copy->fontMetrics().horizontalAdvance(copy->text()) + 12);
+    EXPECT_TRUE(window->frSettings[3]->rect().contains(
+        copy->geometry().translated(copy->parentWidget()->mapTo(window->frSettings[3], QPoint()))));
+}
+
+TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    platform::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    platform::ScopedClock scoped(clock);
+
+    window->ClockTimer_Timer();
+
+    EXPECT_EQ(window->lblPCRTC->text(), QStringLiteral("05/03/2024 14:07:09"));
+    EXPECT_EQ(window->ClockTimer.interval(), 1000);
+}
+
+TEST_F(MainWindowRun, ItemsWithoutTheirWindowsAreDisabled)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    for (QAction *item : {window->mnuAccessCounters, window->mnuReports, window->mnuKartTipleri,
+                          window->mnuDepartment, window->mnuBolum, window->mnuSirket})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_TRUE(window->mnuClose->isEnabled());
+
+    window->mnuClose->trigger();
+    EXPECT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(configBytes().size(), 40545);
+}
+
+// A settings block the page does not show before a read: relay 5 s, exit, "GIRIS KAPISI".
+QByteArray readerBlock()
+{
+    return QByteArray("05") + "2" + "001" + "1" + "1" + "0012" + "1" + "03" + "0"
+        + "GIRIS KAPISI    " + "010000000001" + "127000000009" + "255255255000" + "05601" + "1"
+        + "00004321" + "1111121111" + QByteArray(50, '0');
+}
+
+// The main window after a start, reader 1 in use over TCP at the fake reader on loopback.
+class MainWindowWithReader : public MainWindowRun {
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        ASSERT_TRUE(fake.listen());
+        window = runAsAdmin();
+        ASSERT_NE(window, nullptr);
+        DeviceRec &rec = *window->devices().record(1);
+        rec.Active = 1;
+        rec.PortType = 1;
+        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+        rec.TCPPort = fake.tcpPort();
+        window->settingsPage()->ShowDeviceSettings(1);
+    }
+
+    testsupport::FakeReader fake;
+    frmMain *window = nullptr;
+};
+
+TEST_F(MainWindowWithReader, ConnectShowsOnLineAndFillsThePageFromTheReader)
+{
+    fake.reader(1)->settingsBlock = readerBlock();
+    SettingsPage *page = window->settingsPage();
+    ASSERT_EQ(page->opsPortType->selected(), 1);
+
+    page->cmdPortState->click();
+
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.last().toStdString();
+    EXPECT_EQ(window->link().PortState(), 1);
+    EXPECT_EQ(page->lblPortState->text(), QStringLiteral("On-Line"));
+    EXPECT_EQ(page->txtLCDLine1->text(), QStringLiteral("GIRIS KAPISI"));
+    EXPECT_EQ(page->txtRelayTime->text(), QStringLiteral("5"));
+    EXPECT_FALSE(window->link().busy().isBusy());
+
+    // The toggle closes the link again.
+    page->cmdPortState->click();
+    EXPECT_EQ(page->lblPortState->text(), QStringLiteral("Off-Line"));
+}
+
+TEST_F(MainWindowWithReader, BellCalendarSendPutsEverySlotOnTheWire)
+{
+    window->TabMain->setCurrentIndex(3);
+    ASSERT_TRUE(window->frSettings[3]->isVisibleTo(window));
+
+    window->bellCalendarPage()->cmdSendCalendar->click();
+
+    EXPECT_EQ(fake.framesWith("ZW").size(), 7 * 24);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Zil takvimi gönderildi!"));
+    EXPECT_EQ(window->PrBar->maximum(), 7 * 24);
+    EXPECT_EQ(window->PrBar->value(), 7 * 24);
+    EXPECT_FALSE(window->PrBar->isVisibleTo(window));
+    EXPECT_TRUE(window->lblStatus->text().isEmpty());
+    EXPECT_EQ(window->link().PortState(), 1);
+    EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+TEST_F(MainWindowWithReader, ErasesStandOnTheirPagesAndAddressTheReader)
+{
+    SingleCommands *commands = window->singleCommands();
+    EXPECT_TRUE(window->frSettings[4]->isAncestorOf(commands->cmdClearCounter));
+    for (QPushButton *b : {commands->cmdDeleteAllUsers, commands->cmdDeleteSingleAccessCounters,
+                           commands->cmdDeleteAllAccessCounters})
+        EXPECT_TRUE(window->frSettings[2]->isAncestorOf(b)) << b->objectName().toStdString();
+    EXPECT_TRUE(window->frSettings[0]->isAncestorOf(commands->cmdSendRTC));
+    for (QPushButton *b : {commands->cmdClearCounter, commands->cmdDeleteAllUsers})
+        EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+
+    window->TabMain->setCurrentIndex(4);
+    commands->cmdClearCounter->click();
+
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+TEST_F(MainWindowWithReader, ClosingDuringAScanStopsTheScanAndKeepsTheWindow)
+{
+    // Reader 1 stays silent; the close comes while the scan waits for its first answer.
+    fake.removeReader(1);
+    bool stillOpen = false;
+    QObject::connect(&fake, &testsupport::FakeReader::frameReceived, window, [&] {
+        if (!window->settingsOps()->scanRunning())
+            return;
+        window->close();
+        stillOpen = window->isVisible();
+    });
+    window->settingsPage()->txtOldID->setText(QStringLiteral("1"));
+
+    window->settingsOps()->cmdFindID_Click();
+
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(endedSpy->count(), 0);
+    EXPECT_EQ(fake.framesWith("US").size(), 1);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Tarama İptal Edildi"));
+    EXPECT_FALSE(window->settingsOps()->scanRunning());
+    window->close();
+    EXPECT_EQ(endedSpy->count(), 1);
+}
+
+// Users added out of their number order, with rights for the second of them.
+class MainWindowWithUsers : public MainWindowRun {
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        platform::db::Connection db;
+        ASSERT_TRUE(db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        const QString insert =
+            QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (?, ?, ?, ?)");
+        for (const QVariantList &row : {QVariantList{30, 3000, "Ayşe", "Kaya"},
+                                        QVariantList{5, 500, "Ali", "Demir"},
+                                        QVariantList{12, 1200, "Can", "Öz"}})
+            ASSERT_EQ(db.execute(insert, row), 1) << db.errorText().toStdString();
+        ASSERT_EQ(db.execute(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER "
+                                            "CONSTRAINT MyFieldConstraint PRIMARY KEY, [ID] "
+                                            "INTEGER, [Kart ID] INTEGER, [Cihaz No] INTEGER, "
+                                            "[Giris] YESNO DEFAULT NO,[Cikis] YESNO DEFAULT NO)")),
+                  0);
+        const QString right = QStringLiteral(
+            "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) VALUES (?, ?, ?, ?, ?)");
+        for (const QVariantList &row : {QVariantList{12, 1200, 2, true, false},
+                                        QVariantList{12, 1200, 1, true, true},
+                                        QVariantList{5, 500, 1, false, false}})
+            ASSERT_EQ(db.execute(right, row), 1) << db.errorText().toStdString();
+    }
+
+    static QStringList column(const QTableView *grid, const QString &name)
+    {
+        const QAbstractItemModel *model = grid->model();
+        QStringList values;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() != name)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                values << model->index(r, c).data().toString();
+        }
+        return values;
+    }
+
+    static QStringList captions(const QTableView *grid)
+    {
+        QStringList names;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            names << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return names;
+    }
+};
+
+TEST_F(MainWindowWithUsers, UsersGridListsTheUsersInNumberOrderWithTranslatedCaptions)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->mnuChangeLanguage[1]->trigger();
+
+    EXPECT_EQ(captions(window->grdRecords),
+              QStringList({"ID", "Card ID", "Name", "Surname", "Group Name", "Company", "Section",
+                           "Department", "Card Type"}));
+    EXPECT_EQ(column(window->grdRecords, QStringLiteral("ID")), QStringList({"5", "12", "30"}));
+    EXPECT_EQ(column(window->grdRecords, QStringLiteral("Name")),
+              QStringList({"Ali", "Can", "Ayşe"}));
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->grdRecords->horizontalHeader()->sectionSize(1), 850 / 15);
+    EXPECT_EQ(captions(window->grdRecordsGroups).mid(1, 2),
+              QStringList({"Group No", "Group Name"}));
+}
+
+TEST_F(MainWindowWithUsers, RightsGridFollowsTheUserChosenInTheUsersGrid)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    // The load puts the first user in front, with his rights.
+    EXPECT_EQ(window->data().UsersRecordset.value(QStringLiteral("ID")).toInt(), 5);
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cihaz No")), QStringList({"1"}));
+
+    window->TabMain->setCurrentIndex(2);
+    window->grdRecords->selectRow(1);
+
+    EXPECT_EQ(window->data().UsersView.value(QStringLiteral("ID")).toInt(), 12);
+    EXPECT_EQ(window->data().UsersRecordset.value(QStringLiteral("ID")).toInt(), 12);
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cihaz No")), QStringList({"1", "2"}));
+    EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cikis")), QStringList({"Evet", "Hayır"}));
+    EXPECT_EQ(window->cmbDeviceList->count(), 255);
+    EXPECT_EQ(window->cmbDeviceList->currentText(), QStringLiteral("1"));
+}
+
+} // namespace
