@@ -5,6 +5,9 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Prompt.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using platform::db::Recordset;
 
 namespace {
@@ -132,10 +135,33 @@ MainStartup::MainStartup(MainData &data, const Language &language, LoginTable::D
 
 bool MainStartup::openConnection()
 {
-    if (m_data.MainConnection.open(m_data.databasePath()) && m_data.MainConnection.state() == 1)
-        return true;
-    platform::showMessage(connectionFailureMessage());
-    return false;
+    if (!m_data.MainConnection.open(m_data.databasePath()) || m_data.MainConnection.state() != 1) {
+        platform::showMessage(connectionFailureMessage());
+        return false;
+    }
+    // Without writes the created tables and the login row could not be made, and the login
+    // would refuse every password: the real cause is said instead.
+    if (!databaseWritable()) {
+        platform::showMessage(readOnlyDatabaseMessage());
+        return false;
+    }
+    return true;
+}
+
+bool MainStartup::databaseWritable() const
+{
+    // The folder too: the database keeps its journal beside the file while it writes.
+    const QFileInfo file(m_data.databasePath());
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+QString MainStartup::readOnlyDatabaseMessage() const
+{
+    return m_language.Translate(
+               QStringLiteral("Veritabanı dosyası veya klasörü salt okunur, yazılamıyor"))
+           + QStringLiteral(": ") + QDir::toNativeSeparators(m_data.databasePath())
+           + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
+           + QLatin1Char('!');
 }
 
 QString MainStartup::connectionFailureMessage() const

@@ -41,11 +41,14 @@ public:
     MainStartup(MainData &data, const Language &language,
                 LoginTable::Defaults defaults = LoginTable::Defaults::fromSettings());
 
-    // Stage 2: opens MainConnection; when it cannot be opened, shows the message and returns
-    // false: the caller ends the program. Never creates the database file.
+    // Stage 2: opens MainConnection; when it cannot be opened, or the database file or its
+    // folder cannot be written, shows the message and returns false: the caller ends the
+    // program. Never creates the database file.
     bool openConnection();
     // The message shown when the main database cannot be opened.
     QString connectionFailureMessage() const;
+    // The message shown when the main database cannot be written; it names the file.
+    QString readOnlyDatabaseMessage() const;
     // Stage 3: TimeZoneIDs and ProgInit (created with its default row when missing; password
     // numbers found in it replaced by their hashes).
     void openLoginTables();
@@ -71,6 +74,8 @@ public:
     const QStringList &executedStatements() const { return m_executed; }
 
 private:
+    bool databaseWritable() const;
+
     enum class Opened { Yes, TableMissing, Failed };
     // Opens rs; only the missing-table error counts as TableMissing.
     Opened testedOpen(platform::db::Recordset &rs, const QString &sql, bool writable);

@@ -5,11 +5,19 @@
 #include "suite/Language.h"
 #include "cardadmin/frmSplash.h"
 
+#include <QCoreApplication>
+
 ProgramStart::ProgramStart(const QString &programFolder, QObject *parent)
     : QObject(parent),
       m_programFolder(programFolder),
       m_language(std::make_unique<Language>(programFolder))
 {
+}
+
+void ProgramStart::nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("CardAdmin"));
+    QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
 }
 
 ProgramStart::~ProgramStart()
@@ -25,6 +33,8 @@ bool ProgramStart::begin()
         platform::showMessage(m_language->openFailureMessage());
         return false;
     }
+    platform::ui::ApplyLayoutDirection(*m_language);
+    platform::ApplyInterfaceLanguage(*m_language);
     m_splash = new frmSplash;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     platform::ui::TranslateForm(*m_language, m_splash);

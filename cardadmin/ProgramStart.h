@@ -21,6 +21,10 @@ public:
     explicit ProgramStart(const QString &programFolder, QObject *parent = nullptr);
     ~ProgramStart() override;
 
+    // The organisation and application names under which the per-user settings store keeps
+    // CardAdmin's values: ~/.config/CardAdmin/CardAdmin.conf.
+    static void nameApplication();
+
     // Used by the main window's login stage; the login dialog when none is set.
     void setLoginHook(frmMain::LoginHook hook) { m_loginHook = std::move(hook); }
 

@@ -1,4 +1,3 @@
-#include "platform/ui/FormTranslation.h"
 #include "cardadmin/frmMain.h"
 
 #include "admin/devices/BellCalendarPage.h"
@@ -8,6 +7,17 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/devices/SingleCommands.h"
+#include "admin/records/RecordsPage.h"
+#include "admin/records/counters/frmAccessCounter.h"
+#include "admin/personnel/GroupsPage.h"
+#include "admin/personnel/LookupTableForm.h"
+#include "admin/personnel/UserRightsPanel.h"
+#include "admin/personnel/UsersPage.h"
+#include "admin/personnel/frmParameter.h"
+#include "admin/transfer/TransferButtons.h"
+#include "cardadmin/PageSelection.h"
+#include "admin/records/reports/PersonnelListReport.h"
+#include "admin/records/reports/frmReports.h"
 #include "suite/Language.h"
 #include "admin/login/LoginTable.h"
 #include "cardadmin/MainStartup.h"
@@ -16,12 +26,19 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ControlName.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/FormTranslation.h"
+#include "platform/ui/Prompt.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,15 +58,9 @@ using platform::grid::RecordsetModel;
 
 namespace {
 
-constexpr int twips(int value)
-{
-    return value / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
+using platform::ui::named;
+using platform::ui::twips;
+using platform::ui::twipsRect;
 
 // Where every page frame stands while it is the visible one.
 constexpr int PageLeft = 2550;
@@ -61,16 +72,10 @@ const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
 using GridColumn = frmMain::GridColumn;
 
-constexpr GridColumn UsersColumns[] = {
-    {"ID", 450},        {"Kart ID", 850}, {"Adi", 1000},      {"Soyadi", 1000}, {"Grup Adi", 850},
-    {"Sirket", 800},    {"Bolum", 800},   {"Departman", 900}, {"Kart Tipi", 700}};
 constexpr GridColumn AccessDataColumns[] = {
     {"ID", 500},         {"Kart ID", 900},   {"Adi", 1100},        {"Soyadi", 1100},
     {"Grup Adi", 950},   {"Sirket", 950},    {"Bolum", 950},       {"Departman", 950},
     {"Kart Tipi", 750},  {"Gecis Tipi", 450}, {"Cihaz ID", 450},   {"Tarih", 1450}};
-constexpr GridColumn UsersAccessColumns[] = {{"ID", 600}, {"Kart ID", 950}, {"Giris", 500}, {"Cikis", 500}};
-constexpr const char *UsersAccessCaptions[] = {"Kart ID", "Giris", "Cikis"};
-constexpr const char *GroupsCaptions[] = {"Grup No", "Grup Adi"};
 
 // The widths of the columns the grid's recordset has; a missing column is passed over.
 void setColumnWidths(QTableView *grid, const RecordsetModel &model, std::span<const GridColumn> columns)
@@ -119,12 +124,11 @@ frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRec
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kordane TQ-200 RFID Okuyucu Konfigürasyon V3.0"));
 
-    m_link = std::make_unique<reader::ReaderLink>(programFolder, *this, *this, this);
+    m_busy = std::make_unique<platform::ui::BusyCursor>(this);
+    m_link = std::make_unique<reader::ReaderLink>(programFolder, *this, *this, m_busy.get(), this);
     m_commands = std::make_unique<reader::ReaderCommands>(*m_link);
     buildMenus();
     buildPages();
-    connect(&m_data.UsersView, &Recordset::moveComplete, this,
-            &frmMain::datUsersDisplay_MoveComplete);
 
     ClockTimer.setInterval(1000);
     connect(&ClockTimer, &QTimer::timeout, this, &frmMain::ClockTimer_Timer);
@@ -166,11 +170,12 @@ void frmMain::buildMenus()
     mnuBolum = action(mnuParameter, QStringLiteral("mnuBolum"), QStringLiteral("Bölüm Girişleri"));
     mnuSirket = action(mnuParameter, QStringLiteral("mnuSirket"), QStringLiteral("Şirket Girişleri"));
 
-    // The pass-counter and report windows and the lookup-list windows are not part of this
-    // build yet: their items stay disabled.
-    for (QAction *item : {mnuAccessCounters, mnuReports, mnuKartTipleri, mnuDepartment, mnuBolum,
-                          mnuSirket})
-        item->setEnabled(false);
+    connect(mnuAccessCounters, &QAction::triggered, this, &frmMain::mnuAccessCounters_Click);
+    connect(mnuKartTipleri, &QAction::triggered, this, &frmMain::mnuKartTipleri_Click);
+    connect(mnuDepartment, &QAction::triggered, this, &frmMain::mnuDepartment_Click);
+    connect(mnuBolum, &QAction::triggered, this, &frmMain::mnuBolum_Click);
+    connect(mnuSirket, &QAction::triggered, this, &frmMain::mnuSirket_Click);
+    connect(mnuReports, &QAction::triggered, this, &frmMain::mnuReports_Click);
     connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
 
     mnuLang = menu(QStringLiteral("mnuLang"), QStringLiteral("Dil"));
@@ -192,11 +197,6 @@ void frmMain::buildPages()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
-
-    auto named = [](auto *widget, const QString &name) {
-        widget->setObjectName(name);
-        return widget;
-    };
 
     TabMain = named(new QTabBar(central), QStringLiteral("TabMain"));
     for (const QString &caption :
@@ -228,6 +228,7 @@ void frmMain::buildPages()
     m_settingsPage = new SettingsPage(m_devices, m_programFolder,
                                       [this](const QString &text) { return T(text); });
     m_settingsPage->setDeviceList(m_deviceList.get());
+    m_settingsPage->setLink(m_link.get());
     auto *pageLayout = new QVBoxLayout(frSettings[0]);
     pageLayout->setContentsMargins(4, 4, 4, 4);
     pageLayout->addWidget(m_settingsPage);
@@ -236,17 +237,10 @@ void frmMain::buildPages()
     linkPanel->setParent(central);
     linkPanel->move(0, 0);
     linkPanel->show();
-    connect(m_settingsPage, &SettingsPage::linkResetRequested, this, [this] {
-        m_link->ClosePort();
-        m_link->setPortState(2);
-        m_link->ShowPortState(2);
-    });
-    connect(m_settingsPage, &SettingsPage::deviceShown, this,
-            [this](int deviceId) { m_link->setLastConnectedID(qint16(deviceId)); });
     // The lock box enables the locked controls; rights still hold afterwards.
     connect(m_settingsPage->chkChangeSettings, &QCheckBox::toggled, this, [this] { applyRights(); });
 
-    auto label = [central, &named](const QString &name, const QString &caption, const QRect &at) {
+    auto label = [central](const QString &name, const QString &caption, const QRect &at) {
         QLabel *l = named(new QLabel(caption, central), name);
         l->setGeometry(at);
         return l;
@@ -257,8 +251,6 @@ void frmMain::buildPages()
     lblDeviceRTCCaption = label(QStringLiteral("lblDeviceRTCCaption"),
                                 QStringLiteral("Cihaz Saati:"), twipsRect(60, 8370, 2430, 270));
     lblDeviceRTC = label(QStringLiteral("lblDeviceRTC"), QString(), twipsRect(60, 8640, 2430, 270));
-    lblRecordCounter =
-        label(QStringLiteral("lblRecordCounter"), QString(), twipsRect(60, 9000, 2430, 270));
     for (QLabel *l : {lblPCRTC, lblDeviceRTC})
         l->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
@@ -275,6 +267,7 @@ void frmMain::buildPages()
     buildReaderPages();
     buildGroupsPage();
     buildUsersPage();
+    buildTransfer();
     buildRecordsPage();
     fitPages();
 }
@@ -326,71 +319,270 @@ void frmMain::buildReaderPages()
 
 void frmMain::buildGroupsPage()
 {
-    QGroupBox *page = frSettings[1];
-    datGroups = dataControl(this, QStringLiteral("datGroups"));
-    datGroups->setRecordset(&m_data.GroupsRecordset);
-    grdRecordsGroups = readOnlyGrid(page, QStringLiteral("grdRecordsGroups"), datGroups);
-    grdRecordsGroups->setGeometry(twipsRect(120, 300, 11400, 7800));
-    cmdRefreshGroup = new QPushButton(QStringLiteral("Güncelle"), page);
-    cmdRefreshGroup->setObjectName(QStringLiteral("cmdRefreshGroup"));
-    cmdRefreshGroup->setGeometry(twipsRect(120, 8250, 1500, 375));
-    connect(cmdRefreshGroup, &QPushButton::clicked, this, &frmMain::cmdRefreshGroup_Click);
+    m_groupsPage = new GroupsPage(m_data, m_language, NewRecordGr, frSettings[1]);
+    auto *layout = new QVBoxLayout(frSettings[1]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_groupsPage);
+    datGroups = m_groupsPage->datGroups;
+    grdRecordsGroups = m_groupsPage->grdRecordsGroups;
+    cmdRefreshGroup = m_groupsPage->cmdRefreshGroup;
+    // A saved or deleted group changes the group names the users lists show.
+    m_groupsPage->setUsersReread([this] { m_usersPage->cmdRefresh_Click(); });
+    m_groupsPage->setRightsRefresh([this] { m_usersPage->reopenRights(); });
 }
 
 void frmMain::buildUsersPage()
 {
-    QGroupBox *page = frSettings[2];
-    datUsersDisplay = dataControl(this, QStringLiteral("datUsersDisplay"));
-    grdRecords = readOnlyGrid(page, QStringLiteral("grdRecords"), datUsersDisplay);
-    grdRecords->setGeometry(twipsRect(120, 300, 8025, 4800));
-
-    // The page's buttons, in a column beside the users grid.
-    cmdRefresh = new QPushButton(QStringLiteral("Güncelle"), page);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmMain::cmdRefresh_Click);
-    int top = 300;
+    m_usersPage = new UsersPage(m_data, m_language, NewRecord, UserEditing, frSettings[2]);
+    auto *layout = new QVBoxLayout(frSettings[2]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_usersPage);
+    m_usersPage->setTotalLabel(m_settingsPage->lblTotalPersonel);
+    m_usersPage->setReaderAccess({m_link.get(), m_commands.get(), [this] { return m_ops->EnsureConnected(); },
+                                  [this] { return serialSelected(); },
+                                  [this] { return m_settingsPage->currentDeviceId(); }});
+    grdRecords = m_usersPage->grdRecords;
+    datUsersDisplay = m_usersPage->datUsersDisplay;
+    cmdRefresh = m_usersPage->cmdRefresh;
+    grdUsersAccess = m_usersPage->rights()->grdUsersAccess;
+    datUsersAccess = m_usersPage->rights()->datUsersAccess;
+    cmbDeviceList = m_usersPage->rights()->cmbDeviceList;
     for (QPushButton *button :
-         {cmdRefresh, m_singleCommands->cmdDeleteAllUsers,
-          m_singleCommands->cmdDeleteSingleAccessCounters,
-          m_singleCommands->cmdDeleteAllAccessCounters}) {
-        button->setParent(page);
-        button->setGeometry(twipsRect(8325, top, 3150, 375));
-        button->show();
-        top += 450;
-    }
+         {m_singleCommands->cmdDeleteAllUsers, m_singleCommands->cmdDeleteSingleAccessCounters,
+          m_singleCommands->cmdDeleteAllAccessCounters})
+        m_usersPage->addCommandButton(button);
+    cmdPrint = new QPushButton(QStringLiteral("Personel Listesi"));
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
+    m_usersPage->addCommandButton(cmdPrint);
+    cmdReadSingleAccessCounter = new QPushButton(QStringLiteral("Sayaç Oku"));
+    cmdReadSingleAccessCounter->setObjectName(QStringLiteral("cmdReadSingleAccessCounter"));
+    connect(cmdReadSingleAccessCounter, &QPushButton::clicked, this,
+            &frmMain::cmdReadSingleAccessCounter_Click);
+    m_usersPage->addCommandButton(cmdReadSingleAccessCounter);
+    connect(m_singleCommands->cmdDeleteAllAccessCounters, &QPushButton::clicked, this,
+            &frmMain::cmdDeleteAllAccessCounters_Click);
+    // The pass-counter window shows the reader the settings page shows.
+    connect(m_settingsPage, &SettingsPage::deviceShown, this, [this](int deviceId) {
+        if (m_accessCounter)
+            m_accessCounter->setActiveDevice(qint16(deviceId));
+    });
+}
 
-    auto *rights = new QGroupBox(QStringLiteral("Bu Kullanıcı İçin Cihaz İzinleri:"), page);
-    rights->setObjectName(QStringLiteral("frUsersAccess"));
-    rights->setGeometry(twipsRect(120, 5250, 8025, 3750));
-    datUsersAccess = dataControl(this, QStringLiteral("datUsersAccess"));
-    datUsersAccess->setRecordset(&m_data.UsersAccessRecordset);
-    grdUsersAccess = readOnlyGrid(rights, QStringLiteral("grdUsersAccess"), datUsersAccess);
-    grdUsersAccess->setGeometry(twipsRect(120, 300, 4500, 3300));
-    auto *caption = new QLabel(QStringLiteral("Cihaz No:"), rights);
-    caption->setObjectName(QStringLiteral("lblDeviceList"));
-    caption->setGeometry(twipsRect(4800, 330, 1200, 285));
-    cmbDeviceList = new QComboBox(rights);
-    cmbDeviceList->setObjectName(QStringLiteral("cmbDeviceList"));
-    cmbDeviceList->setGeometry(twipsRect(6000, 300, 1200, 345));
+// ---- Pass counters ----
+
+CounterContext frmMain::counterContext()
+{
+    CounterContext c;
+    c.connection = &m_data.MainConnection;
+    c.users = &m_data.UsersRecordset;
+    c.groups = &m_data.GroupsRecordset;
+    c.devices = &m_devices;
+    c.link = m_link.get();
+    c.commands = m_commands.get();
+    c.currentDevice = [this] { return m_settingsPage->currentDeviceId(); };
+    c.serialSelected = [this] { return serialSelected(); };
+    c.connectWithTest = [this] { m_ops->cmdPortState_Click(); };
+    c.setBusy = [this](bool busy) {
+        if (busy)
+            m_link->BeginBusy();
+        else
+            m_link->EndBusy();
+    };
+    c.mainStatus = [this](const QString &text) { lblStatus->setText(text); };
+    c.translate = [this](const QString &text) { return T(text); };
+    c.language = &m_language;
+    c.pickUser = [this] { return pickCounterUser(); };
+    c.fullRights = [this] { return m_login.FullRights == 1; };
+    return c;
+}
+
+void frmMain::mnuAccessCounters_Click()
+{
+    frmAccessCounter::open(m_accessCounter, counterContext(),
+                           T(QStringLiteral("Kullanıcı listesi boş")) + QStringLiteral(", ")
+                               + T(QStringLiteral("Öncelikle kullanıcı girişi yapınız")));
+}
+
+void frmMain::cmdDeleteAllAccessCounters_Click()
+{
+    frmAccessCounter::open(m_accessCounter, counterContext(),
+                           T(QStringLiteral("Kullanıcı listesi boş")) + QStringLiteral(", ")
+                               + T(QStringLiteral("Öncelikle bir kullanıcı girişi yapınız")));
+}
+
+std::optional<qint32> frmMain::pickCounterUser()
+{
+    UserEditing = 0;
+    // Built for every search, so it holds users added since the window was loaded.
+    Recordset users;
+    users.open(m_data.MainConnection,
+               QStringLiteral(
+                   "SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
+                   "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, Bolumler.Adi AS Bolum, "
+                   "Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
+                   "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
+                   "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
+                   "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
+                   "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
+                   "Sirketler.[Sirket No] Order by Users.ID"));
+    frmParameter dialog(m_language, m_accessCounter ? static_cast<QWidget *>(m_accessCounter)
+                                                    : this);
+    dialog.setRecordset(&users);
+    const QStringList notSearched = {QStringLiteral("Sirket"), QStringLiteral("Departman"),
+                                     QStringLiteral("Bolum"), QStringLiteral("Kart Tipi")};
+    for (int c = 0; c < users.fieldCount(); ++c) {
+        if (!notSearched.contains(users.fieldName(c)))
+            dialog.cmbSearchCriter->addItem(T(users.fieldName(c)));
+    }
+    const std::pair<const char *, int> columns[] = {
+        {"ID", 500},         {"Kart ID", 800}, {"Adi", 1100},       {"Soyadi", 1100},
+        {"Sirket", 1000},    {"Bolum", 1000},  {"Departman", 1000}, {"Kart Tipi", 700}};
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        const QString field = QString::fromUtf8(columns[c].first);
+        dialog.datSearch->setColumnCaption(field, c == 0 ? field : T(field));
+        dialog.grdSearch->setColumnWidth(c, platform::ui::twips(columns[c].second));
+    }
+    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
+    dialog.ReturnITEMName = QStringLiteral("ID");
+    dialog.ReturnITEMName2 = QString();
+    if (pickerHook)
+        pickerHook(dialog);
+    else
+        dialog.exec();
+    if (dialog.OK != 1)
+        return std::nullopt;
+    return dialog.ReturnITEMValue.toInt();
+}
+
+void frmMain::cmdReadSingleAccessCounter_Click()
+{
+    ReadMainWindowCounter(counterContext());
+}
+
+void frmMain::buildTransfer()
+{
+    m_transferSelection =
+        std::make_unique<PageSelection>(*m_settingsPage, m_deviceList.get(), m_devices, *m_link);
+    m_transfer = new TransferButtons(m_data.MainConnection, m_data.UsersRecordset,
+                                     *m_transferSelection, *m_link,
+                                     [this] { return m_ops->EnsureConnected(); },
+                                     [this](const QString &text) { return T(text); }, this);
+    TransferDisplay display;
+    display.status = [this](const QString &text) { lblStatus->setText(text); };
+    display.progress = [this](int value, int maximum) {
+        PrBar->setMaximum(maximum);
+        // A value beyond the maximum leaves the bar as it is.
+        if (value <= maximum)
+            PrBar->setValue(value);
+    };
+    display.progressShown = [this](bool shown) { PrBar->setVisible(shown); };
+    m_transfer->setDisplay(display);
+    m_transfer->setUsersRefresh([this] { m_usersPage->cmdRefresh_Click(); });
+    m_transfer->setShowUser([this](qint64 id) { m_usersPage->showUser(id); });
+    m_transfer->setGroupsRefresh([this] { m_groupsPage->cmdRefreshGroup_Click(); });
+
+    m_usersPage->addCommandWidget(m_transfer->usersPanel());
+    for (QPushButton *button :
+         {m_transfer->cmdSendTimeZones, m_transfer->cmdSendTimeZonesAllDevices,
+          m_transfer->cmdEraseTimeZoneMemory, m_transfer->cmdEraseTimeZoneMemoryAllDevices,
+          m_transfer->cmdReceiveTimeZones})
+        m_groupsPage->addCommandButton(button);
+}
+
+// ---- Reports ----
+
+frmReports &frmMain::reportsWindow()
+{
+    if (!m_reports) {
+        m_reportEnvironment = std::make_unique<ReportDataEnvironment>(m_programFolder);
+        m_reports = new frmReports(m_data, m_language, *m_reportEnvironment, this);
+        m_reports->setBusy = [this](bool busy) {
+            if (busy)
+                m_link->BeginBusy();
+            else
+                m_link->EndBusy();
+        };
+        m_reports->output = [this](const PrintedReport &report) {
+            if (reportOutput)
+                reportOutput(report);
+            else
+                ReportPrinter::preview(report, m_reports);
+        };
+        m_reports->pickUser = [this] { return pickReportPerson(); };
+    }
+    return *m_reports;
+}
+
+std::optional<qint32> frmMain::pickReportPerson()
+{
+    Recordset users;
+    users.open(m_data.MainConnection, QStringLiteral("Select * From Users Order by ID"));
+    frmParameter dialog(m_language, m_reports);
+    dialog.setRecordset(&users);
+    // The column names as they are.
+    for (int c = 0; c < users.fieldCount(); ++c)
+        dialog.cmbSearchCriter->addItem(users.fieldName(c));
+    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
+    dialog.ReturnITEMName = QStringLiteral("ID");
+    dialog.ReturnITEMName2 = QString();
+    if (pickerHook)
+        pickerHook(dialog);
+    else
+        dialog.exec();
+    if (dialog.OK != 1)
+        return std::nullopt;
+    return dialog.ReturnITEMValue.toInt();
+}
+
+void frmMain::mnuReports_Click()
+{
+    reportsWindow().showModal();
+}
+
+void frmMain::cmdReportLogs_Click(int)
+{
+    reportsWindow().showModal();
+}
+
+void frmMain::cmdPrint_Click()
+{
+    UserEditing = 0;
+    PersonnelListReport::print(m_data.MainConnection, m_language, reportOutput, this);
 }
 
 void frmMain::buildRecordsPage()
 {
     QGroupBox *page = frSettings[4];
-    datAccessDatas = dataControl(this, QStringLiteral("datAccessDatas"));
-    grdAccessDatas = readOnlyGrid(page, QStringLiteral("grdAccessDatas"), datAccessDatas);
-    grdAccessDatas->setGeometry(twipsRect(120, 300, 11400, 7200));
-    auto *caption = new QLabel(QStringLiteral("Kayıt Sayısı:"), page);
-    caption->setObjectName(QStringLiteral("lblRecordCountCaption"));
-    caption->setGeometry(twipsRect(120, 7620, 1500, 285));
-    lblRecordCount = new QLabel(page);
-    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
-    lblRecordCount->setGeometry(twipsRect(1680, 7620, 1500, 285));
+    RecordsPage::Window window;
+    window.translate = [this](const QString &text) { return T(text); };
+    window.ensureConnected = [this] { return m_ops->EnsureConnected(); };
+    window.currentDevice = [this] { return m_settingsPage->currentDeviceId(); };
+    window.refreshGrid = [this] {
+        m_data.AccessDatasRecordset.requery();
+        m_data.AccessDatasView.requery();
+        datAccessDatas->setRecordset(&m_data.AccessDatasView);
+        FormatAccessDataGrid();
+    };
+    window.status = lblStatus;
+    m_recordsPage = new RecordsPage(m_data, *m_link, *m_commands, *this, std::move(window), page);
+    m_recordsPage->resize(m_recordsPage->minimumSize());
+    lblRecordCounter = m_recordsPage->lblRecordCounter;
 
-    QPushButton *clear = m_singleCommands->cmdClearCounter;
-    clear->setParent(page);
-    clear->setGeometry(twipsRect(120, 8100, 2700, 375));
-    clear->show();
+    // The grid and its count stand in the page's frame "Geçiş Verileri".
+    QGroupBox *frame = m_recordsPage->Frame1;
+    datAccessDatas = dataControl(this, QStringLiteral("datAccessDatas"));
+    grdAccessDatas = readOnlyGrid(frame, QStringLiteral("grdAccessDatas"), datAccessDatas);
+    grdAccessDatas->setGeometry(twipsRect(90, 810, 11190, 6060));
+    grdAccessDatas->setFont(QFont(QStringLiteral("Arial Narrow")));
+    lblRecordCount = new QLabel(frame);
+    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
+    lblRecordCount->setGeometry(twipsRect(1620, 495, 1185, 240));
+    lblRecordCount->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+
+    m_recordsPage->placeClearCounter(m_singleCommands->cmdClearCounter);
+    connect(m_recordsPage->cmdReportLogs, &QPushButton::clicked, this,
+            [this] { cmdReportLogs_Click(0); });
 }
 
 // ---- The load ----
@@ -507,7 +699,7 @@ void frmMain::LoadDeviceTable()
     m_deviceList->FillDeviceListGrid();
     m_settingsPage->applySettingsLock(false);
     m_settingsPage->setCurrentDeviceId(1);
-    m_settingsPage->setLastConnectedId(1);
+    m_link->setLastConnectedID(1);
     m_settingsPage->txtOldID->setText(QStringLiteral("1"));
     m_settingsPage->txtNewID->setText(QStringLiteral("1"));
     m_settingsPage->ShowDeviceSettings(1);
@@ -523,6 +715,10 @@ void frmMain::grantRights()
     m_ops->setFullRights(full);
     m_singleCommands->setFullRights(full);
     m_bellPage->setFullRights(full);
+    m_usersPage->setFullRights(full);
+    m_groupsPage->setFullRights(full);
+    m_transfer->setFullRights(full);
+    m_recordsPage->setFullRights(full);
 }
 
 void frmMain::applyRights()
@@ -563,11 +759,17 @@ void frmMain::Form_Unload()
     m_unloaded = true;
     ClockTimer.stop();
     const bool tableRead = m_loadCompleted && m_devices.isLoaded();
-    if (tableRead)
+    if (tableRead) {
+        // The page goes into the reader it shows: the device list stands on that reader.
+        if (const int device = m_deviceList->currentDevice(); device > 0)
+            m_settingsPage->setCurrentDeviceId(qint16(device));
         m_settingsPage->SaveDeviceSettings();
+    }
     m_login.storeLastUser();
-    if (tableRead)
-        m_devices.save(m_programFolder);
+    if (tableRead && !m_devices.save(m_programFolder))
+        platform::showMessage(T(QStringLiteral("Cihaz ayarları kaydedilemedi")) + QStringLiteral(": ")
+                              + QDir::toNativeSeparators(
+                                  QDir(m_programFolder).filePath(Devices::fileName())));
     m_link->CloseTransports();
     emit ended();
 }
@@ -598,15 +800,7 @@ void frmMain::mnuClose_Click()
 
 void frmMain::TabMain_Click()
 {
-    if (NewRecord) {
-        NewRecord = 0;
-        UserEditing = 0;
-        Recordset &users = m_data.UsersRecordset;
-        users.cancelUpdate();
-        users.cancelBatch();
-        users.cancelUpdate();
-    }
-    UserEditing = 0;
+    m_usersPage->discardNewRow();
     for (QGroupBox *frame : frSettings)
         frame->hide();
     const int k = TabMain->currentIndex();
@@ -649,6 +843,8 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_language.setLanguageIndex(Index);
     SaveProgConfig(m_programFolder, m_config);
     CheckLanguageMenu(Index);
+    platform::ui::ApplyLayoutDirection(m_language);
+    platform::ApplyInterfaceLanguage(m_language);
     platform::ui::TranslateForm(m_language, this);
     m_deviceList->FormatHeader();
     RewriteTimeZoneNames();
@@ -674,23 +870,17 @@ void frmMain::formatRecordGrid(QTableView *grid, RecordsetModel &model,
 
 void frmMain::FormatUsersGrid()
 {
-    if (m_data.UsersRecordset.state() == 1)
-        m_settingsPage->lblTotalPersonel->setText(QString::number(m_data.UsersRecordset.recordCount()));
-    formatRecordGrid(grdRecords, *datUsersDisplay, UsersColumns);
+    m_usersPage->FormatUsersGrid();
 }
 
 void frmMain::FormatGroupsGrid()
 {
-    for (const char *name : GroupsCaptions)
-        datGroups->setColumnCaption(QString::fromUtf8(name), T(QString::fromUtf8(name)));
+    m_groupsPage->FormatGroupsGrid();
 }
 
 void frmMain::RefreshUsersAccessGrid()
 {
-    setColumnWidths(grdUsersAccess, *datUsersAccess, UsersAccessColumns);
-    datUsersAccess->setYesNoTexts(T(QStringLiteral("Evet")), T(QStringLiteral("Hayır")));
-    for (const char *name : UsersAccessCaptions)
-        datUsersAccess->setColumnCaption(QString::fromUtf8(name), T(QString::fromUtf8(name)));
+    m_usersPage->rights()->RefreshUsersAccessGrid();
 }
 
 void frmMain::FormatAccessDataGrid()
@@ -702,42 +892,53 @@ void frmMain::FormatAccessDataGrid()
 
 void frmMain::cmdRefreshGroup_Click()
 {
-    m_data.GroupsRecordset.requery();
-    datGroups->setRecordset(&m_data.GroupsRecordset);
-    FormatGroupsGrid();
-    NewRecordGr = 0;
-    cmdRefreshGroup->setEnabled(true);
-    grdRecordsGroups->setEnabled(true);
+    m_groupsPage->cmdRefreshGroup_Click();
+}
+
+// ---- The lookup lists ----
+
+namespace {
+
+// Shows a lookup window and then reads again what shows its names: the main window's copy of
+// the table (done by the window), the users lists and the access-record list.
+void showLookupTable(frmMain &window, LookupTableForm::Table table, const Language &language)
+{
+    LookupTableForm::showAndReread(table, window.data(), language, window.loginState().FullRights == 1, &window);
+    window.cmdRefresh_Click();
+    window.data().AccessDatasView.requery();
+    window.FormatAccessDataGrid();
+}
+
+} // namespace
+
+void frmMain::mnuKartTipleri_Click()
+{
+    showLookupTable(*this, LookupTableForm::Table::KartTipleri, m_language);
+}
+
+void frmMain::mnuDepartment_Click()
+{
+    showLookupTable(*this, LookupTableForm::Table::Departmanlar, m_language);
+}
+
+void frmMain::mnuBolum_Click()
+{
+    showLookupTable(*this, LookupTableForm::Table::Bolumler, m_language);
+}
+
+void frmMain::mnuSirket_Click()
+{
+    showLookupTable(*this, LookupTableForm::Table::Sirketler, m_language);
 }
 
 void frmMain::cmdRefresh_Click()
 {
-    UserEditing = 0;
-    FormatUsersGrid();
-    if (m_data.UsersRecordset.state() == 1)
-        m_settingsPage->lblTotalPersonel->setText(QString::number(m_data.UsersRecordset.recordCount()));
-    NewRecord = 0;
-    cmdRefresh->setEnabled(true);
-    grdRecords->setEnabled(true);
+    m_usersPage->cmdRefresh_Click();
 }
 
 void frmMain::datUsersDisplay_MoveComplete()
 {
-    if (UserEditing == -1)
-        return;
-    const Recordset &view = m_data.UsersView;
-    const bool onRow = view.state() == 1 && !view.bof() && !view.eof();
-    if (onRow)
-        m_data.UsersRecordset.setAbsolutePosition(view.absolutePosition());
-    // The rights of the shown user only; no user, no rights.
-    Recordset &access = m_data.UsersAccessRecordset;
-    access.open(m_data.MainConnection,
-                QStringLiteral("Select ID, [Kart ID], [Cihaz No], Giris, Cikis From UsersAccess "
-                               "Where ID = ? Order By ID, [Cihaz No]"),
-                Recordset::LockType::Optimistic,
-                {onRow ? view.value(QStringLiteral("ID")) : QVariant()});
-    datUsersAccess->setRecordset(&access);
-    RefreshUsersAccessGrid();
+    m_usersPage->datUsersDisplay_MoveComplete();
 }
 
 void frmMain::RewriteTimeZoneNames()
@@ -800,13 +1001,9 @@ QString frmMain::deviceNumberText() const
     return m_settingsPage->txtOldID->text();
 }
 
-void frmMain::showLinkState(const QString &labelText, const QColor &labelColour,
-                            const QString &buttonText)
+void frmMain::showPortState(qint16 state)
 {
-    m_settingsPage->lblPortState->setText(T(labelText));
-    m_settingsPage->lblPortState->setStyleSheet(
-        QStringLiteral("background-color: %1;").arg(labelColour.name()));
-    m_settingsPage->cmdPortState->setText(T(buttonText));
+    m_settingsPage->showPortState(state);
 }
 
 void frmMain::showDeviceClock(const QString &text)
@@ -814,7 +1011,3 @@ void frmMain::showDeviceClock(const QString &text)
     lblDeviceRTC->setText(text);
 }
 
-QString frmMain::translate(const QString &turkish) const
-{
-    return T(turkish);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/records/counters/frmAccessCounter.h"
 #include "suite/Devices.h"
 #include "admin/login/LoginState.h"
 #include "suite/MainData.h"
@@ -7,11 +8,13 @@
 #include "reader/link/LinkView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class BellCalendarPage;
@@ -30,7 +33,16 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class QTableWidget;
+class RecordsPage;
 class SettingsPage;
+class GroupsPage;
+class UsersPage;
+class TransferButtons;
+class PageSelection;
+class frmReports;
+class frmParameter;
+class ReportDataEnvironment;
+struct PrintedReport;
 class SingleCommands;
 struct ProgConfigRecord;
 
@@ -41,6 +53,10 @@ class ReaderLink;
 
 namespace platform::grid {
 class RecordsetModel;
+}
+
+namespace platform::ui {
+class BusyCursor;
 }
 
 // The main window of CardAdmin: the five-page tab strip, the device list, the device settings
@@ -91,6 +107,11 @@ public:
     void ClockTimer_Timer();
     void cmdClose_Click();
     void mnuClose_Click();
+    // The lookup-list windows; afterwards the lists that show their names are read again.
+    void mnuKartTipleri_Click();
+    void mnuDepartment_Click();
+    void mnuBolum_Click();
+    void mnuSirket_Click();
     void mnuChangeLanguage_Click(int Index);
     // The "Güncelle" buttons of the users and groups pages.
     void cmdRefresh_Click();
@@ -119,10 +140,8 @@ public:
     QString tcpPortText() const override;
     QString deviceNumberText() const override;
     // LinkView.
-    void showLinkState(const QString &labelText, const QColor &labelColour,
-                       const QString &buttonText) override;
+    void showPortState(qint16 state) override;
     void showDeviceClock(const QString &text) override;
-    QString translate(const QString &turkish) const override;
 
     MainData &data() { return m_data; }
     Devices &devices() { return m_devices; }
@@ -132,6 +151,35 @@ public:
     DeviceSettingsOps *settingsOps() const { return m_ops; }
     SingleCommands *singleCommands() const { return m_singleCommands; }
     BellCalendarPage *bellCalendarPage() const { return m_bellPage; }
+    // The access-record tab: download, record count, viewers, backup and purge.
+    RecordsPage *recordsPage() const { return m_recordsPage; }
+    UsersPage *usersPage() const { return m_usersPage; }
+    GroupsPage *groupsPage() const { return m_groupsPage; }
+    TransferButtons *transferButtons() const { return m_transfer; }
+    // The report window ("Raporlar"): shown modally by the menu and the records page's
+    // buttons; one object from its first showing on.
+    void mnuReports_Click();
+    void cmdReportLogs_Click(int Index);
+    frmReports &reportsWindow();
+    // "Personel Listesi": prints the personnel list.
+    void cmdPrint_Click();
+    // Where printed reports go; the print preview when empty (tests write PDF files).
+    std::function<void(const PrintedReport &)> reportOutput;
+    // The report window's person picker: a user ID, none when closed without a pick.
+    std::optional<qint32> pickReportPerson();
+    // Runs the picker in place of its modal showing (tests answer it).
+    std::function<void(frmParameter &)> pickerHook;
+    QPushButton *cmdPrint = nullptr;
+    // The pass-counter window ("Geçiş Sayaç İşlemleri", "Tüm Sayaç İşlemleri") and the users
+    // page's "Sayaç Oku"; the window is open while the pointer is set.
+    void mnuAccessCounters_Click();
+    void cmdDeleteAllAccessCounters_Click();
+    void cmdReadSingleAccessCounter_Click();
+    CounterContext counterContext();
+    // The pass-counter window's user search: the picked user's ID, none when closed.
+    std::optional<qint32> pickCounterUser();
+    frmAccessCounter *accessCounterWindow() const { return m_accessCounter; }
+    QPushButton *cmdReadSingleAccessCounter = nullptr;
     DeviceList *deviceList() const { return m_deviceList.get(); }
     bool FirstActivation() const { return m_firstActivation; }
     bool loadCompleted() const { return m_loadCompleted; }
@@ -194,6 +242,8 @@ private:
     void buildReaderPages();
     void buildGroupsPage();
     void buildUsersPage();
+    // The user and group transfer buttons on the users and groups pages.
+    void buildTransfer();
     void buildRecordsPage();
     void bindGrids();
     // Widths and translated captions of a grid of users or access records.
@@ -216,6 +266,7 @@ private:
     LoginState m_login;
     LoginHook m_loginHook;
     std::unique_ptr<class MainStartup> m_startup;
+    std::unique_ptr<platform::ui::BusyCursor> m_busy;
     std::unique_ptr<reader::ReaderLink> m_link;
     std::unique_ptr<reader::ReaderCommands> m_commands;
     std::unique_ptr<DeviceList> m_deviceList;
@@ -223,6 +274,14 @@ private:
     DeviceSettingsOps *m_ops = nullptr;
     SingleCommands *m_singleCommands = nullptr;
     BellCalendarPage *m_bellPage = nullptr;
+    RecordsPage *m_recordsPage = nullptr;
+    UsersPage *m_usersPage = nullptr;
+    GroupsPage *m_groupsPage = nullptr;
+    TransferButtons *m_transfer = nullptr;
+    std::unique_ptr<PageSelection> m_transferSelection;
+    std::unique_ptr<ReportDataEnvironment> m_reportEnvironment;
+    frmReports *m_reports = nullptr;
+    QPointer<frmAccessCounter> m_accessCounter;
     std::unique_ptr<BellCalendarTransfer> m_bellTransfer;
     QLabel *lblPCRTCCaption;
     QLabel *lblDeviceRTCCaption;

@@ -5,7 +5,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+    ProgramStart::nameApplication();
     ProgramStart start(QCoreApplication::applicationDirPath());
     QObject::connect(&start, &ProgramStart::ended, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);

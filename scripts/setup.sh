@@ -5,7 +5,7 @@ set -euo pipefail
 
 SUITE_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev
+  qt6-base-dev libqt6serialport6-dev qt6-translations-l10n
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils

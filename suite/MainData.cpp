@@ -42,6 +42,11 @@ QString MainData::accessDatasViewSql()
                "DESC;");
 }
 
+QString MainData::groupsOncePerNumber()
+{
+    return kGroupsOncePerNumber;
+}
+
 MainData::MainData(const QString &programFolder) : m_programFolder(programFolder) {}
 
 QString MainData::databasePath() const

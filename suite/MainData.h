@@ -16,6 +16,9 @@ public:
     // The queries of the recordsets (the views keep one row per user or record).
     static QString usersViewSql();
     static QString accessDatasViewSql();
+    // The Groups table as the views join it: the first row of each group number, aliased
+    // "Groups", so that a join lists a user or record once.
+    static QString groupsOncePerNumber();
 
     explicit MainData(const QString &programFolder);
     QString programFolder() const { return m_programFolder; }

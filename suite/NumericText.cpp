@@ -58,6 +58,20 @@ std::optional<qint32> wholeValue(const QString &text)
     return v ? toInt32(*v) : std::nullopt;
 }
 
+std::optional<qint16> wholeValue16(const QString &text)
+{
+    const auto v = numericValue(text);
+    return v ? toInt16(*v) : std::nullopt;
+}
+
+std::optional<qint32> wholeValueIn(const QString &text, double low, double high)
+{
+    const auto v = numericValue(text);
+    if (!v || *v < low || *v > high)
+        return std::nullopt;
+    return toInt32(*v);
+}
+
 double leadingValue(const QString &text)
 {
     QString number;

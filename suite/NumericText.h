@@ -21,6 +21,10 @@ bool isNumeric(const QString &text);
 // The value of a numeric text rounded to the nearest whole number (halves to even); no value
 // when the text is not numeric or the result lies outside the 32-bit signed range.
 std::optional<qint32> wholeValue(const QString &text);
+// The same into 16 bits.
+std::optional<qint16> wholeValue16(const QString &text);
+// The value of a numeric text from low to high, rounded; no value for any other text.
+std::optional<qint32> wholeValueIn(const QString &text, double low, double high);
 
 // The leading number of a text: blanks, tabs and line feeds are skipped wherever they stand;
 // an optional sign, digits and one decimal point are read up to the first other character.

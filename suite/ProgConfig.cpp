@@ -116,7 +116,7 @@ void decodeProgConfig(const QByteArray &bytes, ProgConfigRecord &record)
 
 void ReadProgConfig(const QString &programFolder, ProgConfigRecord &record)
 {
-    decodeProgConfig(RecordFile(filePath(programFolder)).read(), record);
+    decodeProgConfig(RecordFile(filePath(programFolder)).read(ProgConfigMaxSize), record);
 }
 
 bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record)

@@ -22,6 +22,8 @@ struct ProgConfigRecord {
 };
 
 inline constexpr char ProgConfigFileName[] = "ProgConfig.cfg";
+// The most the layout can hold: 44 bytes and three texts of the longest count.
+inline constexpr qsizetype ProgConfigMaxSize = 44 + 3 * 0xFFFF;
 
 // The record in its file layout: 44 bytes while the three texts are empty.
 QByteArray encodeProgConfig(const ProgConfigRecord &record);
@@ -29,7 +31,8 @@ QByteArray encodeProgConfig(const ProgConfigRecord &record);
 // are emptied first; a text whose count runs past the end takes the bytes that are there.
 void decodeProgConfig(const QByteArray &bytes, ProgConfigRecord &record);
 
-// ProgConfig.cfg of the program folder into record; a missing file is created empty.
+// ProgConfig.cfg of the program folder into record; a missing file is created empty. Bytes
+// beyond ProgConfigMaxSize are not read.
 void ReadProgConfig(const QString &programFolder, ProgConfigRecord &record);
 // The record into ProgConfig.cfg, keeping bytes beyond it. False when it could not be written.
 bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record);

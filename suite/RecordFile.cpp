@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// The bytes beyond the record go over in pieces of this size.
+constexpr qint64 kCopyPiece = 1 << 20;
+
+} // namespace
+
 RecordFile::RecordFile(const QString &path, bool ownerOnly)
     : m_path(path), m_ownerOnly(ownerOnly)
 {
@@ -24,26 +31,23 @@ QByteArray RecordFile::read(qsizetype maxBytes) const
             file.close();
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (maxBytes <= 0 || !file.open(QIODevice::ReadOnly))
         return {};
-    return maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    return file.read(maxBytes);
 }
 
 bool RecordFile::write(const QByteArray &record) const
 {
-    QByteArray tail;
     const QFileInfo info(m_path);
+    QFile old(m_path);
     if (info.exists()) {
         // A read-only file keeps its content, as it would with an in-place write.
         const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                               | QFileDevice::WriteOther;
         if (!info.isWritable() || !(info.permissions() & anyWrite))
             return false;
-        QFile old(m_path);
         if (!old.open(QIODevice::ReadOnly))
             return false;
-        if (old.size() > record.size() && old.seek(record.size()))
-            tail = old.readAll();
     }
 
     QSaveFile file(m_path);
@@ -51,7 +55,15 @@ bool RecordFile::write(const QByteArray &record) const
         return false;
     if (m_ownerOnly || !info.exists())
         file.setPermissions(createPermissions());
-    if (file.write(record) != record.size() || file.write(tail) != tail.size()) {
+    bool written = file.write(record) == record.size();
+    if (written && old.isOpen() && old.size() > record.size() && old.seek(record.size())) {
+        QByteArray piece;
+        while (written && !old.atEnd()) {
+            piece = old.read(kCopyPiece);
+            written = !piece.isEmpty() && file.write(piece) == piece.size();
+        }
+    }
+    if (!written) {
         file.cancelWriting();
         return false;
     }

@@ -5,8 +5,9 @@
 #include <QString>
 
 // A settings file that holds one binary record at its start. Reading creates a missing file
-// empty; writing replaces the file through a new file and a rename, so a crash never leaves
-// half a file, and keeps whatever the old file held beyond the record.
+// empty and takes no more than the record can use; writing replaces the file through a new
+// file and a rename, so a crash never leaves half a file, and keeps whatever the old file held
+// beyond the record, copied piece by piece: a huge file never sits in memory.
 class RecordFile {
 public:
     // ownerOnly: the file is created, and always rewritten, readable by its owner only.
@@ -14,8 +15,8 @@ public:
 
     QString path() const { return m_path; }
 
-    // At most maxBytes from the start (all when negative); empty when the file cannot be read.
-    QByteArray read(qsizetype maxBytes = -1) const;
+    // At most maxBytes from the start; empty when the file cannot be read.
+    QByteArray read(qsizetype maxBytes) const;
     // False when nothing was written; the old file then stays as it was.
     bool write(const QByteArray &record) const;
 

@@ -1,7 +1,7 @@
 #include "admin/devices/BellCalendarPage.h"
 
 #include "admin/devices/BellCalendarTransfer.h"
-#include "admin/devices/ControlName.h"
+#include "platform/ui/ControlName.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -16,6 +16,8 @@
 
 using platform::db::Recordset;
 using namespace BellSlotFields;
+
+using platform::ui::named;
 
 namespace {
 

@@ -18,12 +18,14 @@ class Recordset;
 namespace reader {
 class ReaderCommands;
 class ReaderLink;
+enum class Via;
 }
 
 // Sends the bell calendar of ZilTakvimi to the current reader slot by slot ("ZW"), or reads
 // it back ("ZR") into the table, one row written after each day's 24 slots. Opens the link
-// when it is down, keeps the main window busy, shows progress, asks after a failed slot
-// whether to go on and ends with a message that names the slots that failed.
+// when it is down, keeps the main window busy and runs the slots through the job loop
+// (reader/link/JobLoop.h): progress, status, a question after a failed slot; ends with a
+// message that names the slots that failed.
 class BellCalendarTransfer {
 public:
     enum class Outcome {
@@ -55,17 +57,18 @@ private:
     enum class Direction { Send, Receive };
 
     Outcome transfer(Direction direction);
-    bool sendSlot(const platform::db::Recordset &row, qint16 device, int day, int slot);
-    bool receiveSlot(platform::db::Recordset &row, qint16 device, int day, int slot);
+    bool sendSlot(const platform::db::Recordset &row, reader::Via via, qint16 device, int day,
+                  int slot);
+    bool receiveSlot(platform::db::Recordset &row, reader::Via via, qint16 device, int day,
+                     int slot);
     void showProgress(int value, int maximum, bool visible);
     void reload();
-    QString T(const QString &text) const { return m_translate(text); }
 
     platform::db::Connection &m_db;
     SettingsPage &m_page;
     reader::ReaderCommands &m_commands;
     ReaderOperation m_operation;
-    Translator m_translate;
+    Translator T;
     Progress m_progress;
     std::function<void()> m_reload;
 };

@@ -1,6 +1,7 @@
 #include "admin/devices/DeviceList.h"
 
 #include "suite/Devices.h"
+#include "platform/ui/Twips.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -10,10 +11,7 @@
 
 namespace {
 
-constexpr int twips(int value)
-{
-    return value / 15;
-}
+using platform::ui::twips;
 
 const QString SerialText = QStringLiteral("RS232/485");
 
@@ -54,7 +52,7 @@ void setHeader(QTableWidget *table, int column, const QString &text, Qt::Alignme
 } // namespace
 
 DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator translate)
-    : m_table(table), m_devices(devices), m_translate(std::move(translate))
+    : m_table(table), m_devices(devices), T(std::move(translate))
 {
     m_table->setColumnCount(3);
     m_table->verticalHeader()->hide();
@@ -69,8 +67,8 @@ void DeviceList::FormatHeader()
     for (int column = 0; column < 3; ++column)
         m_table->setColumnWidth(column, twips(widths[column]));
     setHeader(m_table, 0, QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter);
-    setHeader(m_table, 1, m_translate(QStringLiteral("Port Tipi")), Qt::AlignCenter);
-    setHeader(m_table, 2, m_translate(QStringLiteral("Aktif")), Qt::AlignCenter);
+    setHeader(m_table, 1, T(QStringLiteral("Port Tipi")), Qt::AlignCenter);
+    setHeader(m_table, 2, T(QStringLiteral("Aktif")), Qt::AlignCenter);
     fitPortColumn();
 }
 
@@ -109,8 +107,8 @@ void DeviceList::fitText(QTableWidgetItem *item, int column) const
 void DeviceList::FillDeviceListGrid()
 {
     m_table->setRowCount(Devices::Count);
-    const QString yes = m_translate(QStringLiteral("Evet"));
-    const QString no = m_translate(QStringLiteral("Hayır"));
+    const QString yes = T(QStringLiteral("Evet"));
+    const QString no = T(QStringLiteral("Hayır"));
     for (int n = 1; n <= Devices::Count; ++n) {
         const DeviceRec &rec = *m_devices.record(n);
         const bool active = rec.Active == 1;

@@ -34,5 +34,5 @@ private:
 
     QTableWidget *m_table;
     const Devices &m_devices;
-    Translator m_translate;
+    Translator T;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "admin/devices/Translator.h"
+#include "reader/link/ReaderCommands.h"
+#include "suite/ReaderSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +17,7 @@ class QPushButton;
 class SettingsPage;
 
 namespace reader {
-class ReaderCommands;
 class ReaderLink;
-struct SettingsValues;
 }
 
 // The reader side of the device settings page: the connect toggle with its link test, the
@@ -78,20 +78,24 @@ private:
 
     void togglePort(AfterTest after);
     bool ensureConnected(AfterTest after);
-    bool serialSelected() const;
-    qint16 readSettings(qint16 device);
+    // The transport the settings page selects.
+    reader::Via via() const;
+    // A settings read of device read into the page's values; no value when the reader gave
+    // no settings block (result: the command's result, -1 for a reply that is no block).
+    std::optional<ReaderSettings> readSettings(qint16 device, ReaderSettingsRules::ReplyExtent extent,
+                                               qint16 &result);
+    // A read into the page, with the database's user count and the pass type.
+    void loadRead(const ReaderSettings &read);
     bool isActive(qint16 device) const;
-    // The page's send values after the checks; no value after a check's message.
-    std::optional<reader::SettingsValues> takeSendValues(bool &convertible);
     void refuse(const QString &message, QWidget *focus);
+    QWidget *control(ReaderSettingsRules::Field field) const;
     void buildScanControls();
-    QString T(const QString &text) const { return m_translate(text); }
 
     SettingsPage &m_page;
     Devices &m_devices;
     reader::ReaderLink &m_link;
     reader::ReaderCommands &m_commands;
-    Translator m_translate;
+    Translator T;
     QLabel *m_status = nullptr;
     std::function<int()> m_userCount;
     bool m_fullRights = false;

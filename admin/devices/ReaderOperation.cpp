@@ -2,6 +2,7 @@
 
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
+#include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ void ReaderOperation::end()
     m_link.EndBusy();
 }
 
-bool ReaderOperation::serialSelected() const
+reader::Via ReaderOperation::via() const
 {
-    return m_page.opsPortType->selected() == 0;
+    return m_page.opsPortType->selected() == 0 ? reader::Via::Serial : reader::Via::Tcp;
 }

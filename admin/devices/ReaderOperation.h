@@ -9,6 +9,7 @@ class SettingsPage;
 
 namespace reader {
 class ReaderLink;
+enum class Via;
 }
 
 // The frame of a reader operation of the main window: the busy state, the connect-on-demand
@@ -28,8 +29,8 @@ public:
     bool begin();
     void end();
 
-    // opsPortType(0) "RS232/485" selected.
-    bool serialSelected() const;
+    // The transport the settings page selects: opsPortType(0) "RS232/485" is the serial line.
+    reader::Via via() const;
 
 private:
     SettingsPage &m_page;

@@ -1,10 +1,13 @@
 #include "admin/devices/SettingsPage.h"
 
-#include "admin/devices/ControlName.h"
+#include "platform/ui/ControlName.h"
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/OptionArray.h"
 #include "suite/Devices.h"
 #include "suite/NumericText.h"
+#include "platform/ui/FormTranslation.h"
+#include "platform/ui/Twips.h"
+#include "reader/link/ReaderLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +25,15 @@
 
 using namespace NumericText;
 
+using platform::ui::named;
+
 namespace {
 
-constexpr int twips(int value)
-{
-    return value / 15;
-}
+using platform::ui::twips;
+
+// The link indicator's background: light green while the link is up, light red otherwise.
+const QColor LinkUpColour(128, 255, 128);
+const QColor LinkDownColour(255, 128, 128);
 
 // Controls with this tag are enabled only while "Ayarları Değiştir" is ticked.
 const QString LockTag = QStringLiteral("CXX");
@@ -104,18 +110,6 @@ void selectListPosition(QComboBox *list, int position)
         list->setCurrentIndex(position);
 }
 
-// The first three characters of the decimal text, as the octet boxes show a value.
-QString octetText(qint16 value)
-{
-    return QString::number(value).left(3);
-}
-
-void storeWhole16(QLineEdit *edit, qint16 &field)
-{
-    if (const auto value = toInt16(leadingValue(edit->text())))
-        field = *value;
-}
-
 } // namespace
 
 SettingsPage::SettingsPage(Devices &devices, const QString &programFolder, Translator translate,
@@ -123,7 +117,7 @@ SettingsPage::SettingsPage(Devices &devices, const QString &programFolder, Trans
     : QWidget(parent),
       m_devices(devices),
       m_programFolder(programFolder),
-      m_translate(std::move(translate)),
+      T(std::move(translate)),
       m_defaultReaderAddress(
           QSettings().value(QStringLiteral("Settings/DefaultReaderAddress"), BuiltInReaderAddress)
               .toString())
@@ -198,6 +192,9 @@ void SettingsPage::buildLinkPanel()
     cmdPortState->setGeometry(twips(10400), twips(60), twips(1300), twips(375));
     lblPortState = named(new QLabel(QStringLiteral("Off-Line"), m_linkPanel),
                          QStringLiteral("lblPortState"));
+    // The link indicator's texts are the same in every language.
+    for (QWidget *fixed : {static_cast<QWidget *>(cmdPortState), static_cast<QWidget *>(lblPortState)})
+        fixed->setProperty(platform::ui::FixedCaption, true);
     lblPortState->setGeometry(twips(11820), twips(60), twips(1300), twips(375));
     for (int i = 0; i < 2; ++i) {
         cmdSaveSettings[i] = named(new QPushButton(QStringLiteral("Kaydet")),
@@ -441,7 +438,7 @@ void SettingsPage::FillLinkLists()
 
     cmbParity->clear();
     for (const QString &parity : {QStringLiteral("Yok"), QStringLiteral("Tek"), QStringLiteral("Çift")})
-        cmbParity->addItem(m_translate(parity));
+        cmbParity->addItem(T(parity));
     cmbParity->setCurrentIndex(1);
 
     cmbBaudRate->clear();
@@ -451,132 +448,123 @@ void SettingsPage::FillLinkLists()
     cmbBaudRate->setCurrentIndex(3);
 }
 
+ReaderSettings SettingsPage::settings() const
+{
+    ReaderSettings p;
+    p.Active = chkCihazAktif->isChecked();
+    p.PortNumberIndex = cmbPortNumber->currentIndex();
+    p.ParityIndex = cmbParity->currentIndex();
+    p.PortType = opsPortType->selected();
+    p.IPAddress = txtIP->text();
+    p.TCPPort = txtPort->text();
+    p.OldID = txtOldID->text();
+    p.NewID = txtNewID->text();
+    p.RelayTime = txtRelayTime->text();
+    p.OfflineRecordType = opsOfflineRecordType->selected();
+    p.AllCardsMode = opsAllCardsMode->selected();
+    p.RunMode = opsRunMode->selected();
+    p.AccessMode = opsAccessMode->selected();
+    p.SameUserBlock = txtSameUserBlock->text();
+    p.SameUserBlockType = opsSameUserBlockType->selected();
+    p.SubReaderType = opsSubReaderType->selected();
+    p.LCDLine1 = txtLCDLine1->text();
+    for (int i = 0; i < 4; ++i) {
+        p.GateWayAddress[i] = txtGateWayAddress[i]->text();
+        p.LocalIPAddress[i] = txtLocalIPAddress[i]->text();
+        p.LocalSubnetMask[i] = txtLocalSubnetMask[i]->text();
+    }
+    p.LocalTCPPort = txtLocalTCPPort->text();
+    p.KeypadActive = chkKeypadActive->isChecked();
+    p.MenuPassword = txtMenuPassword->text();
+    p.RS485SubReaderActive = chkRS485SubReaderActive->isChecked();
+    p.WiegandSubReaderActive = chkWiegandSubReaderActive->isChecked();
+    p.WIGReaderType = opsWIGReaderType->selected();
+    p.MIFARESubReaderActive = chkMIFARESubReaderActive->isChecked();
+    p.MIFAREReaderType = opsMIFAREReaderType->selected();
+    p.UDPGlobalUpdate = chkUDPGlobalUpdate->isChecked();
+    p.UseSingleCounter = chkUseSingleCounter->isChecked();
+    p.CancelAccessCounterClear = chkCancelAccessCounterClear->isChecked();
+    p.CancelAccessCount = chkCancelAccessCount->isChecked();
+    p.DeviceUserCount = lblTotalPersonelDevice->text();
+    return p;
+}
+
+void SettingsPage::initialize(const ReaderSettings &p)
+{
+    chkCihazAktif->setChecked(p.Active);
+    selectListPosition(cmbPortNumber, p.PortNumberIndex);
+    selectListPosition(cmbParity, p.ParityIndex);
+    opsPortType->select(p.PortType);
+    txtIP->setText(p.IPAddress);
+    txtPort->setText(p.TCPPort);
+    txtOldID->setText(p.OldID);
+    txtNewID->setText(p.NewID);
+    txtRelayTime->setText(p.RelayTime);
+    opsOfflineRecordType->select(p.OfflineRecordType);
+    opsAllCardsMode->select(p.AllCardsMode);
+    opsRunMode->select(p.RunMode);
+    opsAccessMode->select(p.AccessMode);
+    txtSameUserBlock->setText(p.SameUserBlock);
+    opsSameUserBlockType->select(p.SameUserBlockType);
+    opsSubReaderType->select(p.SubReaderType);
+    txtLCDLine1->setText(p.LCDLine1);
+    for (int i = 0; i < 4; ++i) {
+        txtGateWayAddress[i]->setText(p.GateWayAddress[i]);
+        txtLocalIPAddress[i]->setText(p.LocalIPAddress[i]);
+        txtLocalSubnetMask[i]->setText(p.LocalSubnetMask[i]);
+    }
+    txtLocalTCPPort->setText(p.LocalTCPPort);
+    chkKeypadActive->setChecked(p.KeypadActive);
+    txtMenuPassword->setText(p.MenuPassword);
+    chkRS485SubReaderActive->setChecked(p.RS485SubReaderActive);
+    chkWiegandSubReaderActive->setChecked(p.WiegandSubReaderActive);
+    opsWIGReaderType->select(p.WIGReaderType);
+    chkMIFARESubReaderActive->setChecked(p.MIFARESubReaderActive);
+    opsMIFAREReaderType->select(p.MIFAREReaderType);
+    chkUDPGlobalUpdate->setChecked(p.UDPGlobalUpdate);
+    chkUseSingleCounter->setChecked(p.UseSingleCounter);
+    chkCancelAccessCounterClear->setChecked(p.CancelAccessCounterClear);
+    chkCancelAccessCount->setChecked(p.CancelAccessCount);
+    lblTotalPersonelDevice->setText(p.DeviceUserCount);
+}
+
 void SettingsPage::ShowDeviceSettings(qint16 deviceId)
 {
     emit deviceShown(deviceId);
     lblDeviceID->setText(QString::number(deviceId));
-    if (m_deviceList)
+    if (m_deviceList) {
         m_deviceList->MarkDevice(deviceId);
+        // "Kaydet", the tab strip and the shutdown act on the list's current row: it stands
+        // on the reader shown.
+        m_deviceList->setCurrentDevice(deviceId);
+    }
 
     const DeviceRec *rec = m_devices.record(deviceId);
     if (!rec)
         return;
-
-    chkCihazAktif->setChecked(rec->Active == 1);
-    selectListPosition(cmbPortNumber, rec->PortNumberIndex);
-    selectListPosition(cmbParity, rec->ParityIndex);
-    opsPortType->select(rec->PortType == 1 ? 1 : 0);
-    txtIP->setText(trimBlanks(DeviceRec::text(rec->IPAddress)));
-    txtPort->setText(QString::number(rec->TCPPort));
-    opsOfflineRecordType->select(rec->OfflineRecordType == 1 ? 0 : 1);
-    txtRelayTime->setText(QString::number(rec->RelayTime));
-    opsRunMode->select(rec->RunMode == 1 || rec->RunMode == 2 ? rec->RunMode : 0);
-    opsAllCardsMode->select(rec->AllCardsMode != 0 ? 1 : 0);
-    if (rec->AccessMode != 2) // a value the two buttons do not have keeps the choice
-        opsAccessMode->select(rec->AccessMode == 1 ? 1 : 0);
-    opsSubReaderType->select(rec->SubReaderType != 0 ? 1 : 0);
-    txtSameUserBlock->setText(QString::number(rec->SameUserBlock));
-    txtLCDLine1->setText(trimBlanks(DeviceRec::text(rec->LCDLine1)));
-    for (int i = 0; i < 4; ++i) {
-        txtGateWayAddress[i]->setText(octetText(rec->GateWayAddress[i]));
-        txtLocalIPAddress[i]->setText(octetText(rec->LocalIPAddress[i]));
-        txtLocalSubnetMask[i]->setText(octetText(rec->LocalSubnetMask[i]));
-    }
-    txtLocalTCPPort->setText(QString::number(rec->LocalTCPPort));
-    chkKeypadActive->setChecked(rec->KeypadActive != 0);
-    txtMenuPassword->setText(rec->MenuPassword > 99999999 ? QStringLiteral("0")
-                                                          : QString::number(rec->MenuPassword));
-    chkRS485SubReaderActive->setChecked(rec->RS485SubReaderActive != 0);
-    chkWiegandSubReaderActive->setChecked(rec->WiegandSubReaderActive != 0);
-    opsWIGReaderType->select(rec->WIGReaderType != 0 ? 1 : 0);
-    chkMIFARESubReaderActive->setChecked(rec->MIFARESubReaderActive != 0);
-    if (rec->MIFAREReaderType != 3) // likewise for the three MIFARE buttons
-        opsMIFAREReaderType->select(rec->MIFAREReaderType == 1 || rec->MIFAREReaderType == 2
-                                        ? rec->MIFAREReaderType
-                                        : 0);
-    chkUDPGlobalUpdate->setChecked(rec->UDPGlobalUpdate != 0);
-    chkUseSingleCounter->setChecked(rec->UseSingleCounter != 0);
-    chkCancelAccessCounterClear->setChecked(rec->CancelAccessCounterClear != 0);
-    opsSameUserBlockType->select(rec->SameUserBlockType != 0 ? 1 : 0);
-    chkCancelAccessCount->setChecked(rec->CancelAccessCount != 0);
+    ReaderSettings page = settings();
+    ReaderSettingsRules::showRecord(page, *rec);
+    initialize(page);
 }
 
 void SettingsPage::SaveDeviceSettings()
 {
     if (DeviceRec *rec = m_devices.record(m_currentDeviceId)) {
-        auto flag = [](const QCheckBox *box) -> qint16 { return box->isChecked() ? 1 : 0; };
-        auto secondChosen = [](const OptionArray *options) -> qint16 {
-            return options->selected() == 0 ? 0 : 1;
-        };
-
-        rec->Active = flag(chkCihazAktif);
-        rec->PortNumberIndex = qint16(cmbPortNumber->currentIndex());
-        rec->ParityIndex = qint16(cmbParity->currentIndex());
-        rec->PortType = secondChosen(opsPortType);
-
-        QString address = trimBlanks(txtIP->text());
-        if (address.isEmpty() || address == QLatin1String("0")) {
-            address = m_defaultReaderAddress;
-            txtIP->setText(address);
-        }
-        DeviceRec::setText(rec->IPAddress, address);
-
-        const auto port = numericValue(txtPort->text());
-        if (port && *port != 0) {
-            if (const auto value = toInt32(*port))
-                rec->TCPPort = *value;
-        } else {
-            rec->TCPPort = 5600;
-            txtPort->setText(QStringLiteral("5600"));
-        }
-
-        rec->OfflineRecordType = opsOfflineRecordType->selected() == 0 ? 1 : 2;
-
-        const double relayTime = leadingValue(txtRelayTime->text());
-        if (relayTime > 0 && relayTime < 30) {
-            rec->RelayTime = *toInt16(relayTime);
-        } else {
-            rec->RelayTime = 1;
-            txtRelayTime->setText(QStringLiteral("1"));
-        }
-
-        const int runMode = opsRunMode->selected();
-        rec->RunMode = qint16(runMode == 1 || runMode == 2 ? runMode : 0);
-        rec->AllCardsMode = secondChosen(opsAllCardsMode);
-        rec->AccessMode = opsAccessMode->selected() == 1 ? 1 : 0;
-        rec->SubReaderType = secondChosen(opsSubReaderType);
-        storeWhole16(txtSameUserBlock, rec->SameUserBlock);
-        DeviceRec::setText(rec->LCDLine1, trimBlanks(txtLCDLine1->text()).left(16));
-        for (int i = 0; i < 4; ++i) {
-            storeWhole16(txtGateWayAddress[i], rec->GateWayAddress[i]);
-            storeWhole16(txtLocalIPAddress[i], rec->LocalIPAddress[i]);
-            storeWhole16(txtLocalSubnetMask[i], rec->LocalSubnetMask[i]);
-        }
-        storeWhole16(txtLocalTCPPort, rec->LocalTCPPort);
-        rec->KeypadActive = flag(chkKeypadActive);
-
-        const auto password = numericValue(txtMenuPassword->text());
-        if (password && *password <= 99999999) {
-            if (const auto value = toInt32(*password))
-                rec->MenuPassword = *value;
-        } else {
-            rec->MenuPassword = 0;
-            txtMenuPassword->setText(QStringLiteral("0"));
-        }
-
-        rec->RS485SubReaderActive = flag(chkRS485SubReaderActive);
-        rec->WiegandSubReaderActive = flag(chkWiegandSubReaderActive);
-        rec->WIGReaderType = secondChosen(opsWIGReaderType);
-        rec->MIFARESubReaderActive = flag(chkMIFARESubReaderActive);
-        if (const int type = opsMIFAREReaderType->selected(); type >= 0)
-            rec->MIFAREReaderType = qint16(type);
-        rec->UDPGlobalUpdate = flag(chkUDPGlobalUpdate);
-        rec->UseSingleCounter = flag(chkUseSingleCounter);
-        rec->CancelAccessCounterClear = flag(chkCancelAccessCounterClear);
-        rec->SameUserBlockType = secondChosen(opsSameUserBlockType);
-        rec->CancelAccessCount = flag(chkCancelAccessCount);
+        ReaderSettings page = settings();
+        ReaderSettingsRules::saveRecord(page, *rec, m_defaultReaderAddress);
+        initialize(page);
     }
     m_devices.save(m_programFolder);
+}
+
+void SettingsPage::showPortState(qint16 state)
+{
+    // Fixed texts: the indicator reads the same in every language.
+    const bool up = state == 1;
+    lblPortState->setText(up ? QStringLiteral("On-Line") : QStringLiteral("Off-Line"));
+    lblPortState->setStyleSheet(QStringLiteral("background-color: %1;")
+                                    .arg((up ? LinkUpColour : LinkDownColour).name()));
+    cmdPortState->setText(up ? QStringLiteral("Kes") : QStringLiteral("Bağlan"));
 }
 
 void SettingsPage::applySettingsLock(bool enabled)
@@ -588,7 +576,11 @@ void SettingsPage::applySettingsLock(bool enabled)
 
 void SettingsPage::chkChangeSettings_Click()
 {
+    if (m_link)
+        m_link->BeginBusy();
     applySettingsLock(chkChangeSettings->isChecked());
+    if (m_link)
+        m_link->EndBusy();
 }
 
 void SettingsPage::opsPortType_Click(int index)
@@ -621,9 +613,9 @@ void SettingsPage::FlexReader_Click()
     txtOldID->setText(QString::number(m_currentDeviceId));
     txtNewID->setText(QString::number(m_currentDeviceId));
     ShowDeviceSettings(m_currentDeviceId);
-    if (m_lastConnectedId != m_currentDeviceId) {
-        m_lastConnectedId = m_currentDeviceId;
-        emit linkResetRequested();
+    if (m_link && m_link->LastConnectedID() != m_currentDeviceId) {
+        m_link->setLastConnectedID(m_currentDeviceId);
+        m_link->ClosePort();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/devices/Translator.h"
+#include "suite/ReaderSettings.h"
 
 #include <QWidget>
 
@@ -16,6 +17,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace reader {
+class ReaderLink;
+}
 
 // The device settings page of the main window: the link panel (transport, serial and TCP/IP
 // settings, the in-use box) and the reader settings of the current reader, locked behind
@@ -36,8 +41,9 @@ public:
 
     qint16 currentDeviceId() const { return m_currentDeviceId; }
     void setCurrentDeviceId(qint16 deviceId) { m_currentDeviceId = deviceId; }
-    qint16 lastConnectedId() const { return m_lastConnectedId; }
-    void setLastConnectedId(qint16 deviceId) { m_lastConnectedId = deviceId; }
+    // The reader link: selecting another reader closes it; the lock box runs inside its busy
+    // state.
+    void setLink(reader::ReaderLink *link) { m_link = link; }
 
     // The address saved for a reader whose address box is blank or "0".
     QString defaultReaderAddress() const { return m_defaultReaderAddress; }
@@ -45,10 +51,18 @@ public:
 
     // The port, parity and speed lists with their first choices.
     void FillLinkLists();
-    // The record of deviceId into the page, its number into lblDeviceID, its row marked.
+    // The page's controls as one value, and that value into the controls.
+    ReaderSettings settings() const;
+    void initialize(const ReaderSettings &settings);
+
+    // The record of deviceId into the page, its number into lblDeviceID, its row marked and
+    // made the list's current row.
     void ShowDeviceSettings(qint16 deviceId);
     // The page into the record of the current reader, then the whole table into Config.cfg.
     void SaveDeviceSettings();
+    // The link state on lblPortState and cmdPortState: "On-Line" / "Kes" on light green for
+    // state 1, "Off-Line" / "Bağlan" on light red for any other; never translated.
+    void showPortState(qint16 state);
     // Enables every control of the window tagged "CXX" when enabled, else disables them.
     void applySettingsLock(bool enabled);
 
@@ -111,9 +125,6 @@ public:
 signals:
     // A reader's record was shown (the pass-counter window shows the number too).
     void deviceShown(int deviceId);
-    // Another reader was chosen in the device list: the link to the previous one is to be
-    // closed and shown off-line.
-    void linkResetRequested();
 
 private:
     void buildLinkPanel();
@@ -121,10 +132,10 @@ private:
 
     Devices &m_devices;
     QString m_programFolder;
-    Translator m_translate;
+    Translator T;
     DeviceList *m_deviceList = nullptr;
     QWidget *m_linkPanel = nullptr;
     QString m_defaultReaderAddress;
     qint16 m_currentDeviceId = 0;
-    qint16 m_lastConnectedId = 0;
+    reader::ReaderLink *m_link = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "admin/devices/SingleCommands.h"
 
-#include "admin/devices/ControlName.h"
+#include "platform/ui/ControlName.h"
 #include "admin/devices/SettingsPage.h"
 #include "suite/NumericText.h"
 #include "platform/db/Recordset.h"
@@ -17,17 +17,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using platform::ask;
+using platform::tell;
+using reader::Via;
+
+using platform::ui::named;
+
 namespace {
-
-bool ask(const QString &text)
-{
-    return platform::askYesNo(text, platform::PromptIcon::None);
-}
-
-void tell(const QString &text)
-{
-    platform::showMessage(text);
-}
 
 // A number as the confirmation writes it: a blank stands in the sign's place when it has none.
 QString signPlaced(int number)
@@ -45,7 +41,7 @@ SingleCommands::SingleCommands(SettingsPage &page, reader::ReaderLink &link,
       m_page(page),
       m_commands(commands),
       m_operation(page, link, std::move(ensureConnected)),
-      m_translate(std::move(translate))
+      T(std::move(translate))
 {
     buildControls();
     applyRights();
@@ -145,8 +141,6 @@ void SingleCommands::applyRights()
     for (QPushButton *b : {cmdSendRTC, cmdSendMessage, cmdTrigRelay, cmdTrigBell, cmdClearCounter,
                            cmdDeleteAllUsers, cmdDeleteSingleAccessCounters})
         b->setEnabled(m_fullRights);
-    // The pass-counter window is not part of this program yet.
-    cmdDeleteAllAccessCounters->setEnabled(false);
 }
 
 // ---- Handlers ----
@@ -156,8 +150,7 @@ struct SingleCommands::PlainCommand {
     const char *question;
     const char *success;
     const char *failure; // after "Hata! "
-    int (reader::ReaderCommands::*serial)(qint16);
-    int (reader::ReaderCommands::*tcp)(qint16);
+    int (reader::ReaderCommands::*run)(Via, qint16);
 };
 
 using RC = reader::ReaderCommands;
@@ -169,16 +162,14 @@ void SingleCommands::runPlain(const PlainCommand &command, qint16 device,
                   T(QString::fromUtf8(command.success)),
                   T(QStringLiteral("Hata")) + QStringLiteral("! ")
                       + T(QString::fromUtf8(command.failure)),
-                  [this, &command, device](bool serial) {
-                      return (m_commands.*(serial ? command.serial : command.tcp))(device);
-                  });
+                  [this, &command, device](Via via) { return (m_commands.*command.run)(via, device); });
 }
 
 void SingleCommands::cmdSendRTC_Click()
 {
     static const PlainCommand clockSet{"PC saatini cihaza göndermek istediğinizden emin misiniz",
                                        "Saat Gönderildi", "Saat Gönderilemedi",
-                                       &RC::SendClockSerial, &RC::SendClockTcp};
+                                       &RC::SendClock};
     if (m_fullRights)
         runPlain(clockSet, pageDevice());
 }
@@ -187,10 +178,7 @@ void SingleCommands::cmdReceiveRTC_Click()
 {
     // A good read shows the reader's clock in lblDeviceRTC; nothing else is shown.
     const qint16 device = pageDevice();
-    runOnLink([this, device](bool serial) {
-        return serial ? m_commands.ReadDeviceClockSerial(device)
-                      : m_commands.ReadDeviceClockTcp(device);
-    });
+    runOnLink([this, device](Via via) { return m_commands.ReadDeviceClock(via, device); });
 }
 
 void SingleCommands::cmdSendMessage_Click()
@@ -220,9 +208,8 @@ void SingleCommands::cmdSendMessage_Click()
                   T(QStringLiteral("Mesaj Gönderildi")),
                   T(QStringLiteral("Hata")) + QStringLiteral("! ")
                       + T(QStringLiteral("Mesaj Gönderilemedi")),
-                  [=, this](bool serial) {
-                      return serial ? m_commands.SendLcdMessageSerial(device, line1, line2, time)
-                                    : m_commands.SendLcdMessageTcp(device, line1, line2, time);
+                  [=, this](Via via) {
+                      return m_commands.SendLcdMessage(via, device, line1, line2, time);
                   });
 }
 
@@ -230,7 +217,7 @@ void SingleCommands::cmdTrigRelay_Click()
 {
     static const PlainCommand doorRelay{"Kapı rölesini tetiklemek istediğinizden emin misiniz",
                                         "Kapı rölesi tetiklendi", "Kapı rölesi tetiklenemedi",
-                                        &RC::TriggerRelaySerial, &RC::TriggerRelayTcp};
+                                        &RC::TriggerRelay};
     if (m_fullRights)
         runPlain(doorRelay, pageDevice());
 }
@@ -239,7 +226,7 @@ void SingleCommands::cmdTrigBell_Click()
 {
     static const PlainCommand bellRelay{"Zil rölesini tetiklemek istediğinizden emin misiniz",
                                         "Zil rölesi tetiklendi", "Zil rölesi tetiklenemedi",
-                                        &RC::TriggerBellSerial, &RC::TriggerBellTcp};
+                                        &RC::TriggerBell};
     if (m_fullRights)
         runPlain(bellRelay, pageDevice());
 }
@@ -249,7 +236,7 @@ void SingleCommands::cmdClearCounter_Click()
     static const PlainCommand offlineErase{
         "Offline geçiş hafızasını silmek istediğinizden emin misiniz",
         "Offline Geçiş Hafızası Silindi", "Offline Geçiş Hafızası Silinemedi",
-        &RC::ClearOfflineMemorySerial, &RC::ClearOfflineMemoryTcp};
+        &RC::ClearOfflineMemory};
     if (!m_fullRights)
         return;
     // The confirmation names the reader whose records are erased.
@@ -271,10 +258,7 @@ void SingleCommands::cmdDeleteAllUsers_Click()
                       + QStringLiteral("!)"),
                   T(QStringLiteral("Tüm kart hafızası silindi")) + QStringLiteral("!"),
                   T(QStringLiteral("Kart hafızası silinemedi")) + QStringLiteral("!"),
-                  [this, device](bool serial) {
-                      return int(serial ? m_commands.EraseAllUsersSerial(device)
-                                        : m_commands.EraseAllUsersTcp(device));
-                  });
+                  [this, device](Via via) { return int(m_commands.EraseAllUsers(via, device)); });
 }
 
 void SingleCommands::cmdDeleteSingleAccessCounters_Click()
@@ -305,13 +289,12 @@ void SingleCommands::cmdDeleteSingleAccessCounters_Click()
     const double idValue = id.toDouble(&isNumber);
     const std::optional<qint32> user =
         !id.isNull() && isNumber ? NumericText::toInt32(idValue) : std::nullopt;
-    const auto result = runOnLink([&, this](bool serial) {
+    const auto result = runOnLink([&, this](Via via) {
         m_operation.setStatus(deviceText + T(QStringLiteral("Geçiş sayacı siliniyor"))
                               + QStringLiteral("... ID: ") + idText);
         int erased = 0;
         if (user)
-            erased = serial ? m_commands.EraseAccessCounterSerial(device, *user)
-                            : m_commands.EraseAccessCounterTcp(device, *user);
+            erased = m_commands.EraseAccessCounter(via, device, *user);
         m_operation.setStatus(QString());
         return erased;
     });
@@ -341,15 +324,14 @@ std::optional<int> SingleCommands::runOnLink(const Call &call)
 {
     if (!m_operation.begin())
         return std::nullopt;
-    const int result = call(m_operation.serialSelected());
+    const int result = call(m_operation.via());
     m_operation.end();
     return result;
 }
 
 qint16 SingleCommands::pageDevice() const
 {
-    const auto value = NumericText::numericValue(m_page.txtOldID->text());
-    return value ? NumericText::toInt16(*value).value_or(0) : qint16(0);
+    return NumericText::wholeValue16(m_page.txtOldID->text()).value_or(0);
 }
 
 qint16 SingleCommands::currentDevice() const

@@ -21,6 +21,7 @@ class Recordset;
 namespace reader {
 class ReaderCommands;
 class ReaderLink;
+enum class Via;
 }
 
 // The single reader commands: the reader clock (set and read), the display message, the
@@ -78,7 +79,7 @@ public:
     QPushButton *cmdDeleteAllAccessCounters;
 
 private:
-    using Call = std::function<int(bool serial)>;
+    using Call = std::function<int(reader::Via via)>;
     struct PlainCommand;
 
     void buildControls();
@@ -93,12 +94,11 @@ private:
     qint16 pageDevice() const;
     qint16 currentDevice() const;
     void applyRights();
-    QString T(const QString &text) const { return m_translate(text); }
 
     SettingsPage &m_page;
     reader::ReaderCommands &m_commands;
     ReaderOperation m_operation;
-    Translator m_translate;
+    Translator T;
     platform::db::Recordset *m_users = nullptr;
     bool m_fullRights = false;
 };

@@ -32,7 +32,7 @@ public:
 
 class QuietView : public reader::LinkView {
 public:
-    void showLinkState(const QString &, const QColor &, const QString &) override {}
+    void showPortState(qint16) override {}
     void showDeviceClock(const QString &) override {}
 };
 

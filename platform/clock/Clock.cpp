@@ -1,6 +1,12 @@
 #include "platform/clock/Clock.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace platform {
 
@@ -20,6 +26,23 @@ qint64 Clock::monotonicMs() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+void Clock::waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs)
+{
+    if (woken)
+        return;
+    const qint64 remaining = deadlineMs - monotonicMs();
+    if (remaining <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(int(std::min<qint64>(remaining, INT_MAX)));
+    loop.exec();
+}
+
 Clock &Clock::instance()
 {
     return *g_clock;
@@ -28,19 +51,6 @@ Clock &Clock::instance()
 void Clock::setInstance(Clock *clock)
 {
     g_clock = clock ? clock : &g_systemClock;
-}
-
-ManualClock::ManualClock(const QDateTime &now) : m_now(now) {}
-
-qint64 ManualClock::monotonicMs() const
-{
-    return Clock::monotonicMs() + m_offsetMs;
-}
-
-void ManualClock::advance(qint64 ms)
-{
-    m_offsetMs += ms;
-    m_now = m_now.addMSecs(ms);
 }
 
 } // namespace platform

@@ -2,10 +2,14 @@
 
 #include <QDateTime>
 
+class QEventLoop;
+
 namespace platform {
 
-// The one source of time: wall-clock "now" for frames and file names, and a monotonic
-// millisecond count for deadlines. Tests install a ManualClock.
+// The one source of time: wall-clock "now" for frames and file names, a monotonic
+// millisecond count for deadlines, and the wait on that count. Tests install a clock whose
+// time stands still until they move it and whose waits end at once when nothing is left to
+// happen before the deadline.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -13,35 +17,13 @@ public:
     virtual QDateTime now() const;
     virtual qint64 monotonicMs() const;
 
+    // Runs loop until woken is set (by whatever quits loop) or the monotonic deadline comes.
+    // A deadline already past gives one pass of the event loop.
+    virtual void waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs);
+
     static Clock &instance();
     // nullptr restores the system clock; the caller keeps ownership.
     static void setInstance(Clock *clock);
-};
-
-// A clock whose wall time is set by hand; its monotonic time runs as the real one plus
-// whatever advance() added.
-class ManualClock : public Clock {
-public:
-    explicit ManualClock(const QDateTime &now = QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-
-    QDateTime now() const override { return m_now; }
-    qint64 monotonicMs() const override;
-
-    void setNow(const QDateTime &now) { m_now = now; }
-    void advance(qint64 ms);
-
-private:
-    QDateTime m_now;
-    qint64 m_offsetMs = 0;
-};
-
-// Installs a clock for the lifetime of the guard.
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock &clock) { Clock::setInstance(&clock); }
-    ~ScopedClock() { Clock::setInstance(nullptr); }
-    ScopedClock(const ScopedClock &) = delete;
-    ScopedClock &operator=(const ScopedClock &) = delete;
 };
 
 } // namespace platform

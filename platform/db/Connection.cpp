@@ -5,6 +5,8 @@
 #include "platform/db/Session.h"
 #include "platform/db/SqliteStatement.h"
 
+#include <sqlite3.h>
+
 namespace platform::db {
 
 Connection::Connection() : m_session(std::make_shared<Session>()) {}
@@ -14,14 +16,14 @@ Connection::~Connection()
     close();
 }
 
-bool Connection::start(const QString &path, bool create)
+bool Connection::start(const QString &path, bool create, bool readOnly)
 {
     close();
     // A new session: recordsets of the previous file keep the closed one.
     m_session = std::make_shared<Session>();
     int number = Error::None;
     QString text;
-    if (!m_session->open(path, create, &number, &text)) {
+    if (!m_session->open(path, create, &number, &text, readOnly)) {
         setError(number, text);
         return false;
     }
@@ -32,6 +34,11 @@ bool Connection::start(const QString &path, bool create)
 bool Connection::open(const QString &path)
 {
     return start(path, false);
+}
+
+bool Connection::openReadOnly(const QString &path)
+{
+    return start(path, false, true);
 }
 
 bool Connection::create(const QString &path)
@@ -68,6 +75,40 @@ long long Connection::execute(const QString &jetSql, const QVariantList &params)
         return -1;
     }
     return sql.changesRows ? statement.changes() : 0;
+}
+
+bool Connection::runPlain(const char *sql)
+{
+    if (!m_session->isOpen()) {
+        setError(Error::ObjectClosed, QStringLiteral("The connection is closed"));
+        return false;
+    }
+    SqliteStatement statement(*m_session, QString::fromLatin1(sql));
+    if (!statement.isValid() || !statement.run()) {
+        setError(statement.errorNumber(), statement.errorText());
+        return false;
+    }
+    return true;
+}
+
+bool Connection::beginTrans()
+{
+    return runPlain("BEGIN IMMEDIATE");
+}
+
+bool Connection::commitTrans()
+{
+    return runPlain("COMMIT");
+}
+
+bool Connection::rollbackTrans()
+{
+    return runPlain("ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return m_session->isOpen() && !sqlite3_get_autocommit(m_session->handle());
 }
 
 void Connection::setError(int number, const QString &text)

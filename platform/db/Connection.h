@@ -22,6 +22,8 @@ public:
 
     // Opens an existing database file; a missing file fails and nothing is created.
     bool open(const QString &path);
+    // Opens an existing database file that this connection only reads: every write fails.
+    bool openReadOnly(const QString &path);
     // Makes a new, empty database file (readable by its owner only) and opens it; fails when
     // the file exists.
     bool create(const QString &path);
@@ -35,13 +37,23 @@ public:
     // DELETE changed, 0 for other statements, -1 on failure.
     long long execute(const QString &jetSql, const QVariantList &params = {});
 
+    // ADO's BeginTrans, CommitTrans and RollbackTrans: one transaction at a time; false, with
+    // the error, when it cannot start or end.
+    bool beginTrans();
+    bool commitTrans();
+    bool rollbackTrans();
+    bool inTransaction() const;
+
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
     void clearError();
 
 private:
     friend class Recordset;
-    bool start(const QString &path, bool create);
+    friend class PreparedQuery;
+    friend class OnlineBackup;
+    bool runPlain(const char *sql);
+    bool start(const QString &path, bool create, bool readOnly = false);
     void setError(int number, const QString &text);
 
     std::shared_ptr<Session> m_session;

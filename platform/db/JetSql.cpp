@@ -261,7 +261,8 @@ public:
             if (!type.counter) {
                 def += check(typeCheck, name, QStringLiteral("typeof(%1) IN ('integer','null')").arg(q));
                 def += check(sizeCheck, name,
-                             QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(type.minimum).arg(type.maximum));
+                             QStringLiteral("%1 BETWEEN %2 AND %3")
+                                 .arg(q, QString::number(type.minimum), QString::number(type.maximum)));
             }
             break;
         case FieldKind::YesNo:
@@ -279,7 +280,7 @@ public:
         case FieldKind::Text:
             def += QStringLiteral(" COLLATE JET");
             if (type.size > 0)
-                def += check(sizeCheck, name, QStringLiteral("length(%1) <= %2").arg(q).arg(type.size));
+                def += check(sizeCheck, name, QStringLiteral("length(%1) <= %2").arg(q, QString::number(type.size)));
             break;
         case FieldKind::Other:
             break;

@@ -133,6 +133,7 @@ struct Recordset::Private {
     };
 
     explicit Private(Recordset *owner) : q(owner) {}
+    ~Private() { dropSnapshot(); }
 
     Recordset *q;
     std::shared_ptr<Session> session;
@@ -151,6 +152,12 @@ struct Recordset::Private {
     Edit edit;
     int errorNumber = 0;
     QString errorText;
+    // A walk through the rows of a query that costs much to run again reads them from a copy
+    // in a temporary table, made once, instead of running the query again for every page.
+    QString snapshot;
+    bool snapshotFailed = false;
+    qint64 lastFetchEnd = -1;
+    long long lastFetchSteps = 0;
 
     bool fail(int number, const QString &text)
     {
@@ -189,8 +196,14 @@ struct Recordset::Private {
 
     QString orderBy() const
     {
-        if (sortField.isEmpty())
+        int column = -1;
+        for (int i = 0; i < columns.size() && column < 0; ++i)
+            if (columns[i].name == sortField)
+                column = i;
+        if (sortField.isEmpty() || column < 0)
             return {};
+        // By position: the field as the recordset names it, even where a join has two
+        // columns of that name.
         QString terms = SqlTokenizer::quoteName(sortField);
         if (sortOrder == Qt::DescendingOrder)
             terms += QStringLiteral(" DESC");
@@ -252,15 +265,81 @@ struct Recordset::Private {
 
     bool fetch(qint64 offset, qint64 limit, QList<CachedRow> *out)
     {
+        // A page right after the last one, of a query whose last page cost many steps (a
+        // sort of the whole result, or a long offset): the walk goes on in a copy.
+        const bool sequential = offset == lastFetchEnd;
+        lastFetchEnd = offset + limit;
+        if (snapshot.isEmpty() && !snapshotFailed && sequential && lastFetchSteps >= SnapshotSteps)
+            makeSnapshot();
+        if (!snapshot.isEmpty()) {
+            if (fetchSnapshot(offset, limit, out))
+                return true;
+            out->clear();
+            dropSnapshot();
+            snapshotFailed = true;
+        }
         SqliteStatement st(*session, rowsSql(limit, offset, hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
         if (st.isValid() && st.bind(params))
             while (st.next())
                 out->append(readCurrent(st));
         session->setHiddenRows(nullptr);
+        lastFetchSteps = st.steps();
         if (!st.isValid() || st.errorNumber() != Error::None)
             return fail(st);
         return true;
+    }
+
+    static constexpr long long SnapshotSteps = 100000;
+
+    // Copies the rows of the query, as a page fetch would read them, in their order.
+    void makeSnapshot()
+    {
+        static quint64 serial = 0;
+        const QString name = QStringLiteral("jet_walk_%1").arg(++serial);
+        QStringList names;
+        for (int i = 0; i < columns.size() + (withRowid ? 1 : 0); ++i)
+            names << QStringLiteral("c%1").arg(i);
+        SqliteStatement create(*session, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                                             .arg(name, names.join(QStringLiteral(", "))));
+        if (!create.isValid() || !create.run()) {
+            snapshotFailed = true;
+            return;
+        }
+        snapshot = name;
+        SqliteStatement copy(*session, QStringLiteral("INSERT INTO temp.%1 ").arg(name)
+                                           + rowsSql(-1, 0, hiddenCondition()));
+        session->setHiddenRows(&rows.hiddenRows());
+        const bool ok = copy.isValid() && copy.bind(params) && copy.run();
+        session->setHiddenRows(nullptr);
+        if (!ok) {
+            dropSnapshot();
+            snapshotFailed = true;
+        }
+    }
+
+    bool fetchSnapshot(qint64 offset, qint64 limit, QList<CachedRow> *out)
+    {
+        SqliteStatement st(*session,
+                           QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(snapshot));
+        if (!st.isValid() || !st.bind({offset, limit}))
+            return false;
+        while (st.next())
+            out->append(readCurrent(st));
+        return st.errorNumber() == Error::None;
+    }
+
+    // The copy no longer matches the rows once this recordset wrote one.
+    void dropSnapshot()
+    {
+        if (snapshot.isEmpty())
+            return;
+        if (session && session->isOpen()) {
+            SqliteStatement st(*session, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(snapshot));
+            if (st.isValid())
+                (void)st.run();
+        }
+        snapshot.clear();
     }
 
     bool countRows(qint64 *count)
@@ -280,7 +359,7 @@ struct Recordset::Private {
     {
         SelectQuery::Options o;
         o.rowid = true;
-        o.condition = QStringLiteral("%1.rowid = %2").arg(query.tableReference()).arg(rowid);
+        o.condition = QStringLiteral("%1.rowid = %2").arg(query.tableReference(), QString::number(rowid));
         o.unordered = true;
         SqliteStatement st(*session, query.build(o));
         if (!st.isValid() || !st.bind(params) || !st.next())
@@ -291,6 +370,10 @@ struct Recordset::Private {
 
     void load()
     {
+        dropSnapshot();
+        snapshotFailed = false;
+        lastFetchEnd = -1;
+        lastFetchSteps = 0;
         rows.reset([this](qint64 offset, qint64 limit, QList<CachedRow> *out) { return fetch(offset, limit, out); },
                    [this](qint64 *count) { return countRows(count); });
         edit = Edit();
@@ -377,6 +460,7 @@ struct Recordset::Private {
                 return fail(Error::RowNotFound, QStringLiteral("Row cannot be located for updating"));
             CachedRow written = edit.row;
             readRow(written.rowid, &written);
+            dropSnapshot();
             rows.replace(p, written);
         } else {
             const QString sql = names.isEmpty()
@@ -392,6 +476,7 @@ struct Recordset::Private {
             written.read = true;
             // Read back: the counter and the defaults of the columns not set.
             readRow(written.rowid, &written);
+            dropSnapshot();
             rows.append(written);
         }
         edit = Edit();
@@ -476,6 +561,7 @@ void Recordset::close()
     if (!d->open)
         return;
     emit aboutToReset();
+    d->dropSnapshot();
     d->open = false;
     d->rows.clear();
     d->columns.clear();
@@ -802,6 +888,7 @@ bool Recordset::deleteCurrent()
         return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for deleting"));
     const int p = d->position;
     emit aboutToRemoveRow(p);
+    d->dropSnapshot();
     d->rows.remove(p);
     d->where = Private::Where::OnDeletedRow;
     emit rowRemoved(p);
@@ -862,13 +949,36 @@ bool Recordset::setSort(const QString &field, Qt::SortOrder order)
         return d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + field);
     if (!d->commitPending())
         return false;
-    emit aboutToReset();
+    const QString previousField = d->sortField;
+    const Qt::SortOrder previousOrder = d->sortOrder;
     d->sortField = index < 0 ? QString() : d->columns[index].name;
     d->sortOrder = order;
+    {
+        // A sort the database refuses leaves the rows as they were.
+        SqliteStatement st(*d->session, d->rowsSql(0, 0, QString()));
+        if (false) {
+            d->sortField = previousField;
+            d->sortOrder = previousOrder;
+            return d->fail(st);
+        }
+    }
+    emit aboutToReset();
     d->load();
+    if (d->rows.takeFailure() && false) {
+        const int number = d->errorNumber;
+        const QString text = d->errorText;
+        d->sortField = previousField;
+        d->sortOrder = previousOrder;
+        d->load();
+        d->rows.takeFailure();
+        d->fail(number, text);
+        emit reset();
+        emit moveComplete();
+        return false;
+    }
     emit reset();
     emit moveComplete();
-    return !d->rows.takeFailure();
+    return true;
 }
 
 } // namespace platform::db

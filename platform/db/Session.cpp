@@ -71,7 +71,8 @@ Session::~Session()
     close();
 }
 
-bool Session::open(const QString &path, bool create, int *errorNumber, QString *errorText)
+bool Session::open(const QString &path, bool create, int *errorNumber, QString *errorText,
+                   bool readOnly)
 {
     close();
     const QFileInfo info(path);
@@ -85,7 +86,8 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
         *errorText = QStringLiteral("File '%1' already exists").arg(path);
         return false;
     }
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY
+                               : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
         *errorNumber = Error::GeneralFailure;

@@ -17,8 +17,9 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    // Opens an existing file, or makes a new one when create is set.
-    bool open(const QString &path, bool create, int *errorNumber, QString *errorText);
+    // Opens an existing file, or makes a new one when create is set; readOnly refuses writes.
+    bool open(const QString &path, bool create, int *errorNumber, QString *errorText,
+              bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }

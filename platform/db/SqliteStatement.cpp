@@ -123,6 +123,21 @@ bool SqliteStatement::run()
     return m_errorNumber == Error::None;
 }
 
+void SqliteStatement::reset()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_errorNumber = Error::None;
+    m_errorText.clear();
+}
+
+long long SqliteStatement::steps() const
+{
+    return m_stmt ? sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_VM_STEP, 0) : 0;
+}
+
 int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;

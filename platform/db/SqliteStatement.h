@@ -28,8 +28,12 @@ public:
     bool next();
     // Steps to the end: false on an error.
     bool run();
+    // Ready to run again with new values; the error is cleared.
+    void reset();
 
     int columnCount() const;
+    // Virtual machine steps taken so far: what running the statement costs.
+    long long steps() const;
     QVariant value(int column) const;
     QString columnName(int column) const;
     QString declaredType(int column) const;

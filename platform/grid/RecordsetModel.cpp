@@ -1,5 +1,12 @@
 #include "platform/grid/RecordsetModel.h"
 
+#include "platform/ui/CaptionWidth.h"
+
+#include <QHeaderView>
+#include <QDateTime>
+#include <QLocale>
+#include <QTableView>
+
 #include "platform/db/Recordset.h"
 
 #include <QAbstractItemView>
@@ -102,6 +109,9 @@ void RecordsetModel::attachView(QAbstractItemView *view)
     m_view = view;
     if (view->model() != this)
         view->setModel(this);
+    // A caption is never cut: the layout's widths are the minimum.
+    if (auto *table = qobject_cast<QTableView *>(view))
+        platform::ui::KeepColumnsAsWideAsCaptions(table->horizontalHeader());
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_following && !m_changing && current.isValid())
@@ -149,6 +159,11 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole && !value.isNull() && !m_yes.isNull()
         && m_recordset->fieldKind(index.column()) == db::FieldKind::YesNo)
         return value.toInt() != 0 ? m_yes : m_no;
+    // Dates in the interface language's short form ("15.12.2024 10:30" in Turkish).
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime)
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDate)
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     return value;
 }
 

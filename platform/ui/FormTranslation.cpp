@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -78,7 +79,7 @@ void TranslateForm(const Language &language, QWidget *window)
         const QString name = control->objectName();
         // Qt's own parts (a tab widget's bar, a scroll area's viewport) are no controls.
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))
-            || windowOf(control) != window)
+            || windowOf(control) != window || control->property(FixedCaption).toBool())
             continue;
         const QString key = controlKey(control);
         QTabBar *bar = qobject_cast<QTabBar *>(control);
@@ -104,6 +105,17 @@ void TranslateForm(const Language &language, QWidget *window)
         if (!isBlank(caption))
             setCaption(caption);
     }
+}
+
+Qt::LayoutDirection LayoutDirectionOf(int languageIndex)
+{
+    // Index 2 is Arabic (Language::columnNames()).
+    return languageIndex == 2 ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void ApplyLayoutDirection(const Language &language)
+{
+    QApplication::setLayoutDirection(LayoutDirectionOf(language.languageIndex()));
 }
 
 } // namespace platform::ui

@@ -1,9 +1,17 @@
 #include "platform/ui/Prompt.h"
 
+#include "suite/Language.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <array>
 
 namespace platform {
 
@@ -11,6 +19,25 @@ namespace {
 QtPrompt g_qtPrompt;
 Prompt *g_prompt = &g_qtPrompt;
 QString g_defaultTitle;
+
+// Qt's translation of the interface language, while one is installed.
+std::unique_ptr<QTranslator> g_qtTranslator;
+
+// The standard buttons and their captions from the language data; empty where Qt's own
+// (translated) caption stands.
+struct ButtonCaption {
+    QMessageBox::StandardButton button;
+    const char *turkish;
+};
+constexpr std::array<ButtonCaption, 4> ButtonCaptions = {{{QMessageBox::Ok, "Tamam"},
+                                                          {QMessageBox::Cancel, "İptal"},
+                                                          {QMessageBox::Yes, "Evet"},
+                                                          {QMessageBox::No, "Hayır"}}};
+std::array<QString, 4> g_buttonTexts;
+
+// The Qt language code of each LanguageIndex (Language::columnNames() order).
+constexpr std::array<const char *, Language::LanguageCount> LanguageCodes = {
+    "tr", "en", "ar", "bs", "mk", "sq", "es", "pl", "ro", "ru", "ms"};
 
 QMessageBox::Icon toIcon(PromptIcon icon)
 {
@@ -56,12 +83,47 @@ QString Prompt::defaultTitle()
     return g_defaultTitle;
 }
 
+void ApplyInterfaceLanguage(const Language &language)
+{
+    const int index = language.languageIndex();
+    const QString code = QString::fromLatin1(
+        index >= 0 && index < int(LanguageCodes.size()) ? LanguageCodes[index] : "tr");
+    QLocale::setDefault(QLocale(code));
+    if (g_qtTranslator) {
+        QCoreApplication::removeTranslator(g_qtTranslator.get());
+        g_qtTranslator.reset();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_") + code,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        g_qtTranslator = std::move(translator);
+        g_buttonTexts = {};
+        return;
+    }
+    for (std::size_t i = 0; i < ButtonCaptions.size(); ++i)
+        g_buttonTexts[i] = language.Translate(QString::fromUtf8(ButtonCaptions[i].turkish));
+}
+
+std::unique_ptr<QMessageBox> QtPrompt::messageBox(const QString &text, PromptButtons buttons,
+                                                  PromptIcon icon, const QString &title)
+{
+    auto box = std::make_unique<QMessageBox>(toIcon(icon),
+                                             title.isEmpty() ? Prompt::defaultTitle() : title,
+                                             text, toButtons(buttons), QApplication::activeWindow());
+    for (std::size_t i = 0; i < ButtonCaptions.size(); ++i) {
+        QAbstractButton *button = box->button(ButtonCaptions[i].button);
+        if (button && !g_buttonTexts[i].isEmpty())
+            button->setText(g_buttonTexts[i]);
+    }
+    return box;
+}
+
 PromptAnswer QtPrompt::message(const QString &text, PromptButtons buttons, PromptIcon icon,
                                const QString &title)
 {
-    QMessageBox box(toIcon(icon), title.isEmpty() ? defaultTitle() : title, text,
-                    toButtons(buttons), QApplication::activeWindow());
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box = messageBox(text, buttons, icon, title);
+    switch (box->exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;

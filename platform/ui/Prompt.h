@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+
+#include <memory>
 #include <optional>
 
+class Language;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -40,6 +44,11 @@ public:
 // The program's own prompts: Qt dialogs over the active window.
 class QtPrompt : public Prompt {
 public:
+    // The message box message() shows, its standard buttons captioned in the interface
+    // language (ApplyInterfaceLanguage).
+    static std::unique_ptr<QMessageBox> messageBox(const QString &text, PromptButtons buttons,
+                                                   PromptIcon icon, const QString &title);
+
     PromptAnswer message(const QString &text, PromptButtons buttons, PromptIcon icon,
                          const QString &title) override;
     std::optional<QString> input(const QString &text, const QString &title,
@@ -47,6 +56,13 @@ public:
     QString openFileName(const QString &title, const QString &dir,
                          const QString &filter) override;
 };
+
+// Puts the program's prompts and dates into the language of the interface: the standard
+// buttons (OK, Cancel, Yes, No) take Qt's own translation of that language where the system
+// has one (qtbase_<code>.qm), else the language data's wording of "Tamam", "İptal", "Evet"
+// and "Hayır"; the default locale (the grids' short date format) becomes the language's.
+// Run at start and after a language change.
+void ApplyInterfaceLanguage(const Language &language);
 
 // Shorthands for the common forms.
 inline void showMessage(const QString &text, PromptIcon icon = PromptIcon::None,
@@ -59,6 +75,17 @@ inline bool askYesNo(const QString &text, PromptIcon icon = PromptIcon::Question
                      const QString &title = QString())
 {
     return Prompt::instance().message(text, PromptButtons::YesNo, icon, title) == PromptAnswer::Yes;
+}
+
+// The plain forms: a message with OK only, a question with Yes and No; no title, no icon.
+inline void tell(const QString &text)
+{
+    showMessage(text, PromptIcon::None);
+}
+
+inline bool ask(const QString &text)
+{
+    return askYesNo(text, PromptIcon::None);
 }
 
 } // namespace platform

@@ -9,16 +9,9 @@
 
 namespace reader {
 
-namespace {
+AccessRecordFiles::AccessRecordFiles(const QString &programFolder) : m_folder(programFolder) {}
 
-void appendLine(const QString &path, const QByteArray &line)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(line);
-}
-
-} // namespace
+AccessRecordFiles::~AccessRecordFiles() = default;
 
 QByteArray AccessRecordFiles::AccessFileLine(qint16 device, const QString &cardField,
                                              qint16 passType, const QDate &date,
@@ -35,30 +28,89 @@ QByteArray AccessRecordFiles::AccessFileLine(qint16 device, const QString &cardF
     return line.toLatin1();
 }
 
+namespace {
+
+const QString kMain1 = QStringLiteral("AccessFile.txt");
+const QString kMain2 = QStringLiteral("AccessFile2.txt");
+const QString kDaily1 = QStringLiteral(".txt");
+const QString kDaily2 = QStringLiteral("_2.txt");
+
+} // namespace
+
 void AccessRecordFiles::AppendAccessFile(qint16 device, qint32 card, qint16 passType,
                                          const QDate &date, const QTime &time) const
 {
-    append(QStringLiteral("AccessFile.txt"), QStringLiteral(".txt"),
+    append(Main1, kMain1, Daily1, kDaily1, dayPath(),
            AccessFileLine(device, CardIdCoding::toReaderDigits(card), passType, date, time));
 }
 
 void AccessRecordFiles::AppendAccessFile2(qint16 device, qint32 card, qint16 passType,
                                           const QDate &date, const QTime &time) const
 {
-    append(QStringLiteral("AccessFile2.txt"), QStringLiteral("_2.txt"),
+    append(Main2, kMain2, Daily2, kDaily2, dayPath(),
            AccessFileLine(device, CardIdCoding::lowWordDigits(card), passType, date, time));
 }
 
-void AccessRecordFiles::append(const QString &mainName, const QString &dailySuffix,
+void AccessRecordFiles::AppendRecord(qint16 device, qint32 card, qint16 passType,
+                                     const QDate &date, const QTime &time) const
+{
+    // The two lines differ in the card field only: "ddd," + card + ",p,date,time".
+    const QByteArray frame = AccessFileLine(device, QString(), passType, date, time);
+    const qsizetype comma = frame.indexOf(',');
+    const QByteArray head = frame.left(comma + 1);
+    const QByteArray tail = frame.mid(comma + 1);
+    const QString &day = dayPath();
+    append(Main1, kMain1, Daily1, kDaily1, day,
+           head + CardIdCoding::toReaderDigits(card).toLatin1() + tail);
+    append(Main2, kMain2, Daily2, kDaily2, day,
+           head + CardIdCoding::lowWordDigits(card).toLatin1() + tail);
+}
+
+const QString &AccessRecordFiles::dayPath() const
+{
+    // Named by the PC's date now, not the record's: a run past midnight goes on in the next
+    // day's file. QFile creates the file but never the Yedek folder.
+    const QDate today = platform::Clock::instance().now().date();
+    if (today != m_day) {
+        m_day = today;
+        m_dayPath = QDir(m_folder).filePath(QStringLiteral("Yedek/")
+                                            + today.toString(QStringLiteral("dd-MM-yyyy")));
+    }
+    return m_dayPath;
+}
+
+void AccessRecordFiles::close() const
+{
+    for (OpenFile &open : m_files) {
+        open.file.reset();
+        open.path.clear();
+    }
+}
+
+void AccessRecordFiles::append(Slot main, const QString &mainName, Slot daily,
+                               const QString &dailySuffix, const QString &dayPath,
                                const QByteArray &line) const
 {
     const QByteArray text = line + "\r\n";
-    const QDir folder(m_folder);
-    appendLine(folder.filePath(mainName), text);
-    // Named by the PC's date now, not the record's: a run past midnight goes on in the next
-    // day's file. QFile creates the file but never the Yedek folder.
-    const QString day = platform::Clock::instance().now().date().toString(QStringLiteral("dd-MM-yyyy"));
-    appendLine(folder.filePath(QStringLiteral("Yedek/") + day + dailySuffix), text);
+    if (m_mainPaths[main].isEmpty())
+        m_mainPaths[main] = QDir(m_folder).filePath(mainName);
+    write(main, m_mainPaths[main], text);
+    write(daily, dayPath + dailySuffix, text);
+}
+
+void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &text) const
+{
+    OpenFile &open = m_files[slot];
+    if (open.path != path) {
+        open.path = path;
+        open.file = std::make_unique<QFile>(path);
+        // Unbuffered: each line is one write() to a file opened for appending, so lines of
+        // two programs never mix and none waits in a buffer.
+        if (!open.file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            open.file.reset();
+    }
+    if (open.file)
+        open.file->write(text);
 }
 
 } // namespace reader

@@ -3,21 +3,32 @@
 // The access-record text files: every downloaded record as one line in AccessFile.txt (the
 // card as the reader's 10-digit number) and AccessFile2.txt (the card's low 16 bits), each
 // with a daily copy in the program folder's Yedek folder named by the PC's date at the
-// moment the line is written. Every line is its own open, append and close, so the
-// administration program and the record collector can append to the same files. The Yedek
-// folder belongs to the installation: without it no daily copy is written. Failures are
-// not reported.
+// moment the line is written. A file is opened at its first line and kept open for the
+// download (the object's life or close()); a daily file is closed and the next one opened
+// when the date in its name changes. Every line goes to the system in one appending write as
+// it is written, so the administration program and the record collector can append to the
+// same files. The Yedek folder belongs to the installation: without it no daily copy is
+// written. Failures are not reported; a file that cannot be opened is not tried again until
+// its name changes.
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QTime>
 
+#include <array>
+#include <memory>
+
+class QFile;
+
 namespace reader {
 
 class AccessRecordFiles {
 public:
-    explicit AccessRecordFiles(const QString &programFolder) : m_folder(programFolder) {}
+    explicit AccessRecordFiles(const QString &programFolder);
+    ~AccessRecordFiles();
+    AccessRecordFiles(const AccessRecordFiles &) = delete;
+    AccessRecordFiles &operator=(const AccessRecordFiles &) = delete;
 
     // device: the reader that was polled; date and time: the record's pass time.
     void AppendAccessFile(qint16 device, qint32 card, qint16 passType, const QDate &date,
@@ -25,15 +36,38 @@ public:
     void AppendAccessFile2(qint16 device, qint32 card, qint16 passType, const QDate &date,
                            const QTime &time) const;
 
+    // Both procedures for one record with one reading of the PC clock for the daily names:
+    // what a download writes per record.
+    void AppendRecord(qint16 device, qint32 card, qint16 passType, const QDate &date,
+                      const QTime &time) const;
+
+    // Closes the four files; the next line opens them again.
+    void close() const;
+
     // "007,0000000123,1,2024/01/05,08:09:03" with the card field given, CR LF not included.
     static QByteArray AccessFileLine(qint16 device, const QString &cardField, qint16 passType,
                                      const QDate &date, const QTime &time);
 
 private:
-    void append(const QString &mainName, const QString &dailySuffix,
-                const QByteArray &line) const;
+    // One of the four files as it stands open (or failed to open) under its current name.
+    struct OpenFile {
+        QString path;
+        std::unique_ptr<QFile> file; // null when the open failed
+    };
+    enum Slot { Main1, Daily1, Main2, Daily2 };
+
+    // The daily names' folder and date part for the PC's date now.
+    const QString &dayPath() const;
+    void append(Slot main, const QString &mainName, Slot daily, const QString &dailySuffix,
+                const QString &dayPath, const QByteArray &line) const;
+    void write(Slot slot, const QString &path, const QByteArray &text) const;
 
     QString m_folder;
+    mutable std::array<OpenFile, 4> m_files;
+    mutable std::array<QString, 4> m_mainPaths;
+    mutable QDate m_day;
+    mutable QString m_dayPath; // the folder and date part of the daily names
+
 };
 
 } // namespace reader

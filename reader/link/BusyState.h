@@ -1,27 +1,22 @@
 #pragma once
 
-// The busy bracket of a program's main window: input blocked and the hourglass shown while
-// it talks to a reader. Not counted: one EndBusy ends any number of BeginBusy calls.
-
-#include <QPointer>
-#include <QWidget>
+// The busy bracket of a reader operation: while it is on, the window that started the
+// operation takes no input. The link only keeps the state; the window shows it (a disabled
+// window and the hourglass cursor). Not counted: one EndBusy ends any
+// number of BeginBusy calls.
 
 namespace reader {
 
 class BusyState {
 public:
-    explicit BusyState(QWidget *window = nullptr) : m_window(window) {}
+    virtual ~BusyState() = default;
 
-    void setWindow(QWidget *window) { m_window = window; }
-    QWidget *window() const { return m_window; }
+    virtual void BeginBusy() { m_busy = true; }
+    virtual void EndBusy() { m_busy = false; }
+    bool isBusy() const { return m_busy; }
 
-    void BeginBusy();
-    void EndBusy();
-    bool isBusy() const { return m_cursorSet; }
-
-private:
-    QPointer<QWidget> m_window;
-    bool m_cursorSet = false;
+protected:
+    bool m_busy = false;
 };
 
 } // namespace reader

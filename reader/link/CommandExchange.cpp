@@ -2,7 +2,7 @@
 
 #include "platform/clock/Clock.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 
 namespace reader {
 
@@ -16,12 +16,20 @@ ExchangeOutcome unreadable(const ExchangeRow &row, qint16 device)
     return outcome;
 }
 
+// Lets pending events run and drops what waits until a pass finds neither: the time it takes
+// follows what is waiting, and the row's pass count only bounds it.
 void drain(Transport &transport, const ExchangeRow &row)
 {
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     for (int pass = 0; pass < row.drainPasses; ++pass) {
-        if (row.drainKind == DrainKind::ReadEachPass)
-            transport.takeAll();
-        QCoreApplication::processEvents();
+        bool dropped = false;
+        if (row.drainKind == DrainKind::ReadEachPass) {
+            const std::optional<QByteArray> stale = transport.takeAll();
+            dropped = stale && !stale->isEmpty();
+        }
+        const bool ran = events && events->processEvents(QEventLoop::AllEvents);
+        if (!dropped && !ran)
+            break;
     }
     // Stale input is dropped on every transport, so a late reply never answers this request.
     transport.takeAll();

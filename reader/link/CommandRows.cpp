@@ -65,7 +65,7 @@ CommandRows<int> acknowledged(const char *letters, int timeoutSeconds, int await
 } // namespace
 
 const CommandRows<int> SendClock = acknowledged("DR", 1);
-const CommandRows<int> ReadDeviceClock = acknowledged("UR", 1, 23);
+const CommandRows<int> ReadDeviceClock = both("UR", {1, 23}, -1, -1, &DeviceClockReply);
 const CommandRows<int> SendLcdMessage = acknowledged("LD", 1);
 const CommandRows<int> TriggerRelay = acknowledged("DT", 1);
 const CommandRows<int> TriggerBell = acknowledged("ZT", 1);
@@ -104,8 +104,8 @@ const CommandRows<QString> ReadBellSlot = both(
 
 const CommandRows<int> SendSettings = {
     serialRow("DS", {2, 11, Comparison::Strict, 2001, ExtraRead::PortCheck}, 0, 0,
-              &LettersOrRefused),
-    tcpRow("DS", {2, 11, Comparison::Strict, 2001}, -1, 0, &LettersOrRefused)};
+              &DeviceAcknowledged),
+    tcpRow("DS", {2, 11, Comparison::Strict, 2001}, -1, 0, &DeviceAcknowledged)};
 const CommandRows<int> ReadSettings = {
     serialRow("US", {1, 150, Comparison::Inclusive, 2001, ExtraRead::PortCheck}, 0, 0,
               &LettersOrRefused),

@@ -2,11 +2,7 @@
 
 #include "platform/clock/Clock.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <algorithm>
-#include <climits>
+#include <QAbstractEventDispatcher>
 
 namespace reader {
 
@@ -16,19 +12,18 @@ EventWait::~EventWait()
         QObject::disconnect(c);
 }
 
+void EventWait::runPending(int maxPasses)
+{
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    for (int pass = 0; events && pass < maxPasses; ++pass)
+        if (!events->processEvents(QEventLoop::AllEvents))
+            break;
+}
+
 void EventWait::until(qint64 deadlineMs)
 {
-    const qint64 remaining = deadlineMs - platform::Clock::instance().monotonicMs();
-    if (remaining <= 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-    timer.start(int(std::min<qint64>(remaining, INT_MAX)));
-    m_loop.exec();
+    platform::Clock::instance().waitUntil(m_loop, m_woken, deadlineMs);
+    m_woken = false;
 }
 
 } // namespace reader

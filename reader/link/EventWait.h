@@ -21,14 +21,23 @@ public:
     void wakeOn(const Sender *sender, Signal signal)
     {
         if (sender)
-            m_connections.append(QObject::connect(sender, signal, &m_loop, &QEventLoop::quit));
+            m_connections.append(QObject::connect(sender, signal, &m_loop, [this] {
+                m_woken = true;
+                m_loop.quit();
+            }));
     }
 
-    // Returns when a watched signal fired or the deadline (Clock::monotonicMs) has come.
+    // Lets the events already pending run: passes of the event loop until one finds nothing to
+    // do, at most maxPasses, so the cost follows what is pending.
+    static void runPending(int maxPasses);
+
+    // Returns when a watched signal fired (also one that fired since the last wait) or the
+    // deadline (Clock::monotonicMs) has come.
     void until(qint64 deadlineMs);
 
 private:
     QEventLoop m_loop;
+    bool m_woken = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -30,7 +30,7 @@ enum class Comparison {
 
 struct ExchangeRow {
     QByteArray letters;
-    int drainPasses = 2001;
+    int drainPasses = 2001; // at most; the drain ends at the first pass with nothing to do
     DrainKind drainKind = DrainKind::ReadEachPass;
     ExtraRead extraRead = ExtraRead::None;
     int timeoutSeconds = 1; // T

@@ -1,24 +1,12 @@
 #include "reader/link/Formatters.h"
 
-#include "platform/text/Blanks.h"
+#include "platform/text/FixedWidth.h"
 
 #include <cmath>
 
 namespace reader {
 
-namespace {
-
-// Cut a text to its first width characters or fill it in front with "0".
-QString cutOrZeroFill(const QString &text, int width)
-{
-    if (width <= 0)
-        return QString();
-    if (text.size() >= width)
-        return text.left(width);
-    return QString(width - text.size(), QLatin1Char('0')) + text;
-}
-
-} // namespace
+using platform::cutOrZeroFill;
 
 QString FormatDeviceId(qint16 device)
 {
@@ -53,12 +41,7 @@ QString FormatUnsignedPadded(qint32 value, int width)
 
 QString FormatSpacePadded(const QString &text, int width)
 {
-    if (width <= 0)
-        return QString();
-    const QString core = platform::trimBlanks(text);
-    if (core.size() >= width)
-        return core.left(width);
-    return core + QString(width - core.size(), QLatin1Char(' '));
+    return platform::cutOrBlankFill(text, width);
 }
 
 QString LongToHex8(qint32 value)

@@ -2,7 +2,10 @@
 
 namespace reader {
 
-JobLoop::JobLoop(JobCallbacks callbacks) : m_callbacks(std::move(callbacks)) {}
+JobLoop::JobLoop(JobCallbacks callbacks, FailedStepProgress failedStepProgress)
+    : m_callbacks(std::move(callbacks)), m_failedStepProgress(failedStepProgress)
+{
+}
 
 void JobLoop::status(const QString &text) const
 {
@@ -38,7 +41,10 @@ JobLoop::Result JobLoop::run(int count, const std::function<Step(int index)> &st
         }
         const Step done = step(i);
         ++result.stepsRun;
-        progress(result.stepsRun, count);
+        const bool countNow =
+            done == Step::Done || m_failedStepProgress == FailedStepProgress::AfterStep;
+        if (countNow)
+            progress(result.stepsRun, count);
         if (done == Step::Done)
             continue;
         result.failedSteps << i;
@@ -46,6 +52,8 @@ JobLoop::Result JobLoop::run(int count, const std::function<Step(int index)> &st
             result.outcome = Outcome::Stopped;
             return result;
         }
+        if (!countNow)
+            progress(result.stepsRun, count);
     }
     result.outcome = result.failedSteps.isEmpty() ? Outcome::Completed : Outcome::Failed;
     return result;

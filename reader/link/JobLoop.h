@@ -43,7 +43,13 @@ public:
         bool allDone() const { return outcome == Outcome::Completed; }
     };
 
-    explicit JobLoop(JobCallbacks callbacks = {});
+    // When progress counts a step: right after it (the default), or, for a failed step,
+    // once the operator has chosen to go on, so that a job stopped there shows the steps
+    // before it.
+    enum class FailedStepProgress { AfterStep, AfterQuestion };
+
+    explicit JobLoop(JobCallbacks callbacks = {},
+                     FailedStepProgress failedStepProgress = FailedStepProgress::AfterStep);
 
     void status(const QString &text) const;
     void progress(int value, int maximum) const;
@@ -58,6 +64,7 @@ public:
 
 private:
     JobCallbacks m_callbacks;
+    FailedStepProgress m_failedStepProgress;
 };
 
 } // namespace reader

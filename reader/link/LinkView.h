@@ -1,10 +1,10 @@
 #pragma once
 
-// What the link shows on its program's main window: the link-state label and connect button,
-// the reader clock label, and the language lookup for the messages it shows itself.
+// What the link shows on its program's main window: the link state on the label and the
+// connect button, and the reader clock label. The window chooses the texts and colours.
 
-#include <QColor>
 #include <QString>
+#include <QtGlobal>
 
 namespace reader {
 
@@ -12,13 +12,11 @@ class LinkView {
 public:
     virtual ~LinkView() = default;
 
-    // lblPortState caption on its background colour, and cmdPortState caption.
-    virtual void showLinkState(const QString &labelText, const QColor &labelColour,
-                               const QString &buttonText) = 0;
+    // PortState to show on lblPortState and cmdPortState: 1 the link is up, any other
+    // value down.
+    virtual void showPortState(qint16 state) = 0;
     // lblDeviceRTC.
     virtual void showDeviceClock(const QString &text) = 0;
-    // The wording of a Turkish text in the current language.
-    virtual QString translate(const QString &turkish) const { return turkish; }
 };
 
 } // namespace reader

@@ -4,54 +4,36 @@
 #include "reader/link/LinkSettings.h"
 #include "reader/link/LinkView.h"
 #include "platform/clock/Clock.h"
+#include "suite/NumericText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <cmath>
 #include <optional>
 
 namespace reader {
 
 namespace {
 
-// Passes of the event loop before a socket is created anew, so that the old one's events
-// are done with.
+// Passes of the event loop at most before a socket is created anew, so that the old one's
+// events are done with.
 constexpr int kReconnectYields = 10001;
 
-// The number a text starts with, rounded half to even, when it fits a signed 16-bit port;
-// a text without a leading number gives 0.
-std::optional<qint16> leadingPort(const QString &text)
+// txtPort as a port: the whole text a number, rounded half to even, within the signed 16-bit
+// range; "5600abc" is no port.
+std::optional<qint16> portNumber(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    const qsizetype begin = i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < text.size() && text.at(i).isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double value = text.mid(begin, i - begin).toDouble(&ok);
-    const double rounded = ok ? std::nearbyint(value) : 0.0;
-    if (rounded < -32768 || rounded > 32767)
-        return std::nullopt;
-    return qint16(rounded);
+    return NumericText::wholeValue16(text);
 }
 
 } // namespace
 
 ReaderLink::ReaderLink(const QString &programFolder, const LinkSettings &settings,
-                       LinkView &view, QWidget *mainWindow, QObject *parent)
-    : QObject(parent), m_programFolder(programFolder), m_settings(settings), m_view(view),
-      m_busy(mainWindow)
+                       LinkView &view, BusyState *busy, QObject *parent)
+    : QObject(parent), m_programFolder(programFolder), m_settings(settings), m_view(view)
 {
+    setBusyState(busy);
     connect(&m_socket, &QAbstractSocket::errorOccurred, this, &ReaderLink::onSocketError);
     connect(&m_socket, &QAbstractSocket::disconnected, this, &ReaderLink::onSocketDisconnected);
     createSocket();
@@ -67,12 +49,7 @@ ReaderLink::~ReaderLink()
 
 void ReaderLink::ShowPortState(qint16 state)
 {
-    if (state == 1)
-        m_view.showLinkState(QStringLiteral("On-Line"), QColor(128, 255, 128),
-                             QStringLiteral("Kes"));
-    else
-        m_view.showLinkState(QStringLiteral("Off-Line"), QColor(255, 128, 128),
-                             QStringLiteral("Bağlan"));
+    m_view.showPortState(state);
 }
 
 QString ReaderLink::SerialSettingsText(int baudIndex, int parityIndex)
@@ -238,7 +215,7 @@ void ReaderLink::TogglePortConnection()
         createSocket();
     if (!isSocketConnected()) {
         // A port that does not fit 16 bits is never tried.
-        if (const std::optional<qint16> port = leadingPort(m_settings.tcpPortText()))
+        if (const std::optional<qint16> port = portNumber(m_settings.tcpPortText()))
             ConnectTcp(m_settings.ipText().trimmed(), *port);
     }
     m_portState = isSocketConnected() ? 1 : 2;
@@ -250,23 +227,29 @@ void ReaderLink::ConnectTcp(const QString &host, qint16 port, int attempts)
     const platform::Clock &clock = platform::Clock::instance();
     for (int attempt = 0; attempt < attempts; ++attempt) {
         destroySocket();
-        for (int i = 0; i < kReconnectYields; ++i)
-            QCoreApplication::processEvents();
+        EventWait::runPending(kReconnectYields);
         createSocket();
         if (host.isEmpty() || port <= 0) {
             // Nothing to connect to: no attempt is waited for.
             abortSocket();
             return;
         }
+        m_connectRefused = false;
         m_socket.connectToHost(host, quint16(port));
         const qint64 deadline = clock.monotonicMs() + 1000;
         for (;;) {
             if (isSocketConnected())
                 return;
+            // Nobody listens there: a second attempt would only be refused again.
+            if (m_connectRefused) {
+                abortSocket();
+                return;
+            }
             if (clock.monotonicMs() > deadline)
                 break;
             EventWait wait;
             wait.wakeOn(&m_socket, &QAbstractSocket::connected);
+            wait.wakeOn(&m_socket, &QAbstractSocket::errorOccurred);
             wait.until(deadline + 1);
         }
         abortSocket();
@@ -290,6 +273,8 @@ void ReaderLink::onSocketError(QAbstractSocket::SocketError error)
 {
     if (m_closingSocket)
         return;
+    if (error == QAbstractSocket::ConnectionRefusedError)
+        m_connectRefused = true;
     // A reader closing its end is the close event, not an error.
     if (error == QAbstractSocket::RemoteHostClosedError)
         Socket_Close();

@@ -22,10 +22,10 @@ class LinkView;
 class ReaderLink : public QObject {
     Q_OBJECT
 public:
-    // programFolder: where COM<n> links to serial devices are looked for. mainWindow: the
-    // window the busy state disables (may be set later).
+    // programFolder: where COM<n> links to serial devices are looked for. busy: how the window
+    // shows the busy state (may be set later; the link keeps a plain state until then).
     ReaderLink(const QString &programFolder, const LinkSettings &settings, LinkView &view,
-               QWidget *mainWindow = nullptr, QObject *parent = nullptr);
+               BusyState *busy = nullptr, QObject *parent = nullptr);
     ~ReaderLink() override;
 
     // 0 before any link action, 1 open, 2 closed, 3 the last serial open failed.
@@ -35,11 +35,12 @@ public:
     qint16 LastConnectedID() const { return m_lastConnectedId; }
     void setLastConnectedID(qint16 device) { m_lastConnectedId = device; }
 
-    void BeginBusy() { m_busy.BeginBusy(); }
-    void EndBusy() { m_busy.EndBusy(); }
-    BusyState &busy() { return m_busy; }
+    void BeginBusy() { m_busy->BeginBusy(); }
+    void EndBusy() { m_busy->EndBusy(); }
+    BusyState &busy() { return *m_busy; }
+    void setBusyState(BusyState *busy) { m_busy = busy ? busy : &m_plainBusy; }
 
-    // "On-Line" / "Kes" for state 1, "Off-Line" / "Bağlan" for any other.
+    // The link state on the window's indicator: up for state 1, down for any other.
     void ShowPortState(qint16 state);
     // Opens the serial port with the settings page's port, baud rate and parity: 1 open
     // (also when it was open already), 2 failed. Sets PortState to 1 or 3; shows nothing.
@@ -53,8 +54,8 @@ public:
     void CloseTransports();
     // Closes an open link or opens the transport the settings page selects.
     void TogglePortConnection();
-    // Connects the socket anew, up to attempts tries of one second each; the caller tests
-    // isSocketConnected() afterwards.
+    // Connects the socket anew, up to attempts tries of one second each; a connection the
+    // host refuses ends the tries at once. The caller tests isSocketConnected() afterwards.
     void ConnectTcp(const QString &host, qint16 port, int attempts = 2);
 
     // The reader closed the connection: socket rebuilt, PortState 2, shown.
@@ -92,7 +93,8 @@ private:
     QString m_programFolder;
     const LinkSettings &m_settings;
     LinkView &m_view;
-    BusyState m_busy;
+    BusyState m_plainBusy;
+    BusyState *m_busy = &m_plainBusy;
     qint16 m_portState = 0;
     qint16 m_lastConnectedId = 1;
 
@@ -103,6 +105,7 @@ private:
     QTcpSocket m_socket;
     bool m_socketLoaded = false;
     bool m_closingSocket = false; // our own close: no close or error handling
+    bool m_connectRefused = false; // the host refused the running connect
     TcpTransport m_tcpTransport;
 };
 

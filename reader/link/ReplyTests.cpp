@@ -68,6 +68,19 @@ QString WholeReplyIfAccepted(const ReplyFrame &reply)
     return reply.field(6, 1) == "O" ? text(reply.text()) : kError;
 }
 
+int DeviceClockReply(const ReplyFrame &reply)
+{
+    if (!reply.lettersMatch())
+        return 0;
+    const QByteArray digits = reply.field(6, 12);
+    if (digits.size() != 12)
+        return 0;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return 0;
+    return 1;
+}
+
 QString DeviceClockText(const ReplyFrame &reply)
 {
     const QString d = text(reply.from(6));

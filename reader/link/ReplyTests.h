@@ -30,6 +30,9 @@ QString LastCardField(const ReplyFrame &reply);
 // "ZR": the whole text as received when the status is "O", or "ERROR".
 QString WholeReplyIfAccepted(const ReplyFrame &reply);
 
+// "UR": the request's letters followed, after the device number, by the twelve digits of
+// a clock: 1; the letters with anything else there: 0, as for any other reply.
+int DeviceClockReply(const ReplyFrame &reply);
 // "UR": the reader's clock as dd/MM/20yy hh:mm:ss from the digits after the device number.
 QString DeviceClockText(const ReplyFrame &reply);
 // "US": the reply from the device number to the end of what was read.

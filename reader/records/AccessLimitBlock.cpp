@@ -2,31 +2,16 @@
 
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
+#include "reader/records/RecordColumns.h"
 #include "reader/link/Formatters.h"
 
 #include <cstdlib>
 
 namespace records {
 
+using namespace columnNames;
+
 namespace {
-
-const QString kLimitType = QStringLiteral("Gecis Sinirlama Tipi");
-const QString kExtraHours = QStringLiteral("Ek Saat");
-const QString kPassCount = QStringLiteral("Gecis Sayisi");
-const QString kStartDate = QStringLiteral("Baslangic Tarihi");
-const QString kEndDate = QStringLiteral("Bitis Tarihi");
-const QString kStartTime = QStringLiteral("Baslangic Saati");
-const QString kEndTime = QStringLiteral("Bitis Saati");
-const QString kDailyHourLimit = QStringLiteral("Gunluk Saat Siniri");
-const QString kMondayStart = QStringLiteral("Pazartesi Baslangic Saati");
-const QString kMondayEnd = QStringLiteral("Pazartesi Bitis Saati");
-const std::array<QString, 7> kWeekdayColumns = {
-    QStringLiteral("Pazartesi"), QStringLiteral("Sali"), QStringLiteral("Carsamba"),
-    QStringLiteral("Persembe"), QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
-    QStringLiteral("Pazar")};
-
-QString monthDayColumn(int index) { return QStringLiteral("Gun%1").arg(index + 1); }
-QString startTimeColumn(int index) { return QStringLiteral("Baslangic Saati %1").arg(index + 1); }
 
 constexpr int kDataWidth = 12;
 

@@ -3,15 +3,12 @@
 #include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
+#include "reader/records/RecordColumns.h"
 #include "reader/records/RecordCommands.h"
 
 namespace records {
 
-namespace {
-
-const QString kGroupNumber = QStringLiteral("Grup No");
-
-} // namespace
+using namespace columnNames;
 
 GroupFields GroupFields::fromColumns(const QVariantMap &row)
 {

@@ -1,8 +1,6 @@
 #include "reader/records/ReaderRecordCommands.h"
 
-#include "platform/ui/Prompt.h"
 #include "reader/link/CommandExchange.h"
-#include "reader/link/LinkView.h"
 #include "reader/link/Payloads.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -34,18 +32,14 @@ QByteArray ReaderRecordCommands::readBack(const reader::CommandRows<QByteArray> 
 
 bool ReaderRecordCommands::acceptName(const std::optional<QString> &name)
 {
-    if (!name || reader::IsFrameSafeText(*name))
-        return true;
-    platform::showMessage(m_link.view().translate(reader::ReaderCommands::unsafeTextMessage()),
-                          platform::PromptIcon::Warning);
-    return false;
+    return !name || reader::IsFrameSafeText(*name);
 }
 
 qint16 ReaderRecordCommands::sendUserRecord(Via via, qint16 device, const UserFields &user,
                                             bool entry, bool exit)
 {
     if (!acceptName(user.firstName) || !acceptName(user.surname))
-        return -1;
+        return reader::UnsafeText;
     return qint16(run(rows::SendUserRecord, via, device, BuildUserRecord(user, entry, exit)));
 }
 

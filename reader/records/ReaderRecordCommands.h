@@ -4,9 +4,11 @@
 // transports: group record "TN", user record "NC", user read-back "UC", user delete "DC",
 // user count "MU", group read-back "TS" and group-memory erase "TE". Every procedure is one
 // row of the command exchange; none opens or closes the link, touches the database or shows
-// anything, except the message that refuses a name that cannot go into a frame.
+// anything. A name that cannot go into a frame gives reader::UnsafeText and nothing is sent;
+// the handler shows reader::UnsafeTextMessage.
 
 #include "reader/link/ExchangeRow.h"
+#include "reader/link/ReaderCommands.h"
 #include "reader/records/GroupRecord.h"
 #include "reader/records/UserRecord.h"
 
@@ -27,8 +29,8 @@ public:
     qint16 SendGroupRecordTcp(qint16 device, const GroupFields &group);
 
     // The user record of user with the rights at this reader: 1 accepted, -1 any other
-    // reply, 0 no reply. A name holding frame or control characters is refused with a
-    // message and nothing is sent (-1).
+    // reply, 0 no reply, reader::UnsafeText for a name holding frame or control characters
+    // (nothing is sent).
     qint16 SendUserRecordSerial(qint16 device, const UserFields &user, bool entry, bool exit);
     qint16 SendUserRecordTcp(qint16 device, const UserFields &user, bool entry, bool exit);
 
@@ -54,7 +56,7 @@ public:
     qint16 EraseGroupMemoryTcp(qint16 device);
 
 private:
-    enum class Via { Serial, Tcp };
+    using Via = reader::Via;
 
     template <class R>
     R run(const reader::CommandRows<R> &rows, Via via, qint16 device,
@@ -68,7 +70,7 @@ private:
                           bool exit);
     QByteArray readUserRecord(Via via, qint16 device, qint32 user);
     QByteArray receiveGroupRecord(Via via, qint16 device, qint16 group);
-    // False, after the message, when a name cannot go into a frame.
+    // False when a name cannot go into a frame.
     bool acceptName(const std::optional<QString> &name);
 
     reader::ReaderLink &m_link;

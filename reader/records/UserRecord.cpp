@@ -4,18 +4,14 @@
 #include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
+#include "reader/records/RecordColumns.h"
 #include "reader/records/RecordCommands.h"
 
 namespace records {
 
-namespace {
+using namespace columnNames;
 
-const QString kId = QStringLiteral("ID");
-const QString kCardId = QStringLiteral("Kart ID");
-const QString kPassword = QStringLiteral("Sifre");
-const QString kFirstName = QStringLiteral("Adi");
-const QString kSurname = QStringLiteral("Soyadi");
-const QString kGroupNumber = QStringLiteral("Grup No");
+namespace {
 
 constexpr int kNameWidth = 7;
 const QByteArray kNoLimit(18, '0');

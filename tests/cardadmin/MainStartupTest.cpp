@@ -1,4 +1,5 @@
 #include "suite/Language.h"
+#include "tests/support/CaseName.h"
 #include "admin/login/LoginTable.h"
 #include "suite/MainData.h"
 #include "cardadmin/MainStartup.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -531,5 +534,54 @@ TEST_F(MainStartupTest, MissingDepartmentsAreNotCreatedAndTheStartGoesOn)
     EXPECT_EQ(data.UsersView.state(), 0);
     EXPECT_EQ(data.ZilTakvimiRecordset.state(), 1);
 }
+
+} // namespace
+
+namespace {
+
+// What is made read-only: the database file, or the program folder that holds it.
+struct ReadOnlyCase {
+    const char *name;
+    bool folder;
+};
+
+using testsupport::PrintTo;
+
+class ReadOnlyDatabase : public MainStartupTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void TearDown() override
+    {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+// Instead of a login that refuses every password (the login row cannot be made), the start
+// says that the database cannot be written, names it, and ends; the file stays as it was.
+TEST_P(ReadOnlyDatabase, IsSaidPlainlyAndTheStartEnds)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files: run this test as another user";
+    const QString before = appdb::dump(dbPath());
+    const QString target = GetParam().folder ? folder.path() : dbPath();
+    ASSERT_TRUE(QFile::setPermissions(target, GetParam().folder
+                                                  ? QFile::ReadOwner | QFile::ExeOwner
+                                                  : QFile::ReadOwner));
+    testsupport::ScriptedPrompt prompt;
+    MainData data(folder.path());
+    MainStartup startup(data, language, defaults);
+    EXPECT_FALSE(startup.runBeforeLogin());
+    EXPECT_EQ(prompt.shown,
+              QStringList{QStringLiteral("Veritabanı dosyası veya klasörü salt okunur, yazılamıyor: ")
+                          + dbPath() + QStringLiteral(", Program kapatılacak!")});
+    EXPECT_EQ(startup.executedStatements(), QStringList());
+    data.MainConnection.close();
+    EXPECT_EQ(appdb::dump(dbPath()), before);
+}
+
+const ReadOnlyCase kReadOnly[] = {{"File", false}, {"Folder", true}};
+
+INSTANTIATE_TEST_SUITE_P(Made, ReadOnlyDatabase, ::testing::ValuesIn(kReadOnly),
+                         testsupport::caseName);
 
 } // namespace

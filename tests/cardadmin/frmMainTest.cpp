@@ -1,4 +1,6 @@
 #include "admin/devices/BellCalendarPage.h"
+#include "admin/records/counters/frmAccessCounter.h"
+#include "tests/support/CaseName.h"
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/DeviceSettingsOps.h"
 #include "admin/devices/OptionArray.h"
@@ -13,7 +15,7 @@
 #include "cardadmin/frmMain.h"
 #include "admin/login/frmPassword.h"
 #include "cardadmin/frmSplash.h"
-#include "platform/clock/Clock.h"
+#include "tests/support/TestClock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
@@ -26,6 +28,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +47,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <set>
 
@@ -181,6 +187,48 @@ TEST_F(MainWindowRun, FirstRunLogsInCreatesTablesShowsDeviceOneAndWritesConfigOn
     EXPECT_EQ(written.record(1)->RelayTime, 7);
     EXPECT_EQ(lastUser().toString(), QStringLiteral("admin"));
 }
+
+// Config.cfg that cannot be written at the close: the operator is told, and the program ends.
+struct UnwritableConfigCase {
+    const char *name;
+    bool folderReadOnly; // else Config.cfg is a folder
+};
+
+using testsupport::PrintTo;
+
+class UnwritableConfigAtClose : public MainWindowRun,
+                                public ::testing::WithParamInterface<UnwritableConfigCase> {
+protected:
+    void TearDown() override
+    {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+TEST_P(UnwritableConfigAtClose, SaysTheReaderSettingsWereNotSaved)
+{
+    if (GetParam().folderReadOnly && geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders: run this test as another user";
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    const QString config = folder.file(Devices::fileName());
+    if (GetParam().folderReadOnly) {
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        ASSERT_TRUE(QFile::remove(config));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(Devices::fileName()));
+    }
+    prompt.shown.clear();
+    window->close();
+    EXPECT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Cihaz ayarları kaydedilemedi: ") + config});
+}
+
+const UnwritableConfigCase kUnwritableConfig[] = {{"ConfigIsAFolder", false},
+                                                  {"ProgramFolderReadOnly", true}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableConfigAtClose, ::testing::ValuesIn(kUnwritableConfig),
+                         testsupport::caseName);
 
 TEST_F(MainWindowRun, CancelledLoginLeavesConfigAndLastUserAsTheyWere)
 {
@@ -460,8 +508,8 @@ TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
 {
     frmMain *window = runAsAdmin();
     ASSERT_NE(window, nullptr);
-    platform::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-    platform::ScopedClock scoped(clock);
+    testsupport::TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    testsupport::ScopedClock scoped(clock);
 
     window->ClockTimer_Timer();
 
@@ -469,13 +517,13 @@ TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
     EXPECT_EQ(window->ClockTimer.interval(), 1000);
 }
 
-TEST_F(MainWindowRun, ItemsWithoutTheirWindowsAreDisabled)
+TEST_F(MainWindowRun, EveryMenuItemHasItsWindow)
 {
     frmMain *window = runAsAdmin();
     ASSERT_NE(window, nullptr);
     for (QAction *item : {window->mnuAccessCounters, window->mnuReports, window->mnuKartTipleri,
                           window->mnuDepartment, window->mnuBolum, window->mnuSirket})
-        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_TRUE(window->mnuClose->isEnabled());
 
     window->mnuClose->trigger();
@@ -675,6 +723,110 @@ TEST_F(MainWindowWithUsers, RightsGridFollowsTheUserChosenInTheUsersGrid)
     EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cikis")), QStringList({"Evet", "Hayır"}));
     EXPECT_EQ(window->cmbDeviceList->count(), 255);
     EXPECT_EQ(window->cmbDeviceList->currentText(), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowRun, ThePassCounterWindowNeedsUsers)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->mnuAccessCounters->trigger();
+    window->singleCommands()->cmdDeleteAllAccessCounters->click();
+    EXPECT_EQ(prompt.shown.mid(prompt.shown.size() - 2),
+              QStringList({QStringLiteral("Kullanıcı listesi boş, Öncelikle kullanıcı girişi yapınız"),
+                           QStringLiteral("Kullanıcı listesi boş, Öncelikle bir kullanıcı girişi "
+                                          "yapınız")}));
+    EXPECT_EQ(window->accessCounterWindow(), nullptr);
+}
+
+TEST_F(MainWindowWithUsers, ThePassCounterWindowOpensOnTheCurrentUserAndFollowsTheReader)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->TabMain->setCurrentIndex(2);
+    window->grdRecords->selectRow(1);
+    window->mnuAccessCounters->trigger();
+    frmAccessCounter *counters = window->accessCounterWindow();
+    ASSERT_NE(counters, nullptr);
+    EXPECT_EQ(counters->selectedUser(), 12);
+    EXPECT_EQ(counters->lblID->text(), QStringLiteral("12"));
+    EXPECT_EQ(counters->lblActiveDevice->text(), QStringLiteral("1"));
+
+    window->settingsPage()->ShowDeviceSettings(7);
+    EXPECT_EQ(counters->lblActiveDevice->text(), QStringLiteral("7"));
+    // The button of the users page brings the same window forward.
+    window->singleCommands()->cmdDeleteAllAccessCounters->click();
+    EXPECT_EQ(window->accessCounterWindow(), counters);
+    counters->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->accessCounterWindow(), nullptr);
+}
+
+// The link indicator reads "On-Line" / "Kes" while the link is up, in every language.
+TEST_F(MainWindowRun, LinkIndicatorKeepsItsTextsThroughALanguageSwitch)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->link().setPortState(1);
+    window->link().ShowPortState(1);
+
+    window->mnuChangeLanguage[1]->trigger();
+
+    EXPECT_EQ(window->settingsPage()->lblPortState->text(), QStringLiteral("On-Line"));
+    EXPECT_EQ(window->settingsPage()->cmdPortState->text(), QStringLiteral("Kes"));
+    window->link().ShowPortState(2);
+    EXPECT_EQ(window->settingsPage()->lblPortState->text(), QStringLiteral("Off-Line"));
+    EXPECT_EQ(window->settingsPage()->cmdPortState->text(), QStringLiteral("Bağlan"));
+}
+
+// Only the device list, a renumbering and the all-readers loops set the link's reader.
+TEST_F(MainWindowRun, ShowingAReaderLeavesTheLinksReaderAlone)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->link().LastConnectedID(), 1);
+    window->settingsPage()->ShowDeviceSettings(5);
+    EXPECT_EQ(window->link().LastConnectedID(), 1);
+    // The device list's own selection of reader 5 then drops the link opened for reader 1.
+    window->link().setPortState(1);
+    window->FlexReader->setCurrentCell(4, 0);
+    window->settingsPage()->FlexReader_Click();
+    EXPECT_EQ(window->link().LastConnectedID(), 5);
+    EXPECT_EQ(window->link().PortState(), 2);
+}
+
+TEST(ProgramNames, SettingsStoreFileIsTheOrganisationsCardAdminConf)
+{
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QSettings::Format format = QSettings::defaultFormat();
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+
+    ProgramStart::nameApplication();
+    const QString file = QSettings().fileName();
+
+    QSettings::setDefaultFormat(format);
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/CardAdmin/CardAdmin.conf"))) << file.toStdString();
+}
+
+// A reader shown by a settings read (txtOldID 5 while the list stood on reader 1) is the one
+// the close saves: reader 1 keeps its record.
+TEST_F(MainWindowRun, CloseSavesThePageIntoTheReaderItShows)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->devices().record(5)->RelayTime = 7;
+    window->devices().record(5)->PortType = 1;
+    window->settingsPage()->ShowDeviceSettings(5);
+    window->close();
+
+    Devices written;
+    written.fromBytes(configBytes());
+    EXPECT_EQ(written.record(5)->RelayTime, 7);
+    EXPECT_EQ(written.record(5)->PortType, 1);
+    EXPECT_NE(written.record(1)->RelayTime, 7);
+    EXPECT_EQ(written.record(1)->PortType, 0);
 }
 
 } // namespace

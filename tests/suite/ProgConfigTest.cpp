@@ -1,4 +1,5 @@
 #include "suite/ProgConfig.h"
+#include "tests/support/CaseName.h"
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StartLanguageTest,
                                            LanguageCase{"twelveStays", 12, 12},
                                            LanguageCase{"fiftyStays", 50, 50},
                                            LanguageCase{"bahasaMelayu", 10, 10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(ProgConfigTest, LongerFileKeepsItsTailAndReservedBytes)
 {

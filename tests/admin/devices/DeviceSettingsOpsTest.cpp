@@ -4,9 +4,11 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
 #include "suite/Devices.h"
+#include "platform/ui/BusyCursor.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/fake/FakeReader.h"
@@ -63,8 +65,8 @@ protected:
         devices.load(folder.path());
         page = std::make_unique<SettingsPage>(devices, folder.path());
         pageLink = std::make_unique<PageLink>(*page);
-        link = std::make_unique<reader::ReaderLink>(folder.path(), *pageLink, *pageLink,
-                                                    page.get());
+        busy = std::make_unique<platform::ui::BusyCursor>(page.get());
+        link = std::make_unique<reader::ReaderLink>(folder.path(), *pageLink, *pageLink, busy.get());
         commands = std::make_unique<reader::ReaderCommands>(*link);
         ops = std::make_unique<DeviceSettingsOps>(*page, devices, *link, *commands);
         ops->setFullRights(true);
@@ -113,6 +115,9 @@ protected:
         return fake.framesWith(letters);
     }
 
+    // First, so that every wait of the link runs on it until the link is gone.
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock{clock};
     testsupport::TempFolder folder;
     testsupport::ScriptedPrompt prompt;
     FakeReader fake;
@@ -121,6 +126,7 @@ protected:
     QLabel status;
     std::unique_ptr<SettingsPage> page;
     std::unique_ptr<PageLink> pageLink;
+    std::unique_ptr<platform::ui::BusyCursor> busy;
     std::unique_ptr<reader::ReaderLink> link;
     std::unique_ptr<reader::ReaderCommands> commands;
     std::unique_ptr<DeviceSettingsOps> ops;
@@ -262,6 +268,44 @@ TEST_F(SettingsOps, SerialPortThatCannotOpenGivesTheComMessage)
     EXPECT_EQ(link->PortState(), 2);
 }
 
+TEST_F(SettingsOps, FailedSerialOpenKeepsStateThreeWhileItsMessageShows)
+{
+    struct StateAtMessage : testsupport::ScriptedPrompt {
+        const reader::ReaderLink *link = nullptr;
+        QList<int> states;
+        platform::PromptAnswer message(const QString &text, platform::PromptButtons buttons,
+                                       platform::PromptIcon icon, const QString &title) override
+        {
+            states << link->PortState();
+            return ScriptedPrompt::message(text, buttons, icon, title);
+        }
+    } watch;
+    watch.link = link.get();
+    useTransport(Via::Serial);
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("no-such-device")),
+                            folder.file(QStringLiteral("COM5"))));
+    page->cmbPortNumber->setCurrentIndex(4);
+    page->cmdPortState->click();
+
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("COM Port Açılamadı")});
+    EXPECT_EQ(watch.states, QList<int>{3});
+    EXPECT_EQ(link->PortState(), 2);
+}
+
+TEST_F(SettingsOps, TcpPortWithLettersIsRefusedByTheToggleAndTheScan)
+{
+    useTransport(Via::Tcp);
+    page->txtPort->setText(QString::number(fake.tcpPort()) + QStringLiteral("abc"));
+    page->cmdPortState->click();
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Port Açılamadı")});
+    EXPECT_EQ(link->PortState(), 2);
+
+    prompt.shown.clear();
+    ops->cmdFindID->click();
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Portu Açılamadı")});
+    EXPECT_TRUE(fake.frames().isEmpty());
+}
+
 // Reading settings.
 
 struct ReceiveCase {
@@ -289,6 +333,11 @@ const ReceiveCase receiveCases[] = {
      QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
     {"NoReply", QStringLiteral("1"), [](FakeReader &f) { f.setFault("US", FakeFault::silence()); },
      QStringLiteral("Ayarlar alınamadı. (Zaman aşımı)"), false},
+    {"LettersWithoutASettingsBlock", QStringLiteral("1"),
+     [](FakeReader &f) {
+         f.setFault("US", FakeFault::reply("$US001" + QByteArray(142, 'Z') + "**\r"));
+     },
+     QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
 };
 
 class Receive : public SettingsOps, public ::testing::WithParamInterface<ReceiveCase> {};
@@ -504,7 +553,7 @@ TEST_P(Send, NumberChangeMovesTheRecordAndTheReaderAnswersToIt)
     const DeviceRec before = *devices.record(1);
     fake.clearLog();
     prompt.shown.clear();
-    page->txtNewID->setText(QStringLiteral("7"));
+    page->txtNewID->setText(QStringLiteral("007"));
 
     page->cmdSend->click();
 
@@ -512,10 +561,10 @@ TEST_P(Send, NumberChangeMovesTheRecordAndTheReaderAnswersToIt)
     EXPECT_EQ(fake.frames(), QList<QByteArray>{expectedFrame("007")});
     EXPECT_EQ(*devices.record(7), before);
     EXPECT_EQ(*devices.record(1), before);
-    EXPECT_EQ(page->txtOldID->text(), QStringLiteral("7"));
+    // txtOldID takes the text of txtNewID as it stands.
+    EXPECT_EQ(page->txtOldID->text(), QStringLiteral("007"));
     EXPECT_EQ(page->lblDeviceID->text(), QStringLiteral("7"));
     EXPECT_EQ(page->currentDeviceId(), 7);
-    EXPECT_EQ(page->lastConnectedId(), 7);
     EXPECT_EQ(link->LastConnectedID(), 7);
     EXPECT_EQ(link->PortState(), 2);
 
@@ -556,6 +605,9 @@ void PrintTo(const OutcomeCase &c, std::ostream *os)
 const OutcomeCase outcomeCases[] = {
     {"Refused",
      [](SettingsPage &, FakeReader &f) { f.setFault("DS", FakeFault::wrongLetters("DX")); },
+     QStringLiteral("Ayarlar gönderilemedi. (Hata oluştu)"), 1},
+    {"RefusalWithTheLetters",
+     [](SettingsPage &, FakeReader &f) { f.setFault("DS", FakeFault::refuse()); },
      QStringLiteral("Ayarlar gönderilemedi. (Hata oluştu)"), 1},
     {"NoReply", [](SettingsPage &, FakeReader &f) { f.setFault("DS", FakeFault::silence()); },
      QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)"), 1},

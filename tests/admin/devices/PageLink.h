@@ -24,11 +24,7 @@ public:
     QString tcpPortText() const override { return m_page.txtPort->text(); }
     QString deviceNumberText() const override { return m_page.txtOldID->text(); }
 
-    void showLinkState(const QString &labelText, const QColor &, const QString &buttonText) override
-    {
-        m_page.lblPortState->setText(labelText);
-        m_page.cmdPortState->setText(buttonText);
-    }
+    void showPortState(qint16 state) override { m_page.showPortState(state); }
     void showDeviceClock(const QString &) override {}
 
 private:

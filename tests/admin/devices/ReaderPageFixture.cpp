@@ -7,7 +7,7 @@
 
 void ReaderPageFixture::SetUp()
 {
-    scopedClock = std::make_unique<platform::ScopedClock>(clock);
+    scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
     ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
     ASSERT_TRUE(db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
     ASSERT_TRUE(fake.listen());

@@ -7,7 +7,7 @@
 
 #include "admin/devices/SettingsPage.h"
 #include "suite/Devices.h"
-#include "platform/clock/Clock.h"
+#include "tests/support/TestClock.h"
 #include "platform/db/Connection.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -37,8 +37,8 @@ protected:
     std::function<bool()> connectStep();
     static void spin(int ms);
 
-    platform::ManualClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
-    std::unique_ptr<platform::ScopedClock> scopedClock;
+    testsupport::TestClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
     testsupport::TempFolder folder;
     testsupport::ScriptedPrompt prompt;
     testsupport::FakeReader fake;

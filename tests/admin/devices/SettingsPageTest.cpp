@@ -2,6 +2,9 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
 #include "suite/Devices.h"
+#include "reader/link/ReaderLink.h"
+#include "tests/reader/link/FixedLinkSettings.h"
+#include "tests/reader/link/RecordingLinkView.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -119,6 +122,7 @@ protected:
     {
         page.setDefaultReaderAddress(QStringLiteral("127.0.0.1"));
         page.setDeviceList(&list);
+        page.setLink(&link);
         list.FormatHeader();
         list.FillDeviceListGrid();
     }
@@ -142,6 +146,9 @@ protected:
     QTableWidget table;
     SettingsPage page{devices, folder.path(), english};
     DeviceList list{&table, devices, english};
+    linktest::FixedLinkSettings linkSettings;
+    linktest::RecordingLinkView view;
+    reader::ReaderLink link{folder.path(), linkSettings, view};
 };
 
 // ---- The page and the record, both ways -------------------------------------------------
@@ -575,47 +582,86 @@ TEST_F(SettingsPageTest, ShowMarksTheReadersRowOnly)
 TEST_F(SettingsPageTest, ClickWithoutAReaderRowDoesNothing)
 {
     page.setCurrentDeviceId(1);
-    page.setLastConnectedId(1);
-    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
     table.setCurrentCell(-1, -1);
     page.FlexReader_Click();
     EXPECT_EQ(page.currentDeviceId(), 1);
     EXPECT_EQ(page.txtOldID->text(), QString());
-    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(view.stateShows, 0);
 }
 
 TEST_F(SettingsPageTest, ClickingAnotherReaderSelectsItAndDropsTheLink)
 {
     devices.record(12)->RelayTime = 7;
     page.setCurrentDeviceId(1);
-    page.setLastConnectedId(1);
-    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
+    link.setPortState(1);
 
     table.setCurrentCell(11, 0);
     page.FlexReader_Click();
 
     EXPECT_EQ(page.currentDeviceId(), 12);
-    EXPECT_EQ(page.lastConnectedId(), 12);
+    EXPECT_EQ(link.LastConnectedID(), 12);
+    EXPECT_EQ(link.PortState(), 2);
+    EXPECT_EQ(view.state, 2);
     EXPECT_EQ(page.txtOldID->text(), "12");
     EXPECT_EQ(page.txtNewID->text(), "12");
     EXPECT_EQ(page.lblDeviceID->text(), "12");
     EXPECT_EQ(page.txtRelayTime->text(), "7");
     EXPECT_EQ(table.item(11, 1)->background().color(), QColor(255, 128, 128));
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(view.stateShows, 1);
 
     // The reader the link was opened for: the link stays as it is, also on a double click.
     page.FlexReader_DblClick();
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(view.stateShows, 1);
 }
 
 TEST_F(SettingsPageTest, DoubleClickOnAnotherReaderDropsTheLinkOnce)
 {
-    page.setLastConnectedId(1);
-    QSignalSpy reset(&page, &SettingsPage::linkResetRequested);
     table.setCurrentCell(29, 2);
     page.FlexReader_DblClick();
     EXPECT_EQ(page.currentDeviceId(), 30);
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(view.stateShows, 1);
+}
+
+TEST_F(SettingsPageTest, ShowingAReaderMovesTheListToItSoKaydetSavesIt)
+{
+    // The list stands on reader 1; reader 5 is shown (a read with txtOldID 5, a scan hit, a
+    // renumbering). "Kaydet" then saves into reader 5, never reader 5's page into reader 1.
+    *devices.record(1) = quietReader();
+    *devices.record(5) = busyReader();
+    table.setCurrentCell(0, 0);
+    page.setCurrentDeviceId(1);
+    page.ShowDeviceSettings(5);
+    EXPECT_EQ(list.currentDevice(), 5);
+
+    page.cmdSaveSettings[1]->click();
+    EXPECT_EQ(page.currentDeviceId(), 5);
+    EXPECT_EQ(withoutReserved(*devices.record(1)), withoutReserved(quietReader()));
+    EXPECT_EQ(devices.record(5)->PortType, 1);
+}
+
+TEST_F(SettingsPageTest, LinkIndicatorTextsAndColoursAreFixed)
+{
+    page.showPortState(1);
+    EXPECT_EQ(page.lblPortState->text(), QStringLiteral("On-Line"));
+    EXPECT_EQ(page.cmdPortState->text(), QStringLiteral("Kes"));
+    EXPECT_TRUE(page.lblPortState->styleSheet().contains(QColor(128, 255, 128).name()));
+    page.showPortState(3);
+    EXPECT_EQ(page.lblPortState->text(), QStringLiteral("Off-Line"));
+    EXPECT_EQ(page.cmdPortState->text(), QStringLiteral("Bağlan"));
+    EXPECT_TRUE(page.lblPortState->styleSheet().contains(QColor(255, 128, 128).name()));
+}
+
+TEST_F(SettingsPageTest, LockBoxRunsInsideTheBusyState)
+{
+    struct Recording : reader::BusyState {
+        int begins = 0;
+        void BeginBusy() override { ++begins; reader::BusyState::BeginBusy(); }
+    } busy;
+    link.setBusyState(&busy);
+    page.chkChangeSettings->setChecked(true);
+    EXPECT_EQ(busy.begins, 1);
+    EXPECT_FALSE(busy.isBusy());
+    link.setBusyState(nullptr);
 }
 
 TEST_F(SettingsPageTest, SaveButtonSavesTheListsReaderAndRefreshesTheList)

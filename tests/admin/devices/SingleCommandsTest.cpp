@@ -251,7 +251,8 @@ TEST_F(SingleCommandsFixture, ViewOnlyOperatorCanOnlyReadTheClock)
                            commandsUnderTest->cmdDeleteSingleAccessCounters})
         EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
     EXPECT_TRUE(commandsUnderTest->cmdReceiveRTC->isEnabled());
-    EXPECT_FALSE(commandsUnderTest->cmdDeleteAllAccessCounters->isEnabled());
+    // It only opens the pass-counter window, whose changing buttons are disabled there.
+    EXPECT_TRUE(commandsUnderTest->cmdDeleteAllAccessCounters->isEnabled());
 }
 
 TEST_F(SingleCommandsFixture, MessagePiecesGoThroughTheLanguage)

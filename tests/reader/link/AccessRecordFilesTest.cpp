@@ -1,8 +1,9 @@
 // The access-record text files: line layout, card fields, daily copies and the Yedek folder.
 
 #include "reader/link/AccessRecordFiles.h"
+#include "tests/support/CaseName.h"
 
-#include "platform/clock/Clock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -34,8 +35,8 @@ protected:
         files.AppendAccessFile2(device, card, passType, time.date(), time.time());
     }
 
-    platform::ManualClock clock{QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0))};
-    platform::ScopedClock scoped{clock};
+    testsupport::TestClock clock{QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0))};
+    testsupport::ScopedClock scoped{clock};
     testsupport::TempFolder folder;
     AccessRecordFiles files{folder.path()};
 };
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CardRow{"Card65537", 65537, "0000065537", "0000000001"},
                       CardRow{"Card65536", 65536, "0000065536", "0000000000"},
                       CardRow{"Pattern4294901761", -65535, "4294901761", "0000000001"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct LineRow {
     const char *name;
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "100,0000000123,1,2024/01/05,08:09:03"},
         LineRow{"PassType12", 7, 12, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
                 "007,0000000123,1,2024/01/05,08:09:03"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // Lines are appended to what the files hold, each with CR LF.
 TEST_F(AccessRecordFilesTest, AppendsToExistingFiles)
@@ -148,8 +149,8 @@ TEST_F(AccessRecordFilesTest, DailyFileFollowsThePcDate)
 // Without Yedek only the two main files grow; the folder is never created.
 TEST(AccessRecordFilesWithoutYedek, OnlyMainFilesGrow)
 {
-    platform::ManualClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0)));
-    platform::ScopedClock scoped(clock);
+    testsupport::TestClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0)));
+    testsupport::ScopedClock scoped(clock);
     testsupport::TempFolder folder;
     const AccessRecordFiles files(folder.path());
     for (int i = 0; i < 2; ++i) {

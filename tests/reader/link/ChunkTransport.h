@@ -12,7 +12,7 @@ namespace linktest {
 
 class ChunkTransport : public ScriptedTransport {
 public:
-    explicit ChunkTransport(platform::ManualClock &clock) : ScriptedTransport(clock), m_clock(clock) {}
+    explicit ChunkTransport(testsupport::TestClock &clock) : ScriptedTransport(clock), m_clock(clock) {}
 
     QList<QByteArray> chunks;
     std::function<QByteArray()> endless;
@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    platform::ManualClock &m_clock;
+    testsupport::TestClock &m_clock;
 };
 
 } // namespace linktest

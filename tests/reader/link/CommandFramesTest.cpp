@@ -3,6 +3,8 @@
 
 #include "CommandCall.h"
 
+#include "suite/ReaderSettings.h"
+
 using namespace linktest;
 
 namespace {
@@ -14,19 +16,16 @@ struct FrameCase {
     QByteArray tcpFrame; // empty: the same as the serial frame
 };
 
-reader::SettingsValues settingsValues()
+QByteArray settingsBlock()
 {
-    reader::SettingsValues v;
-    v.OldID = 1;
-    v.NewID = 5;
+    DeviceRec v;
     v.RelayTime = 3;
     v.OfflineRecordType = 1;
     v.AllCardsMode = 1;
     v.RunMode = 2;
-    v.UserCount = 10500;
     v.AccessMode = 1;
     v.SameUserBlock = 7;
-    v.LCDLine1 = QStringLiteral("  Hoş geldiniz ");
+    DeviceRec::setText(v.LCDLine1, QStringLiteral("  Hoş geldiniz "));
     v.SubReaderType = 1;
     v.GateWayAddress = {192, 168, 1, 1};
     v.LocalIPAddress = {192, 168, 1, 50};
@@ -44,7 +43,7 @@ reader::SettingsValues settingsValues()
     v.CancelAccessCounterClear = 0;
     v.SameUserBlockType = 1;
     v.CancelAccessCount = 1;
-    return v;
+    return ReaderSettingsRules::SettingsBlock(v, 5, 10500);
 }
 
 const QByteArray kSettingsFrame = QByteArray("%DS001") + "03" + "1" + "005" + "1" + "2" + "1050"
@@ -83,7 +82,7 @@ const FrameCase kFrames[] = {
     {"SendBellSlotLateEvening", PAIR(SendBellSlot, 1, 7, 24, 0, 12, 0x23, 0x59),
      "%ZW0017240122359**\r", {}},
     {"ReadBellSlot", PAIR(ReadBellSlot, 1, 2, 7), "%ZR001207**\r", {}},
-    {"SendSettings", PAIR(SendSettings, settingsValues()), kSettingsFrame, {}},
+    {"SendSettings", PAIR(SendSettings, 1, settingsBlock()), kSettingsFrame, {}},
     {"ReadSettings", PAIR(ReadSettings, 1), "%US001**\r", {}},
 };
 

@@ -3,6 +3,7 @@
 // row's time-out without a real wait.
 
 #include "RowCall.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,12 @@ struct ReplyCase {
     const char *expected;
 };
 
-void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class CommandReplies : public ::testing::TestWithParam<ReplyCase> {
 protected:
-    platform::ManualClock clock;
-    platform::ScopedClock scoped{clock};
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scoped{clock};
 };
 
 TEST_P(CommandReplies, GiveTheCommandsResult)
@@ -31,11 +32,6 @@ TEST_P(CommandReplies, GiveTheCommandsResult)
     ScriptedTransport transport(clock);
     transport.arrivesDuringWait = GetParam().reply;
     EXPECT_EQ(GetParam().run(transport), QString::fromUtf8(GetParam().expected));
-}
-
-std::string caseName(const ::testing::TestParamInfo<ReplyCase> &info)
-{
-    return info.param.name;
 }
 
 const QByteArray kBlock = QByteArray("0110050000000000") + "FAKE READER     "
@@ -48,6 +44,7 @@ const ReplyCase kAcknowledgements[] = {
     {"DR_LowerCaseLetters", onRow(rows::SendClock.serial), "$dr001O**\r", "0"},
     {"UR_ClockReply", onRow(rows::ReadDeviceClock.serial), "$UR00115122410300500**\r", "1"},
     {"UR_OtherLetters", onRow(rows::ReadDeviceClock.tcp), "$DR00115122410300500**\r", "0"},
+    {"UR_NotAClock", onRow(rows::ReadDeviceClock.serial), "$UR001AABBCCDDEEFF00**\r", "0"},
     {"UR_ShortReply", onRow(rows::ReadDeviceClock.tcp), "$UR001151224**\r", "-1"},
     {"LD_Acknowledged", onRow(rows::SendLcdMessage.serial), "$LD001O**\r", "1"},
     {"DT_OtherCommandsLetters", onRow(rows::TriggerRelay.tcp), "$ZT001O**\r", "0"},
@@ -56,7 +53,7 @@ const ReplyCase kAcknowledgements[] = {
     {"ZT_OtherReadersReplyNotTaken", onRow(rows::TriggerBell.serial), "$ZT002O**\r", "-1"},
     {"ZT_Silence", onRow(rows::TriggerBell.serial), {}, "-1"},
 };
-INSTANTIATE_TEST_SUITE_P(Clock, CommandReplies, ::testing::ValuesIn(kAcknowledgements), caseName);
+INSTANTIATE_TEST_SUITE_P(Clock, CommandReplies, ::testing::ValuesIn(kAcknowledgements), testsupport::caseName);
 
 const ReplyCase kLogCount[] = {
     {"CountMinusOne", onRow(rows::ReadLogCount.serial), "$RC001000250**\r", "249"},
@@ -70,7 +67,7 @@ const ReplyCase kLogCount[] = {
     {"ShortReply", onRow(rows::ReadLogCount.serial), "$RC001**\r", "-1"},
     {"Silence", onRow(rows::ReadLogCount.tcp), {}, "-1"},
 };
-INSTANTIATE_TEST_SUITE_P(RC, CommandReplies, ::testing::ValuesIn(kLogCount), caseName);
+INSTANTIATE_TEST_SUITE_P(RC, CommandReplies, ::testing::ValuesIn(kLogCount), testsupport::caseName);
 
 const ReplyCase kClearOfflineMemory[] = {
     {"Acknowledged", onRow(rows::ClearOfflineMemory.serial), "$EM001O**\r", "1"},
@@ -82,7 +79,7 @@ const ReplyCase kClearOfflineMemory[] = {
     {"ShortReply", onRow(rows::ClearOfflineMemory.tcp), "$EM00", "-1"},
     {"Silence", onRow(rows::ClearOfflineMemory.serial), {}, "-1"},
 };
-INSTANTIATE_TEST_SUITE_P(EM, CommandReplies, ::testing::ValuesIn(kClearOfflineMemory), caseName);
+INSTANTIATE_TEST_SUITE_P(EM, CommandReplies, ::testing::ValuesIn(kClearOfflineMemory), testsupport::caseName);
 
 const ReplyCase kEraseOfflineRecords[] = {
     {"OwnAcknowledgement", onRow(rows::EraseOfflineRecords.serial, 12), "$EM012O**\r", "1"},
@@ -94,7 +91,7 @@ const ReplyCase kEraseOfflineRecords[] = {
     {"NumberNotAsTheReaderWritesIt", onRow(rows::EraseOfflineRecords.tcp, 12), "$EM12 O**\r", "-1"},
     {"Silence", onRow(rows::EraseOfflineRecords.serial, 12), {}, "-1"},
 };
-INSTANTIATE_TEST_SUITE_P(EMDownload, CommandReplies, ::testing::ValuesIn(kEraseOfflineRecords), caseName);
+INSTANTIATE_TEST_SUITE_P(EMDownload, CommandReplies, ::testing::ValuesIn(kEraseOfflineRecords), testsupport::caseName);
 
 const ReplyCase kCounterAcknowledgements[] = {
     {"ES_Acknowledged", onRow(rows::EraseAllAccessCounters.serial), "$ES001O**\r", "1"},
@@ -116,7 +113,7 @@ const ReplyCase kCounterAcknowledgements[] = {
     {"WP_ShortReply", onRow(rows::WriteAccessCounter.tcp), "$WP001O", "-1"},
     {"WP_Silence", onRow(rows::WriteAccessCounter.tcp), {}, "-1"},
 };
-INSTANTIATE_TEST_SUITE_P(Counters, CommandReplies, ::testing::ValuesIn(kCounterAcknowledgements), caseName);
+INSTANTIATE_TEST_SUITE_P(Counters, CommandReplies, ::testing::ValuesIn(kCounterAcknowledgements), testsupport::caseName);
 
 const ReplyCase kReadAccessCounter[] = {
     {"Counters", onRow(rows::ReadAccessCounter.serial), "$RP001001020254**\r", "001020254"},
@@ -126,7 +123,7 @@ const ReplyCase kReadAccessCounter[] = {
     {"ShortReply", onRow(rows::ReadAccessCounter.tcp), "$RP00100102**\r", "ERROR"},
     {"Silence", onRow(rows::ReadAccessCounter.serial), {}, "ERROR"},
 };
-INSTANTIATE_TEST_SUITE_P(RP, CommandReplies, ::testing::ValuesIn(kReadAccessCounter), caseName);
+INSTANTIATE_TEST_SUITE_P(RP, CommandReplies, ::testing::ValuesIn(kReadAccessCounter), testsupport::caseName);
 
 const ReplyCase kEraseAllUsers[] = {
     {"Acknowledged", onRow(rows::EraseAllUsers.serial), "$EC001O**\r", "1"},
@@ -140,7 +137,7 @@ const ReplyCase kEraseAllUsers[] = {
     {"SilenceSerial", onRow(rows::EraseAllUsers.serial), {}, "0"},
     {"SilenceTcp", onRow(rows::EraseAllUsers.tcp), {}, "0"},
 };
-INSTANTIATE_TEST_SUITE_P(EC, CommandReplies, ::testing::ValuesIn(kEraseAllUsers), caseName);
+INSTANTIATE_TEST_SUITE_P(EC, CommandReplies, ::testing::ValuesIn(kEraseAllUsers), testsupport::caseName);
 
 const ReplyCase kLastCard[] = {
     {"Card", onRow(rows::GetLastCard.serial, 3), "$LL0030004000789**\r", "0004000789"},
@@ -150,7 +147,7 @@ const ReplyCase kLastCard[] = {
     {"ShortReply", onRow(rows::GetLastCard.tcp, 3), "$LL003**\r", "TIMEOUT"},
     {"Silence", onRow(rows::GetLastCard.serial, 3), {}, "TIMEOUT"},
 };
-INSTANTIATE_TEST_SUITE_P(LL, CommandReplies, ::testing::ValuesIn(kLastCard), caseName);
+INSTANTIATE_TEST_SUITE_P(LL, CommandReplies, ::testing::ValuesIn(kLastCard), testsupport::caseName);
 
 const ReplyCase kSendBellSlot[] = {
     {"Accepted", onRow(rows::SendBellSlot.serial), "$ZW001O**\r", "1"},
@@ -161,7 +158,7 @@ const ReplyCase kSendBellSlot[] = {
     {"ShortReply", onRow(rows::SendBellSlot.serial), "$ZW001", "0"},
     {"Silence", onRow(rows::SendBellSlot.tcp), {}, "0"},
 };
-INSTANTIATE_TEST_SUITE_P(ZW, CommandReplies, ::testing::ValuesIn(kSendBellSlot), caseName);
+INSTANTIATE_TEST_SUITE_P(ZW, CommandReplies, ::testing::ValuesIn(kSendBellSlot), testsupport::caseName);
 
 const ReplyCase kReadBellSlot[] = {
     {"WholeReply", onRow(rows::ReadBellSlot.serial), "$ZR001O2071050830**\r", "$ZR001O2071050830**\r"},
@@ -170,12 +167,12 @@ const ReplyCase kReadBellSlot[] = {
     {"ShortReply", onRow(rows::ReadBellSlot.tcp), "$ZR001O2071050830**", "TIMEOUT"},
     {"Silence", onRow(rows::ReadBellSlot.serial), {}, "TIMEOUT"},
 };
-INSTANTIATE_TEST_SUITE_P(ZR, CommandReplies, ::testing::ValuesIn(kReadBellSlot), caseName);
+INSTANTIATE_TEST_SUITE_P(ZR, CommandReplies, ::testing::ValuesIn(kReadBellSlot), testsupport::caseName);
 
 const ReplyCase kSettings[] = {
     {"DS_Accepted", onRow(rows::SendSettings.serial), "$DS001OK**\r", "1"},
     {"DS_StrayBytes", onRow(rows::SendSettings.tcp), "\x7f$DS001OK**\r", "1"},
-    {"DS_RefusalStillCarriesTheLetters", onRow(rows::SendSettings.tcp), "$DS001EE**\r", "1"},
+    {"DS_RefusalIsAFailure", onRow(rows::SendSettings.tcp), "$DS001EE**\r", "-1"},
     {"DS_OtherLetters", onRow(rows::SendSettings.serial), "$US001OK**\r", "-1"},
     {"DS_ShortReplySerial", onRow(rows::SendSettings.serial), "$DS001O**\r", "0"},
     {"DS_ShortReplyTcp", onRow(rows::SendSettings.tcp), "$DS001O**\r", "0"},
@@ -187,7 +184,7 @@ const ReplyCase kSettings[] = {
     {"US_ShortReply", onRow(rows::ReadSettings.serial), ("$US001" + kBlock).left(149), "0"},
     {"US_Silence", onRow(rows::ReadSettings.tcp), {}, "0"},
 };
-INSTANTIATE_TEST_SUITE_P(Settings, CommandReplies, ::testing::ValuesIn(kSettings), caseName);
+INSTANTIATE_TEST_SUITE_P(Settings, CommandReplies, ::testing::ValuesIn(kSettings), testsupport::caseName);
 
 TEST(SettingsBlockReply, Is142Characters)
 {

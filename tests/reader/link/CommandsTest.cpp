@@ -3,6 +3,8 @@
 
 #include "CommandCall.h"
 
+#include "suite/ReaderSettings.h"
+
 #include "reader/link/CommandRows.h"
 #include "platform/text/Cp1254.h"
 
@@ -113,18 +115,16 @@ TEST_P(Commands, BellSlotWrittenIsReadBackWhole)
 
 TEST_P(Commands, SettingsSentAreReadBackUnderTheNewNumber)
 {
-    reader::SettingsValues values;
-    values.OldID = 1;
-    values.NewID = 5;
+    DeviceRec values;
     values.RelayTime = 3;
-    values.LCDLine1 = QStringLiteral("Kapı 1");
+    DeviceRec::setText(values.LCDLine1, QStringLiteral("Kapı 1"));
     values.LocalTCPPort = 5600;
-    EXPECT_EQ(serial() ? commands->SendSettingsSerial(values) : commands->SendSettingsTcp(values), 1);
+    const QByteArray block = ReaderSettingsRules::SettingsBlock(values, 5, 0);
+    EXPECT_EQ(serial() ? commands->SendSettingsSerial(1, block) : commands->SendSettingsTcp(1, block), 1);
     ASSERT_NE(fake.reader(5), nullptr);
     EXPECT_EQ(serial() ? commands->ReadSettingsSerial(5) : commands->ReadSettingsTcp(5), 1);
     EXPECT_EQ(commands->SettingsReply(),
-              QStringLiteral("005") + platform::fromCp1254(reader::SettingsBlock(values))
-                  + QStringLiteral("**\r"));
+              QStringLiteral("005") + platform::fromCp1254(block) + QStringLiteral("**\r"));
 }
 
 TEST_P(Commands, SettingsReplyIsTakenFromTheDeviceNumberBehindStrayBytes)
@@ -155,18 +155,17 @@ void PrintTo(const UnsafeCase &c, std::ostream *os) { *os << c.name; }
 class UnsafeDisplayText : public LinkFixture,
                           public ::testing::WithParamInterface<std::tuple<UnsafeCase, Via>> {};
 
-TEST_P(UnsafeDisplayText, IsRefusedWithAMessageAndNothingIsSent)
+TEST_P(UnsafeDisplayText, IsRefusedAsAResultAndNothingIsSent)
 {
     const auto &[text, via] = GetParam();
     fake.clearLog();
     const int result = via == Via::Serial
         ? commands->SendLcdMessageSerial(1, text.line1, text.line2, 5)
         : commands->SendLcdMessageTcp(1, text.line1, text.line2, 5);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, reader::UnsafeText);
     spin(50);
     EXPECT_TRUE(fake.frames().isEmpty());
-    ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_EQ(prompt.last(), QStringLiteral("T:") + reader::ReaderCommands::unsafeTextMessage());
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 const UnsafeCase kUnsafe[] = {
@@ -185,14 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(Commands, SettingsWithAnUnsafeDisplayLineAreRefused)
 {
-    reader::SettingsValues values;
-    values.OldID = 1;
-    values.LCDLine1 = QStringLiteral("100%");
+    DeviceRec values;
+    DeviceRec::setText(values.LCDLine1, QStringLiteral("100%"));
+    const QByteArray block = ReaderSettingsRules::SettingsBlock(values, 1, 0);
     fake.clearLog();
-    EXPECT_EQ(serial() ? commands->SendSettingsSerial(values) : commands->SendSettingsTcp(values), -1);
+    EXPECT_EQ(serial() ? commands->SendSettingsSerial(1, block) : commands->SendSettingsTcp(1, block),
+              reader::UnsafeText);
     spin(50);
     EXPECT_TRUE(fake.frames().isEmpty());
-    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, Commands, ::testing::Values(Via::Serial, Via::Tcp),

@@ -2,8 +2,13 @@
 // end its wait, what silence and an unreadable transport give, and what is sent.
 
 #include "RowCall.h"
+#include "tests/support/CaseName.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace linktest;
 namespace rows = reader::rows;
@@ -12,8 +17,8 @@ namespace {
 
 class ScriptedExchange : public ::testing::Test {
 protected:
-    platform::ManualClock clock;
-    platform::ScopedClock scoped{clock};
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scoped{clock};
     ScriptedTransport transport{clock};
 };
 
@@ -26,7 +31,7 @@ struct RowCase {
     const char *silent; // the result for a silent reader
 };
 
-void PrintTo(const RowCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 const RowCase kRows[] = {
     {"SendClockSerial", &rows::SendClock.serial.exchange, onRow(rows::SendClock.serial), 1, 9, "-1"},
@@ -83,7 +88,7 @@ TEST_P(CommandRowWaits, WaitEndsOnlyOnceTheRowsByteCountWaits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, CommandRowWaits, ::testing::ValuesIn(kRows),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(ScriptedExchange, ReplyCountedWhenTheDeadlineIsReachedIsStillRead)
 {
@@ -101,6 +106,39 @@ TEST_F(ScriptedExchange, StaleInputIsDroppedBeforeTheRequestOnEveryTransport)
     }
 }
 
+// Events already pending run before the request, and input they deliver is dropped with the
+// rest, on both drain kinds.
+TEST_F(ScriptedExchange, InputDeliveredByPendingEventsIsDroppedBeforeTheRequest)
+{
+    for (const auto *row : {&rows::TriggerRelay.serial, &rows::TriggerRelay.tcp}) {
+        ScriptedTransport t(clock);
+        t.input = "$DT001O";
+        int ranBeforeSend = 0;
+        std::function<void(int)> deliver = [&](int left) {
+            t.input += "**\r$DT001O";
+            ranBeforeSend += t.sent.isEmpty() ? 1 : 0;
+            if (left > 0)
+                QTimer::singleShot(0, [&deliver, left] { deliver(left - 1); });
+        };
+        QTimer::singleShot(0, [&deliver] { deliver(4); });
+        EXPECT_EQ(onRow(*row)(t), "-1");
+        EXPECT_EQ(ranBeforeSend, 5);
+    }
+}
+
+// A source of events that never rests holds the drain only up to the row's passes.
+TEST_F(ScriptedExchange, DrainEndsAfterTheRowsPassesWhenEventsNeverStop)
+{
+    int ticksBeforeSend = 0;
+    QTimer busy;
+    busy.setInterval(0);
+    QObject::connect(&busy, &QTimer::timeout, [&] { ticksBeforeSend += transport.sent.isEmpty(); });
+    busy.start();
+    EXPECT_EQ(onRow(rows::TriggerRelay.serial)(transport), "-1");
+    EXPECT_EQ(transport.sent.size(), 1);
+    EXPECT_LE(ticksBeforeSend, rows::TriggerRelay.serial.exchange.drainPasses);
+}
+
 TEST_F(ScriptedExchange, FrameGoesOutOnceAfterThePurge)
 {
     onRow(rows::WriteAccessCounter.serial, 1, "00007001020254")(transport);
@@ -116,7 +154,6 @@ struct UnreadableCase {
     bool sends;         // whether a send is tried at all
 };
 
-void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
 
 const UnreadableCase kUnreadable[] = {
     {"TriggerRelay", onRow(rows::TriggerRelay.serial), "0", true},
@@ -147,6 +184,6 @@ TEST_P(UnreadableTransport, ReturnsAtOnceWithTheResultForAnyOtherReply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, UnreadableTransport, ::testing::ValuesIn(kUnreadable),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 } // namespace

@@ -2,10 +2,10 @@
 // the letters test, waits and time-outs, other readers' replies and stale input.
 
 #include "CommandCall.h"
+#include "tests/support/CaseName.h"
 
 #include "reader/link/CommandRows.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace linktest;
@@ -28,7 +28,7 @@ struct ReplyCase {
     int expected;
 };
 
-void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class RelayReplies : public LinkFixture,
                      public ::testing::WithParamInterface<std::tuple<ReplyCase, Via>> {};
@@ -58,18 +58,17 @@ const ReplyCase kRelayReplies[] = {
 INSTANTIATE_TEST_SUITE_P(
     Link, RelayReplies,
     ::testing::Combine(::testing::ValuesIn(kRelayReplies), ::testing::Values(Via::Serial, Via::Tcp)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
-    });
+    rowViaName);
 
 TEST_P(Exchange, SilentReaderGivesMinusOneAfterTheWait)
 {
     fake.setFault("DT", FakeFault::silence());
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = clock.monotonicMs();
     EXPECT_EQ(relay(), -1);
-    // The row's T is one second; the wait is real, so only its order is looked at.
-    EXPECT_GE(timer.elapsed(), 900);
+    // The row's T is one second: the wait ends at its deadline (or the millisecond after), not
+    // before.
+    EXPECT_GE(clock.monotonicMs() - start, 1000);
+    EXPECT_LE(clock.monotonicMs() - start, 1001);
     EXPECT_EQ(reader::rows::TriggerRelay.serial.exchange.timeoutSeconds, 1);
 }
 
@@ -100,12 +99,13 @@ TEST_P(Exchange, LateReplyDoesNotAnswerTheNextCommand)
     QSignalSpy sent(&fake, &testsupport::FakeReader::replySent);
     fake.setFault("DT", FakeFault::late(1300).once());
     EXPECT_EQ(relay(), -1);
-    ASSERT_TRUE(sent.wait(2000)); // the late "$DT001O" is now waiting on the link
+    // The late "$DT001O" is now waiting on the link.
+    ASSERT_TRUE(clock.waitFor([&] { return sent.count() == 1; }, 2000));
     fake.setFault("DT", FakeFault::silence());
     EXPECT_EQ(relay(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, Exchange, ::testing::Values(Via::Serial, Via::Tcp),
-                         [](const auto &info) { return std::string(viaName(info.param)); });
+                         viaCaseName);
 
 } // namespace

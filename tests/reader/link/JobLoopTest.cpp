@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"NoSteps", {}, {}, -1, O::Completed, 0, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(JobLoop, FailedStepCountedAfterTheQuestionWhenAsked)
+{
+    std::vector<int> progress;
+    reader::JobCallbacks callbacks;
+    callbacks.progress = [&](int value, int) { progress.push_back(value); };
+    callbacks.askToContinue = [&](const QString &) {
+        progress.push_back(-1); // the question
+        return progress.size() < 4;
+    };
+    const JobLoop loop(callbacks, JobLoop::FailedStepProgress::AfterQuestion);
+    const auto result = loop.run(4, [](int i) { return i == 1 || i == 2 ? S::Failed : S::Done; },
+                                 [](int) { return QStringLiteral("?"); });
+    EXPECT_EQ(result.outcome, O::Stopped);
+    // Step 1 failed, Yes, counted; step 2 failed, No: the bar stays at the steps before it.
+    EXPECT_EQ(progress, (std::vector<int>{0, 1, -1, 2, -1}));
+}
+
 TEST(JobLoop, WithoutCallbacksAFailureGoesOn)
 {
     const JobLoop loop;

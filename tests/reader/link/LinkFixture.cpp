@@ -1,12 +1,10 @@
 #include "LinkFixture.h"
 
-#include <QTest>
-
 namespace linktest {
 
 void LinkFixture::SetUp()
 {
-    scopedClock = std::make_unique<platform::ScopedClock>(clock);
+    scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
     ASSERT_TRUE(fake.listen());
     ASSERT_TRUE(fake.linkComPort(folder.path(), 1));
     settings.port = QString::number(fake.tcpPort());
@@ -15,7 +13,7 @@ void LinkFixture::SetUp()
     ASSERT_EQ(link->OpenSerialPort(), 1);
     link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
     ASSERT_TRUE(link->isSocketConnected());
-    spin(20); // the fake accepts the connection
+    ASSERT_TRUE(clock.waitFor([this] { return fake.connectionCount() == 1; }, 1000));
 }
 
 void LinkFixture::TearDown()
@@ -27,7 +25,7 @@ void LinkFixture::TearDown()
 
 void LinkFixture::spin(int ms)
 {
-    QTest::qWait(ms);
+    clock.run(ms);
 }
 
 } // namespace linktest

@@ -7,7 +7,7 @@
 #include "FixedLinkSettings.h"
 #include "RecordingLinkView.h"
 
-#include "platform/clock/Clock.h"
+#include "tests/support/TestClock.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace linktest {
 
@@ -30,16 +32,23 @@ inline const char *viaName(Via via)
 
 inline void PrintTo(Via via, std::ostream *os) { *os << viaName(via); }
 
+// Instance names: of a case by its transport, and of a (named row, transport) case.
+inline constexpr auto viaCaseName = [](const auto &info) { return std::string(viaName(info.param)); };
+inline constexpr auto rowViaName = [](const auto &info) {
+    return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
+};
+
 class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets the event loop run for ms milliseconds (fake's late replies, closes).
-    static void spin(int ms);
+    // Lets the event loop run for ms milliseconds of the test clock (fake's late replies,
+    // closes).
+    void spin(int ms);
 
-    platform::ManualClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
-    std::unique_ptr<platform::ScopedClock> scopedClock;
+    testsupport::TestClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
     testsupport::TempFolder folder;
     testsupport::ScriptedPrompt prompt;
     testsupport::FakeReader fake;

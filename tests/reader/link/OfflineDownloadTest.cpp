@@ -2,6 +2,7 @@
 // with the fake streaming its offline-record memory in chunks of different sizes.
 
 #include "LinkFixture.h"
+#include "tests/support/CaseName.h"
 #include "OfflinePasses.h"
 
 #include "reader/link/AccessRecordFiles.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkRow{"SerialOneByte", Via::Serial, 30, {1}, 0},
                       ChunkRow{"SerialSevenBytes", Via::Serial, 60, {7}, 0},
                       ChunkRow{"SerialRandom", Via::Serial, 200, {}, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 class MarkerSplitDownloadTest : public OfflineDownloadFixture,
                                 public ::testing::WithParamInterface<Via> {};
@@ -96,7 +97,7 @@ TEST_P(MarkerSplitDownloadTest, Completes)
 
 INSTANTIATE_TEST_SUITE_P(Transports, MarkerSplitDownloadTest,
                          ::testing::Values(Via::Serial, Via::Tcp),
-                         [](const auto &info) { return std::string(viaName(info.param)); });
+                         viaCaseName);
 
 class EndlessDownloadTest : public OfflineDownloadFixture,
                             public ::testing::WithParamInterface<Via> {};
@@ -110,8 +111,13 @@ TEST_P(EndlessDownloadTest, EndsAtTheDeadlineWithRecordsKept)
     streamer->setEndless(true);
     streamer->setChunkSize(32);
     streamer->setGapMs(2);
+    const qint64 start = clock.monotonicMs();
     const OfflineDownloadResult result = download(GetParam(), {600, 2000});
     streamer->setEndless(false);
+    // On the test clock the stream keeps its pace and the deadline comes on time, however
+    // slow the machine: a chunk every 2 ms up to the 600 ms deadline.
+    EXPECT_EQ(clock.monotonicMs() - start, 600);
+    EXPECT_GE(streamer->chunksSent(), 295);
     EXPECT_EQ(result.ending, Ending::Deadline);
     EXPECT_FALSE(result.complete());
     ASSERT_GT(result.records, 0);
@@ -119,7 +125,7 @@ TEST_P(EndlessDownloadTest, EndsAtTheDeadlineWithRecordsKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndlessDownloadTest, ::testing::Values(Via::Serial, Via::Tcp),
-                         [](const auto &info) { return std::string(viaName(info.param)); });
+                         viaCaseName);
 
 // After a download, the caller writes each record to the text files under the polled reader's
 // number, whatever number the records carry.

@@ -2,6 +2,7 @@
 // transport that delivers prepared chunks.
 
 #include "ChunkTransport.h"
+#include "tests/support/CaseName.h"
 #include "OfflinePasses.h"
 
 #include "reader/link/OfflineStream.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [generator] { return 1 + int(generator->bounded(200)); });
                     }},
         ChunkingRow{"Whole", [] { return std::function<int()>([] { return 1 << 30; }); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct SplitRow {
     const char *name;
@@ -102,7 +103,7 @@ TEST_P(MarkerSplitTest, EndMarkerFound)
 
 INSTANTIATE_TEST_SUITE_P(Splits, MarkerSplitTest,
                          ::testing::Values(SplitRow{"DollarThenFD", 1}, SplitRow{"DollarFThenD", 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(OfflineStream, MarkerSplitOverThreeOneByteChunks)
 {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedRow{"HourTwentyFive", piece("$DD0071", "0000000123", "050124250903"), 1},
         MalformedRow{"OtherReply", "$RC001000004**", 0},
         MalformedRow{"Noise", "\x01\x02**garbage*", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct CardRow {
     const char *name;
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CardRow{"Card2147483647", "2147483647", 2147483647},
                       CardRow{"Card2147483648", "2147483648", qint32(0x80000000u)},
                       CardRow{"Card4294967295", "4294967295", -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(OfflineStream, DeviceAndPassTypeByTheirLeadingDigits)
 {
@@ -273,8 +274,8 @@ protected:
                                     limits);
     }
 
-    platform::ManualClock clock;
-    platform::ScopedClock scoped{clock};
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scoped{clock};
     ChunkTransport transport{clock};
     OfflineLogTable table;
 };
@@ -365,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoRecordRow{"OnlyMalformed", true,
                                   {"$DD007100000012305012408090**\r$FD007**\r"},
                                   Ending::EndMarker}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // A second, shorter download leaves the first one's later entries as they were.
 TEST_F(OfflineRunTest, ShorterSecondDownloadKeepsLaterEntries)

@@ -79,16 +79,12 @@ TEST_F(Link, FailedSerialOpenGivesTwoAndStateThree)
     EXPECT_EQ(link->OpenSerialPortWith(0, QStringLiteral("38400,o,8,1")), 2);
 }
 
-TEST_F(Link, ShowPortStateWritesLabelAndButton)
+TEST_F(Link, ShowPortStatePassesTheStateToTheWindow)
 {
     link->ShowPortState(1);
-    EXPECT_EQ(view.label, QStringLiteral("On-Line"));
-    EXPECT_EQ(view.labelColour, QColor(128, 255, 128));
-    EXPECT_EQ(view.button, QStringLiteral("Kes"));
+    EXPECT_EQ(view.state, 1);
     link->ShowPortState(3);
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
-    EXPECT_EQ(view.labelColour, QColor(255, 128, 128));
-    EXPECT_EQ(view.button, QStringLiteral("Bağlan"));
+    EXPECT_EQ(view.state, 3);
 }
 
 TEST_F(Link, ClosedSerialPortReturnsAtOnceWithTheOtherReplyResultAndSendsNothing)
@@ -112,7 +108,7 @@ TEST_F(Link, ClosedSerialPortReturnsAtOnceWithTheOtherReplyResultAndSendsNothing
     EXPECT_EQ(c.GetLastCardSerial(1), QStringLiteral("ERROR"));
     EXPECT_EQ(c.SendBellSlotSerial(1, 1, 1, 1, 1, 8, 0), -1);
     EXPECT_EQ(c.ReadBellSlotSerial(1, 1, 1), QStringLiteral("ERROR"));
-    EXPECT_EQ(c.SendSettingsSerial(reader::SettingsValues{}), -1);
+    EXPECT_EQ(c.SendSettingsSerial(1, QByteArray(142, '0')), -1);
     EXPECT_EQ(c.ReadSettingsSerial(1), -1);
     EXPECT_TRUE(c.SettingsReply().isEmpty());
     spin(50);
@@ -126,8 +122,7 @@ TEST_F(Link, ClosePortClosesBothTransportsAndShowsItClosed)
     EXPECT_EQ(link->PortState(), 2);
     EXPECT_FALSE(link->isSerialOpen());
     EXPECT_FALSE(link->hasSocket());
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
-    EXPECT_EQ(view.button, QStringLiteral("Bağlan"));
+    EXPECT_EQ(view.state, 2);
     EXPECT_EQ(commands->TriggerRelayTcp(1), 0); // no socket: returns at once
 }
 
@@ -138,7 +133,7 @@ TEST_F(Link, ToggleOnAnOpenLinkClosesIt)
     EXPECT_EQ(link->PortState(), 2);
     EXPECT_FALSE(link->isSerialOpen());
     EXPECT_FALSE(link->isSocketConnected());
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
+    EXPECT_EQ(view.state, 2);
 }
 
 TEST_F(Link, ToggleOpeningSerialLeavesTheIndicatorAsItWas)
@@ -149,7 +144,7 @@ TEST_F(Link, ToggleOpeningSerialLeavesTheIndicatorAsItWas)
     EXPECT_EQ(link->PortState(), 1);
     EXPECT_TRUE(link->isSerialOpen());
     EXPECT_EQ(view.stateShows, shows);
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
+    EXPECT_EQ(view.state, 2);
 }
 
 TEST_F(Link, ToggleConnectsTcpAndShowsItOpen)
@@ -157,14 +152,24 @@ TEST_F(Link, ToggleConnectsTcpAndShowsItOpen)
     link->ClosePort();
     settings.serial = false;
     settings.ip = QStringLiteral("  127.0.0.1 ");
-    settings.port = QString::number(fake.tcpPort()) + QStringLiteral("abc");
+    settings.port = QString::number(fake.tcpPort());
     link->TogglePortConnection();
     EXPECT_EQ(link->PortState(), 1);
     EXPECT_TRUE(link->isSocketConnected());
-    EXPECT_EQ(view.label, QStringLiteral("On-Line"));
-    EXPECT_EQ(view.button, QStringLiteral("Kes"));
+    EXPECT_EQ(view.state, 1);
     spin(20);
     EXPECT_EQ(commands->TriggerBellTcp(1), 1);
+}
+
+TEST_F(Link, TcpPortTextWithLettersIsNoPort)
+{
+    link->ClosePort();
+    settings.serial = false;
+    settings.port = QString::number(fake.tcpPort()) + QStringLiteral("abc");
+    link->TogglePortConnection();
+    EXPECT_EQ(link->PortState(), 2);
+    EXPECT_FALSE(link->isSocketConnected());
+    EXPECT_EQ(view.state, 2);
 }
 
 TEST_F(Link, TcpPortBeyondSixteenBitsIsNotTried)
@@ -175,7 +180,7 @@ TEST_F(Link, TcpPortBeyondSixteenBitsIsNotTried)
     link->TogglePortConnection();
     EXPECT_EQ(link->PortState(), 2);
     EXPECT_FALSE(link->isSocketConnected());
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
+    EXPECT_EQ(view.state, 2);
 }
 
 TEST_F(Link, RefusedTcpConnectionLeavesTheLinkClosed)
@@ -187,10 +192,12 @@ TEST_F(Link, RefusedTcpConnectionLeavesTheLinkClosed)
     closed.close();
     settings.serial = false;
     settings.port = QString::number(port);
+    const qint64 start = platform::Clock::instance().monotonicMs();
     link->TogglePortConnection();
     EXPECT_EQ(link->PortState(), 2);
     EXPECT_FALSE(link->isSocketConnected());
-    EXPECT_EQ(view.button, QStringLiteral("Bağlan"));
+    // A refusal ends the connect at once: no attempt waits out its second.
+    EXPECT_LT(platform::Clock::instance().monotonicMs() - start, 1000);
 }
 
 TEST_F(Link, DroppedTcpConnectionShowsOffLineAndStateTwo)
@@ -200,8 +207,7 @@ TEST_F(Link, DroppedTcpConnectionShowsOffLineAndStateTwo)
     fake.setFault("DT", testsupport::FakeFault::drop());
     EXPECT_EQ(commands->TriggerRelayTcp(1), -1); // the waiting command runs into its time-out
     EXPECT_EQ(link->PortState(), 2);
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
-    EXPECT_EQ(view.button, QStringLiteral("Bağlan"));
+    EXPECT_EQ(view.state, 2);
     EXPECT_TRUE(link->hasSocket()); // rebuilt, ready for the next connect
 
     fake.clearFaults();
@@ -219,7 +225,7 @@ TEST_F(Link, DroppedConnectionWhileIdleIsSeenByTheEventLoop)
     fake.dropConnections();
     spin(100);
     EXPECT_EQ(link->PortState(), 2);
-    EXPECT_EQ(view.label, QStringLiteral("Off-Line"));
+    EXPECT_EQ(view.state, 2);
 }
 
 TEST_F(Link, SocketErrorSetsStateTwoWithoutShowingIt)
@@ -228,7 +234,7 @@ TEST_F(Link, SocketErrorSetsStateTwoWithoutShowingIt)
     link->ShowPortState(1);
     link->Socket_Error();
     EXPECT_EQ(link->PortState(), 2);
-    EXPECT_EQ(view.label, QStringLiteral("On-Line"));
+    EXPECT_EQ(view.state, 1);
     EXPECT_TRUE(link->hasSocket());
     EXPECT_FALSE(link->isSocketConnected());
 }
@@ -253,17 +259,22 @@ TEST(LinkStart, StateZeroAndSocketReady)
     EXPECT_EQ(link.serialSettings(), QStringLiteral("38400,o,8,1"));
 }
 
-TEST(LinkStart, BusyActsOnTheMainWindowGivenToTheLink)
+TEST(LinkStart, BusyGoesToTheStateTheWindowGave)
 {
     FixedLinkSettings settings;
     RecordingLinkView view;
-    QWidget window;
-    ReaderLink link(QStringLiteral("/nonexistent"), settings, view, &window);
+    struct Counting : reader::BusyState {
+        int begins = 0;
+        void BeginBusy() override { ++begins; reader::BusyState::BeginBusy(); }
+    } shown;
+    ReaderLink link(QStringLiteral("/nonexistent"), settings, view, &shown);
     link.BeginBusy();
     link.BeginBusy();
-    EXPECT_FALSE(window.isEnabled());
+    EXPECT_EQ(shown.begins, 2);
+    EXPECT_TRUE(shown.isBusy());
     link.EndBusy();
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(shown.isBusy());
+    EXPECT_FALSE(link.busy().isBusy());
 }
 
 } // namespace

@@ -8,22 +8,17 @@ namespace linktest {
 
 class RecordingLinkView : public reader::LinkView {
 public:
-    QString label = QStringLiteral("Off-Line");
-    QColor labelColour;
-    QString button = QStringLiteral("Bağlan");
+    // The state last shown; 0 before any (the window's design shows the link down).
+    qint16 state = 0;
     int stateShows = 0;
     QString deviceClock;
 
-    void showLinkState(const QString &labelText, const QColor &colour,
-                       const QString &buttonText) override
+    void showPortState(qint16 shown) override
     {
-        label = labelText;
-        labelColour = colour;
-        button = buttonText;
+        state = shown;
         ++stateShows;
     }
     void showDeviceClock(const QString &text) override { deviceClock = text; }
-    QString translate(const QString &turkish) const override { return QStringLiteral("T:") + turkish; }
 };
 
 } // namespace linktest

@@ -4,7 +4,7 @@
 // wait, and a wait that moves the manual clock to its deadline instead of sleeping. Every
 // deadline asked for is kept, so a test sees how long a command would have waited.
 
-#include "platform/clock/Clock.h"
+#include "tests/support/TestClock.h"
 #include "reader/link/Transport.h"
 
 #include <QList>
@@ -13,7 +13,7 @@ namespace linktest {
 
 class ScriptedTransport : public reader::Transport {
 public:
-    explicit ScriptedTransport(platform::ManualClock &clock) : m_clock(clock) {}
+    explicit ScriptedTransport(testsupport::TestClock &clock) : m_clock(clock) {}
 
     bool readable = true;
     QByteArray input;           // waiting now
@@ -54,7 +54,7 @@ protected:
     QIODevice *device() const override { return nullptr; }
 
 private:
-    platform::ManualClock &m_clock;
+    testsupport::TestClock &m_clock;
 };
 
 } // namespace linktest

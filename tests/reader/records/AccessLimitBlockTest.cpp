@@ -1,4 +1,5 @@
 #include "reader/records/AccessLimitBlock.h"
+#include "tests/support/CaseName.h"
 
 #include <QDateTime>
 
@@ -46,7 +47,7 @@ struct BlockCase {
     bool readsBack = true; // false: a field a reader could not hand back as a number
 };
 
-void PrintTo(const BlockCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class BuildBlock : public ::testing::TestWithParam<BlockCase> {};
 
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Gecis Sinirlama Tipi", 1}, {"Gecis Sayisi", QStringLiteral("abc")},
                    {"Baslangic Tarihi", QStringLiteral("not a date")}, {"Bitis Tarihi", date(2016, 1, 1)}},
                   "011000000000010116"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // The weekday mask is read back in the bit order it is written, so no day moves on a round trip.
 class WeekdayRoundTrip : public ::testing::TestWithParam<int> {};
@@ -220,7 +221,6 @@ struct ReceivedCase {
     QVariantMap columns;
 };
 
-void PrintTo(const ReceivedCase &c, std::ostream *os) { *os << c.name; }
 
 class ReceivedBlock : public ::testing::TestWithParam<ReceivedCase> {};
 
@@ -273,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Gecis Sinirlama Tipi", 9}, {"Ek Saat", 1}, {"Gecis Sayisi", 0}}},
         ReceivedCase{"lettersInPassCountLeaveItOut", "0010A0000000000000",
                      {{"Gecis Sinirlama Tipi", 0}, {"Ek Saat", 1}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace

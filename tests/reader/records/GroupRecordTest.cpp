@@ -1,4 +1,5 @@
 #include "reader/records/GroupRecord.h"
+#include "tests/support/CaseName.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,7 @@ struct GroupCase {
     QByteArray record;
 };
 
-void PrintTo(const GroupCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class BuildGroup : public ::testing::TestWithParam<GroupCase> {};
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Bitis Tarihi", QStringLiteral("2016-01-01 00:00:00")}},
                   "128011005010114010116"},
         GroupCase{"nullLimitColumnsKeepWidth", {{"Grup No", 255}}, "255001000000000000000"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(GroupRecord, ReadsBackWhatWasSent)
 {

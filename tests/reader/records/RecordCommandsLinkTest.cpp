@@ -174,7 +174,7 @@ TEST_P(RecordTransports, EraseEmptiesTheGroupMemory)
     EXPECT_TRUE(fake.reader(1)->groups.isEmpty());
 }
 
-TEST_P(RecordTransports, UnsafeNameIsRefusedWithAMessageAndNothingIsSent)
+TEST_P(RecordTransports, UnsafeNameIsRefusedAsAResultAndNothingIsSent)
 {
     const QString names[] = {QStringLiteral("Ali*"), QStringLiteral("%NC"), QStringLiteral("$"),
                              QStringLiteral("Ay\rşe"), QStringLiteral("Ay\nşe"), QStringLiteral("A\tB")};
@@ -186,11 +186,10 @@ TEST_P(RecordTransports, UnsafeNameIsRefusedWithAMessageAndNothingIsSent)
             prompt.shown.clear();
             const qint16 result = serial() ? recordCommands->SendUserRecordSerial(1, user, true, true)
                                            : recordCommands->SendUserRecordTcp(1, user, true, true);
-            EXPECT_EQ(result, -1) << name.toStdString();
+            EXPECT_EQ(result, reader::UnsafeText) << name.toStdString();
             spin(30);
             EXPECT_TRUE(fake.frames().isEmpty()) << name.toStdString();
-            ASSERT_EQ(prompt.shown.size(), 1);
-            EXPECT_EQ(prompt.last(), QStringLiteral("T:") + reader::ReaderCommands::unsafeTextMessage());
+            EXPECT_TRUE(prompt.shown.isEmpty());
         }
     }
     EXPECT_TRUE(fake.reader(1)->users.isEmpty());

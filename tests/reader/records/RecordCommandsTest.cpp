@@ -1,4 +1,5 @@
 #include "reader/records/RecordCommands.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ struct CountCase {
     QByteArray payload;
 };
 
-void PrintTo(const CountCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class UserCountPayload : public ::testing::TestWithParam<CountCase> {};
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"one", 1, "00001"}, CountCase{"highestId", 12, "00012"},
                       CountCase{"maxUserId", 60000, "60000"}, CountCase{"aboveMaxUserId", 60001, "60000"},
                       CountCase{"farAboveMaxUserId", 2147483647, "60000"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // Acknowledged commands: the reply is addressed to reader 1 unless a row says otherwise.
 struct AckCase {
@@ -47,7 +48,6 @@ struct AckCase {
     int result;
 };
 
-void PrintTo(const AckCase &c, std::ostream *os) { *os << c.name; }
 
 class AckReply : public ::testing::TestWithParam<AckCase> {};
 
@@ -104,7 +104,6 @@ struct ReadUserCase {
     QByteArray result; // empty: the reply itself
 };
 
-void PrintTo(const ReadUserCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadUserReply : public ::testing::TestWithParam<ReadUserCase> {};
 
@@ -135,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadUserCase{"cardFieldCut", "$UC00100042", ReplyError},
         ReadUserCase{"seventyBytesWithoutFrame", QByteArray(70, '0'), ReplyError},
         ReadUserCase{"empty", QByteArray(), ReplyError}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // "TS" asked of reader 1 for group 5.
 QByteArray tsReply(const QByteArray &device, const QByteArray &group)
@@ -149,7 +148,6 @@ struct ReadGroupCase {
     QByteArray result; // empty: the reply itself
 };
 
-void PrintTo(const ReadGroupCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadGroupReply : public ::testing::TestWithParam<ReadGroupCase> {};
 
@@ -171,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadGroupCase{"shortReply", tsReply("001", "005").left(20), ReplyError},
                       ReadGroupCase{"withoutFrame", QByteArray(29, '5'), ReplyError},
                       ReadGroupCase{"empty", QByteArray(), ReplyError}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct EraseCase {
     const char *name;
@@ -179,7 +177,6 @@ struct EraseCase {
     int result;
 };
 
-void PrintTo(const EraseCase &c, std::ostream *os) { *os << c.name; }
 
 class EraseGroupsReply : public ::testing::TestWithParam<EraseCase> {};
 
@@ -198,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EraseCase{"lettersWithoutDeviceNumber", "$TE0", 1},
                       EraseCase{"anotherCommandsReply", "$DC001O**\r", -1},
                       EraseCase{"empty", "", -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace

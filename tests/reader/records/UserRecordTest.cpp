@@ -1,4 +1,5 @@
 #include "reader/records/UserRecord.h"
+#include "tests/support/CaseName.h"
 
 #include "reader/records/RecordCommands.h"
 
@@ -20,7 +21,7 @@ struct UserCase {
     QByteArray record;
 };
 
-void PrintTo(const UserCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class BuildUser : public ::testing::TestWithParam<UserCase> {};
 
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {.id = 5000000000LL, .cardId = -3000000000LL, .password = 4294967296LL, .groupNumber = 70000},
                  false, false,
                  "00000" "0000000000" "00000000" "       " " " "       " "00" "001" + kZeros18}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(UserRecord, TurkishNamesKeepEveryFieldInPlace)
 {
@@ -136,7 +137,6 @@ struct ReadBackCase {
     QVariantMap columns;
 };
 
-void PrintTo(const ReadBackCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadBackUser : public ::testing::TestWithParam<ReadBackCase> {};
 
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Kart ID", 40000}, {"Sifre", 0}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 0},
                       {"Gecis Sinirlama Tipi", 4}, {"Ek Saat", 1}, {"Gecis Sayisi", 3},
                       {"Baslangic Saati", storedTime(8, 30)}, {"Bitis Saati", storedTime(17, 0)}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(UserRecord, EmptySlotAndRights)
 {

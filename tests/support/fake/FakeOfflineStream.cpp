@@ -1,5 +1,7 @@
 #include "tests/support/fake/FakeOfflineStream.h"
 
+#include "tests/support/TestClock.h"
+
 namespace testsupport {
 
 namespace {
@@ -13,8 +15,6 @@ QByteArray twoDigits(int value)
 
 FakeOfflineStream::FakeOfflineStream(FakeReader &fake) : QObject(&fake)
 {
-    m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, &FakeOfflineStream::sendChunk);
     fake.setStreamer("DD", [this](const FakeFrame &frame, FakeReaderState &state,
                                   const FakeWriter &write) { start(frame, state, write); });
 }
@@ -71,7 +71,18 @@ void FakeOfflineStream::start(const FakeFrame &frame, FakeReaderState &state,
     } else {
         m_pending = stream(state.offlineRecords, frame.device);
     }
-    m_timer.start();
+    ++m_generation;
+    m_streaming = true;
+    scheduleChunk();
+}
+
+void FakeOfflineStream::scheduleChunk()
+{
+    const int generation = m_generation;
+    TestClock::singleShot(m_gapMs, this, [this, generation] {
+        if (generation == m_generation)
+            sendChunk();
+    });
 }
 
 int FakeOfflineStream::nextSize()
@@ -91,13 +102,14 @@ void FakeOfflineStream::sendChunk()
     }
     const QByteArray chunk = m_pending.mid(m_at, nextSize());
     if (chunk.isEmpty() || !m_write || !m_write(chunk)) {
-        m_timer.stop();
+        m_streaming = false;
         m_write = nullptr;
         return;
     }
     m_at += chunk.size();
     ++m_chunksSent;
     m_bytesSent += chunk.size();
+    scheduleChunk();
 }
 
 } // namespace testsupport

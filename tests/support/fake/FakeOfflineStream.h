@@ -12,7 +12,6 @@
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
-#include <QTimer>
 
 namespace testsupport {
 
@@ -26,13 +25,14 @@ public:
     void setChunkSizes(const QList<int> &sizes);
     // Sizes from 1 to maxBytes, drawn from a generator seeded with seed.
     void setRandomChunks(quint32 seed, int maxBytes);
-    // The pause between chunks (0: one chunk per pass of the event loop).
-    void setGapMs(int ms) { m_timer.setInterval(ms); }
+    // The pause between chunks (0: one chunk per pass of the event loop), on the test
+    // clock's time when one is installed.
+    void setGapMs(int ms) { m_gapMs = ms; }
     // Repeats the records without end and never sends "$FD".
     void setEndless(bool endless) { m_endless = endless; }
 
     // A stream is being sent.
-    bool streaming() const { return m_timer.isActive(); }
+    bool streaming() const { return m_streaming; }
     int chunksSent() const { return m_chunksSent; }
     qint64 bytesSent() const { return m_bytesSent; }
 
@@ -44,10 +44,13 @@ public:
 
 private:
     void start(const FakeFrame &frame, FakeReaderState &state, const FakeWriter &write);
+    void scheduleChunk();
     void sendChunk();
     int nextSize();
 
-    QTimer m_timer;
+    int m_gapMs = 0;
+    bool m_streaming = false;
+    int m_generation = 0; // a chunk set for an earlier stream is not sent
     FakeWriter m_write;
     QByteArray m_pending;
     qsizetype m_at = 0;

@@ -1,5 +1,7 @@
 #include "tests/support/fake/FakeReader.h"
 
+#include "tests/support/TestClock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -9,15 +11,22 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 namespace {
+
+// What the slave side of a pseudo-terminal holds unread in raw mode.
+constexpr int kPtySlaveBuffer = 4095;
 
 bool isThreeDigits(const QByteArray &text)
 {
@@ -230,10 +239,26 @@ void FakeReader::onPtyData()
             break;
         m_ptyBuffer.append(chunk, n);
     }
-    const int master = m_master;
-    takeFrames(m_ptyBuffer, [master](const QByteArray &bytes) {
-        return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    }, nullptr);
+    takeFrames(m_ptyBuffer, [this](const QByteArray &bytes) { return writePty(bytes); }, nullptr);
+}
+
+bool FakeReader::writePty(const QByteArray &bytes)
+{
+    int before = 0;
+    ::ioctl(m_slave, FIONREAD, &before);
+    const bool written =
+        ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    // The terminal hands the bytes to the slave side later, on a kernel worker: wait until
+    // the slave can read them (or its buffer is full), so that an answer is on the line when
+    // the fake returns, as a socket's is.
+    const int target = std::min<qsizetype>(before + bytes.size(), kPtySlaveBuffer);
+    QElapsedTimer waited;
+    waited.start();
+    for (int waiting = 0; written && waited.elapsed() < 200; ::usleep(20)) {
+        if (::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting >= target)
+            break;
+    }
+    return written;
 }
 
 void FakeReader::takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket *socket)
@@ -338,7 +363,7 @@ void FakeReader::send(const QByteArray &reply, const Writer &write, int delayMs,
         if (at <= 0)
             deliver();
         else
-            QTimer::singleShot(at, this, deliver);
+            TestClock::singleShot(at, this, deliver);
     }
 }
 

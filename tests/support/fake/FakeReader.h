@@ -56,6 +56,8 @@ public:
     quint16 tcpPort() const;
     // Closes every accepted connection (the server keeps listening).
     void dropConnections();
+    // Connections accepted and still open.
+    int connectionCount() const { return int(m_sockets.size()); }
 
     // Opens a pseudo-terminal for the serial side; its slave path.
     bool openPseudoTerminal();
@@ -99,6 +101,7 @@ private:
     void onNewConnection();
     void onSocketData(QTcpSocket *socket);
     void onPtyData();
+    bool writePty(const QByteArray &bytes);
     void takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket *socket);
     void answer(const FakeFrame &frame, const Writer &write, QTcpSocket *socket);
     void send(const QByteArray &reply, const Writer &write, int delayMs, int pieceSize,

@@ -1,0 +1,69 @@
+#include "admin/personnel/GroupRights.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <algorithm>
+
+using platform::db::Connection;
+using platform::db::Recordset;
+
+namespace GroupRights {
+
+namespace {
+
+const QString DeleteGroupRights =
+    QStringLiteral("Delete * From UsersAccess Where ID IN ( SELECT ID FROM Users Where [Grup No] = ? )");
+
+Result failed(Connection &db, const QString &error)
+{
+    if (db.inTransaction())
+        db.rollbackTrans();
+    return {Outcome::Failed, error};
+}
+
+} // namespace
+
+Result grant(Connection &db, const QVariant &group, QList<int> devices, bool entry, bool exit)
+{
+    std::sort(devices.begin(), devices.end());
+    if (!db.beginTrans())
+        return {Outcome::Failed, db.errorText()};
+    Recordset users;
+    if (!users.open(db,
+                    QStringLiteral("Select Users.ID, Users.[Kart ID] From Users Where Users.[Grup No] = ? "
+                                   "Order By Users.ID"),
+                    Recordset::LockType::ReadOnly, {group}))
+        return failed(db, users.errorText());
+    if (users.recordCount() < 1) {
+        db.rollbackTrans();
+        return {Outcome::NoUsers, QString()};
+    }
+    if (db.execute(DeleteGroupRights, {group}) < 0)
+        return failed(db, db.errorText());
+    const QString insert = QStringLiteral(
+        "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) VALUES (?, ?, ?, ?, ?)");
+    for (; !users.eof(); users.moveNext()) {
+        const QVariant id = users.value(0);
+        const QVariant card = users.value(1);
+        for (int device : std::as_const(devices))
+            if (db.execute(insert, {id, card, device, entry, exit}) < 0)
+                return failed(db, db.errorText());
+    }
+    if (!db.commitTrans())
+        return failed(db, db.errorText());
+    return {};
+}
+
+Result revokeAll(Connection &db, const QVariant &group)
+{
+    if (!db.beginTrans())
+        return {Outcome::Failed, db.errorText()};
+    if (db.execute(DeleteGroupRights, {group}) < 0)
+        return failed(db, db.errorText());
+    if (!db.commitTrans())
+        return failed(db, db.errorText());
+    return {};
+}
+
+} // namespace GroupRights

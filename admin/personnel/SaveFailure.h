@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class Language;
+
+namespace platform::db {
+class Recordset;
+}
+
+// The messages of a write the database refused, shared by the personnel pages.
+namespace personnel {
+
+// The refusal was a second row for a unique index (an ID, a card number, a group number).
+bool isDuplicateKey(const platform::db::Recordset &rs);
+// "Kayıt yapılamadı: <the database's reason>".
+QString saveFailureMessage(const Language &language, const platform::db::Recordset &rs);
+// A value the column cannot take: the column and the reason.
+QString refusedValueMessage(const Language &language, const QString &column,
+                            const platform::db::Recordset &rs);
+
+} // namespace personnel

@@ -1,0 +1,234 @@
+#include "admin/personnel/UserRightsPanel.h"
+
+#include "platform/ui/ControlName.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+using platform::ui::named;
+using platform::db::Recordset;
+using platform::ui::twips;
+
+namespace {
+
+struct Column {
+    const char *name;
+    int width; // twips; 0 keeps the bound width
+    bool translated;
+};
+constexpr Column RightsColumns[] = {{"ID", 600, false},
+                                    {"Kart ID", 950, true},
+                                    {"Cihaz No", 0, false},
+                                    {"Giris", 500, true},
+                                    {"Cikis", 500, true}};
+
+const QString ViewSql = QStringLiteral("Select ID, [Kart ID], [Cihaz No], Giris, Cikis From UsersAccess "
+                                       "Where ID = ? Order By ID, [Cihaz No]");
+
+} // namespace
+
+UserRightsPanel::UserRightsPanel(MainData &data, const Language &language, QWidget *parent)
+    : QGroupBox(QStringLiteral("Bu Kullanıcı İçin Cihaz İzinleri:"), parent),
+      m_data(data),
+      m_language(language)
+{
+    setObjectName(QStringLiteral("frUsersAccess"));
+    datUsersAccess = named(new platform::grid::RecordsetModel(this), QStringLiteral("datUsersAccess"));
+    datUsersAccess->setRecordset(&m_data.UsersAccessRecordset);
+    grdUsersAccess = named(new QTableView(this), QStringLiteral("grdUsersAccess"));
+    grdUsersAccess->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdUsersAccess->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdUsersAccess->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdUsersAccess->verticalHeader()->setDefaultSectionSize(20);
+    datUsersAccess->attachView(grdUsersAccess);
+
+    auto *caption = named(new QLabel(QStringLiteral("Cihaz No:"), this), QStringLiteral("lblDeviceList"));
+    cmbDeviceList = named(new QComboBox(this), QStringLiteral("cmbDeviceList"));
+    for (int device = 1; device <= 255; ++device)
+        cmbDeviceList->addItem(QString::number(device));
+    chkInput = named(new QCheckBox(QStringLiteral("Giriş (Cihaz)"), this), QStringLiteral("chkInput"));
+    chkOutput = named(new QCheckBox(QStringLiteral("Çıkış (İkinci Okuyucu)"), this),
+                      QStringLiteral("chkOutput"));
+    auto button = [this](const QString &name, const QString &text, void (UserRightsPanel::*handler)()) {
+        auto *b = named(new QPushButton(text, this), name);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    cmdAddDevice = button(QStringLiteral("cmdAddDevice"), QStringLiteral("Ekle"),
+                          &UserRightsPanel::cmdAddDevice_Click);
+    cmdUpdateUDevice = button(QStringLiteral("cmdUpdateUDevice"), QStringLiteral("Kaydet"),
+                              &UserRightsPanel::cmdUpdateUDevice_Click);
+    cmdDeleteDevice = button(QStringLiteral("cmdDeleteDevice"), QStringLiteral("Sil"),
+                             &UserRightsPanel::cmdDeleteDevice_Click);
+    cmdDeleteDevicesAll = button(QStringLiteral("cmdDeleteDevicesAll"), QStringLiteral("Tüm İzinleri Sil"),
+                                 &UserRightsPanel::cmdDeleteDevicesAll_Click);
+
+    auto *side = new QGridLayout;
+    side->addWidget(caption, 0, 0);
+    side->addWidget(cmbDeviceList, 0, 1);
+    side->addWidget(chkInput, 1, 0, 1, 2);
+    side->addWidget(chkOutput, 2, 0, 1, 2);
+    side->addWidget(cmdAddDevice, 3, 0);
+    side->addWidget(cmdUpdateUDevice, 3, 1);
+    side->addWidget(cmdDeleteDevice, 4, 0);
+    side->addWidget(cmdDeleteDevicesAll, 4, 1);
+    side->setRowStretch(5, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(grdUsersAccess, 1);
+    layout->addLayout(side);
+
+    connect(&m_data.UsersAccessRecordset, &Recordset::moveComplete, this,
+            &UserRightsPanel::datUsersAccess_MoveComplete);
+    setFullRights(false);
+}
+
+QString UserRightsPanel::T(const QString &text) const
+{
+    return m_language.Translate(text);
+}
+
+void UserRightsPanel::setFullRights(bool fullRights)
+{
+    m_fullRights = fullRights;
+    for (QPushButton *b : {cmdAddDevice, cmdUpdateUDevice, cmdDeleteDevice, cmdDeleteDevicesAll})
+        b->setEnabled(fullRights);
+}
+
+void UserRightsPanel::OpenUserRightsView(const QVariant &userId)
+{
+    m_userId = userId;
+    reopen();
+}
+
+void UserRightsPanel::reopen()
+{
+    Recordset &rights = m_data.UsersAccessRecordset;
+    rights.open(m_data.MainConnection, ViewSql, Recordset::LockType::Optimistic, {m_userId});
+    datUsersAccess->setRecordset(&rights);
+    RefreshUsersAccessGrid();
+}
+
+void UserRightsPanel::RefreshUsersAccessGrid()
+{
+    const Recordset *rs = datUsersAccess->recordset();
+    for (const Column &column : RightsColumns) {
+        const QString name = QString::fromUtf8(column.name);
+        const int index = rs ? rs->fieldIndex(name) : -1;
+        if (column.width > 0 && index >= 0 && index < datUsersAccess->columnCount())
+            grdUsersAccess->horizontalHeader()->resizeSection(index, twips(column.width));
+        if (column.translated)
+            datUsersAccess->setColumnCaption(name, T(name));
+    }
+    datUsersAccess->setYesNoTexts(T(QStringLiteral("Evet")), T(QStringLiteral("Hayır")));
+}
+
+int UserRightsPanel::chosenDevice() const
+{
+    return qMax(0, cmbDeviceList->currentIndex()) + 1;
+}
+
+void UserRightsPanel::cmdAddDevice_Click()
+{
+    if (!m_fullRights || !m_currentUser)
+        return;
+    const std::optional<User> user = m_currentUser();
+    if (!user || user->id.isNull())
+        return;
+    const int device = chosenDevice();
+    const bool entry = chkInput->checkState() == Qt::Checked;
+    const bool exit = chkOutput->checkState() == Qt::Checked;
+    // The pair is kept unique: an existing row is changed with Save only.
+    Recordset pair;
+    pair.open(m_data.MainConnection,
+              QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ?"),
+              Recordset::LockType::ReadOnly, {user->id, device});
+    if (pair.state() != 1 || !pair.eof())
+        return;
+    Recordset &rights = m_data.UsersAccessRecordset;
+    if (!rights.addNew())
+        return;
+    rights.setValue(QStringLiteral("ID"), user->id);
+    rights.setValue(QStringLiteral("Kart ID"), user->cardId);
+    rights.setValue(QStringLiteral("Cihaz No"), device);
+    rights.setValue(QStringLiteral("Giris"), entry);
+    rights.setValue(QStringLiteral("Cikis"), exit);
+    if (!rights.update())
+        rights.cancelUpdate();
+    rights.requery();
+    datUsersAccess->setRecordset(&rights);
+    RefreshUsersAccessGrid();
+    rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device), Recordset::FindStart::FirstRow);
+}
+
+void UserRightsPanel::cmdUpdateUDevice_Click()
+{
+    Recordset &rights = m_data.UsersAccessRecordset;
+    if (!m_fullRights || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
+        return;
+    const std::optional<User> user = m_currentUser ? m_currentUser() : std::nullopt;
+    if (user && !user->id.isNull()) {
+        rights.setValue(QStringLiteral("ID"), user->id);
+        rights.setValue(QStringLiteral("Kart ID"), user->cardId);
+    }
+    rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked);
+    rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked);
+    if (!rights.update())
+        rights.cancelUpdate();
+    rights.requery();
+    datUsersAccess->setRecordset(&rights);
+    RefreshUsersAccessGrid();
+}
+
+void UserRightsPanel::cmdDeleteDevice_Click()
+{
+    Recordset &rights = m_data.UsersAccessRecordset;
+    if (!m_fullRights || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
+        return;
+    if (!rights.deleteCurrent())
+        return;
+    rights.moveNext();
+    if (rights.eof() && rights.recordCount() > 0)
+        rights.moveLast();
+}
+
+void UserRightsPanel::cmdDeleteDevicesAll_Click()
+{
+    if (!m_fullRights)
+        return;
+    if (platform::Prompt::instance().message(
+            T(QStringLiteral("Tüm cihazları izin listesinden silmek istiyor musunuz")) + QStringLiteral("?"),
+            platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
+        != platform::PromptAnswer::Yes)
+        return;
+    // The shown user's rows only; without a user nothing is deleted.
+    if (m_userId.isNull())
+        return;
+    m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId});
+    reopen();
+    m_data.UsersAccessRecordset.moveLast();
+}
+
+void UserRightsPanel::datUsersAccess_MoveComplete()
+{
+    const Recordset &rights = m_data.UsersAccessRecordset;
+    // A row being added shows nothing yet.
+    if (rights.state() != 1 || rights.bof() || rights.eof() || rights.editMode() == Recordset::EditMode::Adding)
+        return;
+    const int device = rights.value(QStringLiteral("Cihaz No")).toInt();
+    cmbDeviceList->setCurrentIndex(device > 0 && device <= cmbDeviceList->count() ? device - 1 : 0);
+    chkInput->setChecked(rights.value(QStringLiteral("Giris")).toInt() != 0);
+    chkOutput->setChecked(rights.value(QStringLiteral("Cikis")).toInt() != 0);
+}

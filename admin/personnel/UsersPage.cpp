@@ -1,0 +1,770 @@
+#include "admin/personnel/UsersPage.h"
+
+#include "platform/ui/ControlName.h"
+#include "admin/personnel/LookupList.h"
+#include "admin/personnel/SaveFailure.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
+#include "admin/personnel/UserRightsPanel.h"
+#include "admin/personnel/frmParameter.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "reader/link/CardIdCoding.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "suite/NumericText.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using platform::ui::named;
+using platform::db::Recordset;
+using platform::ui::twips;
+
+namespace {
+
+struct GridColumn {
+    const char *name;
+    int width;
+};
+constexpr GridColumn UsersColumns[] = {
+    {"ID", 450},     {"Kart ID", 850}, {"Adi", 1000},      {"Soyadi", 1000}, {"Grup Adi", 850},
+    {"Sirket", 800}, {"Bolum", 800},   {"Departman", 900}, {"Kart Tipi", 700}};
+
+void tell(const QString &text)
+{
+    platform::showMessage(text);
+}
+
+// The message of a refused write of a user row.
+QString userWriteFailure(const Language &language, const Recordset &users)
+{
+    if (personnel::isDuplicateKey(users))
+        return language.Translate(QStringLiteral("Bu Kart ID veya Kullanıcı ID daha önce girilmiş")) + QStringLiteral(". ")
+               + language.Translate(QStringLiteral("Farklı Kullanıcı ID ve Kart ID seçiniz")) + QStringLiteral("!");
+    return personnel::saveFailureMessage(language, users);
+}
+
+bool onRow(const Recordset &rs)
+{
+    return rs.state() == 1 && !rs.bof() && !rs.eof();
+}
+
+// A column value as the panel shows it.
+QString shownText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString idCriterion(const QVariant &id)
+{
+    return QStringLiteral("[ID] = ") + QString::number(id.toLongLong());
+}
+
+} // namespace
+
+// A panel control and the Users column it shows.
+struct UsersPage::Binding {
+    QLineEdit *text = nullptr;
+    QComboBox *list = nullptr;
+    const char *column;
+    QLabel *caption = nullptr;
+};
+
+UsersPage::UsersPage(MainData &data, const Language &language, short &newRecord, short &userEditing,
+                     QWidget *parent)
+    : QWidget(parent), m_data(data), m_language(language), NewRecord(newRecord), UserEditing(userEditing)
+{
+    setObjectName(QStringLiteral("UsersPage"));
+    buildControls();
+
+    connect(&m_data.UsersView, &Recordset::moveComplete, this, &UsersPage::datUsersDisplay_MoveComplete);
+    connect(&m_data.UsersRecordset, &Recordset::moveComplete, this, &UsersPage::showRow);
+    connect(&m_data.UsersRecordset, &Recordset::reset, this, &UsersPage::showRow);
+    // A lookup table read again (its editor, the language switch) refills its list.
+    for (Recordset *rs : {&m_data.DepartmanlarRecordset, &m_data.BolumlerRecordset,
+                          &m_data.KartTipleriRecordset, &m_data.SirketlerRecordset,
+                          &m_data.GroupsRecordset, &m_data.TimeZoneIDsRecordset})
+        connect(rs, &Recordset::reset, this, &UsersPage::fillLookupLists);
+    connect(&m_data.GroupsRecordset, &Recordset::rowChanged, this, &UsersPage::fillLookupLists);
+    connect(&m_data.GroupsRecordset, &Recordset::rowRemoved, this, &UsersPage::fillLookupLists);
+    setFullRights(false);
+}
+
+QString UsersPage::T(const QString &text) const
+{
+    return m_language.Translate(text);
+}
+
+void UsersPage::buildControls()
+{
+    datUsersDisplay = named(new platform::grid::RecordsetModel(this), QStringLiteral("datUsersDisplay"));
+    grdRecords = named(new QTableView(this), QStringLiteral("grdRecords"));
+    grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRecords->verticalHeader()->setDefaultSectionSize(20);
+    datUsersDisplay->attachView(grdRecords);
+
+    auto button = [this](const QString &name, const QString &text, void (UsersPage::*handler)(),
+                         int index = -1) {
+        auto *b = named(new QPushButton(text, this), name, index);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("Yeni"), &UsersPage::cmdAdd_Click);
+    cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("Kaydet"), &UsersPage::cmdUpdate_Click);
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("Sil"), &UsersPage::cmdDelete_Click);
+    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("Güncelle"), &UsersPage::cmdRefresh_Click);
+    cmdFind = button(QStringLiteral("cmdFind"), QStringLiteral("Ara"), &UsersPage::cmdFind_Click);
+    cmdLastID = button(QStringLiteral("cmdLastID"), QStringLiteral("Son ID +1"), &UsersPage::cmdLastID_Click);
+    cmdGetLastCard = button(QStringLiteral("cmdGetLastCard"), QStringLiteral("Son Kartı Oku"),
+                            &UsersPage::cmdGetLastCard_Click);
+    cmdGroupTimeZoneSettings =
+        button(QStringLiteral("cmdGroupTimeZoneSettings"), QStringLiteral("Kullanıcı Zaman Sınırlama Ayarları"),
+               &UsersPage::cmdGroupTimeZoneSettings_Click, 1);
+
+    // The edit panel: two label and field pairs a line.
+    auto *panel = named(new QGroupBox(this), QStringLiteral("frUserFields"));
+    auto *fields = new QGridLayout(panel);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    auto place = [&](QWidget *caption, QWidget *field, int line, int pair) {
+        fields->addWidget(caption, line, pair * 2);
+        if (field)
+            fields->addWidget(field, line, pair * 2 + 1);
+    };
+    auto caption = [&](int index, const char *text) {
+        return named(new QLabel(QString::fromUtf8(text), panel), QStringLiteral("lblLabels"), index);
+    };
+    const char *textCaptions[] = {"", "Personel ID:", "Kart ID:", "Adi:", "Soyadi:", "Sifre:"};
+    for (int i = 1; i <= 5; ++i) {
+        txtFields[i] = named(new QLineEdit(panel), QStringLiteral("txtFields"), i);
+        connect(txtFields[i], &QLineEdit::textEdited, this, &UsersPage::markEdited);
+        place(caption(i, textCaptions[i]), txtFields[i], (i - 1) / 2, (i - 1) % 2);
+    }
+    // The keypad password: 8 characters at most, not shown.
+    txtFields[5]->setMaxLength(8);
+    txtFields[5]->setEchoMode(QLineEdit::Password);
+    place(caption(12, "7 Haneli Sayı"), nullptr, 2, 1);
+    auto list = [&](const QString &name, int index, const char *text, int line, int pair) {
+        auto *c = named(new QComboBox(panel), name);
+        connect(c, &QComboBox::activated, this, &UsersPage::markEdited);
+        place(caption(index, text), c, line, pair);
+        return c;
+    };
+    cmbDepartman = list(QStringLiteral("cmbDepartman"), 6, "Departman:", 3, 0);
+    cmbBolum = list(QStringLiteral("cmbBolum"), 7, "Bölüm:", 3, 1);
+    cmbKartTipi = list(QStringLiteral("cmbKartTipi"), 8, "Görev Tipi:", 4, 0);
+    cmbSirket = list(QStringLiteral("cmbSirket"), 9, "Şirket:", 4, 1);
+    cmbGroup = list(QStringLiteral("cmbGroup"), 10, "Geçiş Grubu:", 5, 0);
+    connect(cmbGroup, &QComboBox::activated, this, &UsersPage::cmbGroup_Click);
+
+    // The personal access limit of group 0.
+    lblIndividualGroup = named(new QLabel(QStringLiteral("Kişiye Özel Grup Ayarları:"), panel),
+                               QStringLiteral("lblIndividualGroup"));
+    fields->addWidget(lblIndividualGroup, 6, 0, 1, 4);
+    lblTimeZoneIDUAC = named(new QLabel(QStringLiteral("Sınırlama:"), panel), QStringLiteral("lblTimeZoneIDUAC"));
+    cmbTimeZoneIDUAC = named(new QComboBox(panel), QStringLiteral("cmbTimeZoneIDUAC"));
+    connect(cmbTimeZoneIDUAC, &QComboBox::activated, this, &UsersPage::markEdited);
+    place(lblTimeZoneIDUAC, cmbTimeZoneIDUAC, 7, 0);
+    lblAccessCountUAC = named(new QLabel(QStringLiteral("Geçiş Sayısı:"), panel), QStringLiteral("lblAccessCountUAC"));
+    txtAccessCountUAC = named(new QLineEdit(panel), QStringLiteral("txtAccessCountUAC"));
+    connect(txtAccessCountUAC, &QLineEdit::textEdited, this, &UsersPage::markEdited);
+    place(lblAccessCountUAC, txtAccessCountUAC, 7, 1);
+    lblAccessCountHint = named(new QLabel(QStringLiteral("(0: Sınırsız, Max: 255)"), panel),
+                               QStringLiteral("lblLabels"), 11);
+    fields->addWidget(lblAccessCountHint, 8, 2, 1, 2);
+    cmdGroupTimeZoneSettings->setParent(panel);
+    fields->addWidget(cmdGroupTimeZoneSettings, 8, 0, 1, 2);
+
+    auto *commands = new QGridLayout;
+    QPushButton *order[] = {cmdAdd, cmdUpdate, cmdDelete, cmdRefresh, cmdFind, cmdLastID, cmdGetLastCard};
+    for (int i = 0; i < 7; ++i)
+        commands->addWidget(order[i], i / 4, i % 4);
+
+    m_rights = new UserRightsPanel(m_data, m_language, this);
+    m_rights->setCurrentUser([this]() -> std::optional<UserRightsPanel::User> {
+        const Recordset &users = m_data.UsersRecordset;
+        if (isAdding() || !onRow(users))
+            return std::nullopt;
+        return UserRightsPanel::User{users.value(QStringLiteral("ID")), users.value(QStringLiteral("Kart ID"))};
+    });
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(grdRecords, 3);
+    left->addLayout(commands);
+    left->addWidget(m_rights, 2);
+    // Below the panel the panels and buttons of the other commands, side by side.
+    m_widgetColumn = new QVBoxLayout;
+    m_commandColumn = new QVBoxLayout;
+    for (QBoxLayout *column : {m_widgetColumn, m_commandColumn})
+        column->setAlignment(Qt::AlignTop);
+    auto *others = new QHBoxLayout;
+    others->addLayout(m_widgetColumn, 1);
+    others->addLayout(m_commandColumn, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(panel);
+    right->addLayout(others);
+    right->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    showPersonalLimit(QVariant());
+}
+
+void UsersPage::addCommandButton(QPushButton *button)
+{
+    button->setParent(this);
+    m_commandColumn->addWidget(button);
+    button->show();
+}
+
+void UsersPage::addCommandWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_widgetColumn->addWidget(widget);
+    widget->show();
+}
+
+void UsersPage::setFullRights(bool fullRights)
+{
+    m_fullRights = fullRights;
+    for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5], txtAccessCountUAC})
+        edit->setReadOnly(!fullRights);
+    for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
+        list->setEnabled(fullRights);
+    for (QPushButton *b : {cmdGetLastCard, cmdLastID})
+        b->setEnabled(fullRights);
+    m_rights->setFullRights(fullRights);
+    if (isAdding())
+        enterAddMode();
+    else
+        leaveAddMode();
+}
+
+bool UsersPage::isAdding() const
+{
+    return NewRecord == -1;
+}
+
+void UsersPage::FormatUsersGrid()
+{
+    const Recordset &users = m_data.UsersRecordset;
+    if (m_total && users.state() == 1)
+        m_total->setText(QString::number(users.recordCount()));
+    const Recordset *view = datUsersDisplay->recordset();
+    for (const GridColumn &column : UsersColumns) {
+        const QString name = QString::fromUtf8(column.name);
+        const int index = view ? view->fieldIndex(name) : -1;
+        if (index >= 0 && index < datUsersDisplay->columnCount())
+            grdRecords->horizontalHeader()->resizeSection(index, twips(column.width));
+        // "ID" keeps its name in every language.
+        if (name != QLatin1String("ID"))
+            datUsersDisplay->setColumnCaption(name, T(name));
+    }
+}
+
+void UsersPage::fillLookupLists()
+{
+    LookupList::fill(cmbDepartman, m_data.DepartmanlarRecordset, QStringLiteral("Departman No"), QStringLiteral("Adi"));
+    LookupList::fill(cmbBolum, m_data.BolumlerRecordset, QStringLiteral("Bolum No"), QStringLiteral("Adi"));
+    LookupList::fill(cmbKartTipi, m_data.KartTipleriRecordset, QStringLiteral("Kart Tipi No"), QStringLiteral("Adi"));
+    LookupList::fill(cmbSirket, m_data.SirketlerRecordset, QStringLiteral("Sirket No"), QStringLiteral("Adi"));
+    LookupList::fill(cmbGroup, m_data.GroupsRecordset, QStringLiteral("Grup No"), QStringLiteral("Grup Adi"));
+    LookupList::fill(cmbTimeZoneIDUAC, m_data.TimeZoneIDsRecordset, QStringLiteral("Gecis Sinirlama Tipi"),
+                     QStringLiteral("Adi"));
+}
+
+// ---- The panel and the row ----
+
+namespace {
+const char *const TextColumns[] = {"", "ID", "Kart ID", "Adi", "Soyadi", "Sifre"};
+}
+
+void UsersPage::showRow()
+{
+    const Recordset &users = m_data.UsersRecordset;
+    const bool row = onRow(users);
+    auto value = [&](const char *column) {
+        return row ? users.value(QString::fromUtf8(column)) : QVariant();
+    };
+    m_showing = true;
+    for (int i = 1; i <= 5; ++i)
+        txtFields[i]->setText(shownText(value(TextColumns[i])));
+    txtAccessCountUAC->setText(shownText(value("Gecis Sayisi")));
+    LookupList::select(cmbDepartman, value("Departman No"));
+    LookupList::select(cmbBolum, value("Bolum No"));
+    LookupList::select(cmbKartTipi, value("Kart Tipi No"));
+    LookupList::select(cmbSirket, value("Sirket No"));
+    LookupList::select(cmbGroup, value("Grup No"));
+    LookupList::select(cmbTimeZoneIDUAC, value("Gecis Sinirlama Tipi"));
+    showPersonalLimit(value("Grup No"));
+    m_showing = false;
+    m_edited = false;
+}
+
+void UsersPage::showPersonalLimit(const QVariant &group)
+{
+    const bool personal = group.isNull() || group.toLongLong() == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{lblIndividualGroup, lblTimeZoneIDUAC, cmbTimeZoneIDUAC,
+                                                        lblAccessCountUAC, txtAccessCountUAC, lblAccessCountHint,
+                                                        cmdGroupTimeZoneSettings})
+        w->setVisible(personal);
+}
+
+void UsersPage::markEdited()
+{
+    if (!m_showing)
+        m_edited = true;
+}
+
+bool UsersPage::storePanel()
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (!onRow(users))
+        return false;
+    const std::pair<QLineEdit *, const char *> texts[] = {
+        {txtFields[1], "ID"},      {txtFields[2], "Kart ID"}, {txtFields[3], "Adi"},
+        {txtFields[4], "Soyadi"},  {txtFields[5], "Sifre"},   {txtAccessCountUAC, "Gecis Sayisi"}};
+    const std::pair<QComboBox *, const char *> lists[] = {
+        {cmbDepartman, "Departman No"}, {cmbBolum, "Bolum No"}, {cmbKartTipi, "Kart Tipi No"},
+        {cmbSirket, "Sirket No"},       {cmbGroup, "Grup No"},  {cmbTimeZoneIDUAC, "Gecis Sinirlama Tipi"}};
+
+    auto refuse = [&](QWidget *control, const QString &field) {
+        tell(personnel::refusedValueMessage(m_language, field, users));
+        if (users.editMode() == Recordset::EditMode::Editing)
+            users.cancelUpdate();
+        control->setFocus();
+        return false;
+    };
+    for (const auto &[edit, column] : texts) {
+        const QString name = QString::fromUtf8(column);
+        const QString text = edit->text();
+        if (text == shownText(users.value(name)))
+            continue;
+        if (!users.setValue(name, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())))
+            return refuse(edit, name);
+    }
+    for (const auto &[list, column] : lists) {
+        const QString name = QString::fromUtf8(column);
+        const QVariant chosen = LookupList::value(list);
+        // A number the list does not offer stays as it is.
+        if (chosen.isNull() || chosen == users.value(name))
+            continue;
+        if (!users.setValue(name, chosen))
+            return refuse(list, name);
+    }
+    return true;
+}
+
+bool UsersPage::leaveRow()
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (isAdding() || !onRow(users))
+        return true;
+    if (!m_fullRights) {
+        m_edited = false;
+        users.cancelUpdate();
+        return true;
+    }
+    if (!m_edited && users.editMode() == Recordset::EditMode::None)
+        return true;
+    if (m_edited && !storePanel())
+        return false;
+    users.clearError();
+    if (!users.update()) {
+        tell(userWriteFailure(m_language, users));
+        users.cancelUpdate();
+        return false;
+    }
+    m_edited = false;
+    return true;
+}
+
+QVariant UsersPage::shownUserId() const
+{
+    const Recordset &users = m_data.UsersRecordset;
+    if (!isAdding() && onRow(users))
+        return users.value(QStringLiteral("ID"));
+    const Recordset &view = m_data.UsersView;
+    return onRow(view) ? view.value(QStringLiteral("ID")) : QVariant();
+}
+
+void UsersPage::positionOn(const QVariant &id)
+{
+    Recordset &view = m_data.UsersView;
+    if (view.state() != 1)
+        return;
+    if (id.isNull() || !view.find(idCriterion(id), Recordset::FindStart::FirstRow) || view.eof())
+        view.moveFirst();
+}
+
+bool UsersPage::showUser(const QVariant &id)
+{
+    Recordset &view = m_data.UsersView;
+    if (id.isNull() || view.state() != 1)
+        return false;
+    const QVariant shown = shownUserId();
+    view.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    if (onRow(view))
+        return true;
+    // Not found: the user shown before stays.
+    positionOn(shown);
+    return false;
+}
+
+void UsersPage::rereadAll(const QVariant &id)
+{
+    for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset,
+                          &m_data.BolumlerRecordset, &m_data.SirketlerRecordset})
+        rs->requery();
+    m_data.UsersRecordset.requery();
+    m_data.UsersView.requery();
+    datUsersDisplay->setRecordset(&m_data.UsersView);
+    positionOn(id);
+}
+
+void UsersPage::datUsersDisplay_MoveComplete()
+{
+    if (UserEditing == -1 || m_following)
+        return;
+    Recordset &view = m_data.UsersView;
+    Recordset &users = m_data.UsersRecordset;
+    const QVariant id = onRow(view) ? view.value(QStringLiteral("ID")) : QVariant();
+    const bool sameUser = onRow(users) && !id.isNull() && users.value(QStringLiteral("ID")) == id
+                          && users.editMode() != Recordset::EditMode::Adding;
+    if (!sameUser) {
+        if (!leaveRow()) {
+            // The edit stays: the grid goes back to the user being edited.
+            m_following = true;
+            const QVariant editedId = users.value(QStringLiteral("ID"));
+            if (!editedId.isNull())
+                view.find(idCriterion(editedId), Recordset::FindStart::FirstRow);
+            m_following = false;
+            return;
+        }
+        if (users.state() == 1) {
+            if (id.isNull())
+                users.moveFirst();
+            else
+                users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+        }
+    }
+    m_rights->OpenUserRightsView(id);
+    if (sameUser && !m_edited)
+        showRow();
+}
+
+// ---- The buttons ----
+
+void UsersPage::enterAddMode()
+{
+    cmdAdd->setText(T(QStringLiteral("Vazgeç")));
+    cmdAdd->setEnabled(m_fullRights);
+    cmdUpdate->setEnabled(m_fullRights);
+    cmdDelete->setEnabled(false);
+    cmdRefresh->setEnabled(false);
+    cmdFind->setEnabled(false);
+    grdRecords->setEnabled(false);
+}
+
+void UsersPage::leaveAddMode()
+{
+    NewRecord = 0;
+    cmdAdd->setText(T(QStringLiteral("Yeni")));
+    for (QPushButton *b : {cmdUpdate, cmdAdd, cmdDelete})
+        b->setEnabled(m_fullRights);
+    cmdRefresh->setEnabled(true);
+    cmdFind->setEnabled(true);
+    grdRecords->setEnabled(true);
+}
+
+void UsersPage::reopenRights()
+{
+    const Recordset &view = m_data.UsersView;
+    m_rights->OpenUserRightsView(onRow(view) ? view.value(QStringLiteral("ID")) : QVariant());
+}
+
+void UsersPage::discardNewRow()
+{
+    if (isAdding()) {
+        UserEditing = 0;
+        m_data.UsersRecordset.cancelUpdate();
+        leaveAddMode();
+    }
+    UserEditing = 0;
+}
+
+void UsersPage::cmdAdd_Click()
+{
+    if (!m_fullRights)
+        return;
+    Recordset &users = m_data.UsersRecordset;
+    if (isAdding()) {
+        UserEditing = 0;
+        users.cancelUpdate();
+        NewRecord = 0;
+        leaveAddMode();
+        showRow();
+        return;
+    }
+    if (users.state() != 1)
+        return;
+    if (users.recordCount() > MaxUserID) {
+        tell(T(QStringLiteral("En fazla 60000 kullanıcı tanımlanabilir")));
+        return;
+    }
+    if (!leaveRow())
+        return;
+    NewRecord = -1;
+    UserEditing = -1;
+    if (!users.addNew()) {
+        NewRecord = 0;
+        UserEditing = 0;
+        return;
+    }
+    enterAddMode();
+}
+
+void UsersPage::cmdUpdate_Click()
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (!m_fullRights || users.state() != 1)
+        return;
+    if (isAdding()
+        && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
+                               platform::PromptIcon::None))
+        return;
+    if (!onRow(users))
+        return;
+    const QString idText = platform::trimBlanks(txtFields[1]->text());
+    const double id = NumericText::leadingValue(idText);
+    if (idText.isEmpty() || id < 1 || id > MaxUserID) {
+        tell(T(QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
+        txtFields[1]->setFocus();
+        return;
+    }
+    if (platform::trimBlanks(txtFields[5]->text()).isEmpty()) {
+        txtFields[5]->setText(QStringLiteral("0"));
+        m_edited = true;
+    }
+
+    UserEditing = -1;
+    const short modeEditing = isAdding() ? -1 : 0;
+    if (m_edited && !storePanel()) {
+        UserEditing = modeEditing;
+        return;
+    }
+    users.clearError();
+    QVariant shownId;
+    if (users.update()) {
+        shownId = users.value(QStringLiteral("ID"));
+    } else if (personnel::isDuplicateKey(users)) {
+        tell(userWriteFailure(m_language, users));
+        // The change is dropped: a new row goes, an existing row keeps what is stored.
+        users.cancelUpdate();
+        shownId = onRow(users) ? users.value(QStringLiteral("ID")) : QVariant();
+    } else {
+        // Any other refusal: the operator is told why and the edit stays.
+        tell(userWriteFailure(m_language, users));
+        if (!isAdding())
+            users.cancelUpdate();
+        UserEditing = modeEditing;
+        return;
+    }
+    UserEditing = 0;
+    m_edited = false;
+    NewRecord = 0;
+    rereadAll(shownId);
+    FormatUsersGrid();
+    leaveAddMode();
+}
+
+void UsersPage::cmdDelete_Click()
+{
+    Recordset &users = m_data.UsersRecordset;
+    Recordset &view = m_data.UsersView;
+    if (!m_fullRights || isAdding() || !onRow(view))
+        return;
+    if (!platform::askYesNo(T(QStringLiteral("Bu kullanıcıyı silmek istiyor musunuz")) + QStringLiteral("?\r\n")
+                                + T(QStringLiteral("NOT")) + QStringLiteral(": ")
+                                + T(QStringLiteral("Kullanıcı cihazlardan da silinmelidir")) + QStringLiteral("!"),
+                            platform::PromptIcon::None))
+        return;
+    const QVariant id = view.value(QStringLiteral("ID"));
+    // The user after the deleted one, or before it when it was the last.
+    const int idField = view.fieldIndex(QStringLiteral("ID"));
+    const int row = view.absolutePosition() - 1;
+    const QVariant nextId = row + 1 < view.recordCount() ? view.valueAt(row + 1, idField)
+                                                         : view.valueAt(row - 1, idField);
+    m_edited = false;
+    users.cancelUpdate();
+    if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow) || users.eof())
+        return;
+
+    // The rights rows first, then the user: both or neither.
+    platform::db::Connection &db = m_data.MainConnection;
+    const bool transaction = db.beginTrans();
+    bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
+    QString failure = deleted ? QString() : db.errorText();
+    if (deleted && !users.deleteCurrent()) {
+        deleted = false;
+        failure = users.errorText();
+    }
+    if (transaction) {
+        if (deleted && !db.commitTrans()) {
+            deleted = false;
+            failure = db.errorText();
+        }
+        if (!deleted)
+            db.rollbackTrans();
+    }
+    if (!deleted)
+        tell(T(QStringLiteral("Kullanıcı silinemedi")) + QStringLiteral(": ") + failure);
+
+    UserEditing = 0;
+    rereadAll(deleted ? nextId : id);
+    FormatUsersGrid();
+    leaveAddMode();
+}
+
+void UsersPage::cmdRefresh_Click()
+{
+    UserEditing = 0;
+    const QVariant id = shownUserId();
+    Recordset &users = m_data.UsersRecordset;
+    m_edited = false;
+    if (users.state() == 1)
+        users.cancelUpdate();
+    NewRecord = 0;
+    users.requery();
+    m_data.UsersView.requery();
+    datUsersDisplay->setRecordset(&m_data.UsersView);
+    positionOn(id);
+    FormatUsersGrid();
+    leaveAddMode();
+}
+
+void UsersPage::cmdLastID_Click()
+{
+    if (!m_fullRights || !isAdding())
+        return;
+    Recordset ids;
+    if (!ids.open(m_data.MainConnection, QStringLiteral("select ID from Users Order By ID")))
+        return;
+    if (ids.recordCount() < 1) {
+        txtFields[1]->setText(QStringLiteral("1"));
+        m_edited = true;
+        return;
+    }
+    ids.moveLast();
+    const qint64 highest = ids.value(QStringLiteral("ID")).toLongLong();
+    if (highest < MaxUserID) {
+        txtFields[1]->setText(QString::number(highest + 1));
+        m_edited = true;
+        return;
+    }
+    tell(T(QStringLiteral("Son Kulanıcı ID'si 60000'e ulaşmış")) + QStringLiteral(", ")
+         + T(QStringLiteral("Kullanıcı ID değeri 60000'i geçemez")));
+}
+
+void UsersPage::cmdGetLastCard_Click()
+{
+    if (!m_fullRights || !m_reader.link || !m_reader.commands || !m_reader.ensureConnected)
+        return;
+    if (!isAdding()
+        && platform::Prompt::instance().message(T(QStringLiteral("Kart ID değiştirilecek")) + QStringLiteral(", ")
+                                                    + T(QStringLiteral("Onaylıyor musunuz")) + QStringLiteral("?"),
+                                                platform::PromptButtons::YesNoCancel)
+               != platform::PromptAnswer::Yes)
+        return;
+    // The connect step has told the operator why when the link stays down.
+    if (!m_reader.ensureConnected())
+        return;
+    const qint16 device = m_reader.currentDevice ? m_reader.currentDevice() : qint16(1);
+    const bool serial = m_reader.serialSelected && m_reader.serialSelected();
+    const QString reply =
+        serial ? m_reader.commands->GetLastCardSerial(device) : m_reader.commands->GetLastCardTcp(device);
+    m_reader.link->EndBusy();
+    const std::optional<qint32> card = reader::CardIdCoding::fromReaderDigits(reply.toLatin1());
+    if (!card) {
+        tell(T(QStringLiteral("Son okutulan Kart ID cihazdan alınamadı")) + QStringLiteral("!"));
+        return;
+    }
+    txtFields[2]->setText(QString::number(*card));
+    txtFields[2]->setFocus();
+    m_edited = true;
+}
+
+void UsersPage::cmdFind_Click()
+{
+    UserEditing = 0;
+    if (isAdding())
+        return;
+    Recordset found;
+    found.open(m_data.MainConnection,
+               // The users' own columns are named, so that a sort by one of them is not ambiguous.
+               QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
+                              "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
+                              "Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
+                              "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
+                              "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
+                              "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
+                              "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
+                              "Sirketler.[Sirket No] Order by Users.ID"));
+    frmParameter dialog(m_language, this);
+    dialog.setRecordset(&found);
+    // The lookup names are shown but not searched.
+    const QStringList shownOnly = {QStringLiteral("Sirket"), QStringLiteral("Departman"), QStringLiteral("Bolum"),
+                                   QStringLiteral("Kart Tipi")};
+    for (int c = 0; c < found.fieldCount(); ++c)
+        if (!shownOnly.contains(found.fieldName(c)))
+            dialog.cmbSearchCriter->addItem(T(found.fieldName(c)));
+    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
+    dialog.ReturnITEMName = QStringLiteral("ID");
+    dialog.ReturnITEMName2 = QString();
+    const GridColumn widths[] = {{"ID", 500},     {"Kart ID", 800}, {"Adi", 1100},       {"Soyadi", 1100},
+                                 {"Sirket", 1000}, {"Bolum", 1000}, {"Departman", 1000}, {"Kart Tipi", 700}};
+    for (const GridColumn &column : widths) {
+        const QString name = QString::fromUtf8(column.name);
+        const int index = found.fieldIndex(name);
+        if (index >= 0)
+            dialog.grdSearch->horizontalHeader()->resizeSection(index, twips(column.width));
+        if (name != QLatin1String("ID"))
+            dialog.datSearch->setColumnCaption(name, T(name));
+    }
+    dialog.exec();
+    if (dialog.OK != 1)
+        return;
+    showUser(dialog.ReturnITEMValue);
+}
+
+void UsersPage::cmbGroup_Click()
+{
+    showPersonalLimit(LookupList::value(cmbGroup));
+}
+
+void UsersPage::cmdGroupTimeZoneSettings_Click()
+{
+    frmTimeZoneSettings editor(m_data.UsersRecordset, m_language, this);
+    editor.Tag = QStringLiteral("U");
+    editor.setNewRowPending(isAdding());
+    editor.setFullRights(m_fullRights);
+    // The panel follows the type chosen here, saved or not.
+    const QVariant chosen = LookupList::value(cmbTimeZoneIDUAC);
+    editor.showPanelFor(chosen.isNull() ? m_data.UsersRecordset.value(QStringLiteral("Gecis Sinirlama Tipi")) : chosen);
+    editor.exec();
+}

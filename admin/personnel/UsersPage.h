@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class Language;
+class MainData;
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class UserRightsPanel;
+
+namespace platform::grid {
+class RecordsetModel;
+}
+
+namespace reader {
+class ReaderCommands;
+class ReaderLink;
+}
+
+// The users page of the main window: the grid of the users view beside an edit panel over
+// the current row of the users recordset, with New/Cancel, Save, Delete, Refresh, the next
+// free ID, the card last shown to the current reader, the personal access limit of group 0
+// and the rights frame. The panel follows the grid's user by ID. The panel's values go into
+// the row when it is saved or left; a save the database refuses says why.
+class UsersPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int MaxUserID = 60000;
+
+    // The reader side of "Son Kartı Oku": the main window's link and commands, its connect
+    // step (true when the link is open, busy state set), the transport and the reader chosen.
+    struct ReaderAccess {
+        reader::ReaderLink *link = nullptr;
+        reader::ReaderCommands *commands = nullptr;
+        std::function<bool()> ensureConnected;
+        std::function<bool()> serialSelected;
+        std::function<qint16()> currentDevice;
+    };
+
+    // newRecord, userEditing: the main window's flags NewRecord and UserEditing (-1 / 0).
+    UsersPage(MainData &data, const Language &language, short &newRecord, short &userEditing,
+              QWidget *parent = nullptr);
+
+    void setFullRights(bool fullRights);
+    void setReaderAccess(ReaderAccess access) { m_reader = std::move(access); }
+    // The label that shows the number of users (on another page).
+    void setTotalLabel(QLabel *label) { m_total = label; }
+    // A button of other commands (transfer, records) placed in the page's command column.
+    void addCommandButton(QPushButton *button);
+    // A panel of other commands (the transfer buttons) placed beside those buttons.
+    void addCommandWidget(QWidget *widget);
+    UserRightsPanel *rights() const { return m_rights; }
+
+    // Row count label, column widths and translated captions of the users grid.
+    void FormatUsersGrid();
+    // The lookup lists of the panel filled again from their recordsets.
+    void fillLookupLists();
+    // Shows the user with this ID in the grid and the panel; false, the shown user kept, when
+    // there is none.
+    bool showUser(const QVariant &id);
+    // The rights grid shows the rows of the grid's user as they now stand.
+    void reopenRights();
+    // The main tab changed: a pending new row is dropped and the page returns to browsing.
+    void discardNewRow();
+
+    void cmdAdd_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void cmdLastID_Click();
+    void cmdGetLastCard_Click();
+    void cmdFind_Click();
+    void cmbGroup_Click();
+    void cmdGroupTimeZoneSettings_Click();
+    // The users view moved: the edit list, the panel and the rights follow its user.
+    void datUsersDisplay_MoveComplete();
+
+    platform::grid::RecordsetModel *datUsersDisplay;
+    QTableView *grdRecords;
+    // txtFields(1..5): ID, Kart ID, Adi, Soyadi, Sifre (index 0 unused).
+    std::array<QLineEdit *, 6> txtFields{};
+    QComboBox *cmbDepartman;
+    QComboBox *cmbBolum;
+    QComboBox *cmbKartTipi;
+    QComboBox *cmbSirket;
+    QComboBox *cmbGroup;
+    QLabel *lblIndividualGroup;
+    QLabel *lblTimeZoneIDUAC;
+    QComboBox *cmbTimeZoneIDUAC;
+    QLabel *lblAccessCountUAC;
+    QLineEdit *txtAccessCountUAC;
+    QLabel *lblAccessCountHint;
+    QPushButton *cmdGroupTimeZoneSettings;
+    QPushButton *cmdAdd;
+    QPushButton *cmdUpdate;
+    QPushButton *cmdDelete;
+    QPushButton *cmdRefresh;
+    QPushButton *cmdFind;
+    QPushButton *cmdLastID;
+    QPushButton *cmdGetLastCard;
+
+private:
+    struct Binding;
+    void buildControls();
+    // The current row of the users recordset into the panel.
+    void showRow();
+    void showPersonalLimit(const QVariant &group);
+    // The panel's values into the current row; false, after saying why, when one is refused.
+    bool storePanel();
+    // Writes a changed panel before the current user is left; false, after saying why,
+    // when the write fails (the edit stays).
+    bool leaveRow();
+    // The users recordset and view on the user with this ID (or their first rows).
+    void positionOn(const QVariant &id);
+    // Lookup lists, users recordset and view read again, on the user with this ID.
+    void rereadAll(const QVariant &id);
+    void enterAddMode();
+    void leaveAddMode();
+    void markEdited();
+    bool isAdding() const;
+    QVariant shownUserId() const;
+    QString T(const QString &text) const;
+
+    MainData &m_data;
+    const Language &m_language;
+    short &NewRecord;
+    short &UserEditing;
+    UserRightsPanel *m_rights;
+    QBoxLayout *m_commandColumn = nullptr;
+    QBoxLayout *m_widgetColumn = nullptr;
+    QLabel *m_total = nullptr;
+    ReaderAccess m_reader;
+    bool m_fullRights = false;
+    bool m_edited = false;  // the panel holds values the row does not
+    bool m_showing = false; // the panel is being filled from the row
+    bool m_following = false; // the view is being moved by the page itself
+};

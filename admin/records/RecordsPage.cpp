@@ -1,0 +1,428 @@
+#include "admin/records/RecordsPage.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/db/OnlineBackup.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "reader/link/JobLoop.h"
+#include "reader/link/LinkSettings.h"
+#include "reader/link/OfflineLogTable.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "reader/link/RecordDownload.h"
+#include "suite/AccessRecordStore.h"
+#include "suite/MainData.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+using platform::ui::twipsRect;
+using reader::RecordDownload;
+using Outcome = reader::RecordDownloadResult::Outcome;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+PromptAnswer ask(const QString &text, PromptButtons buttons)
+{
+    return platform::Prompt::instance().message(text, buttons, PromptIcon::None);
+}
+
+QString twoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+RecordsPage::RecordsPage(MainData &data, reader::ReaderLink &link,
+                         reader::ReaderCommands &commands, const reader::LinkSettings &settings,
+                         Window window, QWidget *parent)
+    : QWidget(parent),
+      m_data(data),
+      m_link(link),
+      m_commands(commands),
+      m_settings(settings),
+      m_window(std::move(window))
+{
+    setObjectName(QStringLiteral("RecordsPage"));
+    buildControls();
+    setFullRights(false);
+}
+
+RecordsPage::~RecordsPage() = default;
+
+QString RecordsPage::T(const QString &text) const
+{
+    return m_window.translate ? m_window.translate(text) : text;
+}
+
+void RecordsPage::buildControls()
+{
+    auto named = [](auto *widget, const QString &name) {
+        widget->setObjectName(name);
+        return widget;
+    };
+    auto button = [&named](QWidget *parent, const QString &name, const QString &caption,
+                           const QRect &at) {
+        QPushButton *b = named(new QPushButton(caption, parent), name);
+        b->setGeometry(at);
+        return b;
+    };
+    auto label = [&named](QWidget *parent, const QString &name, const QString &caption,
+                          const QRect &at) {
+        QLabel *l = named(new QLabel(caption, parent), name);
+        l->setGeometry(at);
+        return l;
+    };
+    const QString darkRed = QStringLiteral("color: #800000; font-weight: bold;");
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Geçiş Verileri"), this), QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(60, 240, 11370, 6960));
+    Label5 = label(Frame1, QStringLiteral("Label5"), QStringLiteral("Kayıt Sayısı:"),
+                   twipsRect(135, 495, 1545, 240));
+    cmdBackup = button(Frame1, QStringLiteral("cmdBackup"), QStringLiteral("Geçiş Verilerini Yedekle"),
+                       twipsRect(4455, 160, 2490, 615));
+    cmdDeleteLogs = button(Frame1, QStringLiteral("cmdDeleteLogs"), QStringLiteral("Tüm Verileri Sil"),
+                           twipsRect(7005, 160, 2100, 615));
+    cmdReportLogs = button(Frame1, QStringLiteral("cmdReportLogs"), QStringLiteral("Raporlar"),
+                           twipsRect(9165, 160, 2100, 615));
+    // The report window's button; the window that owns the report window connects it.
+    cmdReportLogs->setProperty("index", 0);
+
+    frLOGMemory = named(new QGroupBox(QStringLiteral("Offline Geçiş Verilerinin Alınması"), this),
+                        QStringLiteral("frLOGMemory"));
+    frLOGMemory->setGeometry(twipsRect(60, 7215, 11370, 1695));
+    Label12 = label(frLOGMemory, QStringLiteral("Label12"), QStringLiteral("Kayıt Sayısı:"),
+                    twipsRect(1830, 240, 1020, 210));
+    lblRecordCounter = label(frLOGMemory, QStringLiteral("lblRecordCounter"), QString(),
+                             twipsRect(2925, 225, 810, 225));
+    lblRecordCounter->setStyleSheet(darkRed);
+    chkClearRAM = named(new QCheckBox(QStringLiteral("Aldıktan Sonra Hafızayı Sil"), frLOGMemory),
+                        QStringLiteral("chkClearRAM"));
+    chkClearRAM->setGeometry(twipsRect(3900, 240, 2265, 240));
+    chkClearRAM->setChecked(true);
+    cmdReadCounter = button(frLOGMemory, QStringLiteral("cmdReadCounter"),
+                            QStringLiteral("Kayıt Sayısı Oku"), twipsRect(1830, 510, 1680, 735));
+    cmdReadData = button(frLOGMemory, QStringLiteral("cmdReadData"),
+                         QStringLiteral("Geçiş Verilerini Al - Kaydet"), twipsRect(3540, 510, 2580, 735));
+    cmdOpenFile = button(frLOGMemory, QStringLiteral("cmdOpenFile"),
+                         QStringLiteral("Dosyayı Aç (AccessFile.txt)"), twipsRect(6315, 510, 2460, 735));
+    cmdOpenFile2 = button(frLOGMemory, QStringLiteral("cmdOpenFile2"),
+                          QStringLiteral("Dosyayı Aç (AccessFile2.txt)"), twipsRect(8835, 510, 2430, 735));
+    lblProcess = label(frLOGMemory, QStringLiteral("lblProcess"), QString(),
+                       twipsRect(30, 1290, 11280, 360));
+    lblProcess->setStyleSheet(QStringLiteral("color: red; background-color: #e0e0e0;"));
+
+    for (QPushButton *b : {cmdBackup, cmdDeleteLogs, cmdReportLogs, cmdReadCounter, cmdReadData,
+                           cmdOpenFile, cmdOpenFile2})
+        b->setAutoDefault(false);
+    // This system's fonts are taller than the design's: a caption is never cut at its foot.
+    for (QWidget *w : {static_cast<QWidget *>(Label5), static_cast<QWidget *>(Label12),
+                       static_cast<QWidget *>(lblRecordCounter), static_cast<QWidget *>(chkClearRAM)})
+        w->resize(w->width(), qMax(w->height(), w->sizeHint().height()));
+    chkClearRAM->resize(qMax(chkClearRAM->width(), chkClearRAM->sizeHint().width()),
+                        chkClearRAM->height());
+    connect(cmdReadData, &QPushButton::clicked, this, &RecordsPage::cmdReadData_Click);
+    connect(cmdReadCounter, &QPushButton::clicked, this, &RecordsPage::cmdReadCounter_Click);
+    connect(cmdOpenFile, &QPushButton::clicked, this, &RecordsPage::cmdOpenFile_Click);
+    connect(cmdOpenFile2, &QPushButton::clicked, this, &RecordsPage::cmdOpenFile2_Click);
+    connect(cmdBackup, &QPushButton::clicked, this, &RecordsPage::cmdBackup_Click);
+    connect(cmdDeleteLogs, &QPushButton::clicked, this, &RecordsPage::cmdDeleteLogs_Click);
+    setMinimumSize(twipsRect(0, 0, 11490, 8970).size());
+}
+
+void RecordsPage::placeClearCounter(QPushButton *button)
+{
+    button->setParent(frLOGMemory);
+    button->setGeometry(twipsRect(120, 510, 1680, 735));
+    button->show();
+}
+
+void RecordsPage::setFullRights(bool fullRights)
+{
+    m_fullRights = fullRights;
+    for (QPushButton *b : {cmdReadData, cmdBackup, cmdDeleteLogs})
+        b->setEnabled(fullRights);
+}
+
+void RecordsPage::setStatus(const QString &text)
+{
+    if (m_window.status)
+        m_window.status->setText(text);
+}
+
+void RecordsPage::refresh()
+{
+    if (m_window.refreshGrid)
+        m_window.refreshGrid();
+}
+
+bool RecordsPage::beginOnLink()
+{
+    m_link.BeginBusy();
+    if (m_link.PortState() != 1
+        && (!m_window.ensureConnected || !m_window.ensureConnected() || m_link.PortState() != 1)) {
+        m_link.EndBusy();
+        setStatus(QString());
+        return false;
+    }
+    // The connect step ends the busy state; the operation keeps the window busy.
+    m_link.BeginBusy();
+    return true;
+}
+
+// ---- The download ----
+
+void RecordsPage::cmdReadData_Click()
+{
+    if (!m_fullRights)
+        return;
+    lblProcess->clear();
+    const auto current = [this] {
+        return m_window.currentDevice ? m_window.currentDevice() : qint16(0);
+    };
+    const QString shownId = QString::number(current());
+    if (ask(T(QStringLiteral("Cihaz No")) + QStringLiteral(":  ") + shownId + QStringLiteral(" : ")
+                + T(QStringLiteral("Bu Cihazdan Offline Kayıtları Almak İstiyor musunuz"))
+                + QStringLiteral("?"),
+            PromptButtons::YesNo)
+        != PromptAnswer::Yes)
+        return;
+
+    setStatus(T(QStringLiteral("Cihaz")) + QStringLiteral(": ") + shownId + QStringLiteral(" : ")
+              + T(QStringLiteral("Bağlantı kuruluyor")) + QStringLiteral("..."));
+    if (!beginOnLink())
+        return;
+
+    // One copy of the reader number serves every exchange, line and row.
+    const qint16 device = current();
+    if (device < 1 || device > 255) {
+        platform::showMessage(T(QStringLiteral("Mevcut Cihaz ID hatalı")) + QStringLiteral(", ")
+                              + T(QStringLiteral("1-255 arası bir sayı giriniz")) + QStringLiteral("!"));
+        m_link.EndBusy();
+        return;
+    }
+    const QString id = QString::number(device);
+    const QString spacedId = QStringLiteral(" ") + id;
+    const QString cihaz = T(QStringLiteral("Cihaz")) + QStringLiteral(": ") + id + QStringLiteral(" : ");
+    const QString cihazNo = T(QStringLiteral("Cihaz No"));
+    const QString wait = T(QStringLiteral("BEKLEYİNİZ"));
+
+    // The pieces of the per-record texts, translated once for the whole download.
+    const QString recordStatus =
+        cihaz + T(QStringLiteral("Offline Kayıtlar veritabanına ekleniyor")) + QStringLiteral("... ");
+    const QString recordProcess = T(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor"))
+        + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(", ")
+        + T(QStringLiteral("Kayıt")) + QStringLiteral(": ");
+
+    if (!m_table)
+        m_table = std::make_unique<reader::OfflineLogTable>();
+    AccessRecordStore store(m_data.MainConnection);
+    RecordDownload sequence(m_link, m_commands, *m_table, m_data.programFolder());
+
+    reader::JobCallbacks callbacks;
+    callbacks.progress = [&](int value, int) {
+        if (value < 1)
+            return;
+        setStatus(recordStatus + QString::number(value));
+        lblProcess->setText(recordProcess + QString::number(value));
+    };
+    bool refreshed = false;
+    const auto onStage = [&](RecordDownload::Stage stage) {
+        switch (stage) {
+        case RecordDownload::Stage::Counting:
+            setStatus(cihaz + T(QStringLiteral("Kayıt sayısı okunuyor")) + QStringLiteral("..."));
+            break;
+        case RecordDownload::Stage::Downloading:
+            lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Alınıyor")) + QStringLiteral("... ")
+                                + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(",   ")
+                                + wait + QStringLiteral("..."));
+            setStatus(cihaz + T(QStringLiteral("Offline kayıtlar alınıyor")) + QStringLiteral("..."));
+            break;
+        case RecordDownload::Stage::Storing:
+            lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor"))
+                                + QStringLiteral("... ") + cihazNo + QStringLiteral(":") + spacedId
+                                + QStringLiteral(",   ") + wait);
+            break;
+        case RecordDownload::Stage::Erasing:
+            // The stored records show before the reader is asked to erase them.
+            refresh();
+            refreshed = true;
+            lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Siliniyor")) + QStringLiteral("... ")
+                                + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(",   ")
+                                + wait);
+            setStatus(cihaz + T(QStringLiteral("Offline Kayıtlar Siliniyor")) + QStringLiteral("..."));
+            break;
+        }
+    };
+
+    reader::RecordDownloadRequest request;
+    request.device = device;
+    request.serial = m_settings.serialSelected();
+    request.erase = chkClearRAM->isChecked();
+    request.pauseMs = m_pauseMs;
+    request.limits = m_limits;
+    const reader::RecordDownloadResult result =
+        sequence.run(request, reader::RecordSink::of(store), reader::JobLoop(callbacks), onStage);
+
+    const QString process = [&]() -> QString {
+        switch (result.outcome) {
+        case Outcome::CountFailed:
+        case Outcome::NoRecords:
+            return T(QStringLiteral("Kayıt Bulunamadı")) + QStringLiteral("... ") + cihazNo
+                + QStringLiteral(": ") + spacedId;
+        case Outcome::Cancelled:
+        case Outcome::DownloadFailed:
+            return T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ") + cihazNo
+                + QStringLiteral(": ") + spacedId;
+        case Outcome::StoreFailed:
+            return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi"))
+                + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId
+                + QStringLiteral(" (") + store.errorText() + QStringLiteral(")");
+        case Outcome::Kept:
+            return T(QStringLiteral("İşlem Tamamlandı")) + QStringLiteral(", ")
+                + T(QStringLiteral("Ancak Offline Kayıtlar Silinmedi")) + QStringLiteral("!");
+        case Outcome::Erased:
+            return T(QStringLiteral("İşlem Tamamlandı")) + QStringLiteral(", ")
+                + T(QStringLiteral("Offline Kayıtlar Silindi")) + QStringLiteral("... ") + cihazNo
+                + QStringLiteral(": ") + spacedId;
+        case Outcome::EraseFailed:
+            return T(QStringLiteral("İşlem Tamamalandı")) + QStringLiteral(", ")
+                + T(QStringLiteral("Fakat Offline Kayıtlar Silinirken Hata Oluştu"))
+                + QStringLiteral("! ") + cihazNo + QStringLiteral(": ") + spacedId;
+        }
+        return QString();
+    }();
+    if (!refreshed && (result.isStored() || result.outcome == Outcome::StoreFailed))
+        refresh();
+    lblProcess->setText(process);
+    setStatus(QString());
+    QApplication::beep();
+    m_link.EndBusy();
+}
+
+// ---- The reader's count and the text files ----
+
+void RecordsPage::cmdReadCounter_Click()
+{
+    if (!beginOnLink())
+        return;
+    bool ok = false;
+    const qint16 device = m_settings.deviceNumberText().trimmed().toShort(&ok);
+    const int count = m_settings.serialSelected() ? m_commands.ReadLogCountSerial(ok ? device : 0)
+                                                  : m_commands.ReadLogCountTcp(ok ? device : 0);
+    m_link.EndBusy();
+    if (count < 0) {
+        lblRecordCounter->clear();
+        platform::showMessage(T(QStringLiteral("Kayıt sayısı alınamadı")));
+    } else {
+        lblRecordCounter->setText(QString::number(count));
+    }
+    QApplication::beep();
+}
+
+void RecordsPage::openFile(const QString &name)
+{
+    // The desktop's viewer for the file; a viewer that does not start is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(m_data.programFolder()).filePath(name)));
+}
+
+void RecordsPage::cmdOpenFile_Click()
+{
+    openFile(QStringLiteral("AccessFile.txt"));
+}
+
+void RecordsPage::cmdOpenFile2_Click()
+{
+    openFile(QStringLiteral("AccessFile2.txt"));
+}
+
+// ---- Backup, purge and delete-all ----
+
+QString RecordsPage::backupFileName(const QDateTime &now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QStringLiteral("Yedek-01_") + twoDigits(d.month()) + QLatin1Char('_')
+        + QString::number(d.year()).rightJustified(4, QLatin1Char('0')) + QStringLiteral(" - ")
+        + twoDigits(t.hour()) + twoDigits(t.minute()) + twoDigits(t.second())
+        + QStringLiteral(".mdb");
+}
+
+QDateTime RecordsPage::purgeCutoff(const QDateTime &now)
+{
+    return QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(23, 59, 59));
+}
+
+void RecordsPage::cmdBackup_Click()
+{
+    if (!m_fullRights)
+        return;
+    const QDateTime now = platform::Clock::instance().now();
+    const QDateTime cutoff = purgeCutoff(now);
+    const QString fileName = backupFileName(now);
+    const QString cutoffText = cutoff.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const QString yedek = QDir(m_data.programFolder()).filePath(QStringLiteral("Yedek"));
+
+    if (ask(T(QStringLiteral("MEVCUT GEÇİŞ VERİLERİ")) + QStringLiteral(" ") + cutoffText
+                + QStringLiteral(" ") + T(QStringLiteral("TARİHİNDEN ÖNCEKİ KISMI"))
+                + QStringLiteral(" ") + kCrLf + QStringLiteral("'") + QDir::toNativeSeparators(yedek)
+                + QStringLiteral("' ") + T(QStringLiteral("KLASÖRÜNDE")) + QStringLiteral(" ") + kCrLf
+                + QStringLiteral("'") + fileName + QStringLiteral("' ")
+                + T(QStringLiteral("VERİTABANI DOSYASINA KAYDEDİLECEKTİR")) + QStringLiteral("!!! "),
+            PromptButtons::YesNoCancel)
+        != PromptAnswer::Yes)
+        return;
+    if (ask(QString(25, QLatin1Char(' ')) + T(QStringLiteral("ONAYLIYOR MUSUNUZ")) + QStringLiteral("?"),
+            PromptButtons::YesNoCancel)
+        != PromptAnswer::Yes)
+        return;
+
+    m_link.BeginBusy();
+    // A consistent copy of the open database; an existing backup is never replaced, and
+    // without a whole copy nothing is deleted.
+    QString error;
+    if (!platform::db::OnlineBackup::copy(m_data.MainConnection, QDir(yedek).filePath(fileName),
+                                          &error)) {
+        m_link.EndBusy();
+        platform::showMessage(T(QStringLiteral("Yedekleme işlemi yapılamadı")) + QStringLiteral(": ")
+                              + error);
+        return;
+    }
+    m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"),
+                                  {cutoff});
+    m_data.MainConnection.clearError();
+    refresh();
+    m_link.EndBusy();
+    platform::showMessage(T(QStringLiteral("Yedekleme işlemi tamamlandı")));
+}
+
+void RecordsPage::cmdDeleteLogs_Click()
+{
+    if (!m_fullRights)
+        return;
+    if (ask(T(QStringLiteral("Tüm geçiş verilerini silmek istiyor musunuz")) + QStringLiteral("? ")
+                + kCrLf + T(QStringLiteral("UYARI")) + QStringLiteral(": ")
+                + T(QStringLiteral("Bu işlem geri alınamaz")) + QStringLiteral("!!!"),
+            PromptButtons::YesNoCancel)
+        != PromptAnswer::Yes)
+        return;
+    if (ask(QString(33, QLatin1Char(' ')) + T(QStringLiteral("ONAYLAYINIZ")) + QStringLiteral(" !!!"),
+            PromptButtons::YesNo)
+        != PromptAnswer::Yes)
+        return;
+    m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas"));
+    m_data.MainConnection.clearError();
+    refresh();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "admin/records/reports/ReportLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QWidget;
+
+// The rows a report prints, read from the first to the last; a print may read them again.
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+    // The names of the columns, in the order value() takes them.
+    virtual QStringList columns() const = 0;
+    // Moves to the first row (running the query again); false when there is none.
+    virtual bool first() = 0;
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+// One report ready to print: a layout with its title, the captions of its column labels and
+// total, and the rows it lists (none prints the headers and a total of 0).
+struct PrintedReport {
+    const ReportLayout *layout = nullptr;
+    QString title;
+    QStringList captions;
+    QString totalCaption;
+    ReportRows *rows = nullptr;
+};
+
+// Draws a banded report on a paged device with QPainter: the report header on the first
+// page, the page header on every page, one detail row per record in the recordset's order
+// and the report footer with the number of records after the last row.
+class ReportPrinter {
+public:
+    // Returns the number of pages drawn, 0 when the device cannot be painted on.
+    static int render(const PrintedReport &report, QPagedPaintDevice &device);
+    // The report as a PDF file (A4, portrait): the number of pages, 0 when the file cannot
+    // be written.
+    static int writePdf(const PrintedReport &report, const QString &path);
+    // The program's way: a modal print preview, from which the operator prints.
+    static void preview(const PrintedReport &report, QWidget *parent);
+
+    // The text a text box prints for a field's value; dates come as stored text or as dates.
+    static QString valueText(const QVariant &value, bool dateTime = false);
+};
+
+// Where a print handler sends its report: the preview in the program, a file in tests.
+using ReportOutput = std::function<void(const PrintedReport &)>;

@@ -1,0 +1,749 @@
+#include "admin/records/reports/frmReports.h"
+
+#include "platform/grid/RecordsetModel.h"
+#include "platform/ui/FormTranslation.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "platform/clock/Clock.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "suite/NumericText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using platform::db::Recordset;
+using platform::grid::RecordsetModel;
+using platform::ui::twips;
+using platform::ui::twipsRect;
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+constexpr int StationCount = 99;
+
+template <typename W>
+W *place(W *widget, const QString &name, int left, int top, int width, int height, int index = -1)
+{
+    widget->setObjectName(name);
+    if (index >= 0)
+        widget->setProperty("index", index);
+    widget->setGeometry(twipsRect(left, top, width, height));
+    return widget;
+}
+
+QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, int left, int top,
+                 int width, int height)
+{
+    return place(new QGroupBox(caption, parent), name, left, top, width, height);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, int left, int top,
+              int width, int height)
+{
+    return place(new QLabel(caption, parent), name, left, top, width, height);
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width, int height, bool ticked)
+{
+    auto *box = place(new QCheckBox(caption, parent), name, left, top, width, height);
+    box->setChecked(ticked);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int top, int width, int height, int index = -1)
+{
+    return place(new QPushButton(caption, parent), name, left, top, width, height, index);
+}
+
+QComboBox *combo(QWidget *parent, const QString &name, int left, int top, int width, int height)
+{
+    return place(new QComboBox(parent), name, left, top, width, height);
+}
+
+QTableView *grid(QWidget *parent, const QString &name, RecordsetModel *model)
+{
+    auto *view = place(new QTableView(parent), name, 90, 2490, 13425, 7335);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    model->attachView(view);
+    return view;
+}
+
+// Column widths of the presence grid and the access grid (twips; 0: the grid has none).
+struct GridWidth {
+    const char *column;
+    int presence;
+    int access;
+};
+constexpr GridWidth GridWidths[] = {
+    {"ID", 750, 600},         {"Kart ID", 1200, 1100},  {"Adi", 1750, 1400},
+    {"Soyadi", 1750, 1400},   {"Grup Adi", 1400, 1100}, {"Sirket", 1400, 1100},
+    {"Bolum", 1400, 1100},    {"Departman", 1400, 1100}, {"Kart Tipi", 1400, 850},
+    {"Gecis Tipi", 0, 850},   {"Cihaz ID", 0, 700},     {"Tarih", 0, 1450}};
+
+bool ticked(const QCheckBox *box)
+{
+    return box->checkState() == Qt::Checked;
+}
+
+// The key of a list's current row while its filter is on: a null key when the list has no
+// current row (an empty table), which matches nothing.
+std::optional<QVariant> keyOf(const QCheckBox *allBox, const Recordset *list, const QString &column)
+{
+    if (ticked(allBox))
+        return std::nullopt;
+    if (!list || list->state() != 1 || list->bof() || list->eof())
+        return QVariant();
+    return list->value(column);
+}
+
+} // namespace
+
+// One of the six lists: a recordset on the main database, the model the two combos show.
+struct frmReports::LookupList {
+    std::unique_ptr<Recordset> &list;
+    QString sql;
+    Recordset::LockType lock;
+    QString shownField;
+    RecordsetModel *model = nullptr;
+};
+
+frmReports::frmReports(MainData &data, const Language &language, ReportDataEnvironment &environment,
+                       QWidget *parent)
+    : QDialog(parent), m_data(data), m_language(language), m_environment(environment)
+{
+    setObjectName(QStringLiteral("frmReports"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+frmReports::~frmReports()
+{
+    // The grids' models go with the controls before the results they show.
+    delete m_body;
+}
+
+QString frmReports::T(const QString &text) const
+{
+    return m_language.Translate(text);
+}
+
+QString frmReports::mainDatabasePath() const
+{
+    return QDir::toNativeSeparators(m_data.databasePath());
+}
+
+int frmReports::showModal()
+{
+    Form_Load();
+    return exec();
+}
+
+void frmReports::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+// ---- The load ----
+
+void frmReports::Form_Load()
+{
+    FirstActivatePending = false;
+    buildControls();
+    setFixedSize(twips(13950), twips(11805));
+    lblCurrentDB->setText(mainDatabasePath());
+    m_environment.pointAt(m_data.databasePath());
+
+    const QDate today = platform::Clock::instance().now().date();
+    for (QDateEdit *picker : {dateGelmeyen, dateStart, dateEnd})
+        picker->setDate(today);
+    dtHourStart->setTime(QTime(8, 15, 0));
+    dtHourEnd->setTime(QTime(18, 0, 0));
+    for (int i = 1; i <= StationCount; ++i)
+        cmbStation->addItem(QString::number(i));
+    cmbStation->setCurrentIndex(0);
+    lblRecordCount->setText(QStringLiteral("0"));
+
+    openLists();
+    // The names of a result kept from an earlier showing, as they are.
+    if (AccessReportResult && AccessReportResult->state() == 1)
+        for (int i = 0; i < AccessReportResult->fieldCount(); ++i)
+            cmbSearchCriter->addItem(AccessReportResult->fieldName(i));
+    cmbSearchCriter->setCurrentIndex(-1);
+
+    FirstActivatePending = true;
+    platform::ui::TranslateForm(m_language, this);
+}
+
+void frmReports::Form_Activate()
+{
+    if (!FirstActivatePending)
+        return;
+    TabReport->setCurrentIndex(0);
+    TabReport_Click();
+    FirstActivatePending = false;
+}
+
+void frmReports::openLists()
+{
+    // The grids and combos of the previous showing are gone: the lists can be replaced.
+    m_lists.clear();
+    auto add = [this](std::unique_ptr<Recordset> &list, const QString &sql, Recordset::LockType lock,
+                      const QString &field) {
+        list = std::make_unique<Recordset>();
+        list->open(m_data.MainConnection, sql, lock);
+        m_lists.push_back(std::make_unique<LookupList>(LookupList{list, sql, lock, field}));
+        auto *model = new RecordsetModel(m_body);
+        model->setRecordset(list.get());
+        m_lists.back()->model = model;
+        return m_lists.back().get();
+    };
+    using Lock = Recordset::LockType;
+    const QString adi = QStringLiteral("Adi");
+    LookupList *groups = add(ReportGroupList, QStringLiteral("Select * From Groups Order By [Grup No]"),
+                             Lock::Optimistic, QStringLiteral("Grup Adi"));
+    bindCombo(cmbGroupR, *groups);
+    bindCombo(cmbGroupG, *groups);
+    LookupList *companies =
+        add(ReportCompanyList, QStringLiteral("Select * From Sirketler"), Lock::Optimistic, adi);
+    bindCombo(cmbSirketR, *companies);
+    bindCombo(cmbSirketG, *companies);
+    LookupList *sections =
+        add(ReportSectionList, QStringLiteral("Select * From Bolumler"), Lock::ReadOnly, adi);
+    bindCombo(cmbBolumR, *sections);
+    bindCombo(cmbBolumG, *sections);
+    LookupList *departments =
+        add(ReportDepartmentList, QStringLiteral("Select * From Departmanlar"), Lock::Optimistic, adi);
+    bindCombo(cmbDepartmanR, *departments);
+    bindCombo(cmbDepartmanG, *departments);
+    LookupList *cardTypes =
+        add(ReportCardTypeList, QStringLiteral("Select * From KartTipleri"), Lock::Optimistic, adi);
+    bindCombo(cmbKartTipiR, *cardTypes);
+    bindCombo(cmbKartTipiG, *cardTypes);
+    add(ReportPersonList, QStringLiteral("select * from Users P Order by P.[Kayit No]"),
+        Lock::ReadOnly, adi);
+}
+
+void frmReports::bindCombo(QComboBox *box, LookupList &list)
+{
+    if (list.list->state() != 1)
+        return;
+    box->setModel(list.model);
+    box->setModelColumn(qMax(0, list.list->fieldIndex(list.shownField)));
+    box->setCurrentIndex(-1);
+    Recordset *rs = list.list.get();
+    // The clicked row becomes the list's current row, for both tabs.
+    connect(box, &QComboBox::activated, this, [rs](int row) {
+        if (row >= 0)
+            rs->setAbsolutePosition(row + 1);
+    });
+}
+
+void frmReports::governs(QCheckBox *box, std::initializer_list<QWidget *> controls)
+{
+    const std::vector<QWidget *> list(controls);
+    auto apply = [box, list] {
+        for (QWidget *w : list)
+            w->setEnabled(!ticked(box));
+    };
+    apply();
+    connect(box, &QCheckBox::clicked, this, apply);
+}
+
+// ---- Controls ----
+
+void frmReports::buildControls()
+{
+    delete m_body;
+    m_body = new QWidget(this);
+    layout()->addWidget(m_body);
+    setWindowTitle(QStringLiteral("Raporlar"));
+
+    TabReport = place(new QTabBar(m_body), QStringLiteral("TabReport"), 30, 30, 13785, 345);
+    TabReport->addTab(QStringLiteral("Parametrik Raporlama"));
+    TabReport->addTab(QStringLiteral("Gelen / Gelmeyen Raporu"));
+    TabReport->setExpanding(false);
+    connect(TabReport, &QTabBar::currentChanged, this, [this] { TabReport_Click(); });
+
+    Frame9 = frame(m_body, QStringLiteral("Frame9"), QStringLiteral("Veritabanı Konumu"), 90, 390,
+                   13620, 855);
+    lblCurrentDB = label(Frame9, QStringLiteral("lblCurrentDB"), QString(), 90, 210, 9615, 555);
+    lblCurrentDB->setWordWrap(true);
+    auto *dbGroup = new QButtonGroup(Frame9);
+    opsDBType[0] = place(new QRadioButton(QStringLiteral("Güncel Veritabanı"), Frame9),
+                         QStringLiteral("opsDBType"), 9750, 240, 1995, 225, 0);
+    opsDBType[1] = place(new QRadioButton(QStringLiteral("Yedek Veritabanı"), Frame9),
+                         QStringLiteral("opsDBType"), 9750, 540, 2055, 225, 1);
+    for (int i = 0; i < 2; ++i) {
+        dbGroup->addButton(opsDBType[i], i);
+        opsDBType[i]->setMinimumWidth(opsDBType[i]->width());
+    }
+    opsDBType[0]->setChecked(true);
+    for (int i = 0; i < 2; ++i)
+        connect(opsDBType[i], &QRadioButton::clicked, this, [this, i] { opsDBType_Click(i); });
+    cmdSelectDB = button(Frame9, QStringLiteral("cmdSelectDB"), QStringLiteral("Veritabanı Seç"),
+                         11730, 180, 1755, 555);
+    cmdSelectDB->setEnabled(false);
+    connect(cmdSelectDB, &QPushButton::clicked, this, &frmReports::cmdSelectDB_Click);
+
+    frReports[0] = frame(m_body, QStringLiteral("frReports"), QStringLiteral("Parametrik Raporlar"),
+                         120, 1260, 13635, 9975);
+    frReports[0]->setProperty("index", 0);
+    frReports[1] = frame(m_body, QStringLiteral("frReports"),
+                         QStringLiteral("Gelen / Gelmeyen Raporu"), 120, 1260, 13635, 9975);
+    frReports[1]->setProperty("index", 1);
+    buildAccessPage(frReports[0]);
+    buildPresencePage(frReports[1]);
+    frReports[0]->show();
+    frReports[1]->hide();
+    m_body->show();
+}
+
+void frmReports::buildAccessPage(QWidget *page)
+{
+    QGroupBox *frame3 = frame(page, QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60,
+                              210, 4200, 765);
+    chkAllPersonel = checkBox(frame3, QStringLiteral("chkAllPersonel"),
+                              QStringLiteral("Tüm Kullanıcılar"), 90, 300, 1275, 285, true);
+    lblPersonelAdi = label(frame3, QStringLiteral("lblPersonelAdi"), QString(), 1470, 270, 2055, 345);
+    cmdAra = button(frame3, QStringLiteral("cmdAra"), QStringLiteral("Seç"), 3510, 270, 615, 345);
+    connect(cmdAra, &QPushButton::clicked, this, &frmReports::cmdAra_Click);
+    governs(chkAllPersonel, {cmdAra});
+
+    QGroupBox *frame1 = frame(page, QStringLiteral("Frame1"), QStringLiteral("Tarih/Saat Seçimi"), 60,
+                              1020, 4200, 1425);
+    chkAllDates = checkBox(frame1, QStringLiteral("chkAllDates"), QStringLiteral("Tüm Tarihler"), 120,
+                           240, 1275, 225, true);
+    label(frame1, QStringLiteral("Label1"), QStringLiteral("Başlangıç:"), 2025, 240, 1125, 225);
+    label(frame1, QStringLiteral("lbldateEnd"), QStringLiteral("Bitiş:"), 3390, 240, 735, 225);
+    chkTwoDate = checkBox(frame1, QStringLiteral("chkTwoDate"), QStringLiteral("İki Tarih Arası"), 75,
+                          630, 1650, 225, false);
+    dateStart = place(new QDateEdit(frame1), QStringLiteral("dateStart"), 1785, 540, 1125, 345);
+    dateEnd = place(new QDateEdit(frame1), QStringLiteral("dateEnd"), 3000, 540, 1125, 345);
+    chkTwoHour = checkBox(frame1, QStringLiteral("chkTwoHour"), QStringLiteral("İki Saat Arası"), 75,
+                          1020, 1650, 225, false);
+    dtHourStart = place(new QTimeEdit(frame1), QStringLiteral("dtHourStart"), 1785, 930, 1125, 345);
+    dtHourEnd = place(new QTimeEdit(frame1), QStringLiteral("dtHourEnd"), 3000, 930, 1125, 345);
+    for (QDateEdit *picker : {dateStart, dateEnd}) {
+        picker->setDisplayFormat(DateFormat);
+        picker->setCalendarPopup(true);
+    }
+    for (QTimeEdit *picker : {dtHourStart, dtHourEnd})
+        picker->setDisplayFormat(TimeFormat);
+    for (QWidget *w : std::initializer_list<QWidget *>{chkTwoDate, dateStart, dateEnd, chkTwoHour,
+                                                       dtHourStart, dtHourEnd})
+        w->setEnabled(false);
+    connect(chkAllDates, &QCheckBox::clicked, this, &frmReports::chkAllDates_Click);
+    connect(chkTwoDate, &QCheckBox::clicked, this, &frmReports::chkTwoDate_Click);
+    connect(chkTwoHour, &QCheckBox::clicked, this, &frmReports::chkTwoHour_Click);
+
+    QGroupBox *frame6 = frame(page, QStringLiteral("Frame6"),
+                              QStringLiteral("Grup/Şirket/Bölüm/Departman/Kart Tipi Seçimi"), 4260,
+                              210, 4050, 2235);
+    auto row = [this, frame6](QCheckBox *&box, QComboBox *&list, const QString &boxName,
+                              const QString &caption, const QString &comboName, int boxTop,
+                              int comboTop) {
+        box = checkBox(frame6, boxName, caption, 90, boxTop, 1455, 255, true);
+        list = combo(frame6, comboName, 1590, comboTop, 2385, 345);
+        governs(box, {list});
+    };
+    row(chkAllGruplar, cmbGroupR, QStringLiteral("chkAllGruplar"), QStringLiteral("Tüm Gruplar"),
+        QStringLiteral("cmbGroupR"), 320, 260);
+    row(chkAllSirketler, cmbSirketR, QStringLiteral("chkAllSirketler"),
+        QStringLiteral("Tüm Şirketler"), QStringLiteral("cmbSirketR"), 690, 630);
+    row(chkAllBolumler, cmbBolumR, QStringLiteral("chkAllBolumler"), QStringLiteral("Tüm Bölümler"),
+        QStringLiteral("cmbBolumR"), 1080, 1020);
+    row(chkAllDepartmanlar, cmbDepartmanR, QStringLiteral("chkAllDepartmanlar"),
+        QStringLiteral("Tüm Departmanlar"), QStringLiteral("cmbDepartmanR"), 1470, 1410);
+    row(chkAllKartTipleri, cmbKartTipiR, QStringLiteral("chkAllKartTipleri"),
+        QStringLiteral("Tüm Kart Tipleri"), QStringLiteral("cmbKartTipiR"), 1860, 1800);
+
+    QGroupBox *frame4 = frame(page, QStringLiteral("Frame4"), QStringLiteral("Geçiş Tipi Seçimi"),
+                              8310, 210, 1875, 1095);
+    chkAllTypes = checkBox(frame4, QStringLiteral("chkAllTypes"), QStringLiteral("Tüm Geçiş Tipleri"),
+                           75, 300, 1725, 225, true);
+    auto *typeGroup = new QButtonGroup(frame4);
+    opsType[0] = place(new QRadioButton(QStringLiteral("1:Giriş"), frame4), QStringLiteral("opsType"),
+                       90, 630, 795, 255, 0);
+    opsType[1] = place(new QRadioButton(QStringLiteral("2:Çıkış"), frame4), QStringLiteral("opsType"),
+                       960, 630, 795, 255, 1);
+    typeGroup->addButton(opsType[0], 0);
+    typeGroup->addButton(opsType[1], 1);
+    opsType[0]->setChecked(true);
+    governs(chkAllTypes, {opsType[0], opsType[1]});
+
+    QGroupBox *frame2 = frame(page, QStringLiteral("Frame2"), QStringLiteral("Cihaz Seçimi"), 8310,
+                              1320, 1875, 1125);
+    chkAllStations = checkBox(frame2, QStringLiteral("chkAllStations"), QStringLiteral("Tüm Cihazlar"),
+                              120, 270, 1275, 225, true);
+    label(frame2, QStringLiteral("Label2"), QStringLiteral("Cihaz ID:"), 90, 690, 900, 225);
+    cmbStation = combo(frame2, QStringLiteral("cmbStation"), 1005, 600, 825, 345);
+    governs(chkAllStations, {cmbStation});
+
+    QGroupBox *frame5 = frame(page, QStringLiteral("Frame5"), QString(), 10200, 210, 1815, 2235);
+    label(frame5, QStringLiteral("Label3"), QStringLiteral("Kayıt Sayısı:"), 90, 225, 1575, 225);
+    lblRecordCount = label(frame5, QStringLiteral("lblRecordCount"), QStringLiteral("0"), 90, 450,
+                           1575, 225);
+    label(frame5, QStringLiteral("Label5"), QStringLiteral("Kayıt Sırala:"), 120, 1470, 1575, 225);
+    cmbSearchCriter = combo(frame5, QStringLiteral("cmbSearchCriter"), 90, 1710, 1635, 330);
+    connect(cmbSearchCriter, &QComboBox::activated, this, [this] { cmbSearchCriter_Click(); });
+
+    cmdMakeReport = button(page, QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
+                           12090, 240, 1425, 615);
+    connect(cmdMakeReport, &QPushButton::clicked, this, &frmReports::cmdMakeReport_Click);
+    cmdPrint = button(page, QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), 12090, 840, 1425, 615);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
+    cmdClose[0] = button(page, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
+                         615, 0);
+    connect(cmdClose[0], &QPushButton::clicked, this, [this] { cmdClose_Click(0); });
+
+    datReports = new RecordsetModel(m_body);
+    datReports->setObjectName(QStringLiteral("datReports"));
+    grdReports = grid(page, QStringLiteral("grdReports"), datReports);
+}
+
+void frmReports::buildPresencePage(QWidget *page)
+{
+    auto *ggGroup = new QButtonGroup(page);
+    opsGG[0] = place(new QRadioButton(QStringLiteral("Gelen"), page), QStringLiteral("opsGG"), 180,
+                     630, 2000, 225, 0);
+    opsGG[1] = place(new QRadioButton(QStringLiteral("Gelmeyen"), page), QStringLiteral("opsGG"), 180,
+                     1020, 2000, 225, 1);
+    ggGroup->addButton(opsGG[0], 0);
+    ggGroup->addButton(opsGG[1], 1);
+    opsGG[1]->setChecked(true);
+    label(page, QStringLiteral("Label6"), QStringLiteral("Tarih:"), 180, 1890, 540, 225);
+    dateGelmeyen = place(new QDateEdit(page), QStringLiteral("dateGelmeyen"), 720, 1800, 1425, 345);
+    dateGelmeyen->setDisplayFormat(DateFormat);
+    dateGelmeyen->setCalendarPopup(true);
+
+    QGroupBox *frame7 = frame(page, QStringLiteral("Frame7"),
+                              QStringLiteral("Şirket / Bölüm / Departman / Kart Tipi Seçimi"), 2310,
+                              240, 7500, 2145);
+    auto row = [this, frame7](QCheckBox *&box, QComboBox *&list, const QString &boxName,
+                              const QString &caption, const QString &comboName, int boxTop,
+                              int comboTop) {
+        box = checkBox(frame7, boxName, caption, 165, boxTop, 1850, 255, true);
+        list = combo(frame7, comboName, 2070, comboTop, 5055, 330);
+        governs(box, {list});
+    };
+    row(chkAllGruplarG, cmbGroupG, QStringLiteral("chkAllGruplarG"), QStringLiteral("Tüm Gruplar"),
+        QStringLiteral("cmbGroupG"), 300, 270);
+    row(chkAllSirketlerG, cmbSirketG, QStringLiteral("chkAllSirketlerG"),
+        QStringLiteral("Tüm Şirketler"), QStringLiteral("cmbSirketG"), 660, 630);
+    row(chkAllBolumlerG, cmbBolumG, QStringLiteral("chkAllBolumlerG"), QStringLiteral("Tüm Bölümler"),
+        QStringLiteral("cmbBolumG"), 1020, 990);
+    row(chkAllDepartmanlarG, cmbDepartmanG, QStringLiteral("chkAllDepartmanlarG"),
+        QStringLiteral("Tüm Departmanlar"), QStringLiteral("cmbDepartmanG"), 1380, 1350);
+    row(chkAllKartTipleriG, cmbKartTipiG, QStringLiteral("chkAllKartTipleriG"),
+        QStringLiteral("Tüm Kart Tipleri"), QStringLiteral("cmbKartTipiG"), 1770, 1710);
+
+    label(page, QStringLiteral("Label10"), QStringLiteral("Kayıt Sayısı:"), 10020, 330, 1485, 225);
+    lblRecordCountG = label(page, QStringLiteral("lblRecordCountG"), QStringLiteral("0"), 10020, 600,
+                            1485, 225);
+    cmdMakeReportG = button(page, QStringLiteral("cmdMakeReportG"), QStringLiteral("Rapor Oluştur"),
+                            12090, 240, 1425, 615);
+    connect(cmdMakeReportG, &QPushButton::clicked, this, &frmReports::cmdMakeReportG_Click);
+    cmdPrintReportG = button(page, QStringLiteral("cmdPrintReportG"), QStringLiteral("Yazdır"), 12090,
+                             840, 1425, 615);
+    connect(cmdPrintReportG, &QPushButton::clicked, this, &frmReports::cmdPrintReportG_Click);
+    cmdClose[1] = button(page, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
+                         615, 1);
+    connect(cmdClose[1], &QPushButton::clicked, this, [this] { cmdClose_Click(1); });
+
+    datReportsG = new RecordsetModel(m_body);
+    datReportsG->setObjectName(QStringLiteral("datReportsG"));
+    grdReportsG = grid(page, QStringLiteral("grdReportsG"), datReportsG);
+}
+
+// ---- Handlers ----
+
+void frmReports::TabReport_Click()
+{
+    const int selected = TabReport->currentIndex();
+    for (int i = 0; i < 2; ++i)
+        frReports[i]->setVisible(i == selected);
+}
+
+void frmReports::opsDBType_Click(int Index)
+{
+    if (Index == 1) {
+        cmdSelectDB->setEnabled(true);
+        // A file chosen earlier is forgotten.
+        lblCurrentDB->setText(QString());
+    } else {
+        cmdSelectDB->setEnabled(false);
+        lblCurrentDB->setText(mainDatabasePath());
+    }
+}
+
+void frmReports::cmdSelectDB_Click()
+{
+    const QString folder = QDir(m_data.programFolder()).filePath(QStringLiteral("Yedek"));
+    const QString file = platform::Prompt::instance().openFileName(
+        T(QStringLiteral("Aç")), QDir::toNativeSeparators(folder),
+        T(QStringLiteral("Veritabanı Dosyaları")) + QStringLiteral(" (*.mdb)"));
+    // Cancelled, or no file name: the label stays.
+    if (file.isEmpty())
+        return;
+    lblCurrentDB->setText(QDir::toNativeSeparators(file));
+}
+
+void frmReports::chkAllDates_Click()
+{
+    if (ticked(chkAllDates)) {
+        chkTwoDate->setEnabled(false);
+        dateStart->setEnabled(false);
+        dateEnd->setEnabled(false);
+        chkTwoHour->setChecked(false);
+        chkTwoHour->setEnabled(false);
+        dtHourStart->setEnabled(false);
+        dtHourEnd->setEnabled(false);
+    } else {
+        chkTwoHour->setEnabled(true);
+        chkTwoDate->setEnabled(true);
+        dateStart->setEnabled(true);
+        dateEnd->setEnabled(ticked(chkTwoDate));
+    }
+}
+
+void frmReports::chkTwoDate_Click()
+{
+    dateEnd->setEnabled(ticked(chkTwoDate));
+}
+
+void frmReports::chkTwoHour_Click()
+{
+    dtHourStart->setEnabled(ticked(chkTwoHour));
+    dtHourEnd->setEnabled(ticked(chkTwoHour));
+}
+
+void frmReports::cmbSearchCriter_Click()
+{
+    const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
+    if (shown.isEmpty() || !AccessReportResult)
+        return;
+    // Only a column of the result sorts it; any other name changes nothing.
+    AccessReportResult->setSort(m_language.TranslateToTurkish(shown));
+}
+
+void frmReports::cmdAra_Click()
+{
+    if (!pickUser)
+        return;
+    const std::optional<qint32> id = pickUser();
+    if (!id || !ReportPersonList || ReportPersonList->state() != 1)
+        return;
+    ReportPersonList->find(QStringLiteral("ID=") + QString::number(*id),
+                           Recordset::FindStart::FirstRow);
+    if (ReportPersonList->eof())
+        return;
+    lblPersonelAdi->setText(ReportPersonList->value(QStringLiteral("Adi")).toString()
+                            + QLatin1Char(' ')
+                            + ReportPersonList->value(QStringLiteral("Soyadi")).toString());
+}
+
+void frmReports::cmdClose_Click(int)
+{
+    done(QDialog::Accepted);
+}
+
+void frmReports::FormatReportGrids()
+{
+    struct Grid {
+        QTableView *view;
+        RecordsetModel *model;
+        bool presence;
+    };
+    const Grid grids[] = {{grdReportsG, datReportsG, true}, {grdReports, datReports, false}};
+    for (const Grid &g : grids) {
+        const Recordset *rs = g.model->recordset();
+        if (!rs || rs->state() != 1)
+            continue;
+        for (const GridWidth &w : GridWidths) {
+            const QString column = QString::fromUtf8(w.column);
+            const int index = rs->fieldIndex(column);
+            const int width = g.presence ? w.presence : w.access;
+            if (index < 0 || width == 0)
+                continue;
+            g.view->horizontalHeader()->resizeSection(index, twips(width));
+            if (column != QLatin1String("ID"))
+                g.model->setColumnCaption(column, T(column));
+        }
+    }
+}
+
+// ---- The report runs ----
+
+ReportQueries::AccessFilter frmReports::accessFilter() const
+{
+    ReportQueries::AccessFilter f;
+    f.person = keyOf(chkAllPersonel, ReportPersonList.get(), QStringLiteral("ID"));
+    f.group = keyOf(chkAllGruplar, ReportGroupList.get(), QStringLiteral("Grup No"));
+    f.company = keyOf(chkAllSirketler, ReportCompanyList.get(), QStringLiteral("Sirket No"));
+    f.section = keyOf(chkAllBolumler, ReportSectionList.get(), QStringLiteral("Bolum No"));
+    f.department = keyOf(chkAllDepartmanlar, ReportDepartmentList.get(), QStringLiteral("Departman No"));
+    f.cardType = keyOf(chkAllKartTipleri, ReportCardTypeList.get(), QStringLiteral("Kart Tipi No"));
+    if (!ticked(chkAllStations))
+        f.device = cmbStation->currentIndex() + 1;
+    if (!ticked(chkAllDates))
+        f.dates = ReportQueries::accessDateRange(dateStart->date(), dateEnd->date(),
+                                                 dtHourStart->time(), dtHourEnd->time(),
+                                                 ticked(chkTwoDate), ticked(chkTwoHour));
+    if (!ticked(chkAllTypes))
+        f.passType = opsType[0]->isChecked() ? ReportQueries::PassType::Entry
+                                             : ReportQueries::PassType::Exit;
+    return f;
+}
+
+ReportQueries::PresenceFilter frmReports::presenceFilter() const
+{
+    ReportQueries::PresenceFilter f;
+    f.presence = opsGG[1]->isChecked() ? ReportQueries::Presence::DidNotCome
+                                       : ReportQueries::Presence::Came;
+    f.day = dateGelmeyen->date();
+    f.group = keyOf(chkAllGruplarG, ReportGroupList.get(), QStringLiteral("Grup No"));
+    f.company = keyOf(chkAllSirketlerG, ReportCompanyList.get(), QStringLiteral("Sirket No"));
+    f.department = keyOf(chkAllDepartmanlarG, ReportDepartmentList.get(), QStringLiteral("Departman No"));
+    f.section = keyOf(chkAllBolumlerG, ReportSectionList.get(), QStringLiteral("Bolum No"));
+    f.cardType = keyOf(chkAllKartTipleriG, ReportCardTypeList.get(), QStringLiteral("Kart Tipi No"));
+    return f;
+}
+
+ReportSource frmReports::chooseSource()
+{
+    ReportSource source = ReportSource::choose(m_data.MainConnection, m_data.databasePath(),
+                                               opsDBType[1]->isChecked(), lblCurrentDB->text());
+    if (source.backupFailed()) {
+        // The window goes back to the main database, so that the label names what is shown.
+        opsDBType[0]->setChecked(true);
+        opsDBType_Click(0);
+        endBusy();
+        platform::showMessage(
+            T(QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.")));
+        beginBusy();
+    }
+    m_environment.pointAt(source.path());
+    return source;
+}
+
+void frmReports::beginBusy()
+{
+    if (setBusy)
+        setBusy(true);
+}
+
+void frmReports::endBusy()
+{
+    if (setBusy)
+        setBusy(false);
+}
+
+void frmReports::cmdMakeReport_Click()
+{
+    beginBusy();
+    lblRecordCount->setText(QStringLiteral("0"));
+    AccessReportSql = ReportQueries::accessReport(accessFilter());
+    ReportSource source = chooseSource();
+    auto result = std::make_unique<Recordset>();
+    const bool opened = result->open(source.connection(), AccessReportSql.sql(),
+                                     Recordset::LockType::ReadOnly, AccessReportSql.params);
+    // The grid lets go of the previous result before it is released.
+    datReports->setRecordset(opened ? result.get() : nullptr);
+    AccessReportResult = std::move(result);
+    m_accessSource = source;
+    if (opened) {
+        lblRecordCount->setText(QString::number(AccessReportResult->recordCount()));
+        // Each run offers its own columns once.
+        cmbSearchCriter->clear();
+        for (int i = 0; i < AccessReportResult->fieldCount(); ++i)
+            cmbSearchCriter->addItem(T(AccessReportResult->fieldName(i)));
+        cmbSearchCriter->setCurrentIndex(-1);
+    }
+    endBusy();
+    FormatReportGrids();
+}
+
+void frmReports::cmdMakeReportG_Click()
+{
+    beginBusy();
+    lblRecordCountG->setText(QStringLiteral("0"));
+    PresenceReportSql = ReportQueries::presenceReport(presenceFilter());
+    ReportSource source = chooseSource();
+    auto result = std::make_unique<Recordset>();
+    const bool opened = result->open(source.connection(), PresenceReportSql.sql(),
+                                     Recordset::LockType::ReadOnly, PresenceReportSql.params);
+    datReportsG->setRecordset(opened ? result.get() : nullptr);
+    PresenceReportResult = std::move(result);
+    m_presenceSource = source;
+    if (opened)
+        lblRecordCountG->setText(QString::number(PresenceReportResult->recordCount()));
+    endBusy();
+    FormatReportGrids();
+}
+
+// ---- Printing ----
+
+void frmReports::print(bool access)
+{
+    beginBusy();
+    // The sort chosen for the grid; a name the report has no column of keeps its order.
+    const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
+    const QString sortColumn = shown.isEmpty() ? QString() : m_language.TranslateToTurkish(shown);
+    if (access)
+        m_environment.repGenel(AccessReportSql, sortColumn);
+    else
+        m_environment.repPersonel(PresenceReportSql, sortColumn);
+
+    const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
+    PrintedReport report;
+    report.layout = &layout;
+    report.rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get();
+    if (access) {
+        endBusy();
+        report.title = T(QStringLiteral("Genel Geçiş Raporu"));
+    } else {
+        report.title = T(opsGG[1]->isChecked() ? QStringLiteral("Gelmeyen Personel Listesi")
+                                               : QStringLiteral("Gelen Personel Listesi"))
+                       + QStringLiteral(", ") + T(QStringLiteral("Tarih")) + QStringLiteral(": ")
+                       + dateGelmeyen->date().toString(DateFormat);
+        endBusy();
+    }
+    for (const QString &caption : layout.captions())
+        report.captions << T(caption);
+    report.totalCaption = T(layout.totalCaption);
+    if (output)
+        output(report);
+    else
+        ReportPrinter::preview(report, this);
+}
+
+void frmReports::cmdPrint_Click()
+{
+    print(true);
+}
+
+void frmReports::cmdPrintReportG_Click()
+{
+    print(false);
+}

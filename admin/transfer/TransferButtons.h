@@ -1,0 +1,110 @@
+#pragma once
+
+#include "admin/transfer/TransferFrame.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class GroupDownload;
+class GroupUpload;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class UserDelete;
+class UserDownload;
+class UserUpload;
+
+namespace platform::db {
+class Connection;
+class Recordset;
+}
+
+namespace reader {
+class ReaderLink;
+}
+
+// The transfer buttons of the main window and their Click handlers: users and groups to one
+// reader or to every active reader, users and groups back from a reader, a user deleted on a
+// reader, the group memory of one or all readers erased. The buttons stand in two panels that
+// the window places on its users and groups pages.
+class TransferButtons : public QObject {
+    Q_OBJECT
+public:
+    // users: UsersRecordset, whose current row is the selected user. selection: the window's
+    // reader choice. ensureConnected: the connect toggle when the link is down.
+    TransferButtons(platform::db::Connection &db, platform::db::Recordset &users,
+                    ReaderSelection &selection, reader::ReaderLink &link,
+                    std::function<bool()> ensureConnected, TransferTranslator translate = {},
+                    QObject *parent = nullptr);
+    ~TransferButtons() override;
+
+    void setDisplay(TransferDisplay display);
+    // Operators without full rights find the buttons disabled and the handlers refuse.
+    void setFullRights(bool fullRights);
+    // Re-reads the users lists and grid (after a download); shows one user in the editor.
+    void setUsersRefresh(std::function<void()> refresh) { m_refreshUsers = std::move(refresh); }
+    void setShowUser(std::function<void(qint64 id)> show) { m_showUser = std::move(show); }
+    // Re-reads the groups list and grid (after a group download).
+    void setGroupsRefresh(std::function<void()> refresh) { m_refreshGroups = std::move(refresh); }
+
+    // Panels for the users page and the groups page; children of nothing until placed.
+    QWidget *usersPanel() const { return m_usersPanel; }
+    QWidget *groupsPanel() const { return m_groupsPanel; }
+
+    TransferFrame &frame() { return *m_frame; }
+
+    void cmdSendUserAll_Click();
+    void cmdSendUserSelected_Click();
+    void cmdSendAllUsersAllDevices_Click();
+    void cmdReceiveUser_Click();
+    void cmdReceiveUserSelected_Click();
+    void cmdSelectedUserDelete_Click();
+    void cmdSendTimeZones_Click();
+    void cmdSendTimeZonesAllDevices_Click();
+    void cmdEraseTimeZoneMemory_Click();
+    void cmdEraseTimeZoneMemoryAllDevices_Click();
+    void cmdReceiveTimeZones_Click();
+
+    // Users page.
+    QGroupBox *frUserListTransfer;
+    QPushButton *cmdSendUserAll;
+    QPushButton *cmdReceiveUser;
+    QLabel *lblUserNumber;
+    QLineEdit *txtUserNumber;
+    QGroupBox *frSelectedUserTransfer;
+    QPushButton *cmdSendUserSelected;
+    QPushButton *cmdReceiveUserSelected;
+    QPushButton *cmdSelectedUserDelete;
+    QPushButton *cmdSendAllUsersAllDevices;
+    // Groups page.
+    QPushButton *cmdSendTimeZones;
+    QPushButton *cmdSendTimeZonesAllDevices;
+    QPushButton *cmdEraseTimeZoneMemory;
+    QPushButton *cmdEraseTimeZoneMemoryAllDevices;
+    QPushButton *cmdReceiveTimeZones;
+
+private:
+    void buildPanels();
+    void refreshUsers();
+    void refreshGroups();
+
+    std::unique_ptr<TransferFrame> m_frame;
+    std::unique_ptr<UserUpload> m_userUpload;
+    std::unique_ptr<UserDelete> m_userDelete;
+    std::unique_ptr<UserDownload> m_userDownload;
+    std::unique_ptr<GroupUpload> m_groupUpload;
+    std::unique_ptr<GroupDownload> m_groupDownload;
+    // Guarded: the window that places a panel deletes it with its page.
+    QPointer<QWidget> m_usersPanel;
+    QPointer<QWidget> m_groupsPanel;
+    bool m_fullRights = false;
+    std::function<void()> m_refreshUsers;
+    std::function<void(qint64)> m_showUser;
+    std::function<void()> m_refreshGroups;
+};

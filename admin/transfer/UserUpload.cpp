@@ -1,0 +1,276 @@
+#include "admin/transfer/UserUpload.h"
+
+#include "admin/transfer/ReaderSelection.h"
+#include "admin/transfer/TransferFrame.h"
+#include "admin/transfer/UserRows.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Prompt.h"
+#include "reader/link/Payloads.h"
+#include "reader/link/ReaderLink.h"
+
+using reader::JobLoop;
+
+namespace {
+
+qint32 countValue(const std::optional<qint64> &id)
+{
+    return qint32(qBound<qint64>(-2147483648LL, id.value_or(0), 2147483647LL));
+}
+
+qint64 idOf(const records::UserFields &user)
+{
+    return user.id.value_or(0);
+}
+
+} // namespace
+
+UserUpload::UserUpload(TransferFrame &frame, const platform::db::Recordset &users)
+    : m_frame(frame), m_users(users)
+{
+}
+
+bool UserUpload::sendUser(qint16 device, const records::UserFields &user, bool entry, bool exit,
+                          bool again)
+{
+    for (int attempt = 0; attempt < (again ? 2 : 1); ++attempt) {
+        const qint16 result = m_frame.commands().SendUserRecord(device, user, entry, exit);
+        if (result == 1)
+            return true;
+        if (result == reader::UnsafeText) {
+            m_frame.message(m_frame.T(reader::UnsafeTextMessage()));
+            return false;
+        }
+    }
+    return false;
+}
+
+QString UserUpload::countFailedText() const
+{
+    return m_frame.T(QStringLiteral("Ancak kullanıcı sayısı gönderilemedi")) + QStringLiteral(". ")
+        + m_frame.T(QStringLiteral("Tekrar deneyiniz")) + QStringLiteral("?");
+}
+
+UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
+{
+    TransferFrame &f = m_frame;
+    m_failedUsers.clear();
+    if (!f.confirm(QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz"),
+                   TransferFrame::spacedEnding()))
+        return Outcome::NotConfirmed;
+    const auto users = UserRows::readUserList(f.db());
+    if (!users || users->isEmpty()) {
+        f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
+        return Outcome::Empty;
+    }
+
+    f.BeginBusy();
+    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("...")));
+    if (!f.EnsureConnected())
+        return Outcome::NoLink;
+    f.BeginBusy();
+    const int count = int(users->size());
+    f.progress(0, count);
+    f.showProgress(true);
+
+    // The reader of the device list's row addresses the records, the rights and the count.
+    ReaderSelection &selection = f.selection();
+    const qint16 device = selection.listDevice() > 0 ? selection.listDevice()
+                                                      : selection.currentDevice();
+    selection.setCurrentDevice(device);
+    const UserRows::ReaderRights rights(f.db(), device);
+
+    const JobLoop loop(f.jobCallbacks(true));
+    const auto run = loop.run(
+        count,
+        [&](int i) {
+            const records::UserFields &user = users->at(i);
+            const UserRows::Rights r = rights.of(idOf(user));
+            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar gönderiliyor"),
+                                        QStringLiteral("... ") + QString::number(i + 1)));
+            if (sendUser(device, user, r.entry, r.exit, false))
+                return JobLoop::Step::Done;
+            m_failedUsers << idOf(user);
+            return JobLoop::Step::Failed;
+        },
+        [&](int i) {
+            return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
+                + QString::number(idOf(users->at(i))) + QStringLiteral(" : ")
+                + f.T(QStringLiteral("Bu kullanıcı bilgisi gönderilemedi"));
+        });
+    if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
+        // The bar keeps its last value and the status line its text.
+        f.EndBusy();
+        return Outcome::Stopped;
+    }
+
+    f.status(f.DeviceStatusText(QStringLiteral("Kullanıcı sayısı gönderiliyor"), QStringLiteral("...")));
+    const bool countSent = f.commands().SendUserCount(device, countValue(users->last().id)) == 1;
+
+    QString closing;
+    if (m_failedUsers.isEmpty()) {
+        closing = countSent ? f.T(QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı"))
+                                  + QStringLiteral("!")
+                            : f.T(QStringLiteral("Kullanıcılar gönderildi")) + QStringLiteral(", ")
+                                  + countFailedText();
+    } else {
+        // Users passed over after a failure are named; the run is no success.
+        closing = f.T(QStringLiteral("Kullanıcı listesi tam gönderilemedi")) + QStringLiteral("! ")
+            + f.T(QStringLiteral("Gönderilemeyen kullanıcılar")) + QStringLiteral(": ")
+            + TransferFrame::numberList(m_failedUsers);
+        if (!countSent)
+            closing += QStringLiteral(". ") + f.T(QStringLiteral("Kullanıcı sayısı gönderilemedi"))
+                + QStringLiteral("!");
+    }
+    if (countSent) {
+        f.showProgress(false);
+        f.status(QString());
+        f.message(closing);
+    } else {
+        // The status line keeps the count step.
+        f.message(closing);
+        f.showProgress(false);
+    }
+    f.EndBusy();
+    return countSent && m_failedUsers.isEmpty() ? Outcome::Completed : Outcome::Failed;
+}
+
+UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
+{
+    TransferFrame &f = m_frame;
+    if (!f.confirm(QStringLiteral("Seçilen personel bilgisini göndermek istiyor musunuz"),
+                   TransferFrame::plainEnding()))
+        return Outcome::NotConfirmed;
+    const qint64 highestId = UserRows::highestUserId(f.db());
+    if (m_users.state() != 1 || m_users.recordCount() < 1) {
+        f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
+        return Outcome::Empty;
+    }
+
+    f.BeginBusy();
+    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("...")));
+    if (!f.EnsureConnected())
+        return Outcome::NoLink;
+    f.BeginBusy();
+
+    const qint16 device = f.selection().currentDevice();
+    const records::UserFields user = UserRows::currentUser(m_users);
+    const qint64 id = idOf(user);
+    const UserRows::Rights rights = UserRows::ReaderRights(f.db(), device).of(id);
+    f.status(f.DeviceStatusText(QStringLiteral("Kullanıcı gönderiliyor"),
+                                QStringLiteral("... ID: ") + QString::number(id)));
+    const bool sent = sendUser(device, user, rights.entry, rights.exit, false);
+    f.status(QString());
+
+    const QString head = f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
+        + QString::number(id) + QStringLiteral(" : ");
+    Outcome outcome = Outcome::Failed;
+    if (sent) {
+        const bool countSent = f.commands().SendUserCount(device, countValue(highestId)) == 1;
+        QString text = head + f.T(QStringLiteral("Kullanıcı bilgisi gönderildi"));
+        if (!countSent)
+            text += QStringLiteral(", ") + countFailedText();
+        f.message(text);
+        outcome = countSent ? Outcome::Completed : Outcome::Failed;
+    } else {
+        f.message(head + f.T(QStringLiteral("Kullanıcı bilgisi gönderilemedi")));
+    }
+    f.EndBusy();
+    return outcome;
+}
+
+UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
+{
+    TransferFrame &f = m_frame;
+    m_failedUsers.clear();
+    if (!f.confirm(QStringLiteral("Kullanıcı listesini tüm cihazlara göndermek istiyor musunuz"),
+                   TransferFrame::spacedEnding()))
+        return Outcome::NotConfirmed;
+    const auto users = UserRows::readUserList(f.db());
+    if (!users || users->isEmpty()) {
+        f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
+        return Outcome::Empty;
+    }
+
+    f.BeginBusy();
+    f.status(QString());
+    const int count = int(users->size());
+    f.progress(0, count);
+    f.showProgress(true);
+
+    const auto readerText = [&f](qint16 device) {
+        return f.T(QStringLiteral("Cihaz No")) + QStringLiteral(": ") + QString::number(device);
+    };
+    const auto loop = f.AllDevicesLoop(
+        TransferFrame::Memory::LastConnectedID, false, [&](qint16 device) {
+            bool failed = false;
+            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcı hafızası siliniyor"),
+                                        QStringLiteral("...")));
+            if (f.commands().EraseAllUsers(device) != 1 && f.commands().EraseAllUsers(device) != 1) {
+                failed = true;
+                if (!f.ContinuePrompt(readerText(device) + QStringLiteral(" : ")
+                                      + f.T(QStringLiteral("Cihazın kullanıcı hafızası silinemedi"))))
+                    return TransferFrame::Work::Abort;
+            }
+
+            f.progress(0, count);
+            const UserRows::ReaderRights rights(f.db(), device);
+            const JobLoop userLoop(f.jobCallbacks(true));
+            const auto run = userLoop.run(
+                count,
+                [&](int i) {
+                    const records::UserFields &user = users->at(i);
+                    const UserRows::Rights r = rights.of(idOf(user));
+                    f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar gönderiliyor"),
+                                                QStringLiteral("... ") + QString::number(i + 1)));
+                    if (sendUser(device, user, r.entry, r.exit, true))
+                        return JobLoop::Step::Done;
+                    failed = true;
+                    return JobLoop::Step::Failed;
+                },
+                [&](int i) {
+                    return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
+                        + QString::number(idOf(users->at(i))) + QStringLiteral(" , ")
+                        + readerText(device) + QStringLiteral(". ")
+                        + f.T(QStringLiteral("Kullanıcı bilgisi gönderilemedi"));
+                });
+            if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled)
+                return TransferFrame::Work::Abort;
+
+            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcı sayısı gönderiliyor"),
+                                        QStringLiteral("... ")));
+            const qint32 highest = countValue(users->last().id);
+            if (f.commands().SendUserCount(device, highest) != 1
+                && f.commands().SendUserCount(device, highest) != 1) {
+                failed = true;
+                const QString question = readerText(device) + QStringLiteral(" : ")
+                    + f.T(QStringLiteral("Kullanıcılar gönderildi")) + QStringLiteral(", ")
+                    + f.T(QStringLiteral("Ancak kullanıcı sayısı gönderilemedi")) + QStringLiteral(". ")
+                    + f.T(QStringLiteral("Devam etmek istiyor musunuz")) + QStringLiteral("?");
+                if (platform::Prompt::instance().message(question, platform::PromptButtons::YesNoCancel)
+                    != platform::PromptAnswer::Yes)
+                    return TransferFrame::Work::Abort;
+            }
+            return failed ? TransferFrame::Work::Failed : TransferFrame::Work::Done;
+        });
+
+    if (loop.aborted) {
+        f.link().ClosePort();
+        f.EndBusy();
+        f.status(QString());
+        f.progress(0, count);
+        f.showProgress(false);
+        return Outcome::Stopped;
+    }
+    f.showProgress(false);
+    f.status(QString());
+    f.EndBusy();
+    if (loop.failedReaders.isEmpty())
+        f.message(f.T(QStringLiteral("Kullanıcı bilgilerini tüm cihazlara gönderme işlemi tamamlandı"))
+                  + QStringLiteral("!"));
+    else
+        f.message(f.T(QStringLiteral("Kullanıcı bilgileri tüm cihazlara tam gönderilemedi"))
+                  + QStringLiteral("! ") + f.T(QStringLiteral("Hata olan cihazlar")) + QStringLiteral(": ")
+                  + TransferFrame::numberList(loop.failedReaders));
+    f.link().ClosePort();
+    return loop.failedReaders.isEmpty() ? Outcome::Completed : Outcome::Failed;
+}

@@ -1,0 +1,146 @@
+#include "collector/CollectionRun.h"
+
+#include "collector/TransferRecordsModule.h"
+#include "platform/db/Connection.h"
+#include "reader/link/JobLoop.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "suite/AccessRecordStore.h"
+#include "suite/Devices.h"
+#include "suite/Language.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace collector {
+
+namespace {
+
+using Outcome = reader::RecordDownloadResult::Outcome;
+using Stage = reader::RecordDownload::Stage;
+
+// A reader's TCP port as the connect takes it: 16 bits, or none when it does not fit.
+std::optional<qint16> tcpPort(qint32 port)
+{
+    if (port < -32768 || port > 32767)
+        return std::nullopt;
+    return qint16(port);
+}
+
+} // namespace
+
+CollectionRun::CollectionRun(const QString &programFolder, const Devices &devices,
+                             const Language &language, platform::db::Connection &mainConnection,
+                             reader::ReaderLink &link, reader::OfflineLogTable &table)
+    : m_programFolder(programFolder), m_devices(devices), m_language(language),
+      m_mainConnection(mainConnection), m_link(link), m_table(table)
+{
+}
+
+QString CollectionRun::CollectorLogLine(qint16 device, const QString &step) const
+{
+    const QString number = device < 0 ? QString::number(device)
+                                      : QLatin1Char(' ') + QString::number(device);
+    return m_language.Translate(QStringLiteral("Cihaz")) + QLatin1Char(' ') + number
+           + QStringLiteral(" : ") + m_language.Translate(step);
+}
+
+void CollectionRun::log(qint16 device, const char *step)
+{
+    if (logLine)
+        logLine(CollectorLogLine(device, QString::fromUtf8(step)));
+}
+
+void CollectionRun::run()
+{
+    QList<qint16> active;
+    for (int id = 1; id <= Devices::Count; ++id) {
+        if (m_devices.record(id)->Active == 1)
+            active.append(qint16(id));
+    }
+    reader::ReaderCommands commands(m_link);
+    reader::RecordDownload download(m_link, commands, m_table, m_programFolder);
+    AccessRecordStore store(m_mainConnection);
+    const reader::JobLoop job;
+    job.run(int(active.size()), [&](int index) {
+        return visit(active.at(index), download, store, job) ? reader::JobLoop::Step::Done
+                                                             : reader::JobLoop::Step::Failed;
+    });
+}
+
+bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
+                          AccessRecordStore &store, const reader::JobLoop &job)
+{
+    const DeviceRec &rec = *m_devices.record(device);
+    if (markRow)
+        markRow(device);
+    log(device, "Bağlantı Kurulyor");
+
+    const bool serial = rec.PortType == 0;
+    if (serial) {
+        if (OpenSerialPortFixed(m_link, rec.PortNumberIndex) != 1) {
+            log(device, "Haberleşme Portu Açılamadı");
+            return false;
+        }
+    } else {
+        // A port that does not fit 16 bits is not tried.
+        const std::optional<qint16> port = tcpPort(rec.TCPPort);
+        if (port)
+            ConnectTcpOnce(m_link, DeviceRec::text(rec.IPAddress).trimmed(), *port);
+        if (!port || !m_link.isSocketConnected()) {
+            log(device, "TCPIP Portu Açılamadı");
+            return false;
+        }
+    }
+
+    reader::RecordDownloadRequest request;
+    request.device = device;
+    request.serial = serial;
+    request.erase = true;
+    request.pauseMs = m_pauseMs;
+    request.limits = m_limits;
+
+    const reader::RecordDownloadResult result =
+        download.run(request, reader::RecordSink::of(store), job, [&](Stage stage) {
+            switch (stage) {
+            case Stage::Counting:
+                break;
+            case Stage::Downloading:
+                log(device, "Geçiş Verileri Alınıyor");
+                break;
+            case Stage::Storing:
+                log(device, "Geçiş Verileri Kaydediliyor");
+                break;
+            case Stage::Erasing:
+                log(device, "Cihaz Geçiş Hafızası Siliniyor");
+                break;
+            }
+        });
+
+    switch (result.outcome) {
+    case Outcome::NoRecords:
+        log(device, "Yeni Kayıt Bulunamadı");
+        return true;
+    case Outcome::CountFailed:
+    case Outcome::DownloadFailed:
+        log(device, "Geçiş Verileri Alınamadı");
+        return false;
+    case Outcome::StoreFailed:
+        // The records stay on the reader for the next run.
+        log(device, "Geçiş Verileri Kaydedilemedi");
+        return false;
+    case Outcome::Erased:
+        log(device, "Cihaz Geçiş Hafızası Silindi");
+        return true;
+    case Outcome::EraseFailed:
+        log(device, "Cihaz Geçiş Hafızası Silinemedi");
+        return false;
+    case Outcome::Kept:
+    case Outcome::Cancelled:
+        break;
+    }
+    return true;
+}
+
+} // namespace collector

@@ -1,0 +1,68 @@
+#pragma once
+
+// The collector's one job: every active reader of the device table in ascending number is
+// connected, its records are downloaded, written to the text files and stored in
+// AccessDatas, and its memory erased, through the same download sequence as the
+// administration program's. Each step leaves a line in the progress list. The run shows no
+// message; a reader that fails is logged and the next one follows.
+
+#include "reader/link/OfflineLogTable.h"
+#include "reader/link/RecordDownload.h"
+
+#include <QString>
+
+#include <functional>
+
+class AccessRecordStore;
+class Devices;
+class Language;
+
+namespace platform::db {
+class Connection;
+}
+
+namespace reader {
+class JobLoop;
+class ReaderLink;
+}
+
+namespace collector {
+
+class CollectionRun {
+public:
+    CollectionRun(const QString &programFolder, const Devices &devices, const Language &language,
+                  platform::db::Connection &mainConnection, reader::ReaderLink &link,
+                  reader::OfflineLogTable &table);
+
+    // A progress line is added; a device's row is marked.
+    std::function<void(const QString &line)> logLine;
+    std::function<void(qint16 device)> markRow;
+
+    // The pause between the count and the download (a second by default).
+    void setPauseMs(qint64 ms) { m_pauseMs = ms; }
+    void setLimits(const reader::OfflineDownloadLimits &limits) { m_limits = limits; }
+
+    // Visits every active reader; the links stay as they are afterwards.
+    void run();
+
+    // "Cihaz  7 : <step>": the word, a blank, the number with a blank for its sign, " : ",
+    // the step text, each text in the current language.
+    QString CollectorLogLine(qint16 device, const QString &step) const;
+
+private:
+    // One reader; true when nothing failed.
+    bool visit(qint16 device, reader::RecordDownload &download, AccessRecordStore &store,
+               const reader::JobLoop &job);
+    void log(qint16 device, const char *step);
+
+    QString m_programFolder;
+    const Devices &m_devices;
+    const Language &m_language;
+    platform::db::Connection &m_mainConnection;
+    reader::ReaderLink &m_link;
+    reader::OfflineLogTable &m_table;
+    qint64 m_pauseMs = 1000;
+    reader::OfflineDownloadLimits m_limits;
+};
+
+} // namespace collector

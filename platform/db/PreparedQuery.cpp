@@ -1,0 +1,109 @@
+#include "platform/db/PreparedQuery.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Session.h"
+#include "platform/db/SqliteStatement.h"
+
+namespace platform::db {
+
+PreparedQuery::PreparedQuery(Connection &connection, const QString &jetSql)
+    : m_session(connection.m_session)
+{
+    if (!m_session->isOpen()) {
+        m_errorNumber = Error::ObjectClosed;
+        m_errorText = QStringLiteral("The connection is closed");
+        return;
+    }
+    const JetSql::Result sql = JetSql::translate(jetSql);
+    if (!sql.ok) {
+        m_errorNumber = sql.errorNumber;
+        m_errorText = sql.errorText;
+        return;
+    }
+    auto statement = std::make_unique<SqliteStatement>(*m_session, sql.sql);
+    if (!statement->isValid()) {
+        m_errorNumber = statement->errorNumber();
+        m_errorText = statement->errorText();
+        return;
+    }
+    m_statement = std::move(statement);
+}
+
+PreparedQuery::~PreparedQuery() = default;
+
+bool PreparedQuery::isValid() const
+{
+    return m_statement != nullptr;
+}
+
+void PreparedQuery::takeError()
+{
+    m_errorNumber = m_statement->errorNumber();
+    m_errorText = m_statement->errorText();
+}
+
+bool PreparedQuery::start(const QVariantList &params)
+{
+    if (!m_statement)
+        return false;
+    // The connection closed since: the statement would run on a closed handle.
+    if (!m_session->isOpen()) {
+        m_errorNumber = Error::ObjectClosed;
+        m_errorText = QStringLiteral("The connection is closed");
+        return false;
+    }
+    m_statement->reset();
+    m_errorNumber = Error::None;
+    m_errorText.clear();
+    if (!m_statement->bind(params)) {
+        takeError();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedQuery::exec(const QVariantList &params)
+{
+    if (!start(params))
+        return false;
+    const bool ok = m_statement->run();
+    if (!ok)
+        takeError();
+    m_statement->reset();
+    return ok;
+}
+
+bool PreparedQuery::first(const QVariantList &params)
+{
+    return start(params) && next();
+}
+
+bool PreparedQuery::next()
+{
+    if (!m_statement || !m_session->isOpen())
+        return false;
+    if (m_statement->next())
+        return true;
+    takeError();
+    return false;
+}
+
+QVariant PreparedQuery::value(int column) const
+{
+    return m_statement ? m_statement->value(column) : QVariant();
+}
+
+void PreparedQuery::reset()
+{
+    if (m_statement && m_session->isOpen())
+        m_statement->reset();
+}
+
+long long PreparedQuery::changes() const
+{
+    return m_statement && m_session->isOpen() ? m_statement->changes() : 0;
+}
+
+} // namespace platform::db

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace platform::db {
+
+class Connection;
+class Session;
+class SqliteStatement;
+
+// One Jet statement translated and prepared once on a connection, then run many times with
+// new values: the per-record lookups and inserts of a download. A SELECT yields its rows
+// through next(); the statement is reset by the next exec(), so it holds no read lock between
+// calls. Failures never throw: they return false and leave the error number (Error.h).
+class PreparedQuery {
+public:
+    PreparedQuery(Connection &connection, const QString &jetSql);
+    ~PreparedQuery();
+    PreparedQuery(const PreparedQuery &) = delete;
+    PreparedQuery &operator=(const PreparedQuery &) = delete;
+
+    // The statement translated and prepared.
+    bool isValid() const;
+
+    // Binds the values and runs a statement that returns no rows; false on an error.
+    bool exec(const QVariantList &params = {});
+    // Binds the values and steps to the first row of a SELECT: false when there is none or
+    // on an error (see errorNumber).
+    bool first(const QVariantList &params = {});
+    bool next();
+    QVariant value(int column) const;
+    // Lets go of the rows read so far.
+    void reset();
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    long long changes() const;
+
+    int errorNumber() const { return m_errorNumber; }
+    QString errorText() const { return m_errorText; }
+
+private:
+    bool start(const QVariantList &params);
+    void takeError();
+
+    std::shared_ptr<Session> m_session;
+    std::unique_ptr<SqliteStatement> m_statement;
+    int m_errorNumber = 0;
+    QString m_errorText;
+};
+
+} // namespace platform::db

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Fixed-width fields of reader frames and files.
+namespace platform {
+
+// The text cut to its first width characters, or filled with "0" in front to width.
+QString cutOrZeroFill(const QString &text, int width);
+// The text with blanks cut at both ends, then cut to width or filled with blanks behind.
+QString cutOrBlankFill(const QString &text, int width);
+
+// Operator text that can go into a reader frame: none of the frame's own characters ("%",
+// "$", "*", CR, LF) and no other control character.
+bool IsFrameSafeText(const QString &text);
+// The message that refuses such text (the Turkish key of the language lookup).
+QString UnsafeTextMessage();
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+// The column names of the Users and Groups tables that the record codecs read and write, in
+// one place for the three codecs.
+
+#include <QString>
+
+#include <array>
+
+namespace records::columnNames {
+
+inline const QString kId = QStringLiteral("ID");
+inline const QString kCardId = QStringLiteral("Kart ID");
+inline const QString kPassword = QStringLiteral("Sifre");
+inline const QString kFirstName = QStringLiteral("Adi");
+inline const QString kSurname = QStringLiteral("Soyadi");
+inline const QString kGroupNumber = QStringLiteral("Grup No");
+
+// The access-limit block's columns.
+inline const QString kLimitType = QStringLiteral("Gecis Sinirlama Tipi");
+inline const QString kExtraHours = QStringLiteral("Ek Saat");
+inline const QString kPassCount = QStringLiteral("Gecis Sayisi");
+inline const QString kStartDate = QStringLiteral("Baslangic Tarihi");
+inline const QString kEndDate = QStringLiteral("Bitis Tarihi");
+inline const QString kStartTime = QStringLiteral("Baslangic Saati");
+inline const QString kEndTime = QStringLiteral("Bitis Saati");
+inline const QString kDailyHourLimit = QStringLiteral("Gunluk Saat Siniri");
+inline const QString kMondayStart = QStringLiteral("Pazartesi Baslangic Saati");
+inline const QString kMondayEnd = QStringLiteral("Pazartesi Bitis Saati");
+inline const std::array<QString, 7> kWeekdayColumns = {
+    QStringLiteral("Pazartesi"), QStringLiteral("Sali"), QStringLiteral("Carsamba"),
+    QStringLiteral("Persembe"), QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
+    QStringLiteral("Pazar")};
+
+inline QString monthDayColumn(int index) { return QStringLiteral("Gun%1").arg(index + 1); }
+inline QString startTimeColumn(int index)
+{
+    return QStringLiteral("Baslangic Saati %1").arg(index + 1);
+}
+
+} // namespace records::columnNames

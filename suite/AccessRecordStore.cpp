@@ -1,0 +1,88 @@
+#include "suite/AccessRecordStore.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/PreparedQuery.h"
+
+using platform::db::Connection;
+using platform::db::PreparedQuery;
+
+AccessRecordStore::AccessRecordStore(Connection &connection)
+    : m_connection(connection),
+      m_lookup(connection),
+      m_insert(std::make_unique<PreparedQuery>(
+          connection, QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], Tarih, [Cihaz ID], "
+                                     "[Gecis Tipi]) VALUES (?, ?, ?, ?, ?)")))
+{
+}
+
+AccessRecordStore::~AccessRecordStore()
+{
+    rollback();
+}
+
+bool AccessRecordStore::fail(int number, const QString &text)
+{
+    m_errorNumber = number;
+    m_errorText = text;
+    return false;
+}
+
+bool AccessRecordStore::begin()
+{
+    rollback();
+    m_added = 0;
+    m_errorNumber = platform::db::Error::None;
+    m_errorText.clear();
+    if (!m_insert->isValid())
+        return fail(m_insert->errorNumber(), m_insert->errorText());
+    if (!m_connection.beginTrans())
+        return fail(m_connection.errorNumber(), m_connection.errorText());
+    m_open = true;
+    return true;
+}
+
+bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
+{
+    if (!m_open) {
+        if (m_errorNumber == platform::db::Error::None)
+            fail(platform::db::Error::NotAllowed, QStringLiteral("No download is being stored"));
+        return false;
+    }
+    const qint32 id = m_lookup.FindUserID(record.card);
+    if (!m_insert->exec({qint64(id), qint64(record.card), record.time, qint64(record.device),
+                         qint64(record.passType)})) {
+        fail(m_insert->errorNumber(), m_insert->errorText());
+        const int number = m_errorNumber;
+        const QString text = m_errorText;
+        rollback();
+        return fail(number, text);
+    }
+    ++m_added;
+    return true;
+}
+
+bool AccessRecordStore::commit()
+{
+    if (!m_open)
+        return m_errorNumber == platform::db::Error::None
+            || fail(m_errorNumber, m_errorText);
+    if (!m_connection.commitTrans()) {
+        const int number = m_connection.errorNumber();
+        const QString text = m_connection.errorText();
+        rollback();
+        return fail(number, text);
+    }
+    m_open = false;
+    return true;
+}
+
+void AccessRecordStore::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_connection.rollbackTrans();
+    m_connection.clearError();
+    m_added = 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "suite/UserLookup.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace platform::db {
+class Connection;
+class PreparedQuery;
+}
+
+// One downloaded access record as it is stored.
+struct AccessRecord {
+    qint16 device = 0;   // the reader that was polled (not the number inside the record)
+    qint32 card = 0;     // the card's signed 32-bit pattern
+    qint16 passType = 0; // 1 entry, 2 exit
+    QDateTime time;      // the pass, whole seconds
+};
+
+// StoreAccessRecord: the AccessDatas rows of one download, written in one transaction so that
+// a download is stored whole or not at all. Each row's ID is FindUserID of its card (0 for an
+// unknown card); [Kayit No] is numbered by the database. A row that cannot be written rolls
+// the download's rows back and says why: the caller then leaves the records on the reader.
+//
+// Use: begin(); add() per record; commit(). A store that is destroyed or begun anew while a
+// download is open rolls that download back.
+class AccessRecordStore {
+public:
+    explicit AccessRecordStore(platform::db::Connection &connection);
+    ~AccessRecordStore();
+    AccessRecordStore(const AccessRecordStore &) = delete;
+    AccessRecordStore &operator=(const AccessRecordStore &) = delete;
+
+    // Starts a download's rows. False when the transaction cannot start (database locked or
+    // closed): nothing is stored.
+    bool begin();
+    // One row. False when it could not be written: the download's rows are rolled back and
+    // every later add() fails until begin() runs again.
+    bool StoreAccessRecord(const AccessRecord &record);
+    bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
+    {
+        return StoreAccessRecord({device, card, passType, time});
+    }
+    // Keeps every row added since begin(). False when they cannot be kept (then none is).
+    bool commit();
+    // Drops every row added since begin().
+    void rollback();
+
+    // Rows added since begin() (kept after a commit()).
+    int added() const { return m_added; }
+    // Why the last begin, add or commit failed.
+    int errorNumber() const { return m_errorNumber; }
+    QString errorText() const { return m_errorText; }
+
+    UserLookup &lookup() { return m_lookup; }
+
+private:
+    bool fail(int number, const QString &text);
+
+    platform::db::Connection &m_connection;
+    UserLookup m_lookup;
+    std::unique_ptr<platform::db::PreparedQuery> m_insert;
+    bool m_open = false;
+    int m_added = 0;
+    int m_errorNumber = 0;
+    QString m_errorText;
+};

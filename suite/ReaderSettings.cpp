@@ -1,0 +1,377 @@
+#include "suite/ReaderSettings.h"
+
+#include "suite/Devices.h"
+#include "suite/NumericText.h"
+#include "platform/text/Cp1254.h"
+#include "platform/text/FixedWidth.h"
+
+#include <cmath>
+
+using namespace NumericText;
+
+namespace ReaderSettingsRules {
+
+namespace {
+
+// An option group's position for a stored value: the value when the group has it, else 0.
+int optionOf(int value, int options)
+{
+    return value >= 0 && value < options ? value : 0;
+}
+
+// The first three characters of the decimal text, as the octet boxes show a value.
+QString octetText(qint16 value)
+{
+    return QString::number(value).left(3);
+}
+
+// A box as a 16-bit whole number by its leading number; a value that does not fit keeps the
+// field.
+void storeWhole16(const QString &text, qint16 &field)
+{
+    if (const auto value = toInt16(leadingValue(text)))
+        field = *value;
+}
+
+// Reply positions count from 1.
+QString field(const QString &reply, int position, int width)
+{
+    return reply.mid(position - 1, width);
+}
+
+// A value written back in decimal, without blanks or leading zeros.
+QString plainDecimal(double value)
+{
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString valueText(const QString &reply, int position, int width)
+{
+    return plainDecimal(leadingValue(field(reply, position, width)));
+}
+
+// A one-character field: its digit, 0 when it is no digit.
+int digit(const QString &reply, int position)
+{
+    const QString c = field(reply, position, 1);
+    return c.size() == 1 && c.at(0) >= u'0' && c.at(0) <= u'9' ? c.at(0).digitValue() : 0;
+}
+
+bool allDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// The number fields a settings block always carries as digits, up to the extent.
+bool isSettingsBlock(const QString &reply, ReplyExtent extent)
+{
+    if (reply.size() < int(extent))
+        return false;
+    return allDigits(field(reply, 1, 19)) && allDigits(field(reply, 36, 41));
+}
+
+qint16 secondChosen(int option)
+{
+    return option == 0 ? 0 : 1;
+}
+
+QByteArray zero(qint16 value, int width)
+{
+    return platform::cutOrZeroFill(QString::number(value), width).toLatin1();
+}
+
+QByteArray octets(const std::array<qint16, 4> &address)
+{
+    QByteArray bytes;
+    for (qint16 octet : address)
+        bytes += zero(octet, 3);
+    return bytes;
+}
+
+// The reader number as a request writes it: 0..99 filled to three digits, others as they are.
+QByteArray deviceNumber(qint16 device)
+{
+    if (device >= 0 && device <= 99)
+        return zero(device, 3);
+    return QByteArray::number(device);
+}
+
+} // namespace
+
+void showRecord(ReaderSettings &p, const DeviceRec &rec)
+{
+    p.Active = rec.Active == 1;
+    if (rec.PortNumberIndex >= 0 && rec.PortNumberIndex < PortNumberCount)
+        p.PortNumberIndex = rec.PortNumberIndex;
+    if (rec.ParityIndex >= 0 && rec.ParityIndex < ParityCount)
+        p.ParityIndex = rec.ParityIndex;
+    p.PortType = rec.PortType == 1 ? 1 : 0;
+    p.IPAddress = trimBlanks(DeviceRec::text(rec.IPAddress));
+    p.TCPPort = QString::number(rec.TCPPort);
+    p.OfflineRecordType = rec.OfflineRecordType == 1 ? 0 : 1;
+    p.RelayTime = QString::number(rec.RelayTime);
+    p.RunMode = optionOf(rec.RunMode, 3);
+    p.AllCardsMode = rec.AllCardsMode != 0 ? 1 : 0;
+    if (rec.AccessMode != 2) // a value the two buttons do not have keeps the choice
+        p.AccessMode = rec.AccessMode == 1 ? 1 : 0;
+    p.SubReaderType = rec.SubReaderType != 0 ? 1 : 0;
+    p.SameUserBlock = QString::number(rec.SameUserBlock);
+    p.LCDLine1 = trimBlanks(DeviceRec::text(rec.LCDLine1));
+    for (int i = 0; i < 4; ++i) {
+        p.GateWayAddress[i] = octetText(rec.GateWayAddress[i]);
+        p.LocalIPAddress[i] = octetText(rec.LocalIPAddress[i]);
+        p.LocalSubnetMask[i] = octetText(rec.LocalSubnetMask[i]);
+    }
+    p.LocalTCPPort = QString::number(rec.LocalTCPPort);
+    p.KeypadActive = rec.KeypadActive != 0;
+    p.MenuPassword = rec.MenuPassword > 99999999 ? QStringLiteral("0")
+                                                 : QString::number(rec.MenuPassword);
+    p.RS485SubReaderActive = rec.RS485SubReaderActive != 0;
+    p.WiegandSubReaderActive = rec.WiegandSubReaderActive != 0;
+    p.WIGReaderType = rec.WIGReaderType != 0 ? 1 : 0;
+    p.MIFARESubReaderActive = rec.MIFARESubReaderActive != 0;
+    if (rec.MIFAREReaderType != 3) // likewise for the three MIFARE buttons
+        p.MIFAREReaderType = optionOf(rec.MIFAREReaderType, 3);
+    p.UDPGlobalUpdate = rec.UDPGlobalUpdate != 0;
+    p.UseSingleCounter = rec.UseSingleCounter != 0;
+    p.CancelAccessCounterClear = rec.CancelAccessCounterClear != 0;
+    p.SameUserBlockType = rec.SameUserBlockType != 0 ? 1 : 0;
+    p.CancelAccessCount = rec.CancelAccessCount != 0;
+}
+
+void saveRecord(ReaderSettings &p, DeviceRec &rec, const QString &defaultAddress)
+{
+    rec.Active = p.Active ? 1 : 0;
+    rec.PortNumberIndex = qint16(p.PortNumberIndex);
+    rec.ParityIndex = qint16(p.ParityIndex);
+    rec.PortType = secondChosen(p.PortType);
+
+    QString address = trimBlanks(p.IPAddress);
+    if (address.isEmpty() || address == QLatin1String("0")) {
+        address = defaultAddress;
+        p.IPAddress = address;
+    }
+    DeviceRec::setText(rec.IPAddress, address);
+
+    const auto port = numericValue(p.TCPPort);
+    if (port && *port != 0) {
+        if (const auto value = toInt32(*port))
+            rec.TCPPort = *value;
+    } else {
+        rec.TCPPort = 5600;
+        p.TCPPort = QStringLiteral("5600");
+    }
+
+    rec.OfflineRecordType = passType(p);
+
+    const double relayTime = leadingValue(p.RelayTime);
+    if (relayTime > 0 && relayTime < 30) {
+        rec.RelayTime = *toInt16(relayTime);
+    } else {
+        rec.RelayTime = 1;
+        p.RelayTime = QStringLiteral("1");
+    }
+
+    rec.RunMode = qint16(p.RunMode == 1 || p.RunMode == 2 ? p.RunMode : 0);
+    rec.AllCardsMode = secondChosen(p.AllCardsMode);
+    rec.AccessMode = p.AccessMode == 1 ? 1 : 0;
+    rec.SubReaderType = secondChosen(p.SubReaderType);
+    storeWhole16(p.SameUserBlock, rec.SameUserBlock);
+    DeviceRec::setText(rec.LCDLine1, trimBlanks(p.LCDLine1).left(16));
+    for (int i = 0; i < 4; ++i) {
+        storeWhole16(p.GateWayAddress[i], rec.GateWayAddress[i]);
+        storeWhole16(p.LocalIPAddress[i], rec.LocalIPAddress[i]);
+        storeWhole16(p.LocalSubnetMask[i], rec.LocalSubnetMask[i]);
+    }
+    storeWhole16(p.LocalTCPPort, rec.LocalTCPPort);
+    rec.KeypadActive = p.KeypadActive ? 1 : 0;
+
+    const auto password = numericValue(p.MenuPassword);
+    if (password && *password <= 99999999) {
+        if (const auto value = toInt32(*password))
+            rec.MenuPassword = *value;
+    } else {
+        rec.MenuPassword = 0;
+        p.MenuPassword = QStringLiteral("0");
+    }
+
+    rec.RS485SubReaderActive = p.RS485SubReaderActive ? 1 : 0;
+    rec.WiegandSubReaderActive = p.WiegandSubReaderActive ? 1 : 0;
+    rec.WIGReaderType = secondChosen(p.WIGReaderType);
+    rec.MIFARESubReaderActive = p.MIFARESubReaderActive ? 1 : 0;
+    if (p.MIFAREReaderType >= 0)
+        rec.MIFAREReaderType = qint16(p.MIFAREReaderType);
+    rec.UDPGlobalUpdate = p.UDPGlobalUpdate ? 1 : 0;
+    rec.UseSingleCounter = p.UseSingleCounter ? 1 : 0;
+    rec.CancelAccessCounterClear = p.CancelAccessCounterClear ? 1 : 0;
+    rec.SameUserBlockType = secondChosen(p.SameUserBlockType);
+    rec.CancelAccessCount = p.CancelAccessCount ? 1 : 0;
+}
+
+qint16 passType(const ReaderSettings &page)
+{
+    return page.OfflineRecordType == 0 ? 1 : 2;
+}
+
+std::optional<ReaderSettings> parseSettingsReply(const QString &reply, ReplyExtent extent,
+                                                 const ReaderSettings &shown)
+{
+    if (!isSettingsBlock(reply, extent))
+        return std::nullopt;
+    ReaderSettings p = shown;
+    p.NewID = valueText(reply, 1, 3);
+    p.RelayTime = valueText(reply, 4, 2);
+    p.OfflineRecordType = digit(reply, 6) == 1 ? 0 : 1;
+    p.AllCardsMode = digit(reply, 10) == 0 ? 0 : 1;
+    p.RunMode = optionOf(digit(reply, 11), 3);
+    p.DeviceUserCount = valueText(reply, 12, 4);
+    p.AccessMode = optionOf(digit(reply, 16), 2);
+    const auto block = numericValue(field(reply, 17, 2));
+    p.SameUserBlock = block && *block >= 0 && *block <= 15 ? plainDecimal(*block)
+                                                           : QStringLiteral("0");
+    p.SubReaderType = digit(reply, 19) == 0 ? 0 : 1;
+    p.LCDLine1 = field(reply, 20, 16);
+    for (int i = 0; i < 4; ++i) {
+        p.GateWayAddress[i] = valueText(reply, 36 + 3 * i, 3);
+        p.LocalIPAddress[i] = valueText(reply, 48 + 3 * i, 3);
+        p.LocalSubnetMask[i] = valueText(reply, 60 + 3 * i, 3);
+    }
+    p.LocalTCPPort = valueText(reply, 72, 5);
+    if (extent == ReplyExtent::UpToLocalTcpPort)
+        return p;
+
+    p.KeypadActive = digit(reply, 77) == 1;
+    const QString password = field(reply, 78, 8);
+    const auto passwordValue = numericValue(password);
+    p.MenuPassword = passwordValue && *passwordValue <= 99999999 ? password : QStringLiteral("0");
+    p.RS485SubReaderActive = digit(reply, 86) == 1;
+    p.WiegandSubReaderActive = digit(reply, 87) == 1;
+    p.WIGReaderType = digit(reply, 88) == 0 ? 0 : 1;
+    p.MIFARESubReaderActive = digit(reply, 89) == 1;
+    p.MIFAREReaderType = optionOf(digit(reply, 90), 3);
+    // These four tick for any digit but 0.
+    p.UDPGlobalUpdate = digit(reply, 91) != 0;
+    p.UseSingleCounter = digit(reply, 92) != 0;
+    p.CancelAccessCounterClear = digit(reply, 93) != 0;
+    p.SameUserBlockType = digit(reply, 94) == 0 ? 0 : 1;
+    p.CancelAccessCount = digit(reply, 95) != 0;
+    return p;
+}
+
+QByteArray SettingsBlock(const DeviceRec &v, qint16 newId, qint16 userCount)
+{
+    const QString line = trimBlanks(DeviceRec::text(v.LCDLine1));
+    return zero(v.RelayTime, 2) + zero(v.OfflineRecordType, 1) + deviceNumber(newId)
+        + zero(v.AllCardsMode, 1) + zero(v.RunMode, 1) + zero(userCount, 4)
+        + zero(v.AccessMode, 1) + zero(v.SameUserBlock, 2) + zero(v.SubReaderType, 1)
+        + platform::toCp1254(platform::cutOrBlankFill(line, 16)) + octets(v.GateWayAddress)
+        + octets(v.LocalIPAddress) + octets(v.LocalSubnetMask) + zero(v.LocalTCPPort, 5)
+        + zero(v.KeypadActive, 1)
+        + platform::cutOrZeroFill(QString::number(quint32(v.MenuPassword)), 8).toLatin1()
+        + zero(v.RS485SubReaderActive, 1) + zero(v.WiegandSubReaderActive, 1)
+        + zero(v.WIGReaderType, 1) + zero(v.MIFARESubReaderActive, 1)
+        + zero(v.MIFAREReaderType, 1) + zero(v.UDPGlobalUpdate, 1) + zero(v.UseSingleCounter, 1)
+        + zero(v.CancelAccessCounterClear, 1) + zero(v.SameUserBlockType, 1)
+        + zero(v.CancelAccessCount, 1) + QByteArray(50, '0');
+}
+
+SendCheck checkForSend(const ReaderSettings &p, const Devices &devices, int userRows,
+                       const Translate &translate)
+{
+    const auto T = [&translate](const char *text) {
+        const QString turkish = QString::fromUtf8(text);
+        return translate ? translate(turkish) : turkish;
+    };
+    SendCheck check;
+    auto refuse = [&check](std::optional<Field> field, const QString &message) {
+        check.refusal = Refusal{field, message};
+        return check;
+    };
+    SettingsSend &send = check.send;
+    DeviceRec &v = send.settings;
+
+    const auto oldId = wholeValueIn(p.OldID, 0, 255);
+    if (!oldId)
+        return refuse(Field::OldID, T("Lütfen cihazın mevcut ID'sini giriniz"));
+    send.OldID = qint16(*oldId);
+    const DeviceRec *rec = devices.record(send.OldID);
+    if (!rec || rec->Active != 1)
+        return refuse(std::nullopt, T("Öncelikle bu cihazı aktif hale getiriniz") + QStringLiteral("."));
+    const auto newId = wholeValueIn(p.NewID, 1, 255);
+    if (!newId)
+        return refuse(Field::NewID, T("Lütfen 1-255 arası bir ID giriniz"));
+    send.NewID = qint16(*newId);
+
+    v.OfflineRecordType = passType(p);
+    check.passType = v.OfflineRecordType;
+    v.RunMode = qint16(qMax(p.RunMode, 0));
+
+    const auto relayTime = wholeValueIn(p.RelayTime, 1, 30);
+    if (!relayTime)
+        return refuse(Field::RelayTime, T("Lütfen 1-30 snd arası bir röle süresi giriniz"));
+    v.RelayTime = qint16(*relayTime);
+
+    const auto sameUserBlock = wholeValueIn(p.SameUserBlock, 0, 99);
+    if (!sameUserBlock)
+        return refuse(Field::SameUserBlock,
+                      T("Lütfen geçerli bir peşpeşe aynı kartı okuma engeli süresi giriniz")
+                          + QStringLiteral(", ( ") + T("0-99 arası dakika") + QStringLiteral(", 0: ")
+                          + T("Engel Yok") + QStringLiteral(")"));
+
+    if (trimBlanks(p.LCDLine1).isEmpty())
+        return refuse(Field::LCDLine1, T("Lütfen LCD 1.Satır ifadesi giriniz") + QStringLiteral(" (")
+                                           + T("En fazla 16 haneli") + QStringLiteral(")"));
+    // The line goes into the frame as it stands.
+    if (!platform::IsFrameSafeText(p.LCDLine1))
+        return refuse(Field::LCDLine1, translate ? translate(platform::UnsafeTextMessage())
+                                                 : platform::UnsafeTextMessage());
+    DeviceRec::setText(v.LCDLine1, p.LCDLine1);
+
+    v.AllCardsMode = secondChosen(p.AllCardsMode);
+    send.UserCount = userRows >= 0 && userRows <= 32767 ? qint16(userRows) : 1;
+    v.SameUserBlock = qint16(*sameUserBlock);
+    v.AccessMode = p.AccessMode == 1 ? 1 : 0;
+    v.SubReaderType = secondChosen(p.SubReaderType);
+    v.KeypadActive = p.KeypadActive ? 1 : 0;
+
+    const auto password = wholeValueIn(p.MenuPassword, 0, 99999999);
+    if (!password)
+        return refuse(Field::MenuPassword,
+                      T("Lütfen 0-99999999 arası 8 haneli bir menü şifresi giriniz") + QStringLiteral("!"));
+    v.MenuPassword = *password;
+
+    v.RS485SubReaderActive = p.RS485SubReaderActive ? 1 : 0;
+    v.WiegandSubReaderActive = p.WiegandSubReaderActive ? 1 : 0;
+    v.WIGReaderType = secondChosen(p.WIGReaderType);
+    v.MIFARESubReaderActive = p.MIFARESubReaderActive ? 1 : 0;
+    v.MIFAREReaderType = qint16(qMax(p.MIFAREReaderType, 0));
+    v.UDPGlobalUpdate = p.UDPGlobalUpdate ? 1 : 0;
+    v.UseSingleCounter = p.UseSingleCounter ? 1 : 0;
+    v.CancelAccessCounterClear = p.CancelAccessCounterClear ? 1 : 0;
+    v.SameUserBlockType = secondChosen(p.SameUserBlockType);
+    v.CancelAccessCount = p.CancelAccessCount ? 1 : 0;
+
+    // The address fields and the port have no check of their own: a box that is no 16-bit
+    // number keeps the request from going out.
+    check.convertible = true;
+    auto take = [&check](const QString &text, qint16 &field) {
+        if (const auto value = wholeValue16(text))
+            field = *value;
+        else
+            check.convertible = false;
+    };
+    for (int i = 0; i < 4; ++i) {
+        take(p.GateWayAddress[i], v.GateWayAddress[i]);
+        take(p.LocalIPAddress[i], v.LocalIPAddress[i]);
+        take(p.LocalSubnetMask[i], v.LocalSubnetMask[i]);
+    }
+    take(p.LocalTCPPort, v.LocalTCPPort);
+    return check;
+}
+
+} // namespace ReaderSettingsRules

@@ -1,0 +1,259 @@
+#include "PersonnelFixture.h"
+
+#include "admin/personnel/GroupsPage.h"
+#include "admin/personnel/LookupList.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using platform::PromptAnswer;
+using platform::db::Recordset;
+
+namespace {
+
+const QString RangeMessage = QStringLiteral("Geçiş Grup No, 1-255 arasında bir sayı olmalıdır!");
+const QString NewZeroMessage =
+    QStringLiteral("Yeni girilen gruplar için Geçiş Grup No 0'dan büyük bir sayı (1-255) olmalıdır!");
+const QString PassMessage = QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır!");
+const QString DuplicateMessage = QStringLiteral("Bu grup no daha önce girişmiş. 1-255 arası farklı bir grup no seçiniz!");
+const QString SaveQuestion = QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?");
+
+class GroupsPageTest : public PersonnelFixture {
+protected:
+    void open(bool fullRights = true)
+    {
+        start();
+        page = std::make_unique<GroupsPage>(*data, *language, NewRecordGr);
+        page->setFullRights(fullRights);
+        page->setUsersReread([this] { ++usersRereads; });
+        LookupList::fill(page->cmbTimeZoneID, data->TimeZoneIDsRecordset, QStringLiteral("Gecis Sinirlama Tipi"),
+                         QStringLiteral("Adi"));
+        page->datGroups->setRecordset(&data->GroupsRecordset);
+        page->FormatGroupsGrid();
+        data->GroupsRecordset.moveFirst();
+    }
+    void newGroup(const QString &number, const QString &name, const QString &passes)
+    {
+        page->cmdAddGroup_Click();
+        ASSERT_EQ(NewRecordGr, -1);
+        page->txtGFields[0]->setText(number);
+        page->txtGFields[1]->setText(name);
+        page->txtGFields[2]->setText(passes);
+    }
+    QString shownNumber() const { return data->GroupsRecordset.value(QStringLiteral("Grup No")).toString(); }
+
+    short NewRecordGr = 0;
+    int usersRereads = 0;
+    std::unique_ptr<GroupsPage> page;
+};
+
+TEST_F(GroupsPageTest, GridShowsNumberAndNameOnlyAndThePanelTheCurrentGroup)
+{
+    open();
+    int shown = 0;
+    for (int c = 0; c < page->datGroups->columnCount(); ++c)
+        shown += page->grdRecordsGroups->isColumnHidden(c) ? 0 : 1;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(page->txtGFields[1]->text(), QStringLiteral("Kişiye Özel Grup"));
+    page->grdRecordsGroups->selectRow(2);
+    EXPECT_EQ(page->txtGFields[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(page->txtGFields[1]->text(), QStringLiteral("Grup 2"));
+    EXPECT_EQ(page->cmbTimeZoneID->currentText(), QStringLiteral("Sınırlama Yok"));
+}
+
+struct SaveCase {
+    const char *name;
+    const char *number;
+    const char *passes;
+    const char *message;   // "" for none after the question
+    QStringList groups;    // the table afterwards
+    short modeAfter;       // NewRecordGr afterwards
+};
+
+class GroupsPageSave : public GroupsPageTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(GroupsPageSave, NewGroupIsSavedOrRefusedAsItsValuesSay)
+{
+    open();
+    newGroup(QString::fromUtf8(GetParam().number), QStringLiteral("Yeni"), QString::fromUtf8(GetParam().passes));
+    page->cmdUpdateGroup_Click();
+
+    QStringList expected = {SaveQuestion};
+    if (*GetParam().message)
+        expected << QString::fromUtf8(GetParam().message);
+    EXPECT_EQ(prompt.shown, expected);
+    EXPECT_EQ(column(QStringLiteral("SELECT [Grup No], [Grup Adi], [Gecis Sayisi] FROM Groups ORDER BY [Grup No]")),
+              GetParam().groups);
+    EXPECT_EQ(NewRecordGr, GetParam().modeAfter);
+    EXPECT_EQ(page->grdRecordsGroups->isEnabled(), GetParam().modeAfter == 0);
+}
+
+const QStringList Shipped = {"0 Kişiye Özel Grup 0", "1 Grup 1 0", "2 Grup 2 0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupsPageSave,
+    ::testing::Values(
+        SaveCase{"Saved", "5", "10", "", Shipped + QStringList{"5 Yeni 10"}, 0},
+        SaveCase{"HighestNumber", "255", "255", "", Shipped + QStringList{"255 Yeni 255"}, 0},
+        SaveCase{"BlankPassesAreZero", "7", "  ", "", Shipped + QStringList{"7 Yeni 0"}, 0},
+        SaveCase{"LettersPassesAreZero", "7", "abc", "", Shipped + QStringList{"7 Yeni 0"}, 0},
+        SaveCase{"NegativePassesAreZero", "7", "-3", "", Shipped + QStringList{"7 Yeni 0"}, 0},
+        SaveCase{"NumberAboveRange", "256", "1", "Geçiş Grup No, 1-255 arasında bir sayı olmalıdır!", Shipped, -1},
+        SaveCase{"NegativeNumber", "-1", "1", "Geçiş Grup No, 1-255 arasında bir sayı olmalıdır!", Shipped, -1},
+        SaveCase{"PassesAboveRange", "9", "256", "Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır!", Shipped, -1},
+        SaveCase{"NumberZero", "0", "1",
+                 "Yeni girilen gruplar için Geçiş Grup No 0'dan büyük bir sayı (1-255) olmalıdır!", Shipped, 0},
+        SaveCase{"NumberBlank", "", "1",
+                 "Yeni girilen gruplar için Geçiş Grup No 0'dan büyük bir sayı (1-255) olmalıdır!", Shipped, 0},
+        SaveCase{"NumberTaken", "2", "1", "Bu grup no daha önce girişmiş. 1-255 arası farklı bir grup no seçiniz!",
+                 Shipped, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroupsPageTest, SavedGroupRereadsTheUsersListsAndRefusedOneDoesNotStayInTheList)
+{
+    open();
+    newGroup(QStringLiteral("0"), QStringLiteral("Sıfır"), QStringLiteral("1"));
+    page->cmdUpdateGroup_Click();
+    EXPECT_EQ(data->GroupsRecordset.recordCount(), 3);
+    EXPECT_EQ(usersRereads, 0);
+
+    newGroup(QStringLiteral("9"), QStringLiteral("Dokuz"), QStringLiteral("1"));
+    page->cmdUpdateGroup_Click();
+    EXPECT_EQ(usersRereads, 1);
+    EXPECT_EQ(shownNumber(), QStringLiteral("9"));
+    EXPECT_EQ(page->cmdAddGroup->text(), QStringLiteral("Yeni"));
+}
+
+TEST_F(GroupsPageTest, ExistingGroupIsSavedWithoutQuestionAndAChangedNumberIsCheckedAgainstOthers)
+{
+    open();
+    page->grdRecordsGroups->selectRow(1);
+    page->txtGFields[1]->setText(QStringLiteral("Ofis"));
+    page->cmdUpdateGroup_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Ofis", "2 Grup 2"}));
+
+    page->txtGFields[0]->setText(QStringLiteral("2"));
+    page->txtGFields[1]->setText(QStringLiteral("Çakışan"));
+    page->cmdUpdateGroup_Click();
+    EXPECT_EQ(prompt.shown, QStringList({DuplicateMessage}));
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Ofis", "2 Grup 2"}));
+    EXPECT_EQ(page->txtGFields[1]->text(), QStringLiteral("Ofis"));
+}
+
+TEST_F(GroupsPageTest, PersonalGroupIsNeitherSavedFromThePanelNorDeleted)
+{
+    open();
+    page->txtGFields[1]->setText(QStringLiteral("Başka Ad"));
+    page->cmdUpdateGroup_Click();
+    EXPECT_EQ(groups().first(), QStringLiteral("0 Kişiye Özel Grup"));
+
+    page->cmdDeleteGroup_Click();
+    EXPECT_EQ(prompt.shown, QStringList({QStringLiteral("Bu Geçiş Grubunu Silmek İstiyor musunuz?"),
+                                         QStringLiteral("Kişiye Özel Grup silinemez!")}));
+    EXPECT_EQ(groups().size(), 3);
+}
+
+TEST_F(GroupsPageTest, DeletingTheLastGroupMakesTheNewLastCurrentAndNoKeepsIt)
+{
+    addUser(5, 500, QStringLiteral("Ali"), 2);
+    open();
+    page->grdRecordsGroups->selectRow(2);
+    prompt.answer(PromptAnswer::No);
+    page->cmdDeleteGroup_Click();
+    EXPECT_EQ(groups().size(), 3);
+
+    page->cmdDeleteGroup_Click();
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Grup 1"}));
+    EXPECT_EQ(shownNumber(), QStringLiteral("1"));
+    EXPECT_EQ(page->txtGFields[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(usersRereads, 1);
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 2"})); // the users keep the number
+}
+
+TEST_F(GroupsPageTest, CancelDropsTheNewGroup)
+{
+    open();
+    newGroup(QStringLiteral("4"), QStringLiteral("Dört"), QStringLiteral("0"));
+    EXPECT_EQ(page->cmdAddGroup->text(), QStringLiteral("Vazgeç"));
+    EXPECT_FALSE(page->cmdDeleteGroup->isEnabled());
+    page->cmdAddGroup_Click();
+    EXPECT_EQ(data->GroupsRecordset.recordCount(), 3);
+    EXPECT_EQ(groups().size(), 3);
+    EXPECT_EQ(NewRecordGr, 0);
+    EXPECT_EQ(page->cmdAddGroup->text(), QStringLiteral("Yeni"));
+}
+
+TEST_F(GroupsPageTest, NewIsRefusedWhenTheTableHoldsAllTwoHundredFiftySixGroups)
+{
+    seed.beginTrans();
+    for (int n = 3; n <= 254; ++n)
+        addGroup(n, QStringLiteral("G") + QString::number(n));
+    seed.commitTrans();
+    open();
+    page->cmdAddGroup_Click(); // 255 rows: the 256th may begin
+    EXPECT_EQ(NewRecordGr, -1);
+    page->cmdAddGroup_Click();
+    addGroup(255, QStringLiteral("Son"));
+    page->cmdRefreshGroup_Click();
+    page->cmdAddGroup_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("En fazla 255 geçiş grubu tanımlanabilir"));
+    EXPECT_EQ(NewRecordGr, 0);
+    EXPECT_EQ(data->GroupsRecordset.recordCount(), 256);
+}
+
+struct NextNumber {
+    const char *name;
+    QList<int> removed;
+    QList<int> added;
+    const char *proposed;
+    const char *message;
+};
+
+class GroupsPageNextNumber : public GroupsPageTest, public ::testing::WithParamInterface<NextNumber> {};
+
+TEST_P(GroupsPageNextNumber, ProposesTheHighestPlusOneOnlyInAddMode)
+{
+    for (int n : GetParam().removed)
+        run(QStringLiteral("DELETE FROM Groups WHERE [Grup No] = ?"), {n});
+    for (int n : GetParam().added)
+        addGroup(n, QStringLiteral("G"));
+    open();
+    page->txtGFields[0]->setText(QStringLiteral("x"));
+    page->cmdGrupNoAta_Click();
+    EXPECT_EQ(page->txtGFields[0]->text(), QStringLiteral("x"));
+    page->cmdAddGroup_Click();
+    page->txtGFields[0]->setText(QStringLiteral("x"));
+    page->cmdGrupNoAta_Click();
+    EXPECT_EQ(page->txtGFields[0]->text(), QString::fromUtf8(GetParam().proposed));
+    EXPECT_EQ(prompt.last(), QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GroupsPageNextNumber,
+    ::testing::Values(NextNumber{"OnlyPersonalGroup", {1, 2}, {}, "1", ""},
+                      NextNumber{"GapsIgnored", {2}, {7}, "8", ""},
+                      NextNumber{"HighestTaken", {}, {255}, "x",
+                                 "Son Grup No değeri 255'e ulaşmış, Kullanıcı ID değeri 255'i geçemez"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroupsPageTest, ViewOnlyOperatorCannotChangeGroups)
+{
+    open(false);
+    for (QPushButton *b : {page->cmdAddGroup, page->cmdUpdateGroup, page->cmdDeleteGroup, page->cmdGrupNoAta})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(page->cmdRefreshGroup->isEnabled());
+    page->grdRecordsGroups->selectRow(1);
+    page->txtGFields[1]->setText(QStringLiteral("Değişmez"));
+    page->cmdUpdateGroup_Click();
+    page->cmdDeleteGroup_Click();
+    page->cmdAddGroup_Click();
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Grup 1", "2 Grup 2"}));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+// A temporary program folder with the shipped main database brought up by the main window's
+// start-up stages (groups, lookup tables, rights table, user columns, views), and the
+// language left at Turkish. Rows are seeded before start() reads them into the recordsets.
+
+#include "platform/db/Connection.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class PersonnelFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The recordsets that the start-up stages opened read the seeded rows.
+    void start();
+
+    // Rows written straight into the database (before or after start()).
+    void addUser(int id, qint64 card, const QString &name, int group = 1, QVariant password = QVariant());
+    void addRight(int id, int device, bool entry, bool exit, qint64 card = 0);
+    void addGroup(int number, const QString &name);
+    long long run(const QString &sql, const QVariantList &params = {});
+
+    // "ID card name password group" of every user, in ID order.
+    QStringList users();
+    // "ID device entry exit" of every rights row, in ID and device order.
+    QStringList rights();
+    // "number name" of every group, in number order.
+    QStringList groups();
+    // The values of one column of a table, in the given order.
+    QStringList column(const QString &sql);
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    platform::db::Connection seed;
+    std::unique_ptr<Language> language;
+    std::unique_ptr<MainData> data;
+};

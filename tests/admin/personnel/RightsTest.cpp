@@ -1,0 +1,261 @@
+#include "PersonnelFixture.h"
+
+#include "admin/personnel/GroupRights.h"
+#include "admin/personnel/GroupsPage.h"
+#include "admin/personnel/UserRightsPanel.h"
+#include "admin/personnel/UsersPage.h"
+#include "admin/personnel/frmDevicePermissions.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+#include <sqlite3.h>
+
+using platform::PromptAnswer;
+using platform::db::Recordset;
+
+namespace {
+
+// Users 5 and 7 in group 1 and 9 in group 2, each with rights on readers 1, 2 and 3.
+class RightsTest : public PersonnelFixture {
+protected:
+    void SetUp() override
+    {
+        PersonnelFixture::SetUp();
+        addUser(5, 500, QStringLiteral("Ali"), 1);
+        addUser(7, 700, QStringLiteral("Can"), 1);
+        addUser(9, 900, QStringLiteral("Ece"), 2);
+        for (int id : {5, 7, 9})
+            for (int device : {1, 2, 3})
+                addRight(id, device, device != 2, device == 2, id * 100);
+    }
+    void open(bool fullRights = true)
+    {
+        start();
+        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
+        page->setFullRights(fullRights);
+        page->datUsersDisplay->setRecordset(&data->UsersView);
+        data->UsersView.moveFirst();
+        panel = page->rights();
+    }
+    QStringList rightsOf(int id)
+    {
+        return column(QStringLiteral("SELECT ID, [Kart ID], [Cihaz No], Giris, Cikis FROM UsersAccess WHERE ID = %1 "
+                                     "ORDER BY [Cihaz No]")
+                          .arg(id));
+    }
+    QStringList shownDevices() const
+    {
+        QStringList devices;
+        const Recordset &rs = data->UsersAccessRecordset;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            devices << rs.valueAt(r, rs.fieldIndex(QStringLiteral("Cihaz No"))).toString();
+        return devices;
+    }
+    int currentDevice() const { return data->UsersAccessRecordset.value(QStringLiteral("Cihaz No")).toInt(); }
+
+    short NewRecord = 0;
+    short UserEditing = 0;
+    std::unique_ptr<UsersPage> page;
+    UserRightsPanel *panel = nullptr;
+};
+
+TEST_F(RightsTest, AddWritesTheNewPairWithTheUsersCardAndMakesItCurrent)
+{
+    open();
+    page->grdRecords->selectRow(1); // user 7
+    panel->cmbDeviceList->setCurrentIndex(4);
+    panel->chkInput->setChecked(true);
+    panel->chkOutput->setChecked(false);
+    panel->cmdAddDevice_Click();
+
+    EXPECT_EQ(rightsOf(7), QStringList({"7 700 1 -1 0", "7 700 2 0 -1", "7 700 3 -1 0", "7 700 5 -1 0"}));
+    EXPECT_EQ(rightsOf(5).size(), 3);
+    EXPECT_EQ(rightsOf(9).size(), 3);
+    EXPECT_EQ(shownDevices(), QStringList({"1", "2", "3", "5"}));
+    EXPECT_EQ(currentDevice(), 5);
+    EXPECT_EQ(panel->cmbDeviceList->currentText(), QStringLiteral("5"));
+}
+
+TEST_F(RightsTest, AddOfAnExistingPairChangesNothingEvenWithOtherBoxes)
+{
+    open();
+    panel->cmbDeviceList->setCurrentIndex(1);
+    panel->chkInput->setChecked(true);
+    panel->chkOutput->setChecked(false);
+    panel->cmdAddDevice_Click();
+    EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 -1 0"}));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(RightsTest, SaveChangesTheGridsRowWhateverDeviceIsChosen)
+{
+    open();
+    data->UsersAccessRecordset.setAbsolutePosition(3); // device 3
+    EXPECT_EQ(panel->cmbDeviceList->currentText(), QStringLiteral("3"));
+    panel->cmbDeviceList->setCurrentIndex(6);
+    panel->chkInput->setCheckState(Qt::PartiallyChecked); // greyed: off
+    panel->chkOutput->setChecked(true);
+    panel->cmdUpdateUDevice_Click();
+
+    EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 0 -1"}));
+    EXPECT_EQ(currentDevice(), 1); // after the save the first row is current
+}
+
+TEST_F(RightsTest, DeleteRemovesTheCurrentRowAndDeleteAllOnlyThisUsersRows)
+{
+    open();
+    page->grdRecords->selectRow(1);
+    data->UsersAccessRecordset.setAbsolutePosition(3);
+    panel->cmdDeleteDevice_Click();
+    EXPECT_EQ(rightsOf(7), QStringList({"7 700 1 -1 0", "7 700 2 0 -1"}));
+    EXPECT_EQ(currentDevice(), 2); // the last row was deleted: the new last one
+
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Cancel}) {
+        prompt.answer(answer);
+        panel->cmdDeleteDevicesAll_Click();
+        EXPECT_EQ(rightsOf(7).size(), 2);
+    }
+    panel->cmdDeleteDevicesAll_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Tüm cihazları izin listesinden silmek istiyor musunuz?"));
+    EXPECT_TRUE(rightsOf(7).isEmpty());
+    EXPECT_TRUE(shownDevices().isEmpty());
+    EXPECT_EQ(rightsOf(5).size(), 3);
+    EXPECT_EQ(rightsOf(9).size(), 3);
+
+    panel->cmdUpdateUDevice_Click(); // an empty view: nothing
+    panel->cmdDeleteDevice_Click();
+    EXPECT_EQ(rights().size(), 6);
+}
+
+TEST_F(RightsTest, RowOfDeviceZeroShowsTheFirstEntry)
+{
+    run(QStringLiteral("UPDATE UsersAccess SET [Cihaz No] = 0 WHERE ID = 5 AND [Cihaz No] = 2"));
+    open();
+    panel->cmbDeviceList->setCurrentIndex(9);
+    data->UsersAccessRecordset.moveFirst();
+    EXPECT_EQ(currentDevice(), 0);
+    EXPECT_EQ(panel->cmbDeviceList->currentIndex(), 0);
+    EXPECT_FALSE(panel->chkInput->isChecked());
+    EXPECT_TRUE(panel->chkOutput->isChecked());
+}
+
+TEST_F(RightsTest, ViewOnlyOperatorChangesNoRights)
+{
+    open(false);
+    panel->cmbDeviceList->setCurrentIndex(9);
+    panel->cmdAddDevice_Click();
+    panel->cmdUpdateUDevice_Click();
+    panel->cmdDeleteDevice_Click();
+    panel->cmdDeleteDevicesAll_Click();
+    EXPECT_EQ(rights().size(), 9);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+// ---- The group-wide window ----
+
+TEST_F(RightsTest, GrantReplacesTheRightsOfTheGroupsUsersOnly)
+{
+    open();
+    const GroupRights::Result result = GroupRights::grant(data->MainConnection, 1, {255, 3, 4}, true, false);
+    EXPECT_EQ(result.outcome, GroupRights::Outcome::Done);
+    EXPECT_EQ(rightsOf(5), QStringList({"5 500 3 -1 0", "5 500 4 -1 0", "5 500 255 -1 0"}));
+    EXPECT_EQ(rightsOf(7), QStringList({"7 700 3 -1 0", "7 700 4 -1 0", "7 700 255 -1 0"}));
+    EXPECT_EQ(rightsOf(9).size(), 3);
+}
+
+TEST_F(RightsTest, GrantThatCannotBeWrittenKeepsTheOldRights)
+{
+    open();
+    const QStringList before = rights();
+    // Another program's rule refuses rows for reader 200.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file(MainData::fileName()).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse200 BEFORE INSERT ON UsersAccess WHEN NEW.[Cihaz No] = 200 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const GroupRights::Result result = GroupRights::grant(data->MainConnection, 1, {4, 200}, true, true);
+    EXPECT_EQ(result.outcome, GroupRights::Outcome::Failed);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(rights(), before);
+    EXPECT_FALSE(data->MainConnection.inTransaction());
+}
+
+class DevicePermissionsTest : public RightsTest {
+protected:
+    void openWindow(int groupRow)
+    {
+        open();
+        data->GroupsRecordset.setAbsolutePosition(groupRow);
+        window = std::make_unique<frmDevicePermissions>(*data, *language);
+        window->setRightsRefresh([this] { page->reopenRights(); });
+    }
+    std::unique_ptr<frmDevicePermissions> window;
+};
+
+TEST_F(DevicePermissionsTest, WindowListsAllReadersAndGrantsTheChosenOnesToTheGroup)
+{
+    openWindow(2); // group 1
+    EXPECT_EQ(window->lblGrupAdi->text(), QStringLiteral("Grup 1"));
+    ASSERT_EQ(window->lstDeviceList->count(), 255);
+    EXPECT_EQ(window->lstDeviceList->item(254)->text(), QStringLiteral("Cihaz: 255"));
+    EXPECT_TRUE(window->lstDeviceList->selectedItems().isEmpty());
+    window->lstDeviceList->item(2)->setSelected(true);
+    window->lstDeviceList->item(3)->setSelected(true);
+    window->chkOutDeviceAll->setChecked(true);
+
+    window->cmdAddDeviceForAllPersonel_Click();
+
+    EXPECT_EQ(prompt.shown,
+              QStringList({QStringLiteral("Grup Adı: Grup 1 : Bu gruptaki tüm personellere seçilen cihaz yetkilerini "
+                                          "eklemek istiyor musunuz?"),
+                           QStringLiteral("İşlem Tamamlandı")}));
+    EXPECT_EQ(rightsOf(5), QStringList({"5 500 3 0 -1", "5 500 4 0 -1"}));
+    EXPECT_EQ(rightsOf(9).size(), 3);
+    EXPECT_EQ(shownDevices(), QStringList({"3", "4"})); // the main window's user, 5, shown anew
+    EXPECT_EQ(window->lstDeviceList->selectedItems().size(), 2);
+
+    window->cmdClearList_Click();
+    EXPECT_TRUE(window->lstDeviceList->selectedItems().isEmpty());
+}
+
+TEST_F(DevicePermissionsTest, GrantWithNothingChosenOrAGroupWithoutUsersChangesNothing)
+{
+    openWindow(2);
+    window->cmdAddDeviceForAllPersonel_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Lütfen en az bir cihaz seçimi yapınız!"));
+    EXPECT_EQ(rights().size(), 9);
+
+    data->GroupsRecordset.setAbsolutePosition(1); // group 0: no users
+    window->lstDeviceList->item(0)->setSelected(true);
+    window->cmdAddDeviceForAllPersonel_Click();
+    EXPECT_EQ(prompt.last(),
+              QStringLiteral("Bu gruba atanmış bir kullanıcı bulunamadı, Öncelikle bu gruba bir kullanıcı atayınız"));
+    EXPECT_EQ(rights().size(), 9);
+}
+
+TEST_F(DevicePermissionsTest, GroupWideDeleteRemovesOnlyTheGroupsRights)
+{
+    openWindow(3); // group 2
+    prompt.answer(PromptAnswer::No);
+    window->cmdDeletePermAllUsers_Click();
+    EXPECT_EQ(rights().size(), 9);
+
+    window->cmdDeletePermAllUsers_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("İşlem Tamamlandı"));
+    EXPECT_TRUE(rightsOf(9).isEmpty());
+    EXPECT_EQ(rightsOf(5).size(), 3);
+    EXPECT_EQ(rightsOf(7).size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+#include "PersonnelFixture.h"
+
+#include "admin/personnel/LookupList.h"
+#include "admin/personnel/UserRightsPanel.h"
+#include "admin/personnel/UsersPage.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "tests/reader/link/FixedLinkSettings.h"
+#include "tests/reader/link/RecordingLinkView.h"
+#include "tests/support/fake/FakeReader.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using platform::PromptAnswer;
+using platform::db::Recordset;
+
+namespace {
+
+const QString DuplicateMessage =
+    QStringLiteral("Bu Kart ID veya Kullanıcı ID daha önce girilmiş. Farklı Kullanıcı ID ve Kart ID seçiniz!");
+const QString RangeMessage = QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır!");
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+void choose(QComboBox *list, const QVariant &stored)
+{
+    LookupList::select(list, stored);
+    emit list->activated(list->currentIndex());
+}
+
+class UsersPageTest : public PersonnelFixture {
+protected:
+    void open(bool fullRights = true)
+    {
+        start();
+        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
+        page->setTotalLabel(&total);
+        page->setFullRights(fullRights);
+        page->fillLookupLists();
+        page->datUsersDisplay->setRecordset(&data->UsersView);
+        page->FormatUsersGrid();
+        data->UsersView.moveFirst();
+    }
+
+    // Three users with rights on two readers each.
+    void seedThree()
+    {
+        addUser(5, 500, QStringLiteral("Ali"));
+        addUser(7, 700, QStringLiteral("Can"));
+        addUser(9, 900, QStringLiteral("Ece"), 0);
+        for (int id : {5, 7, 9}) {
+            addRight(id, 1, true, false);
+            addRight(id, 2, false, true);
+        }
+    }
+
+    QString panelId() const { return page->txtFields[1]->text(); }
+    int gridId() const { return data->UsersView.value(QStringLiteral("ID")).toInt(); }
+    int editId() const { return data->UsersRecordset.value(QStringLiteral("ID")).toInt(); }
+    QStringList shownRights() const
+    {
+        QStringList devices;
+        const Recordset &rs = data->UsersAccessRecordset;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            devices << rs.valueAt(r, rs.fieldIndex(QStringLiteral("ID"))).toString() + QLatin1Char('/')
+                           + rs.valueAt(r, rs.fieldIndex(QStringLiteral("Cihaz No"))).toString();
+        return devices;
+    }
+    // Grid, edit list and panel all show this user.
+    void expectShown(int id)
+    {
+        EXPECT_EQ(gridId(), id);
+        EXPECT_EQ(editId(), id);
+        EXPECT_EQ(panelId(), QString::number(id));
+    }
+
+    void newUser(const QString &id, const QString &card, const QString &name)
+    {
+        page->cmdAdd_Click();
+        ASSERT_EQ(NewRecord, -1);
+        type(page->txtFields[1], id);
+        type(page->txtFields[2], card);
+        type(page->txtFields[3], name);
+    }
+
+    short NewRecord = 0;
+    short UserEditing = 0;
+    QLabel total;
+    std::unique_ptr<UsersPage> page;
+};
+
+TEST_F(UsersPageTest, NewUserIsSavedWithBlankPasswordAsZeroAndShownInGridAndPanel)
+{
+    seedThree();
+    open();
+    newUser(QStringLiteral("6"), QStringLiteral("600"), QStringLiteral("Deniz"));
+    EXPECT_EQ(page->cmdAdd->text(), QStringLiteral("Vazgeç"));
+    EXPECT_FALSE(page->grdRecords->isEnabled());
+    choose(page->cmbGroup, 2);
+
+    page->cmdUpdate_Click();
+
+    EXPECT_EQ(prompt.shown, QStringList({QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?")}));
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1", "6 600 Deniz 0 2", "7 700 Can 70 1", "9 900 Ece 90 0"}));
+    EXPECT_EQ(NewRecord, 0);
+    EXPECT_EQ(UserEditing, 0);
+    EXPECT_EQ(page->cmdAdd->text(), QStringLiteral("Yeni"));
+    EXPECT_TRUE(page->grdRecords->isEnabled());
+    EXPECT_EQ(total.text(), QStringLiteral("4"));
+    expectShown(6);
+    EXPECT_EQ(data->UsersView.value(QStringLiteral("Grup Adi")).toString().trimmed(), QStringLiteral("Grup 2"));
+}
+
+TEST_F(UsersPageTest, SaveQuestionAnsweredNoKeepsTheNewRowPending)
+{
+    open();
+    newUser(QStringLiteral("60000"), QStringLiteral("1"), QStringLiteral("Son"));
+    prompt.answer(PromptAnswer::No);
+    page->cmdUpdate_Click();
+    EXPECT_TRUE(users().isEmpty());
+    EXPECT_EQ(NewRecord, -1);
+
+    page->cmdUpdate_Click(); // 60000 is the highest ID accepted
+    EXPECT_EQ(users(), QStringList({"60000 1 Son 0 1"}));
+}
+
+struct RefusedId {
+    const char *name;
+    const char *idText;
+    bool rangeMessage; // else the refused-value message
+};
+
+class UsersPageRefusedId : public UsersPageTest, public ::testing::WithParamInterface<RefusedId> {};
+
+TEST_P(UsersPageRefusedId, SaveSaysWhyWritesNothingAndKeepsTheEdit)
+{
+    seedThree();
+    open();
+    const QStringList before = users();
+    newUser(QString::fromUtf8(GetParam().idText), QStringLiteral("123"), QStringLiteral("Yeni"));
+    page->cmdUpdate_Click();
+
+    ASSERT_EQ(prompt.shown.size(), 2);
+    if (GetParam().rangeMessage)
+        EXPECT_EQ(prompt.last(), RangeMessage);
+    else
+        EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Girilen değer bu alana yazılamadı: ID")))
+            << prompt.last().toStdString();
+    EXPECT_EQ(users(), before);
+    EXPECT_EQ(NewRecord, -1);
+    EXPECT_EQ(panelId(), QString::fromUtf8(GetParam().idText));
+    EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Yeni"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, UsersPageRefusedId,
+                         ::testing::Values(RefusedId{"Blank", "  ", true}, RefusedId{"Zero", "0", true},
+                                           RefusedId{"AboveMax", "60001", true},
+                                           RefusedId{"Negative", "-4", true},
+                                           RefusedId{"TrailingLetters", "12abc", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct Duplicate {
+    const char *name;
+    const char *id;
+    const char *card;
+};
+
+class UsersPageDuplicate : public UsersPageTest, public ::testing::WithParamInterface<Duplicate> {};
+
+TEST_P(UsersPageDuplicate, NewUserIsRefusedWithTheDuplicateMessageAndDropped)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    const QStringList before = users();
+    newUser(QString::fromUtf8(GetParam().id), QString::fromUtf8(GetParam().card), QStringLiteral("Kopya"));
+    page->cmdUpdate_Click();
+
+    EXPECT_EQ(prompt.last(), DuplicateMessage);
+    EXPECT_EQ(users(), before);
+    EXPECT_EQ(NewRecord, 0);
+    EXPECT_EQ(data->UsersRecordset.recordCount(), 3);
+    expectShown(7);
+}
+
+TEST_P(UsersPageDuplicate, ChangedUserIsRefusedAndKeepsItsStoredValues)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(2); // Ece, 9
+    const QStringList before = users();
+    type(page->txtFields[1], QString::fromUtf8(GetParam().id));
+    type(page->txtFields[2], QString::fromUtf8(GetParam().card));
+    page->cmdUpdate_Click();
+
+    EXPECT_EQ(prompt.shown, QStringList({DuplicateMessage}));
+    EXPECT_EQ(users(), before);
+    expectShown(9);
+    EXPECT_EQ(page->txtFields[2]->text(), QStringLiteral("900"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UsersPageDuplicate,
+                         ::testing::Values(Duplicate{"SameId", "5", "12345"}, Duplicate{"SameCard", "11", "500"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UsersPageTest, CancelDropsTheNewRowAndReturnsToTheUserShownBefore)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    newUser(QStringLiteral("8"), QStringLiteral("800"), QStringLiteral("Vazgeçilen"));
+    page->cmdAdd_Click();
+
+    EXPECT_EQ(users().size(), 3);
+    EXPECT_EQ(NewRecord, 0);
+    EXPECT_EQ(UserEditing, 0);
+    EXPECT_EQ(page->cmdAdd->text(), QStringLiteral("Yeni"));
+    EXPECT_TRUE(page->cmdDelete->isEnabled());
+    expectShown(7);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(UsersPageTest, SwitchingTheMainTabDropsTheNewRowAndReturnsToBrowsing)
+{
+    seedThree();
+    open();
+    newUser(QStringLiteral("8"), QStringLiteral("800"), QStringLiteral("Yarım"));
+    page->discardNewRow();
+    EXPECT_EQ(NewRecord, 0);
+    EXPECT_EQ(UserEditing, 0);
+    EXPECT_EQ(data->UsersRecordset.recordCount(), 3);
+    EXPECT_TRUE(page->grdRecords->isEnabled());
+    EXPECT_TRUE(page->cmdDelete->isEnabled());
+    EXPECT_EQ(page->cmdAdd->text(), QStringLiteral("Yeni"));
+    expectShown(5);
+    EXPECT_EQ(users().size(), 3);
+}
+
+TEST_F(UsersPageTest, DeleteRemovesTheUserAndOnlyHisRightsAndShowsTheNextUserEverywhere)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    ASSERT_EQ(shownRights(), QStringList({"7/1", "7/2"}));
+
+    page->cmdDelete_Click();
+
+    EXPECT_EQ(prompt.shown, QStringList({QStringLiteral("Bu kullanıcıyı silmek istiyor musunuz?\r\nNOT: Kullanıcı "
+                                                        "cihazlardan da silinmelidir!")}));
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1", "9 900 Ece 90 0"}));
+    EXPECT_EQ(rights(), QStringList({"5 1 -1 0", "5 2 0 -1", "9 1 -1 0", "9 2 0 -1"}));
+    expectShown(9);
+    EXPECT_EQ(shownRights(), QStringList({"9/1", "9/2"}));
+    EXPECT_EQ(total.text(), QStringLiteral("2"));
+
+    page->cmdDelete_Click(); // the last user: the new last one is shown
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1"}));
+    expectShown(5);
+    EXPECT_EQ(shownRights(), QStringList({"5/1", "5/2"}));
+}
+
+TEST_F(UsersPageTest, DeleteAnsweredNoChangesNothing)
+{
+    seedThree();
+    open();
+    prompt.answer(PromptAnswer::No);
+    page->cmdDelete_Click();
+    EXPECT_EQ(users().size(), 3);
+    EXPECT_EQ(rights().size(), 6);
+}
+
+TEST_F(UsersPageTest, RefreshDropsUnsavedTypingAndKeepsGridAndPanelOnTheSameUser)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(2);
+    type(page->txtFields[3], QStringLiteral("Değişti"));
+    run(QStringLiteral("UPDATE Users SET Soyadi = 'Yeni' WHERE ID = 9"));
+
+    page->cmdRefresh_Click();
+
+    expectShown(9);
+    EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Ece"));
+    EXPECT_EQ(page->txtFields[4]->text(), QStringLiteral("Yeni"));
+    EXPECT_EQ(users().at(2), QStringLiteral("9 900 Ece 90 0"));
+}
+
+TEST_F(UsersPageTest, PanelFollowsTheGridByIdAndWritesAnEditWhenAnotherUserIsChosen)
+{
+    seedThree();
+    open();
+    expectShown(5);
+    EXPECT_EQ(shownRights(), QStringList({"5/1", "5/2"}));
+    type(page->txtFields[4], QStringLiteral("Yılmaz"));
+
+    page->grdRecords->selectRow(2);
+
+    expectShown(9);
+    EXPECT_EQ(shownRights(), QStringList({"9/1", "9/2"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Soyadi FROM Users WHERE ID = 5")), QStringList({"Yılmaz"}));
+}
+
+TEST_F(UsersPageTest, AnEditTheDatabaseRefusesKeepsTheGridOnTheEditedUser)
+{
+    seedThree();
+    open();
+    type(page->txtFields[2], QStringLiteral("700")); // Can's card
+    page->grdRecords->selectRow(2);
+
+    EXPECT_EQ(prompt.shown, QStringList({DuplicateMessage}));
+    expectShown(5);
+    EXPECT_EQ(page->txtFields[2]->text(), QStringLiteral("700"));
+    EXPECT_EQ(users().at(0), QStringLiteral("5 500 Ali 50 1"));
+}
+
+TEST_F(UsersPageTest, PersonalLimitControlsShowOnlyForGroupZero)
+{
+    seedThree();
+    open();
+    EXPECT_FALSE(page->cmbTimeZoneIDUAC->isVisibleTo(page.get()));
+    page->grdRecords->selectRow(2); // group 0
+    EXPECT_TRUE(page->cmbTimeZoneIDUAC->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->cmdGroupTimeZoneSettings->isVisibleTo(page.get()));
+    choose(page->cmbGroup, 1);
+    EXPECT_FALSE(page->txtAccessCountUAC->isVisibleTo(page.get()));
+    choose(page->cmbGroup, 0);
+    EXPECT_TRUE(page->txtAccessCountUAC->isVisibleTo(page.get()));
+    EXPECT_EQ(page->cmbGroup->currentText(), QStringLiteral("Kişiye Özel Grup"));
+}
+
+TEST_F(UsersPageTest, PersonalTypeAndPassCountAreSavedWithTheUser)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(2);
+    choose(page->cmbTimeZoneIDUAC, 5);
+    type(page->txtAccessCountUAC, QStringLiteral("12"));
+    page->cmdUpdate_Click();
+    EXPECT_EQ(column(QStringLiteral("SELECT [Gecis Sinirlama Tipi], [Gecis Sayisi] FROM Users WHERE ID = 9")),
+              QStringList({"5 12"}));
+    EXPECT_EQ(page->cmbTimeZoneIDUAC->currentText(), QStringLiteral("Haftalık Plan"));
+}
+
+struct NextId {
+    const char *name;
+    int highest; // 0: no users
+    const char *proposed;
+    const char *message;
+};
+
+class UsersPageNextId : public UsersPageTest, public ::testing::WithParamInterface<NextId> {};
+
+TEST_P(UsersPageNextId, ProposesTheHighestPlusOneUpToTheLimit)
+{
+    if (GetParam().highest > 0) {
+        addUser(3, 30, QStringLiteral("Az"));
+        addUser(GetParam().highest, 99, QStringLiteral("Üst"));
+    }
+    open();
+    page->cmdLastID_Click(); // outside add mode: nothing
+    EXPECT_NE(panelId(), QString::fromUtf8(GetParam().proposed));
+    page->cmdAdd_Click();
+    type(page->txtFields[1], QStringLiteral("x"));
+    page->cmdLastID_Click();
+    EXPECT_EQ(panelId(), QString::fromUtf8(GetParam().proposed));
+    EXPECT_EQ(prompt.last(), QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, UsersPageNextId,
+    ::testing::Values(NextId{"EmptyTable", 0, "1", ""}, NextId{"FreeBelowIgnored", 10, "11", ""},
+                      NextId{"OneBelowLimit", 59999, "60000", ""},
+                      NextId{"AtLimit", 60000, "x",
+                             "Son Kulanıcı ID'si 60000'e ulaşmış, Kullanıcı ID değeri 60000'i geçemez"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UsersPageTest, ViewOnlyOperatorFindsChangesDisabledAndCannotSave)
+{
+    seedThree();
+    open(false);
+    for (QPushButton *b : {page->cmdAdd, page->cmdUpdate, page->cmdDelete, page->cmdLastID, page->cmdGetLastCard,
+                           page->rights()->cmdAddDevice, page->rights()->cmdDeleteDevicesAll})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(page->cmdRefresh->isEnabled());
+    EXPECT_TRUE(page->txtFields[3]->isReadOnly());
+
+    page->txtFields[3]->setText(QStringLiteral("Başka"));
+    page->cmdUpdate_Click();
+    page->cmdDelete_Click();
+    page->cmdAdd_Click();
+    page->grdRecords->selectRow(1);
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1", "7 700 Can 70 1", "9 900 Ece 90 0"}));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+// "Son Kartı Oku" against the fake reader on loopback TCP.
+class LastCardTest : public UsersPageTest {
+protected:
+    static constexpr int Reader = 3;
+
+    void SetUp() override
+    {
+        UsersPageTest::SetUp();
+        ASSERT_TRUE(fake.listen());
+        fake.addReader(Reader);
+        settings.serial = false;
+        settings.port = QString::number(fake.tcpPort());
+        link = std::make_unique<reader::ReaderLink>(folder.path(), settings, view);
+        commands = std::make_unique<reader::ReaderCommands>(*link);
+        seedThree();
+        open();
+        page->setReaderAccess({link.get(), commands.get(),
+                               [this] {
+                                   ++connectRuns;
+                                   link->BeginBusy();
+                                   if (link->PortState() != 1 && !unreachable) {
+                                       link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
+                                       link->setPortState(link->isSocketConnected() ? 1 : 2);
+                                   }
+                                   if (link->PortState() != 1) {
+                                       link->EndBusy();
+                                       return false;
+                                   }
+                                   link->BeginBusy();
+                                   return true;
+                               },
+                               [] { return false; }, [] { return qint16(Reader); }});
+    }
+    void TearDown() override
+    {
+        page.reset();
+        commands.reset();
+        link.reset();
+        UsersPageTest::TearDown();
+    }
+
+    testsupport::FakeReader fake;
+    linktest::FixedLinkSettings settings;
+    linktest::RecordingLinkView view;
+    std::unique_ptr<reader::ReaderLink> link;
+    std::unique_ptr<reader::ReaderCommands> commands;
+    int connectRuns = 0;
+    bool unreachable = false;
+};
+
+struct CardReply {
+    const char *name;
+    QByteArray lastCard;
+    const char *field; // nullptr: the field stays and the message is shown
+};
+
+class LastCardReply : public LastCardTest, public ::testing::WithParamInterface<CardReply> {};
+
+TEST_P(LastCardReply, PutsTheSignedPatternIntoTheCardFieldWithoutWriting)
+{
+    fake.reader(Reader)->lastCard = GetParam().lastCard;
+    page->cmdGetLastCard_Click();
+
+    ASSERT_GE(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown.first(), QStringLiteral("Kart ID değiştirilecek, Onaylıyor musunuz?"));
+    if (GetParam().field) {
+        EXPECT_EQ(page->txtFields[2]->text(), QString::fromUtf8(GetParam().field));
+        EXPECT_EQ(prompt.shown.size(), 1);
+    } else {
+        EXPECT_EQ(page->txtFields[2]->text(), QStringLiteral("500"));
+        EXPECT_EQ(prompt.last(), QStringLiteral("Son okutulan Kart ID cihazdan alınamadı!"));
+    }
+    EXPECT_FALSE(link->busy().isBusy());
+    EXPECT_EQ(users().at(0), QStringLiteral("5 500 Ali 50 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LastCardReply,
+                         ::testing::Values(CardReply{"Small", "0000000123", "123"},
+                                           CardReply{"Above16Bits", "0000040000", "40000"},
+                                           CardReply{"HighestCard", "4294967295", "-1"},
+                                           CardReply{"FromTwoToThe31", "2147483648", "-2147483648"},
+                                           CardReply{"Above32Bits", "9999999999", nullptr},
+                                           CardReply{"NotDigits", "00001234AB", nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LastCardTest, RefusedReplyShowsTheMessageAndAnsweringNoAsksNothingOfTheReader)
+{
+    fake.setFault("LL", testsupport::FakeFault::of(testsupport::FakeFault::Refuse));
+    page->cmdGetLastCard_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Son okutulan Kart ID cihazdan alınamadı!"));
+
+    const int runs = connectRuns;
+    prompt.answer(PromptAnswer::Cancel);
+    page->cmdGetLastCard_Click();
+    EXPECT_EQ(connectRuns, runs);
+}
+
+TEST_F(LastCardTest, NewRowIsFilledWithoutQuestionAndWrittenOnlyBySave)
+{
+    fake.reader(Reader)->lastCard = "0000004242";
+    page->cmdAdd_Click();
+    type(page->txtFields[1], QStringLiteral("20"));
+    page->cmdGetLastCard_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(page->txtFields[2]->text(), QStringLiteral("4242"));
+    EXPECT_EQ(users().size(), 3);
+    page->cmdUpdate_Click();
+    EXPECT_EQ(users().at(3), QStringLiteral("20 4242  0 1")); // no name
+}
+
+TEST_F(LastCardTest, UnreachableReaderShowsNoCardMessage)
+{
+    unreachable = true;
+    page->cmdGetLastCard_Click();
+    EXPECT_EQ(prompt.shown, QStringList({QStringLiteral("Kart ID değiştirilecek, Onaylıyor musunuz?")}));
+    EXPECT_EQ(page->txtFields[2]->text(), QStringLiteral("500"));
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+} // namespace

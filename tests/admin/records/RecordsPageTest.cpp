@@ -1,0 +1,408 @@
+// The records page against the fake reader: the download into AccessDatas and the text
+// files, the reader's count, the viewers, the backup with its purge and the delete-all.
+
+#include "RecordsPageFixture.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/FileBytes.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+using platform::PromptAnswer;
+
+namespace {
+
+const QString Ask = QStringLiteral(
+    "Cihaz No:  9 : Bu Cihazdan Offline Kayıtları Almak İstiyor musunuz?");
+
+QByteArray record(quint32 card, int passType, const QDateTime &time)
+{
+    // Written by reader 3: lines and rows carry the polled reader, 9.
+    return testsupport::FakeOfflineStream::record(3, passType, card, time);
+}
+
+const QDateTime First(QDate(2024, 12, 14), QTime(8, 0, 0));
+
+enum class Fault { None, CountOne, CountSilent, StreamNoEnd, EraseSilent };
+
+struct DownloadRow {
+    const char *name;
+    bool tick;       // chkClearRAM
+    Fault fault;
+    bool stored;     // three rows and three lines per file
+    bool downloads;  // "DD" sent
+    bool erases;     // "EM" sent
+    const char *process;
+};
+
+void PrintTo(const DownloadRow &row, std::ostream *os) { *os << row.name; }
+
+class DownloadTest : public RecordsPageFixture, public ::testing::WithParamInterface<DownloadRow> {
+protected:
+    void SetUp() override
+    {
+        RecordsPageFixture::SetUp();
+        addUser(10, 123, 4321);
+        addUser(60000, -1, 77);
+        fake.reader(CurrentReader)->offlineRecords = {record(123, 1, First),
+                                                      record(4321, 2, First.addSecs(61)),
+                                                      record(555, 1, First.addSecs(122)),
+                                                      record(4294967295u, 2, First.addSecs(183))};
+    }
+};
+
+TEST_P(DownloadTest, Runs)
+{
+    const DownloadRow &row = GetParam();
+    page->chkClearRAM->setChecked(row.tick);
+    switch (row.fault) {
+    case Fault::CountOne:
+        fake.reader(CurrentReader)->offlineRecords.clear();
+        break;
+    case Fault::CountSilent:
+        fake.setFault("RC", testsupport::FakeFault::silence());
+        break;
+    case Fault::StreamNoEnd:
+        streamer->setEndless(true);
+        streamer->setGapMs(5);
+        break;
+    case Fault::EraseSilent:
+        fake.setFault("EM", testsupport::FakeFault::silence());
+        break;
+    case Fault::None:
+        break;
+    }
+    const qint64 before = accessRows();
+    page->setDownloadLimits({500, 300});
+    page->cmdReadData_Click();
+    streamer->setEndless(false);
+
+    EXPECT_EQ(prompt.shown.value(0), Ask);
+    EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC009**\r"});
+    EXPECT_EQ(fake.framesWith("DD").size(), row.downloads ? 1 : 0);
+    EXPECT_EQ(fake.framesWith("EM").size(), row.erases ? 1 : 0);
+    EXPECT_EQ(page->lblProcess->text(), QString::fromUtf8(row.process));
+    EXPECT_EQ(lblStatus.text(), QString());
+    EXPECT_FALSE(link->busy().isBusy());
+
+    const QByteArray lines = "009,0000000123,1,2024/12/14,08:00:00\r\n"
+                             "009,0000004321,2,2024/12/14,08:01:01\r\n"
+                             "009,0000000555,1,2024/12/14,08:02:02\r\n"
+                             "009,4294967295,2,2024/12/14,08:03:03\r\n";
+    const QByteArray lowLines = "009,0000000123,1,2024/12/14,08:00:00\r\n"
+                                "009,0000004321,2,2024/12/14,08:01:01\r\n"
+                                "009,0000000555,1,2024/12/14,08:02:02\r\n"
+                                "009,0000065535,2,2024/12/14,08:03:03\r\n";
+    if (row.stored) {
+        EXPECT_EQ(accessRowTexts(),
+                  (QStringList{"10,123,9,1,2024-12-14 08:00:00", "10,4321,9,2,2024-12-14 08:01:01",
+                               "0,555,9,1,2024-12-14 08:02:02", "60000,-1,9,2,2024-12-14 08:03:03"}));
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), lines);
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), lowLines);
+        EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024.txt")), lines);
+        EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024_2.txt")), lowLines);
+        EXPECT_EQ(data->AccessDatasRecordset.recordCount(), before + 4);
+        EXPECT_GE(refreshRuns, 1);
+    } else {
+        EXPECT_EQ(accessRows(), before);
+        EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+    }
+    // The reader keeps its records unless it was sent the erase.
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.isEmpty(),
+              row.erases || row.fault == Fault::CountOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, DownloadTest,
+    ::testing::Values(
+        DownloadRow{"TickedErases", true, Fault::None, true, true, true,
+                    "İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"},
+        DownloadRow{"UntickedKeeps", false, Fault::None, true, true, false,
+                    "İşlem Tamamlandı, Ancak Offline Kayıtlar Silinmedi!"},
+        DownloadRow{"EraseNotAcknowledged", true, Fault::EraseSilent, true, true, true,
+                    "İşlem Tamamalandı, Fakat Offline Kayıtlar Silinirken Hata Oluştu! Cihaz No:  9"},
+        DownloadRow{"CountOneMeansNone", true, Fault::CountOne, false, false, false,
+                    "Kayıt Bulunamadı... Cihaz No:  9"},
+        DownloadRow{"CountSilent", true, Fault::CountSilent, false, false, false,
+                    "Kayıt Bulunamadı... Cihaz No:  9"},
+        DownloadRow{"IncompleteStoresNothing", true, Fault::StreamNoEnd, false, true, false,
+                    "Offline Kayıtlar Alınamadı... Cihaz No:  9"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RecordsPageFixture, DownloadNotConfirmed)
+{
+    prompt.answer(PromptAnswer::No);
+    page->lblProcess->setText(QStringLiteral("old"));
+    page->cmdReadData_Click();
+    EXPECT_EQ(prompt.shown, QStringList{Ask});
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_EQ(connectRuns, 0);
+    EXPECT_EQ(page->lblProcess->text(), QString());
+}
+
+TEST_F(RecordsPageFixture, DownloadRefusesReaderZero)
+{
+    currentDevice = 0;
+    page->cmdReadData_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Mevcut Cihaz ID hatalı, 1-255 arası bir sayı giriniz!"));
+    EXPECT_TRUE(fake.framesWith("RC").isEmpty());
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+// A row the database refuses half-way: no row of the download stays, the reader keeps its
+// records, and the result line says the records were not stored.
+TEST_F(RecordsPageFixture, RefusedRowStoresNothingErasesNothing)
+{
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First), record(2, 1, First),
+                                                  record(3, 1, First)};
+    {
+        // Another program's rule on the table refuses card 2.
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(data->databasePath()).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON AccessDatas WHEN "
+                               "NEW.\"Kart ID\" = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    page->cmdReadData_Click();
+    EXPECT_EQ(accessRows(), 0);
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 3);
+    EXPECT_TRUE(page->lblProcess->text().startsWith(
+        QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (")))
+        << page->lblProcess->text().toStdString();
+}
+
+// Operators with view rights only cannot start what changes the reader or the database.
+TEST_F(RecordsPageFixture, ViewOnlyOperator)
+{
+    page->setFullRights(false);
+    EXPECT_FALSE(page->cmdReadData->isEnabled());
+    EXPECT_FALSE(page->cmdBackup->isEnabled());
+    EXPECT_FALSE(page->cmdDeleteLogs->isEnabled());
+    EXPECT_TRUE(page->cmdReadCounter->isEnabled());
+    addAccessRow(1, First);
+    page->cmdReadData_Click();
+    page->cmdDeleteLogs_Click();
+    page->cmdBackup_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_EQ(accessRows(), 1);
+}
+
+// ---- The reader's count ----
+
+struct CountRow {
+    const char *name;
+    QByteArray reply; // empty: silence
+    QString shown;
+    bool message;
+};
+
+void PrintTo(const CountRow &row, std::ostream *os) { *os << row.name; }
+
+class ReadCounterTest : public RecordsPageFixture, public ::testing::WithParamInterface<CountRow> {};
+
+TEST_P(ReadCounterTest, Shows)
+{
+    const CountRow &row = GetParam();
+    page->lblRecordCounter->setText(QStringLiteral("5"));
+    fake.setFault("RC", row.reply.isEmpty() ? testsupport::FakeFault::silence()
+                                            : testsupport::FakeFault::reply(row.reply));
+    page->cmdReadCounter_Click();
+    // The page's reader (txtOldID), not the current one.
+    EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC007**\r"});
+    EXPECT_EQ(page->lblRecordCounter->text(), row.shown);
+    EXPECT_EQ(prompt.shown, row.message ? QStringList{QStringLiteral("Kayıt sayısı alınamadı")}
+                                        : QStringList{});
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ReadCounterTest,
+    ::testing::Values(CountRow{"OneMeansNone", "$RC007000001**\r", "0", false},
+                      CountRow{"Count40000", "$RC007040001**\r", "40000", false},
+                      CountRow{"Silent", "", "", true},
+                      CountRow{"NotANumber", "$RC007ABCDEF**\r", "", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The viewers ----
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+TEST_F(RecordsPageFixture, ViewersOpenTheFilesWithTheDesktop)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    page->cmdOpenFile_Click();
+    page->cmdOpenFile2_Click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(folder.file("AccessFile.txt")),
+                                         QUrl::fromLocalFile(folder.file("AccessFile2.txt"))}));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+// ---- Backup, purge, delete-all ----
+
+const QString BackupName = QStringLiteral("Yedek-01_12_2024 - 103005.mdb");
+
+class BackupTest : public RecordsPageFixture {
+protected:
+    void SetUp() override
+    {
+        RecordsPageFixture::SetUp();
+        addAccessRow(1, QDateTime(QDate(2024, 11, 30), QTime(12, 0, 0)));
+        addAccessRow(2, QDateTime(QDate(2024, 12, 1), QTime(0, 0, 0)));
+        addAccessRow(3, QDateTime(QDate(2024, 12, 1), QTime(23, 59, 59)));
+        addAccessRow(4, QDateTime(QDate(2024, 12, 2), QTime(0, 0, 0)));
+        addAccessRow(5, QDateTime(QDate(2024, 12, 15), QTime(9, 0, 0)));
+    }
+
+    QStringList cards()
+    {
+        QStringList list;
+        for (const QString &row : accessRowTexts())
+            list << row.section(QLatin1Char(','), 1, 1);
+        return list;
+    }
+
+    qint64 rowsIn(const QString &path)
+    {
+        platform::db::Connection copy;
+        if (!copy.open(path))
+            return -1;
+        platform::db::Recordset rs;
+        rs.open(copy, QStringLiteral("Select * From AccessDatas"));
+        return rs.recordCount();
+    }
+};
+
+TEST_F(BackupTest, CopiesThenPurgesToDayOne)
+{
+    EXPECT_EQ(RecordsPage::backupFileName(clock.now()), BackupName);
+    page->cmdBackup_Click();
+    ASSERT_EQ(prompt.shown.size(), 3);
+    EXPECT_EQ(prompt.shown[0],
+              QStringLiteral("MEVCUT GEÇİŞ VERİLERİ 01/12/2024 23:59:59 TARİHİNDEN ÖNCEKİ KISMI \r\n'")
+                  + QDir::toNativeSeparators(folder.file("Yedek"))
+                  + QStringLiteral("' KLASÖRÜNDE \r\n'") + BackupName
+                  + QStringLiteral("' VERİTABANI DOSYASINA KAYDEDİLECEKTİR!!! "));
+    EXPECT_EQ(prompt.shown[1], QString(25, ' ') + QStringLiteral("ONAYLIYOR MUSUNUZ?"));
+    EXPECT_EQ(prompt.shown[2], QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(cards(), (QStringList{"4", "5"}));
+    EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
+    EXPECT_EQ(QFile::permissions(folder.file("Yedek/" + BackupName)) & 0x0077, 0);
+    EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 2);
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+// On day 1 itself the whole day goes.
+TEST_F(BackupTest, OnDayOne)
+{
+    clock.setNow(QDateTime(QDate(2024, 12, 1), QTime(7, 0, 0)));
+    page->cmdBackup_Click();
+    EXPECT_EQ(cards(), (QStringList{"4", "5"}));
+    EXPECT_TRUE(QFile::exists(folder.file("Yedek/Yedek-01_12_2024 - 070000.mdb")));
+}
+
+struct RefusedBackupRow {
+    const char *name;
+    PromptAnswer first;
+    PromptAnswer second;
+};
+
+class BackupNotConfirmedTest : public BackupTest,
+                               public ::testing::WithParamInterface<RefusedBackupRow> {};
+
+TEST_P(BackupNotConfirmedTest, NothingHappens)
+{
+    prompt.answer(GetParam().first);
+    prompt.answer(GetParam().second);
+    page->cmdBackup_Click();
+    EXPECT_EQ(accessRows(), 5);
+    EXPECT_TRUE(QDir(folder.file("Yedek")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BackupNotConfirmedTest,
+    ::testing::Values(RefusedBackupRow{"FirstNo", PromptAnswer::No, PromptAnswer::Yes},
+                      RefusedBackupRow{"FirstCancel", PromptAnswer::Cancel, PromptAnswer::Yes},
+                      RefusedBackupRow{"SecondNo", PromptAnswer::Yes, PromptAnswer::No},
+                      RefusedBackupRow{"SecondCancel", PromptAnswer::Yes, PromptAnswer::Cancel}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BackupTest, WithoutYedekNothingIsDeleted)
+{
+    ASSERT_TRUE(QDir(folder.file("Yedek")).removeRecursively());
+    page->cmdBackup_Click();
+    EXPECT_EQ(accessRows(), 5);
+    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Yedekleme işlemi yapılamadı: ")))
+        << prompt.last().toStdString();
+    EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("Yedek")));
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+// A second backup in the same second keeps the first file as it is and deletes nothing.
+TEST_F(BackupTest, ExistingBackupIsNeverOverwritten)
+{
+    ASSERT_TRUE(filebytes::writeAll(folder.file("Yedek/" + BackupName), "earlier backup"));
+    page->cmdBackup_Click();
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/" + BackupName)), "earlier backup");
+    EXPECT_EQ(accessRows(), 5);
+    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Yedekleme işlemi yapılamadı: ")));
+    EXPECT_EQ(QDir(folder.file("Yedek")).entryList(QDir::Files), QStringList{BackupName});
+}
+
+struct DeleteRow {
+    const char *name;
+    QList<PromptAnswer> answers;
+    bool deletes;
+};
+
+void PrintTo(const DeleteRow &row, std::ostream *os) { *os << row.name; }
+
+class DeleteAllTest : public BackupTest, public ::testing::WithParamInterface<DeleteRow> {};
+
+TEST_P(DeleteAllTest, AsksTwice)
+{
+    for (PromptAnswer a : GetParam().answers)
+        prompt.answer(a);
+    page->cmdDeleteLogs_Click();
+    EXPECT_EQ(prompt.shown.value(0),
+              QStringLiteral("Tüm geçiş verilerini silmek istiyor musunuz? \r\nUYARI: Bu işlem geri "
+                             "alınamaz!!!"));
+    if (GetParam().answers.first() == PromptAnswer::Yes)
+        EXPECT_EQ(prompt.shown.value(1), QString(33, ' ') + QStringLiteral("ONAYLAYINIZ !!!"));
+    EXPECT_EQ(accessRows(), GetParam().deletes ? 0 : 5);
+    if (GetParam().deletes)
+        EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeleteAllTest,
+    ::testing::Values(DeleteRow{"YesYes", {PromptAnswer::Yes, PromptAnswer::Yes}, true},
+                      DeleteRow{"YesNo", {PromptAnswer::Yes, PromptAnswer::No}, false},
+                      DeleteRow{"No", {PromptAnswer::No}, false},
+                      DeleteRow{"Cancel", {PromptAnswer::Cancel}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+#include "RecordsPageTest.moc"

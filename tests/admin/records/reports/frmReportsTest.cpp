@@ -1,0 +1,536 @@
+// The report window over the fixture database: its starting state, the all-boxes and date
+// boxes, the lists shared by both tabs, the person picker, the database choice with the file
+// dialog, the runs of both reports and their printed reports read back from PDF files.
+
+#include "admin/records/reports/PersonnelListReport.h"
+#include "admin/records/reports/frmReports.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "tests/admin/records/reports/PdfText.h"
+#include "tests/admin/records/reports/ReportDbFixture.h"
+#include "tests/support/AppDbFixture.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+using platform::db::Recordset;
+
+namespace {
+
+QVariantList english(const QString &turkce, const QString &text)
+{
+    return {turkce, text};
+}
+
+QVariantList caption(const QString &control, const QString &turkce, const QString &text)
+{
+    return {QStringLiteral("frmReports"), control, turkce, text};
+}
+
+// The file dialog's question, recorded, answered from a queue.
+class FilePrompt : public testsupport::ScriptedPrompt {
+public:
+    QString openFileName(const QString &title, const QString &dir, const QString &filter) override
+    {
+        dirs << dir;
+        filters << filter;
+        return ScriptedPrompt::openFileName(title, dir, filter);
+    }
+    QStringList dirs;
+    QStringList filters;
+};
+
+// "ID@dd HH:mm:ss" of every detail row of a printed access report, in order.
+QStringList printedAccessRows(const QString &text)
+{
+    static const QRegularExpression row(QStringLiteral(
+        R"(^(\d+) (\d+) .*?(\d\d)/03/2024(?: (\d\d:\d\d:\d\d))?$)"));
+    QStringList rows;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = row.match(line.simplified());
+        if (m.hasMatch())
+            rows << m.captured(1) + QLatin1Char('@') + m.captured(3) + QLatin1Char(' ')
+                        + (m.captured(4).isEmpty() ? QStringLiteral("00:00:00") : m.captured(4));
+    }
+    return rows;
+}
+
+// The report footer: the caption and the number after it on one line.
+bool hasTotal(const QString &text, const QString &caption, int count)
+{
+    const QRegularExpression total(QRegularExpression::escape(caption) + QStringLiteral(R"(\s*(\d+)\s*$)"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = total.match(text);
+    return m.hasMatch() && m.captured(1).toInt() == count;
+}
+
+QStringList gridAccessRows(Recordset &rs)
+{
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << rs.value(QStringLiteral("ID")).toString() + QLatin1Char('@')
+                    + rs.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("dd HH:mm:ss"));
+    return rows;
+}
+
+const QStringList AllRows = {
+    "20@05 00:00:00", "20@04 18:30:00", "10@04 17:30:00", "0@04 12:00:00", "99@04 11:00:00",
+    "30@04 10:00:00", "20@04 09:15:00", "10@04 08:00:00", "30@03 23:59:59"};
+
+class ReportWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(reportdb::create(folder.path()));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Yedek")));
+        ASSERT_TRUE(appdb::createLanguageDb(
+            folder.path(),
+            {english(QStringLiteral("Genel Geçiş Raporu"), QStringLiteral("General Access Report")),
+             english(QStringLiteral("Genel Personel Listesi"), QStringLiteral("General Personnel List")),
+             english(QStringLiteral("Adı:"), QStringLiteral("Name:")),
+             english(QStringLiteral("Kart No:"), QStringLiteral("Card No:")),
+             english(QStringLiteral("Toplam Geçiş Sayısı:"), QStringLiteral("Total Passes:")),
+             english(QStringLiteral("Soyadi"), QStringLiteral("Surname")),
+             english(QStringLiteral("Adi"), QStringLiteral("First Name"))},
+            {caption(QStringLiteral("Me"), QStringLiteral("Raporlar"), QStringLiteral("Reports")),
+             caption(QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
+                     QStringLiteral("Make Report")),
+             caption(QStringLiteral("TabReport.Tabs(2)"), QStringLiteral("Gelen / Gelmeyen Raporu"),
+                     QStringLiteral("Present / Absent"))}));
+        ASSERT_TRUE(language.open());
+        ASSERT_TRUE(data.MainConnection.open(data.databasePath()));
+        form.output = collector.output();
+        form.Form_Load();
+        form.show();
+        today = platform::Clock::instance().now().date();
+        for (QDateEdit *d : {form.dateStart, form.dateEnd, form.dateGelmeyen})
+            d->setDate(reportdb::day());
+    }
+
+    QDate today;
+
+    QString run()
+    {
+        form.cmdMakeReport->click();
+        return form.lblRecordCount->text();
+    }
+
+    QStringList rows()
+    {
+        return form.AccessReportResult && form.AccessReportResult->state() == 1
+                   ? gridAccessRows(*form.AccessReportResult)
+                   : QStringList();
+    }
+
+    void pick(QComboBox *box, int row)
+    {
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    }
+
+    testsupport::TempFolder folder;
+    Language language{folder.path()};
+    MainData data{folder.path()};
+    ReportDataEnvironment environment{folder.path()};
+    pdftext::Collector collector{folder.path()};
+    frmReports form{data, language, environment};
+};
+
+TEST_F(ReportWindow, FirstShowingStartsFromTheDesignState)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Raporlar"));
+    EXPECT_EQ(form.TabReport->currentIndex(), 0);
+    EXPECT_TRUE(form.frReports[0]->isVisible());
+    EXPECT_FALSE(form.frReports[1]->isVisible());
+    for (QCheckBox *box :
+         {form.chkAllPersonel, form.chkAllDates, form.chkAllGruplar, form.chkAllSirketler,
+          form.chkAllBolumler, form.chkAllDepartmanlar, form.chkAllKartTipleri, form.chkAllTypes,
+          form.chkAllStations, form.chkAllGruplarG, form.chkAllSirketlerG, form.chkAllBolumlerG,
+          form.chkAllDepartmanlarG, form.chkAllKartTipleriG})
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             form.chkTwoDate, form.chkTwoHour, form.cmdAra, form.cmbStation, form.opsType[0],
+             form.opsType[1], form.cmbGroupR, form.cmbSirketR, form.cmbBolumR, form.cmbDepartmanR,
+             form.cmbKartTipiR, form.cmbGroupG, form.cmbSirketG, form.cmbBolumG,
+             form.cmbDepartmanG, form.cmbKartTipiG, form.dateStart, form.dateEnd,
+             form.dtHourStart, form.dtHourEnd, form.cmdSelectDB})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(form.cmbStation->count(), 99);
+    EXPECT_EQ(form.cmbStation->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(form.cmbStation->itemText(98), QStringLiteral("99"));
+    form.Form_Load();
+    for (QDateEdit *d : {form.dateStart, form.dateEnd, form.dateGelmeyen})
+        EXPECT_EQ(d->date(), today);
+    EXPECT_EQ(form.dtHourStart->time(), QTime(8, 15, 0));
+    EXPECT_EQ(form.dtHourEnd->time(), QTime(18, 0, 0));
+    EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.lblRecordCountG->text(), QStringLiteral("0"));
+    EXPECT_TRUE(form.opsGG[1]->isChecked());
+    EXPECT_TRUE(form.opsDBType[0]->isChecked());
+    EXPECT_EQ(form.lblCurrentDB->text(), QDir::toNativeSeparators(data.databasePath()));
+    EXPECT_EQ(form.cmbSearchCriter->count(), 0);
+    EXPECT_TRUE(form.lblPersonelAdi->text().isEmpty());
+    // The lists stand on their first rows.
+    EXPECT_EQ(form.ReportGroupList->value(QStringLiteral("Grup No")).toInt(), 0);
+    EXPECT_EQ(form.ReportPersonList->value(QStringLiteral("ID")).toInt(), 10);
+    EXPECT_EQ(form.cmbGroupR->count(), 4);
+}
+
+TEST_F(ReportWindow, EachAllBoxDisablesWhatItGovernsWhileTicked)
+{
+    const std::vector<std::pair<QCheckBox *, std::vector<QWidget *>>> table = {
+        {form.chkAllPersonel, {form.cmdAra}},
+        {form.chkAllGruplar, {form.cmbGroupR}},
+        {form.chkAllSirketler, {form.cmbSirketR}},
+        {form.chkAllBolumler, {form.cmbBolumR}},
+        {form.chkAllDepartmanlar, {form.cmbDepartmanR}},
+        {form.chkAllKartTipleri, {form.cmbKartTipiR}},
+        {form.chkAllStations, {form.cmbStation}},
+        {form.chkAllTypes, {form.opsType[0], form.opsType[1]}},
+        {form.chkAllGruplarG, {form.cmbGroupG}},
+        {form.chkAllSirketlerG, {form.cmbSirketG}},
+        {form.chkAllBolumlerG, {form.cmbBolumG}},
+        {form.chkAllDepartmanlarG, {form.cmbDepartmanG}},
+        {form.chkAllKartTipleriG, {form.cmbKartTipiG}},
+    };
+    for (const auto &[box, governed] : table) {
+        box->click();
+        for (QWidget *w : governed)
+            EXPECT_TRUE(w->isEnabled()) << box->objectName().toStdString();
+        box->click();
+        for (QWidget *w : governed)
+            EXPECT_FALSE(w->isEnabled()) << box->objectName().toStdString();
+    }
+}
+
+TEST_F(ReportWindow, DateBoxesEnableThePickersTheyGovern)
+{
+    form.chkAllDates->click();
+    EXPECT_TRUE(form.dateStart->isEnabled());
+    EXPECT_TRUE(form.chkTwoDate->isEnabled());
+    EXPECT_TRUE(form.chkTwoHour->isEnabled());
+    EXPECT_FALSE(form.dateEnd->isEnabled());
+    EXPECT_FALSE(form.dtHourStart->isEnabled());
+    EXPECT_FALSE(form.dtHourEnd->isEnabled());
+
+    form.chkTwoDate->click();
+    form.chkTwoHour->click();
+    EXPECT_TRUE(form.dateEnd->isEnabled());
+    EXPECT_TRUE(form.dtHourStart->isEnabled());
+    EXPECT_TRUE(form.dtHourEnd->isEnabled());
+
+    // Ticking "Tüm Tarihler" unticks "İki Saat Arası" but keeps "İki Tarih Arası".
+    form.chkAllDates->click();
+    EXPECT_FALSE(form.chkTwoHour->isChecked());
+    EXPECT_TRUE(form.chkTwoDate->isChecked());
+    EXPECT_FALSE(form.chkTwoDate->isEnabled());
+    EXPECT_FALSE(form.dateEnd->isEnabled());
+    EXPECT_FALSE(form.dtHourStart->isEnabled());
+
+    form.chkAllDates->click();
+    EXPECT_TRUE(form.dateEnd->isEnabled());
+    EXPECT_FALSE(form.dtHourStart->isEnabled());
+}
+
+TEST_F(ReportWindow, EveryBoxTickedListsAllRecordsNewestFirst)
+{
+    EXPECT_EQ(run(), QStringLiteral("9"));
+    EXPECT_EQ(rows(), AllRows);
+    EXPECT_EQ(form.datReports->recordset(), form.AccessReportResult.get());
+    EXPECT_EQ(form.cmbSearchCriter->count(), 12);
+    // A second run offers the names once.
+    run();
+    EXPECT_EQ(form.cmbSearchCriter->count(), 12);
+}
+
+TEST_F(ReportWindow, ChoiceOnOneTabIsTheChoiceOfTheOther)
+{
+    pick(form.cmbSirketG, 1); // "Beta"
+    form.chkAllSirketler->click();
+    EXPECT_EQ(form.cmbSirketR->currentIndex(), -1);
+    EXPECT_EQ(run(), QStringLiteral("2"));
+    EXPECT_EQ(rows(), QStringList({"30@04 10:00:00", "30@03 23:59:59"}));
+
+    // A filter never clicked takes its list's first row: group 0, which holds user 5 only.
+    form.chkAllSirketler->click();
+    form.chkAllGruplar->click();
+    EXPECT_EQ(run(), QStringLiteral("0"));
+    pick(form.cmbGroupR, 1); // "Yönetim": users 10 and 40
+    EXPECT_EQ(run(), QStringLiteral("2"));
+}
+
+TEST_F(ReportWindow, PersonFilterTakesThePickedPersonOrTheFirstOfTheList)
+{
+    form.chkAllPersonel->click();
+    EXPECT_EQ(run(), QStringLiteral("2"));
+    EXPECT_EQ(rows(), QStringList({"10@04 17:30:00", "10@04 08:00:00"}));
+
+    int calls = 0;
+    form.pickUser = [&calls]() -> std::optional<qint32> { return ++calls == 1 ? 20 : 77; };
+    form.cmdAra->click();
+    EXPECT_EQ(form.lblPersonelAdi->text(), QStringLiteral("Ayşe Kaya"));
+    EXPECT_EQ(run(), QStringLiteral("3"));
+    EXPECT_EQ(rows(), QStringList({"20@05 00:00:00", "20@04 18:30:00", "20@04 09:15:00"}));
+
+    // An ID the list does not hold leaves the label.
+    form.cmdAra->click();
+    EXPECT_EQ(form.lblPersonelAdi->text(), QStringLiteral("Ayşe Kaya"));
+
+    form.pickUser = [] { return std::optional<qint32>(); };
+    form.cmdAra->click();
+    EXPECT_EQ(form.lblPersonelAdi->text(), QStringLiteral("Ayşe Kaya"));
+}
+
+TEST_F(ReportWindow, FileDialogOpensInTheBackupFolder)
+{
+    FilePrompt prompt;
+    form.opsDBType[1]->click();
+    EXPECT_TRUE(form.cmdSelectDB->isEnabled());
+    EXPECT_TRUE(form.lblCurrentDB->text().isEmpty());
+
+    const QString chosen = folder.file(QStringLiteral("Yedek/backup.mdb"));
+    prompt.answerFile(chosen);
+    form.cmdSelectDB->click();
+    ASSERT_EQ(prompt.dirs.size(), 1);
+    EXPECT_EQ(prompt.shown.last(), QStringLiteral("Aç"));
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(prompt.dirs.first())),
+              QDir::cleanPath(folder.file(QStringLiteral("Yedek"))));
+    EXPECT_EQ(prompt.filters.first(), QStringLiteral("Veritabanı Dosyaları (*.mdb)"));
+    EXPECT_EQ(form.lblCurrentDB->text(), chosen);
+
+    // Cancelled: the label stays.
+    form.cmdSelectDB->click();
+    EXPECT_EQ(form.lblCurrentDB->text(), chosen);
+
+    // Back and forth: the file must be chosen again.
+    form.opsDBType[0]->click();
+    EXPECT_FALSE(form.cmdSelectDB->isEnabled());
+    EXPECT_EQ(form.lblCurrentDB->text(), QDir::toNativeSeparators(data.databasePath()));
+    form.opsDBType[1]->click();
+    EXPECT_TRUE(form.lblCurrentDB->text().isEmpty());
+}
+
+TEST_F(ReportWindow, BackupDatabaseFeedsTheGridAndThePrint)
+{
+    FilePrompt prompt;
+    const QString backup = folder.file(QStringLiteral("Yedek/backup.mdb"));
+    ASSERT_TRUE(reportdb::createWithRecords(
+        backup, {{30, 3000, 4, 2, QStringLiteral("2024-03-01 07:00:00")},
+                 {20, 2000, 4, 1, QStringLiteral("2024-03-04 07:30:00")}}));
+    form.opsDBType[1]->click();
+    prompt.answerFile(backup);
+    form.cmdSelectDB->click();
+
+    EXPECT_EQ(run(), QStringLiteral("2"));
+    EXPECT_EQ(rows(), QStringList({"20@04 07:30:00", "30@01 07:00:00"}));
+    EXPECT_TRUE(prompt.shown.size() == 1) << prompt.last().toStdString();
+
+    form.opsGG[0]->click();
+    form.cmdMakeReportG->click();
+    EXPECT_EQ(form.lblRecordCountG->text(), QStringLiteral("1"));
+
+    ASSERT_TRUE(pdftext::available());
+    form.cmdPrint->click();
+    ASSERT_EQ(collector.texts.size(), 1);
+    EXPECT_EQ(printedAccessRows(collector.texts.first()),
+              QStringList({"20@04 07:30:00", "30@01 07:00:00"}));
+}
+
+TEST_F(ReportWindow, BackupThatDoesNotOpenIsToldAndTheMainDatabaseShown)
+{
+    FilePrompt prompt;
+    const QString broken = folder.file(QStringLiteral("Yedek/broken.mdb"));
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, 'x'));
+    junk.close();
+    form.opsDBType[1]->click();
+    prompt.answerFile(broken);
+    form.cmdSelectDB->click();
+
+    EXPECT_EQ(run(), QStringLiteral("9"));
+    EXPECT_EQ(prompt.last(),
+              QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
+    EXPECT_FALSE(form.cmdSelectDB->isEnabled());
+    EXPECT_TRUE(form.opsDBType[0]->isChecked());
+    EXPECT_EQ(form.lblCurrentDB->text(), QDir::toNativeSeparators(data.databasePath()));
+    EXPECT_EQ(environment.path(), data.databasePath());
+}
+
+TEST_F(ReportWindow, SortListOrdersTheGridAndThePrintedReport)
+{
+    ASSERT_TRUE(pdftext::available());
+    form.chkAllDates->click(); // 4 March only
+    run();
+    form.cmdPrint->click();
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi")));
+    const QStringList bySurname = {"0@04 12:00:00", "99@04 11:00:00", "30@04 10:00:00",
+                                   "20@04 18:30:00", "20@04 09:15:00", "10@04 17:30:00",
+                                   "10@04 08:00:00"};
+    // No surname first, then Demir, Kaya, Veli; equal names keep the statement's order.
+    const QStringList grid = rows();
+    EXPECT_EQ(grid, bySurname);
+    form.cmdPrint->click();
+    ASSERT_EQ(collector.texts.size(), 2);
+    EXPECT_EQ(printedAccessRows(collector.texts.at(0)),
+              QStringList({"20@04 18:30:00", "10@04 17:30:00", "0@04 12:00:00", "99@04 11:00:00",
+                           "30@04 10:00:00", "20@04 09:15:00", "10@04 08:00:00"}));
+    EXPECT_EQ(printedAccessRows(collector.texts.at(1)), grid);
+
+    // An empty choice does nothing.
+    form.cmbSearchCriter->setCurrentIndex(-1);
+    form.cmbSearchCriter_Click();
+    EXPECT_EQ(rows(), grid);
+}
+
+TEST_F(ReportWindow, SecondShowingKeepsTheStatementAndOffersNamesUntranslated)
+{
+    language.setLanguageIndex(1);
+    run();
+    EXPECT_GE(form.cmbSearchCriter->findText(QStringLiteral("Surname")), 0);
+    const ReportStatement kept = form.AccessReportSql;
+    form.cmdClose[0]->click();
+    EXPECT_FALSE(form.isVisible());
+
+    form.Form_Load();
+    form.show();
+    EXPECT_EQ(form.datReports->recordset(), nullptr);
+    EXPECT_EQ(form.AccessReportSql.sql(), kept.sql());
+    EXPECT_GE(form.cmbSearchCriter->findText(QStringLiteral("Soyadi")), 0);
+    EXPECT_EQ(form.cmbSearchCriter->findText(QStringLiteral("Surname")), -1);
+    EXPECT_TRUE(form.chkAllDates->isChecked());
+    EXPECT_EQ(form.TabReport->currentIndex(), 0);
+}
+
+TEST_F(ReportWindow, PrintedAccessReportShowsTitleCaptionsRowsAndTotal)
+{
+    ASSERT_TRUE(pdftext::available());
+    run();
+    form.cmdPrint->click();
+    ASSERT_EQ(collector.texts.size(), 1);
+    const QString text = collector.texts.first();
+    EXPECT_EQ(collector.titles.first(), QStringLiteral("Genel Geçiş Raporu"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Genel Geçiş Raporu")));
+    for (const char *c : {"ID:", "Kart No:", "Adı:", "Soyadı:", "Grup:", "Şirket:", "Bölüm:",
+                          "Departman:", "Kart Tipi:", "Cihaz:", "Tarih:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c))) << c;
+    EXPECT_EQ(printedAccessRows(text), AllRows);
+    EXPECT_EQ(pdftext::countLines(
+                  text, QStringLiteral("20 2000 Ayşe Kaya Üretim Acme Depo Teknik Personel 1 2 04/03/2024 18:30:00")),
+              1);
+    EXPECT_TRUE(hasTotal(text, QStringLiteral("Toplam Geçiş Sayısı:"), 9)) << text.toStdString();
+}
+
+TEST_F(ReportWindow, PrintedPresenceReportTitleNamesTheChoiceAndDay)
+{
+    ASSERT_TRUE(pdftext::available());
+    form.opsGG[0]->click();
+    form.cmdMakeReportG->click();
+    EXPECT_EQ(form.lblRecordCountG->text(), QStringLiteral("3"));
+    form.cmdPrintReportG->click();
+    form.opsGG[1]->click();
+    form.cmdMakeReportG->click();
+    form.cmdPrintReportG->click();
+    ASSERT_EQ(collector.texts.size(), 2);
+    EXPECT_EQ(collector.titles.at(0), QStringLiteral("Gelen Personel Listesi, Tarih: 04/03/2024"));
+    EXPECT_EQ(collector.titles.at(1), QStringLiteral("Gelmeyen Personel Listesi, Tarih: 04/03/2024"));
+    const QString came = collector.texts.at(0);
+    // The title stands in the report header and in the page header.
+    EXPECT_EQ(came.count(QStringLiteral("Gelen Personel Listesi, Tarih: 04/03/2024")), 2);
+    EXPECT_TRUE(came.contains(QStringLiteral("Geçiş Grubu:")));
+    EXPECT_EQ(pdftext::countLines(came, QStringLiteral("10 1000 Ali Veli Yönetim Acme Muhasebe İdari Personel")), 1);
+    EXPECT_TRUE(hasTotal(came, QStringLiteral("Toplam Personel:"), 3));
+    EXPECT_TRUE(hasTotal(collector.texts.at(1), QStringLiteral("Toplam Personel:"), 1));
+}
+
+TEST_F(ReportWindow, PrintBeforeAnyRunGivesHeadersAndZero)
+{
+    ASSERT_TRUE(pdftext::available());
+    form.cmdPrint->click();
+    ASSERT_EQ(collector.texts.size(), 1);
+    EXPECT_TRUE(collector.texts.first().contains(QStringLiteral("Kart No:")));
+    EXPECT_TRUE(hasTotal(collector.texts.first(), QStringLiteral("Toplam Geçiş Sayısı:"), 0));
+}
+
+TEST_F(ReportWindow, ReportWindowTranslatesItsCaptionsThePersonnelListKeepsDesignOnes)
+{
+    ASSERT_TRUE(pdftext::available());
+    language.setLanguageIndex(1);
+    form.Form_Load();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Reports"));
+    EXPECT_EQ(form.cmdMakeReport->text(), QStringLiteral("Make Report"));
+    EXPECT_EQ(form.TabReport->tabText(1), QStringLiteral("Present / Absent"));
+
+    run();
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("First Name")));
+    form.cmdPrint->click();
+    ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, collector.output()));
+    ASSERT_EQ(collector.texts.size(), 2);
+
+    const QString access = collector.texts.at(0);
+    EXPECT_TRUE(access.contains(QStringLiteral("General Access Report")));
+    EXPECT_TRUE(access.contains(QStringLiteral("Card No:")));
+    EXPECT_TRUE(access.contains(QStringLiteral("Name:")));
+    EXPECT_FALSE(access.contains(QStringLiteral("Adı:")));
+    EXPECT_TRUE(hasTotal(access, QStringLiteral("Total Passes:"), 9)) << access.toStdString();
+    // Sorted by the column whose translated name was chosen.
+    EXPECT_EQ(printedAccessRows(access),
+              QStringList({"0@04 12:00:00", "99@04 11:00:00", "10@04 17:30:00", "10@04 08:00:00",
+                           "20@05 00:00:00", "20@04 18:30:00", "20@04 09:15:00", "30@04 10:00:00",
+                           "30@03 23:59:59"}));
+
+    const QString personnel = collector.texts.at(1);
+    EXPECT_TRUE(personnel.contains(QStringLiteral("General Personnel List")));
+    EXPECT_TRUE(personnel.contains(QStringLiteral("Adı:")));
+    EXPECT_FALSE(personnel.contains(QStringLiteral("Name:")));
+    EXPECT_TRUE(hasTotal(personnel, QStringLiteral("Toplam Personel:"), 5));
+    QStringList order;
+    static const QRegularExpression row(QStringLiteral(R"(^(\d+) )"));
+    for (const QString &line : personnel.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = row.match(line.simplified());
+        if (m.hasMatch())
+            order << m.captured(1);
+    }
+    EXPECT_EQ(order, QStringList({"5", "10", "20", "30", "40"}));
+}
+
+TEST_F(ReportWindow, LongReportHasThePageHeaderOnEveryPage)
+{
+    ASSERT_TRUE(pdftext::available());
+    ASSERT_TRUE(reportdb::addRecords(data.MainConnection, 5000 - 9));
+    EXPECT_EQ(run(), QStringLiteral("5000"));
+    form.cmdPrint->click();
+    ASSERT_EQ(collector.texts.size(), 1);
+    const QStringList pages = pdftext::pages(collector.texts.first());
+    ASSERT_GT(pages.size(), 50);
+    int rowsPrinted = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages.at(i).count(QStringLiteral("Genel Geçiş Raporu")), 1) << "page " << i + 1;
+        EXPECT_EQ(pages.at(i).count(QStringLiteral("Kart No:")), 1) << "page " << i + 1;
+        rowsPrinted += pages.at(i).count(QRegularExpression(QStringLiteral(R"(\d\d:\d\d:\d\d)")));
+    }
+    // Every row but the one at midnight shows a time.
+    EXPECT_GE(rowsPrinted, 4990);
+    EXPECT_TRUE(hasTotal(pages.last(), QStringLiteral("Toplam Geçiş Sayısı:"), 5000));
+    EXPECT_FALSE(pages.first().contains(QStringLiteral("Toplam")));
+}
+
+} // namespace

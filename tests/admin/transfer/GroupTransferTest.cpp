@@ -1,0 +1,304 @@
+#include "LimitCases.h"
+#include "TransferFixture.h"
+
+#include "tests/support/fake/FakeRecordMemory.h"
+
+#include <QLineEdit>
+
+namespace transfertest {
+namespace {
+
+using platform::PromptAnswer;
+using testsupport::FakeFault;
+
+const QString GroupRows = QStringLiteral(
+    "Select [Grup No], [Grup Adi], [Gecis Sinirlama Tipi], [Ek Saat], [Gecis Sayisi], "
+    "[Baslangic Tarihi], [Bitis Tarihi], [Baslangic Saati], [Bitis Saati], Pazartesi, Sali, "
+    "Carsamba, Persembe, Cuma, Cumartesi, Pazar, [Gunluk Saat Siniri], [Pazartesi Baslangic Saati], "
+    "[Pazartesi Bitis Saati], Gun1, Gun2, Gun7, Gun8, Gun9, Gun16, Gun17, Gun24, Gun25, Gun30, Gun31, "
+    "[Baslangic Saati 1], [Baslangic Saati 2], [Baslangic Saati 3] From Groups ");
+
+QByteArray frame(const char *letters, int device, const QByteArray &payload)
+{
+    return QByteArray("%") + letters + QByteArray::number(device).rightJustified(3, '0') + payload
+        + "**\r";
+}
+
+class GroupTransferTest : public TransferFixture {
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        buttons->setGroupsRefresh([this] { ++groupRefreshes; });
+        // Groups 0, 1 and 2 come with the start-up; 7 is added.
+        run(QStringLiteral("INSERT INTO Groups ([Grup No], [Grup Adi]) VALUES (7, 'Grup 7')"));
+    }
+
+    // Groups 1..n named "Grup k" with the limits of the table, group 0 untouched.
+    void fillGroups(const QList<QVariantMap> &limits)
+    {
+        run(QStringLiteral("Delete * From Groups Where [Grup No] > 0"));
+        for (int k = 1; k <= limits.size(); ++k) {
+            run(QStringLiteral("INSERT INTO Groups ([Grup No], [Grup Adi]) VALUES (?, ?)"),
+                {k, QStringLiteral("Grup %1").arg(k)});
+            for (auto it = limits.at(k - 1).cbegin(); it != limits.at(k - 1).cend(); ++it)
+                run(QStringLiteral("UPDATE Groups SET [%1] = ? WHERE [Grup No] = ?").arg(it.key()),
+                    {it.value(), k});
+        }
+    }
+
+    int groupRefreshes = 0;
+};
+
+class GroupRoundTrip : public GroupTransferTest, public ::testing::WithParamInterface<Via> {};
+
+TEST_P(GroupRoundTrip, UploadThenDownloadGivesTheSameRows)
+{
+    addReader(4, GetParam());
+    selectReader(4);
+    const QList<QVariantMap> limits = limitCases();
+    fillGroups(limits);
+    const QString sent = QStringLiteral("Where [Grup No] <= %1 Order By [Grup No]").arg(limits.size());
+    const QStringList before = rows(GroupRows + sent);
+
+    buttons->cmdSendTimeZones_Click();
+    ASSERT_EQ(prompt.last(), QStringLiteral("Geçiş grupları gönderme işlemi tamamlandı!"));
+    EXPECT_EQ(fake.reader(4)->groups.size(), limits.size());
+    EXPECT_FALSE(fake.reader(4)->groups.contains(0));
+
+    buttons->cmdReceiveTimeZones_Click();
+
+    EXPECT_EQ(rows(GroupRows + sent), before);
+    // The reader answers every number it does not hold with an empty group: all 128 stored.
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları alındı! Kaydedilen grup sayısı: 128"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Grup Adi] From Groups Where [Grup No] = 0")),
+              QStringList{QStringLiteral("Grup Adi=Kişiye Özel Grup")});
+    EXPECT_EQ(progressValue, 129);
+    EXPECT_EQ(progressMaximum, 257);
+    EXPECT_FALSE(progressShown);
+    EXPECT_EQ(status, QString());
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, GroupRoundTrip, ::testing::Values(Via::Tcp, Via::Serial), viaName);
+
+TEST_F(GroupTransferTest, SendSkipsGroupZeroByItsNumberAndUsesTheListReaderForEraseAndRecords)
+{
+    addReader(5, Via::Tcp);
+    addReader(9, Via::Tcp);
+    selectReader(9);
+    ASSERT_TRUE(ops->EnsureConnected());
+    link->EndBusy();
+    deviceList->setCurrentDevice(5);
+
+    buttons->cmdSendTimeZones_Click();
+
+    QList<QByteArray> sent;
+    for (const QByteArray &f : fake.frames())
+        if (f.mid(1, 2) == "TE" || f.mid(1, 2) == "TN")
+            sent << f.left(9);
+    EXPECT_EQ(sent, (QList<QByteArray>{"%TE005**\r", "%TN005001", "%TN005002", "%TN005007"}));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Cihaz: 5 : Grup hafızası gönderiliyor... 4")));
+    EXPECT_EQ(page->currentDeviceId(), 5);
+    EXPECT_EQ(progressValue, 4);
+    EXPECT_EQ(progressMaximum, 4);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları gönderme işlemi tamamlandı!"));
+}
+
+TEST_F(GroupTransferTest, ARefusedEraseSendsNoGroup)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    fake.setFault("TE", FakeFault::wrongLetters());
+
+    buttons->cmdSendTimeZones_Click();
+
+    EXPECT_TRUE(fake.framesWith("TN").isEmpty());
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grup hafızası silinemedi, Lütfen tekrar deneyiniz!"));
+    EXPECT_EQ(status, QStringLiteral("Cihaz: 5 : Grup hafızası siliniyor..."));
+    EXPECT_FALSE(busy());
+}
+
+struct GroupRefusal {
+    const char *name;
+    PromptAnswer answer;
+    int records;
+    QString last;
+};
+
+class GroupSendRefusal : public GroupTransferTest, public ::testing::WithParamInterface<GroupRefusal> {};
+
+TEST_P(GroupSendRefusal, AsksAndFollowsTheAnswer)
+{
+    const GroupRefusal &c = GetParam();
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    fake.setFault("TN", FakeFault::refuse().once());
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(c.answer);
+
+    buttons->cmdSendTimeZones_Click();
+
+    EXPECT_EQ(prompt.shown.value(1),
+              QStringLiteral("Grup No: 1 : Geçiş grubu gönderilemedi, Devam etmek istiyor musunuz?"));
+    EXPECT_EQ(fake.framesWith("TN").size(), c.records);
+    EXPECT_EQ(prompt.last(), c.last);
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GroupSendRefusal,
+    ::testing::Values(
+        GroupRefusal{"No", PromptAnswer::No, 1,
+                     QStringLiteral("Grup No: 1 : Geçiş grubu gönderilemedi, Devam etmek istiyor musunuz?")},
+        GroupRefusal{"Yes", PromptAnswer::Yes, 3,
+                     QStringLiteral("Geçiş grupları tam gönderilemedi! Gönderilemeyen gruplar: 1")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroupTransferTest, AllReadersEraseAndSendToEachActiveReader)
+{
+    addReader(3, Via::Tcp);
+    addReader(5, Via::Tcp);
+    devices.record(5)->Active = 0;
+    addReader(7, Via::Serial);
+    selectReader(3);
+    fake.setFault("TN", FakeFault::refuse().once());
+
+    buttons->cmdSendTimeZonesAllDevices_Click();
+
+    for (int device : {3, 7}) {
+        EXPECT_EQ(framesTo("TE", device).size(), 1) << device;
+        EXPECT_EQ(fake.reader(device)->groups.keys(), (QList<int>{1, 2, 7})) << device;
+    }
+    // The refused record went again, without a question.
+    EXPECT_EQ(framesTo("TN", 3).size(), 4);
+    EXPECT_TRUE(framesTo("TE", 5).isEmpty());
+    EXPECT_EQ(prompt.shown.size(), 2);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları gönderme işlemi tamamlandı!"));
+    EXPECT_EQ(page->currentDeviceId(), 7);
+    EXPECT_EQ(link->PortState(), 2);
+    EXPECT_EQ(progressValue, 0);
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(GroupTransferTest, EraseOneReader)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    fake.reader(5)->groups.insert(1, "x");
+
+    buttons->cmdEraseTimeZoneMemory_Click();
+
+    EXPECT_EQ(prompt.shown.first(), QStringLiteral("Geçiş grup hafızasını silmek istediğinizden emin misiniz?\r\n"
+                                                   "NOT: Bu işlem 2-3 saniye sürecektir!"));
+    EXPECT_EQ(framesTo("TE", 5).size(), 1);
+    EXPECT_TRUE(fake.reader(5)->groups.isEmpty());
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grup hafızası silindi!"));
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(GroupTransferTest, EraseAllReadersRetriesAsksAndSelectsReaderOneAtTheEnd)
+{
+    addReader(1, Via::Tcp);
+    devices.record(1)->Active = 0;
+    addReader(3, Via::Tcp);
+    addReader(7, Via::Tcp);
+    selectReader(3);
+    fake.setFault("TE", FakeFault::wrongLetters());
+
+    buttons->cmdEraseTimeZoneMemoryAllDevices_Click();
+
+    EXPECT_EQ(framesTo("TE", 3).size(), 2);
+    EXPECT_EQ(framesTo("TE", 7).size(), 2);
+    EXPECT_EQ(prompt.shown.value(1), QStringLiteral("Cihaz No: 3 : Geçiş grup hafızası silinemedi, "
+                                                    "Devam etmek istiyor musunuz?"));
+    EXPECT_EQ(prompt.shown.size(), 3); // no closing message
+    EXPECT_EQ(page->currentDeviceId(), 1);
+    EXPECT_EQ(page->txtOldID->text(), QStringLiteral("1"));
+    EXPECT_EQ(link->PortState(), 2);
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(GroupTransferTest, DownloadKeepsGroupZeroAndOnlyGroupsUpTo128NamedByNumber)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    for (int k = 8; k <= 200; ++k)
+        run(QStringLiteral("INSERT INTO Groups ([Grup No], [Grup Adi]) VALUES (?, 'Eski')"), {k});
+    auto &memory = fake.reader(5)->groups;
+    for (int k = 1; k <= 200; ++k)
+        memory.insert(k, QByteArray::number(k).rightJustified(3, '0') + "00" + "1" + "005" + QByteArray(12, '0'));
+    // A type from 16 on and an extra-hour digit from 9 on are passed over.
+    memory.insert(3, "003" + QByteArray("16") + "1" + "000" + QByteArray(12, '0'));
+    memory.insert(4, "004" + QByteArray("01") + "9" + "000" + QByteArray(12, '0'));
+
+    buttons->cmdReceiveTimeZones_Click();
+
+    EXPECT_EQ(fake.framesWith("TS").size(), 128);
+    const QStringList names = rows(QStringLiteral("Select [Grup No], [Grup Adi] From Groups Order By [Grup No]"));
+    EXPECT_EQ(names.size(), 1 + 126);
+    EXPECT_EQ(names.first(), QStringLiteral("Grup No=0|Grup Adi=Kişiye Özel Grup"));
+    EXPECT_EQ(names.last(), QStringLiteral("Grup No=128|Grup Adi=Grup 128"));
+    EXPECT_FALSE(names.contains(QStringLiteral("Grup No=3|Grup Adi=Grup 3")));
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları alındı! Kaydedilen grup sayısı: 126"));
+    EXPECT_GE(groupRefreshes, 2);
+}
+
+TEST_F(GroupTransferTest, DownloadRefusalAsksAndNoKeepsWhatWasStored)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    fake.setHandler("TS", [](const testsupport::FakeFrame &f, testsupport::FakeReaderState &) {
+        const int k = f.payload.toInt();
+        // Group 3 answers as group 4: no answer for 3.
+        return "$TS" + f.device + QByteArray::number(k == 3 ? 4 : k).rightJustified(3, '0')
+            + QByteArray(18, '0') + "**\r";
+    });
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::No);
+
+    buttons->cmdReceiveTimeZones_Click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Grup No: 3 : Bu geçiş grubunun bilgisi alınamadı, Devam "
+                                            "etmek istiyor musunuz?"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Grup No] From Groups Order By [Grup No]")),
+              (QStringList{QStringLiteral("Grup No=0"), QStringLiteral("Grup No=1"),
+                           QStringLiteral("Grup No=2")}));
+    EXPECT_EQ(status, QStringLiteral("Cihaz: 5 : Grup hafızası alınıyor... 3"));
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(GroupTransferTest, DownloadRefusalYesIsNamedInTheMessage)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    fake.setFault("TS", FakeFault::refuse().once());
+
+    buttons->cmdReceiveTimeZones_Click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları tam alınamadı! Kaydedilen grup sayısı: 127. "
+                                            "Alınamayan gruplar: 1"));
+}
+
+TEST_F(GroupTransferTest, EmptyGroupListAndNoAtTheQuestion)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    run(QStringLiteral("Delete * From Groups"));
+    buttons->cmdSendTimeZones_Click();
+    buttons->cmdSendTimeZonesAllDevices_Click();
+    EXPECT_EQ(prompt.shown.value(1), QStringLiteral("Geçiş grupları tablosu boş"));
+    EXPECT_EQ(prompt.shown.value(3), QStringLiteral("Geçiş grupları tablosu boş"));
+
+    prompt.answer(PromptAnswer::No);
+    buttons->cmdReceiveTimeZones_Click();
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_EQ(connectRuns, 0);
+}
+
+} // namespace
+} // namespace transfertest

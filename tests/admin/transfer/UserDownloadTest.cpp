@@ -1,0 +1,278 @@
+#include "LimitCases.h"
+#include "TransferFixture.h"
+
+#include "admin/transfer/UserDownload.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/fake/FakeRecordMemory.h"
+
+#include <QLineEdit>
+
+namespace transfertest {
+namespace {
+
+using platform::PromptAnswer;
+using testsupport::FakeFault;
+using testsupport::FakeRecordMemory;
+
+const QString UsersRows = QStringLiteral(
+    "Select ID, [Kart ID], Sifre, Adi, Soyadi, [Grup No], [Gecis Sinirlama Tipi], [Ek Saat], "
+    "[Gecis Sayisi], [Baslangic Tarihi], [Bitis Tarihi], [Baslangic Saati], [Bitis Saati], "
+    "Pazartesi, Sali, Carsamba, Persembe, Cuma, Cumartesi, Pazar, [Gunluk Saat Siniri], "
+    "[Pazartesi Baslangic Saati], [Pazartesi Bitis Saati], Gun1, Gun2, Gun7, Gun8, Gun9, Gun16, "
+    "Gun17, Gun24, Gun25, Gun30, Gun31, [Baslangic Saati 1], [Baslangic Saati 2], "
+    "[Baslangic Saati 3], [Departman No] From Users Order By ID");
+const QString RightsRows =
+    QStringLiteral("Select ID, [Cihaz No], Giris, Cikis From UsersAccess Order By ID, [Cihaz No]");
+
+// A user record as a reader holds it, group 1.
+QByteArray slot(int id, const QByteArray &card, const QByteArray &first = "Ali")
+{
+    return QByteArray::number(id).rightJustified(5, '0') + card + "00000042"
+        + first.leftJustified(7, ' ') + ' ' + QByteArray("Kaya").leftJustified(7, ' ') + "10"
+        + "001" + QByteArray(18, '0');
+}
+
+class UserDownloadTest : public TransferFixture {
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        addReader(5, Via::Tcp);
+        selectReader(5);
+        buttons->setShowUser([this](qint64 id) { shownUser = id; });
+    }
+
+    void download(int n)
+    {
+        buttons->txtUserNumber->setText(QString::number(n));
+        buttons->cmdReceiveUser_Click();
+    }
+
+    qint64 shownUser = -1;
+};
+
+class UserRoundTrip : public UserDownloadTest, public ::testing::WithParamInterface<Via> {};
+
+// What the upload writes, the download reads back: every limit type, every weekday, the card
+// codings beyond 2^31, the rights at the reader.
+TEST_P(UserRoundTrip, UploadThenDownloadGivesTheSameRows)
+{
+    addReader(6, GetParam());
+    selectReader(6);
+    const QList<QVariantMap> limits = limitCases();
+    for (int i = 0; i < limits.size(); ++i) {
+        const qint64 id = i + 1;
+        addUser(id, 1000 + id, 111 * id, QStringLiteral("Ad%1").arg(id), QStringLiteral("Şoy%1").arg(id), 0);
+        setUserColumns(id, limits.at(i));
+        addRights(id, 6, id % 2 == 0, id % 3 == 0);
+    }
+    addUser(40, qint64(2147483648LL) - 4294967296LL, 7, QStringLiteral("Çağla"), QString(), 5);
+    addRights(40, 6, true, true);
+    addUser(41, 2147483647, 99999999, QStringLiteral("Max"), QStringLiteral("Kart"), 255);
+    addRights(41, 6, false, false);
+    addRights(41, 2, true, true); // another reader's row stays as it is
+
+    buttons->cmdSendUserAll_Click();
+    ASSERT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!"));
+    const QStringList users = rows(UsersRows);
+    const QStringList rights = rows(RightsRows);
+    run(QStringLiteral("Delete * From Users"));
+    run(QStringLiteral("Delete * From UsersAccess Where [Cihaz No] = 6"));
+
+    download(41);
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri alındı"));
+    EXPECT_EQ(rows(UsersRows), users);
+    EXPECT_EQ(rows(RightsRows), rights);
+    EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From UsersAccess Where ID = 40 And [Cihaz No] = 6")),
+              QStringList{QStringLiteral("Kart ID=-2147483648")});
+    EXPECT_EQ(status, QString());
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, UserRoundTrip, ::testing::Values(Via::Tcp, Via::Serial), viaName);
+
+TEST_F(UserDownloadTest, EmptySlotsArePassedOverWithoutAQuestion)
+{
+    auto &memory = fake.reader(5)->users;
+    memory.insert(1, slot(1, "0000001234"));
+    memory.insert(2, FakeRecordMemory::emptyUserRecord(2));
+    memory.insert(3, slot(3, "0000000000"));
+    memory.insert(4, slot(4, "-000000000"));
+    // 5 is not held: the reader answers with an empty slot.
+
+    download(5);
+
+    EXPECT_EQ(fake.framesWith("UC").size(), 5);
+    EXPECT_EQ(prompt.shown, (QStringList{QStringLiteral("Kullanıcı listesini almak istiyor musunuz? \r\n"
+                                                        "Önemli Not: Mevcut kullanıcı listesi güncellenecek!"),
+                                         QStringLiteral("Kullanıcı bilgileri alındı")}));
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID], Adi From Users")),
+              QStringList{QStringLiteral("ID=1|Kart ID=1234|Adi=Ali")});
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Cihaz No], Giris, Cikis From UsersAccess")),
+              QStringList{QStringLiteral("ID=1|Cihaz No=5|Giris=-1|Cikis=0")});
+}
+
+// A user that cannot be read, or whose card another user holds, asks whether to go on: No
+// stops where it is, Yes goes on and the closing message names the user.
+struct FailureCase {
+    const char *name;
+    bool clash;
+    PromptAnswer answer;
+    QString question;
+    QStringList stored;
+    QString last;
+    QString status;
+};
+
+class UserDownloadFailure : public UserDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UserDownloadFailure, AsksAndFollowsTheAnswer)
+{
+    const FailureCase &c = GetParam();
+    addUser(9, 5555, 1, QStringLiteral("Eski"), QStringLiteral("Kişi"));
+    auto &memory = fake.reader(5)->users;
+    memory.insert(1, slot(1, "0000001111"));
+    memory.insert(2, slot(2, c.clash ? "0000005555" : "0000002222"));
+    memory.insert(3, slot(3, "0000003333"));
+    if (!c.clash)
+        fake.setHandler("UC", [](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
+            const int n = f.payload.toInt();
+            const QByteArray data = n == 2 ? QByteArray("00003") + s.users.value(3).mid(5) : s.users.value(n);
+            return "$UC" + f.device + data + "**\r";
+        });
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(c.answer);
+
+    download(3);
+
+    EXPECT_EQ(prompt.shown.value(1), c.question);
+    EXPECT_EQ(rows(QStringLiteral("Select ID From Users Order By ID")), c.stored);
+    EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From Users Where ID = 9")),
+              QStringList{QStringLiteral("Kart ID=5555")});
+    EXPECT_EQ(prompt.last(), c.last);
+    EXPECT_EQ(status, c.status);
+    EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UserDownloadFailure,
+    ::testing::Values(
+        FailureCase{"UnreadNo", false, PromptAnswer::No,
+                    QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
+                    {QStringLiteral("ID=1"), QStringLiteral("ID=9")},
+                    QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
+                    QStringLiteral("Cihaz: 5 : Kullanıcılar alınıyor... 2")},
+        FailureCase{"UnreadYes", false, PromptAnswer::Yes,
+                    QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
+                    {QStringLiteral("ID=1"), QStringLiteral("ID=3"), QStringLiteral("ID=9")},
+                    QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınamayan kullanıcılar: 2"), QString()},
+        FailureCase{"ClashNo", true, PromptAnswer::No,
+                    QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
+                                   "Devam etmek istiyor musunuz?"),
+                    {QStringLiteral("ID=1"), QStringLiteral("ID=9")},
+                    QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
+                                   "Devam etmek istiyor musunuz?"),
+                    QStringLiteral("Cihaz: 5 : Kullanıcılar alınıyor... 2")},
+        FailureCase{"ClashYes", true, PromptAnswer::Yes,
+                    QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
+                                   "Devam etmek istiyor musunuz?"),
+                    {QStringLiteral("ID=1"), QStringLiteral("ID=3"), QStringLiteral("ID=9")},
+                    QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınamayan kullanıcılar: 2"), QString()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct CountCase {
+    const char *name;
+    const char *text;
+    int requests;
+    const char *shown;
+};
+
+class UserCountText : public UserDownloadTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(UserCountText, ReadsThatManyUsers)
+{
+    const CountCase &c = GetParam();
+    buttons->txtUserNumber->setText(QString::fromUtf8(c.text));
+    buttons->cmdReceiveUser_Click();
+    EXPECT_EQ(fake.framesWith("UC").size(), c.requests);
+    EXPECT_EQ(buttons->txtUserNumber->text(), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UserCountText,
+                         ::testing::Values(CountCase{"Zero", "0", 50, "50"},
+                                           CountCase{"Letters", "abc", 50, "50"},
+                                           CountCase{"AboveMax", "60001", 50, "50"},
+                                           CountCase{"Blank", "", 50, "50"},
+                                           CountCase{"HalfToEven", "2.5", 2, "2.5"},
+                                           CountCase{"Three", "3", 3, "3"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct SelectedCase {
+    const char *name;
+    QByteArray held; // empty: card 4294967295
+    bool otherHoldsCard;
+    QString message;
+    QString card;
+};
+
+class UserDownloadSelected : public UserDownloadTest, public ::testing::WithParamInterface<SelectedCase> {};
+
+TEST_P(UserDownloadSelected, RewritesTheSelectedUser)
+{
+    const SelectedCase &c = GetParam();
+    addUser(7, 700, 1, QStringLiteral("Eski"), QStringLiteral("Ad"));
+    if (c.otherHoldsCard)
+        addUser(8, 8888, 1, QStringLiteral("Diğer"), QString());
+    selectUser(7);
+    fake.reader(5)->users.insert(7, c.held.isEmpty() ? FakeRecordMemory::emptyUserRecord(7) : c.held);
+
+    buttons->cmdReceiveUserSelected_Click();
+
+    EXPECT_EQ(fake.framesWith("UC"), QList<QByteArray>{"%UC00500007**\r"});
+    EXPECT_EQ(prompt.last(), c.message);
+    EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From Users Where ID = 7")), QStringList{c.card});
+    EXPECT_EQ(shownUser, 7);
+    EXPECT_EQ(status, QString());
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UserDownloadSelected,
+    ::testing::Values(
+        SelectedCase{"Stored", slot(7, "0000000777", "Yeni"), false,
+                     QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgileri alındı"), QStringLiteral("Kart ID=777")},
+        SelectedCase{"EmptySlot", QByteArray(), false,
+                     QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgileri hatalı"), QStringLiteral("Kart ID=700")},
+        SelectedCase{"Clash", slot(7, "0000008888"), true,
+                     QStringLiteral("7 nolu personelin Kart ID'si listedeki diğer bir kullanıcı ile çakıştı, "
+                                    "İşlem iptal edildi"),
+                     QStringLiteral("Kart ID=700")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UserDownloadTest, SelectedUserOfAnEmptyTableIsUserOne)
+{
+    fake.reader(5)->users.insert(1, slot(1, "0000000321"));
+    data->UsersRecordset.requery();
+
+    buttons->cmdReceiveUserSelected_Click();
+
+    EXPECT_EQ(fake.framesWith("UC"), QList<QByteArray>{"%UC00500001**\r"});
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID] From Users")),
+              QStringList{QStringLiteral("ID=1|Kart ID=321")});
+}
+
+TEST_F(UserDownloadTest, NoAtTheQuestionReadsNothing)
+{
+    prompt.answer(PromptAnswer::No);
+    prompt.answer(PromptAnswer::No);
+    buttons->cmdReceiveUser_Click();
+    buttons->cmdReceiveUserSelected_Click();
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_EQ(connectRuns, 0);
+}
+
+} // namespace
+} // namespace transfertest

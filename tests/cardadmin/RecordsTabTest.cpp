@@ -1,0 +1,113 @@
+// The access-record tab as the main window wires it: the download grows the grid's count and
+// shows the newest record first, through the window's own connect step.
+
+#include "admin/devices/SettingsPage.h"
+#include "admin/login/LoginTable.h"
+#include "admin/login/PasswordHash.h"
+#include "admin/login/frmPassword.h"
+#include "admin/records/RecordsPage.h"
+#include "cardadmin/ProgramStart.h"
+#include "cardadmin/frmMain.h"
+#include "platform/db/Recordset.h"
+#include "reader/link/ReaderLink.h"
+#include "suite/DeviceRec.h"
+#include "suite/Devices.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/fake/FakeOfflineStream.h"
+#include "tests/support/fake/FakeReader.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint32 AdminPassword = 2468;
+
+class RecordsTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
+        settings.sync();
+        PasswordHash::setIterations(1000);
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
+        ASSERT_TRUE(fake.listen());
+
+        start = std::make_unique<ProgramStart>(folder.path());
+        start->setLoginHook([](Language &language, LoginTable &table, LoginState &state,
+                               QWidget *parent) {
+            frmPassword dialog(language, table, state, parent);
+            dialog.txtUserName->setText(QStringLiteral("admin"));
+            dialog.txtPassword->setText(QString::number(AdminPassword));
+            dialog.cmdOK_Click();
+            return state.LoggedIn == 1;
+        });
+        ASSERT_TRUE(start->begin());
+        start->splashFinished();
+        window = start->mainWindow();
+        ASSERT_NE(window, nullptr);
+        DeviceRec &rec = *window->devices().record(1);
+        rec.Active = 1;
+        rec.PortType = 1;
+        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+        rec.TCPPort = fake.tcpPort();
+        window->settingsPage()->ShowDeviceSettings(1);
+        window->recordsPage()->setDownloadPause(0);
+    }
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    testsupport::FakeReader fake;
+    std::unique_ptr<ProgramStart> start;
+    frmMain *window = nullptr;
+};
+
+TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
+{
+    testsupport::FakeOfflineStream streamer(fake);
+    const QDateTime first(QDate(2030, 5, 6), QTime(7, 0, 0));
+    fake.reader(1)->offlineRecords = {
+        testsupport::FakeOfflineStream::record(1, 1, 123, first),
+        testsupport::FakeOfflineStream::record(1, 2, 124, first.addSecs(60)),
+        testsupport::FakeOfflineStream::record(1, 1, 125, first.addSecs(30))};
+    RecordsPage *page = window->recordsPage();
+    EXPECT_TRUE(window->frSettings[4]->isAncestorOf(page));
+    EXPECT_TRUE(page->Frame1->isAncestorOf(window->grdAccessDatas));
+    EXPECT_EQ(window->lblRecordCounter, page->lblRecordCounter);
+    const int before = window->lblRecordCount->text().toInt();
+    window->TabMain->setCurrentIndex(4);
+
+    page->cmdReadData->click();
+
+    EXPECT_EQ(fake.framesWith("DD"), QList<QByteArray>{"%DD001**\r"});
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  1"));
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), before + 3);
+    const platform::db::Recordset &view = window->data().AccessDatasView;
+    EXPECT_EQ(view.valueAt(0, view.fieldIndex(QStringLiteral("Kart ID"))).toInt(), 124);
+    EXPECT_TRUE(window->lblStatus->text().isEmpty());
+    EXPECT_FALSE(window->link().busy().isBusy());
+    EXPECT_TRUE(window->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The main window's report entries: the menu "Raporlar" opens the report window modally,
+// and "Personel Listesi" prints every user of the main database.
+
+#include "admin/personnel/frmParameter.h"
+#include "admin/records/reports/frmReports.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
+#include "cardadmin/frmMain.h"
+#include "suite/Language.h"
+#include "suite/ProgConfig.h"
+#include "tests/admin/records/reports/PdfText.h"
+#include "tests/support/AppDbFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One loaded main window for the suite: its load is the slow part.
+class ReportsWiring : public ::testing::Test {
+protected:
+    struct Run {
+        QTemporaryDir settings;
+        testsupport::TempFolder folder;
+        Language language{folder.path()};
+        ProgConfigRecord config;
+        std::unique_ptr<frmMain> window;
+    };
+
+    static void SetUpTestSuite()
+    {
+        run = new Run;
+        appdb::isolateSettings(run->settings.path());
+        if (!run->folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb"))
+            || !run->folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")) || !run->language.open())
+            return;
+        run->window = std::make_unique<frmMain>(run->folder.path(), run->language, run->config);
+        run->window->setLoginHook([](Language &, LoginTable &, LoginState &, QWidget *) { return true; });
+        if (run->window->Form_Load() != frmMain::LoadResult::Loaded) {
+            run->window.reset();
+            return;
+        }
+        for (const QVariantList &user : {QVariantList{7, 700, QStringLiteral("Zeki"), QStringLiteral("Er")},
+                                         QVariantList{3, 300, QStringLiteral("Oya"), QStringLiteral("Tan")}})
+            run->window->data().MainConnection.execute(
+                QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (?,?,?,?)"), user);
+    }
+    static void TearDownTestSuite()
+    {
+        delete run;
+        run = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(run->window);
+        window = run->window.get();
+        folder = &run->folder;
+    }
+
+    static inline Run *run = nullptr;
+    frmMain *window = nullptr;
+    testsupport::TempFolder *folder = nullptr;
+};
+
+TEST_F(ReportsWiring, MenuShowsTheReportWindowModally)
+{
+    ASSERT_TRUE(window->mnuReports->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, window, [&shown] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        shown = modal->objectName();
+        modal->close();
+    });
+    window->mnuReports->trigger();
+    EXPECT_EQ(shown, QStringLiteral("frmReports"));
+    // One window object for the whole run.
+    EXPECT_EQ(&window->reportsWindow(), &window->reportsWindow());
+}
+
+TEST_F(ReportsWiring, PersonnelListPrintsEveryUserById)
+{
+    ASSERT_TRUE(pdftext::available());
+    pdftext::Collector collector(folder->path());
+    window->reportOutput = collector.output();
+    window->UserEditing = -1;
+    ASSERT_NE(window->cmdPrint, nullptr);
+    window->cmdPrint->click();
+    EXPECT_EQ(window->UserEditing, 0);
+    ASSERT_EQ(collector.texts.size(), 1);
+    const QString text = collector.texts.first();
+    EXPECT_EQ(collector.titles.first(), QStringLiteral("Genel Personel Listesi"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Geçiş Grubu:")));
+    const qsizetype oya = text.indexOf(QStringLiteral("Oya"));
+    const qsizetype zeki = text.indexOf(QStringLiteral("Zeki"));
+    EXPECT_GE(oya, 0);
+    EXPECT_GT(zeki, oya);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(R"(Toplam Personel:\s*2\s*$)"),
+                                                 QRegularExpression::MultilineOption)));
+}
+
+TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)
+{
+    frmReports &reports = window->reportsWindow();
+    reports.Form_Load();
+    QString caption;
+    int offered = -1;
+    window->pickerHook = [&](frmParameter &picker) {
+        caption = picker.windowTitle();
+        offered = picker.cmbSearchCriter->count();
+        platform::db::Recordset *users = picker.datSearch->recordset();
+        ASSERT_NE(users, nullptr);
+        users->find(QStringLiteral("ID=3"), platform::db::Recordset::FindStart::FirstRow);
+        picker.cmdSelect_Click();
+    };
+    reports.chkAllPersonel->click();
+    reports.cmdAra_Click();
+    EXPECT_EQ(caption, QStringLiteral("Personel Arama"));
+    EXPECT_GT(offered, 4);
+    EXPECT_EQ(reports.lblPersonelAdi->text(), QStringLiteral("Oya Tan"));
+    EXPECT_EQ(reports.ReportPersonList->value(QStringLiteral("ID")).toInt(), 3);
+
+    // Closed without a pick: nothing changes.
+    window->pickerHook = [](frmParameter &picker) { picker.cmdClose_Click(); };
+    reports.cmdAra_Click();
+    EXPECT_EQ(reports.lblPersonelAdi->text(), QStringLiteral("Oya Tan"));
+    window->pickerHook = nullptr;
+}
+
+} // namespace

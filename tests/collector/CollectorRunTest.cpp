@@ -1,0 +1,307 @@
+// The collection run end to end: the window's button over fake readers on loopback TCP and a
+// pseudo-terminal and over a dead address, in a temporary program folder; what lands in
+// AccessDatas and the four text files, the frames each reader saw and the progress lines.
+
+#include "CollectorFolder.h"
+
+#include "collector/CollectionRun.h"
+#include "collector/frmTransferRecordsV10.h"
+#include "tests/support/TestClock.h"
+#include "reader/link/ReaderLink.h"
+#include "suite/MainData.h"
+#include "suite/ProgConfig.h"
+#include "tests/support/AppDbFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/fake/FakeOfflineStream.h"
+#include "tests/support/fake/FakeReader.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using collector::frmTransferRecordsV10;
+using collectortest::CollectorFolder;
+using collectortest::offlineRecord;
+using testsupport::FakeFault;
+using testsupport::FakeReader;
+
+namespace {
+
+QDateTime at(int d, int h, int m, int s)
+{
+    return QDateTime(QDate(2026, 12, d), QTime(h, m, s));
+}
+
+// A loopback port nobody listens on.
+int closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+class CollectorRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.prepare());
+        ASSERT_TRUE(tcpFake.listen());
+        ASSERT_TRUE(ptyFake.openPseudoTerminal());
+        ASSERT_TRUE(ptyFake.linkComPort(folder.path(), 2));
+    }
+
+    void load()
+    {
+        folder.writeConfig();
+        window = std::make_unique<frmTransferRecordsV10>(folder.path());
+        ASSERT_EQ(window->Form_Load(), frmTransferRecordsV10::LoadResult::Loaded);
+        window->setRunTuning([](collector::CollectionRun &run) {
+            run.setPauseMs(0);
+            reader::OfflineDownloadLimits limits;
+            limits.silenceMs = 300;
+            run.setLimits(limits);
+        });
+        ended = std::make_unique<QSignalSpy>(window.get(), &frmTransferRecordsV10::programEnd);
+    }
+
+    QStringList lines() const
+    {
+        QStringList list;
+        for (int i = 0; i < window->lstProcess->count(); ++i)
+            list << window->lstProcess->item(i)->text();
+        return list;
+    }
+
+    static QStringList steps(int device, const QStringList &texts)
+    {
+        QStringList list;
+        // A blank stands for the number's sign.
+        const QString head = QStringLiteral("Cihaz  %1 : ").arg(device);
+        for (const QString &text : texts)
+            list << head + text;
+        return list;
+    }
+
+    static QList<QByteArray> letters(const FakeReader &fake)
+    {
+        QList<QByteArray> list;
+        for (const QByteArray &frame : fake.frames())
+            list << frame.mid(1, 2);
+        return list;
+    }
+
+    // Sunday 17 December 2026 for the daily file names; waits run on the real monotonic time.
+    testsupport::TestClock clock{at(17, 9, 0, 0)};
+    testsupport::ScopedClock scoped{clock};
+    testsupport::ScriptedPrompt prompt;
+    CollectorFolder folder;
+    FakeReader tcpFake;
+    FakeReader ptyFake;
+    testsupport::FakeOfflineStream tcpStream{tcpFake};
+    testsupport::FakeOfflineStream ptyStream{ptyFake};
+    std::unique_ptr<frmTransferRecordsV10> window;
+    std::unique_ptr<QSignalSpy> ended;
+};
+
+TEST_F(CollectorRun, ThreeReadersEndToEnd)
+{
+    ASSERT_TRUE(folder.addUsers({{11, 1001, 9999}, {12, 5555, 4321}, {60000, 40000, 1234}}));
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0)),
+                                           offlineRecord(3, 2, 4321, at(16, 17, 30, 5)),
+                                           offlineRecord(3, 1, 3000000000u, at(17, 7, 59, 59))};
+    // The record's own device number is not what the lines and rows carry.
+    ptyFake.addReader(7).offlineRecords = {offlineRecord(7, 1, 40000, at(16, 12, 0, 0)),
+                                           offlineRecord(1, 2, 77, at(16, 12, 0, 1))};
+    // An inactive reader is never asked, whatever it holds.
+    tcpFake.addReader(5).offlineRecords = {offlineRecord(5, 1, 1, at(16, 1, 0, 0))};
+    folder.tcpReader(5, tcpFake.tcpPort());
+    folder.devices().record(5)->Active = 0;
+    folder.tcpReader(3, tcpFake.tcpPort());
+    folder.serialReader(7, 2);
+    folder.tcpReader(9, closedPort());
+    const QByteArray config = folder.writeConfig();
+    load();
+
+    window->cmdReceive_Click();
+
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Tüm Cihazlardan Geçiş Verilerini Almak İstiyor musunuz?"});
+    const QStringList success{"Bağlantı Kurulyor", "Geçiş Verileri Alınıyor",
+                              "Geçiş Verileri Kaydediliyor", "Cihaz Geçiş Hafızası Siliniyor",
+                              "Cihaz Geçiş Hafızası Silindi"};
+    EXPECT_EQ(lines(), steps(3, success) + steps(7, success)
+                           + steps(9, {"Bağlantı Kurulyor", "TCPIP Portu Açılamadı"}));
+    EXPECT_EQ(lines().first(), "Cihaz  3 : Bağlantı Kurulyor");
+
+    EXPECT_EQ(tcpFake.frames(), (QList<QByteArray>{"%RC003**\r", "%DD003**\r", "%EM003**\r"}));
+    EXPECT_EQ(ptyFake.frames(), (QList<QByteArray>{"%RC007**\r", "%DD007**\r", "%EM007**\r"}));
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_TRUE(ptyFake.reader(7)->offlineRecords.isEmpty());
+    EXPECT_EQ(tcpFake.reader(5)->offlineRecords.size(), 1);
+
+    EXPECT_EQ(folder.accessRows(), (QStringList{"11,1001,3,1,2026-12-16 08:00:00",
+                                                "12,4321,3,2,2026-12-16 17:30:05",
+                                                "0,-1294967296,3,1,2026-12-17 07:59:59",
+                                                "60000,40000,7,1,2026-12-16 12:00:00",
+                                                "0,77,7,2,2026-12-16 12:00:01"}));
+    const QByteArray file1 = "003,0000001001,1,2026/12/16,08:00:00\r\n"
+                             "003,0000004321,2,2026/12/16,17:30:05\r\n"
+                             "003,3000000000,1,2026/12/17,07:59:59\r\n"
+                             "007,0000040000,1,2026/12/16,12:00:00\r\n"
+                             "007,0000000077,2,2026/12/16,12:00:01\r\n";
+    const QByteArray file2 = "003,0000001001,1,2026/12/16,08:00:00\r\n"
+                             "003,0000004321,2,2026/12/16,17:30:05\r\n"
+                             "003,0000024064,1,2026/12/17,07:59:59\r\n"
+                             "007,0000040000,1,2026/12/16,12:00:00\r\n"
+                             "007,0000000077,2,2026/12/16,12:00:01\r\n";
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), file1);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), file1);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), file2);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), file2);
+
+    // The program ends by itself, with device 1 marked, both links closed and the window
+    // given back; Config.cfg is as it was.
+    EXPECT_EQ(ended->count(), 1);
+    EXPECT_EQ(window->CurrentDeviceID(), 1);
+    EXPECT_FALSE(window->link().isSerialOpen());
+    EXPECT_FALSE(window->link().isSocketConnected());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(filebytes::readAll(folder.file("Config.cfg")), config);
+}
+
+TEST_F(CollectorRun, DeclinedRunContactsNoReader)
+{
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    prompt.answer(platform::PromptAnswer::No);
+    window->cmdReceive_Click();
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(tcpFake.frames().isEmpty());
+    EXPECT_EQ(ended->count(), 0);
+    EXPECT_TRUE(window->cmdReceive->isEnabled());
+}
+
+TEST_F(CollectorRun, NoActiveReaderEndsAtOnce)
+{
+    load();
+    window->lstProcess->addItem("left from before");
+    window->cmdReceive_Click();
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(ended->count(), 1);
+}
+
+TEST_F(CollectorRun, LinesAndQuestionFollowTheLanguage)
+{
+    ProgConfigRecord config;
+    config.LanguageIndex = 1;
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    tcpFake.addReader(12);
+    folder.tcpReader(12, tcpFake.tcpPort());
+    load();
+    window->cmdReceive_Click();
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Do you want to receive the access records of all devices?"});
+    EXPECT_EQ(lines(), (QStringList{"Device  12 : Connecting", "Device  12 : No new records found"}));
+}
+
+TEST_F(CollectorRun, SerialReadersShareThePortOpenedFirst)
+{
+    ptyFake.addReader(7).offlineRecords = {offlineRecord(7, 1, 5, at(16, 8, 0, 0))};
+    ptyFake.addReader(8).offlineRecords = {offlineRecord(8, 1, 6, at(16, 8, 0, 0))};
+    folder.serialReader(7, 2);
+    // COM5 leads nowhere, but the port opened for reader 7 stays open.
+    folder.serialReader(8, 5);
+    load();
+    window->cmdReceive_Click();
+    EXPECT_EQ(lines().last(), "Cihaz  8 : Cihaz Geçiş Hafızası Silindi");
+    EXPECT_EQ(folder.accessRows().size(), 2);
+}
+
+// One TCP reader, device 4, and what goes wrong with it.
+struct OutcomeCase {
+    const char *name;
+    std::function<void(FakeReader &fake, CollectorFolder &folder)> arrange;
+    QStringList steps;
+    QList<QByteArray> letters;
+    int rows;
+    int recordsLeft; // -1: not checked
+    int fileLines;
+};
+
+void PrintTo(const OutcomeCase &c, std::ostream *os) { *os << c.name; }
+
+class ReaderOutcome : public CollectorRun, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
+{
+    tcpFake.addReader(4).offlineRecords = {offlineRecord(4, 1, 1001, at(16, 8, 0, 0)),
+                                           offlineRecord(4, 2, 1002, at(16, 9, 0, 0))};
+    folder.tcpReader(4, tcpFake.tcpPort());
+    GetParam().arrange(tcpFake, folder);
+    load();
+
+    window->cmdReceive_Click();
+
+    EXPECT_EQ(lines(), steps(4, GetParam().steps));
+    EXPECT_EQ(letters(tcpFake), GetParam().letters);
+    EXPECT_EQ(folder.accessRows().size(), GetParam().rows);
+    if (GetParam().recordsLeft >= 0)
+        EXPECT_EQ(tcpFake.reader(4)->offlineRecords.size(), GetParam().recordsLeft);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")).count('\n'),
+              GetParam().fileLines);
+    EXPECT_EQ(ended->count(), 1);
+}
+
+const QString Connecting = QStringLiteral("Bağlantı Kurulyor");
+const QString Receiving = QStringLiteral("Geçiş Verileri Alınıyor");
+const QString NotReceived = QStringLiteral("Geçiş Verileri Alınamadı");
+const QString Saving = QStringLiteral("Geçiş Verileri Kaydediliyor");
+const QString Erasing = QStringLiteral("Cihaz Geçiş Hafızası Siliniyor");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderOutcome,
+    ::testing::Values(
+        OutcomeCase{"NothingNew",
+                    [](FakeReader &fake, CollectorFolder &) { fake.reader(4)->offlineRecords.clear(); },
+                    {Connecting, "Yeni Kayıt Bulunamadı"}, {"RC"}, 0, 0, 0},
+        OutcomeCase{"CountNotAnswered",
+                    [](FakeReader &fake, CollectorFolder &) { fake.setFault("RC", FakeFault::silence()); },
+                    {Connecting, NotReceived}, {"RC"}, 0, 2, 0},
+        OutcomeCase{"DownloadWithoutEndNoErase",
+                    [](FakeReader &fake, CollectorFolder &) {
+                        // One record, then silence: no end reply.
+                        fake.setStreamer("DD", [](const testsupport::FakeFrame &,
+                                                  testsupport::FakeReaderState &state,
+                                                  const testsupport::FakeWriter &write) {
+                            write(state.offlineRecords.first() + "\r");
+                        });
+                    },
+                    {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0},
+        OutcomeCase{"StoreFailsNoErase",
+                    [](FakeReader &, CollectorFolder &folder) {
+                        ASSERT_TRUE(folder.refuseAccessRows());
+                    },
+                    {Connecting, Receiving, Saving, "Geçiş Verileri Kaydedilemedi"},
+                    {"RC", "DD"}, 0, 2, 1},
+        OutcomeCase{"EraseRefused",
+                    [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },
+                    {Connecting, Receiving, Saving, Erasing, "Cihaz Geçiş Hafızası Silinemedi"},
+                    {"RC", "DD", "EM"}, 2, -1, 2},
+        OutcomeCase{"PortBeyond16Bits",
+                    [](FakeReader &, CollectorFolder &folder) {
+                        folder.devices().record(4)->TCPPort = 40000;
+                    },
+                    {Connecting, "TCPIP Portu Açılamadı"}, {}, 0, 2, 0},
+        OutcomeCase{"SerialPortMissing",
+                    [](FakeReader &, CollectorFolder &folder) { folder.serialReader(4, 9); },
+                    {Connecting, "Haberleşme Portu Açılamadı"}, {}, 0, 2, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

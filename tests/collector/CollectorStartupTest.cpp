@@ -1,0 +1,197 @@
+// The collector window's load: language setting, the two databases, Config.cfg read once and
+// the device grid with its marking.
+
+#include "CollectorFolder.h"
+
+#include "collector/frmTransferRecordsV10.h"
+#include "suite/Language.h"
+#include "suite/MainData.h"
+#include "suite/ProgConfig.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using collector::frmTransferRecordsV10;
+using collectortest::CollectorFolder;
+
+namespace {
+
+class CollectorStartup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.prepare()); }
+
+    void setLanguage(qint16 index)
+    {
+        ProgConfigRecord config;
+        config.LanguageIndex = index;
+        ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    }
+    QString cell(int row, int column) const { return window->FlexReader->item(row, column)->text(); }
+    bool bold(int row, int column) const { return window->FlexReader->item(row, column)->font().bold(); }
+    QRgb colour(int row, int column) const
+    {
+        return window->FlexReader->item(row, column)->background().color().rgb() & 0xFFFFFF;
+    }
+    frmTransferRecordsV10::LoadResult load()
+    {
+        window = std::make_unique<frmTransferRecordsV10>(folder.path());
+        return window->Form_Load();
+    }
+
+    testsupport::ScriptedPrompt prompt;
+    CollectorFolder folder;
+    std::unique_ptr<frmTransferRecordsV10> window;
+};
+
+TEST_F(CollectorStartup, GridShowsEveryDeviceAndConfigIsNotWritten)
+{
+    folder.tcpReader(3, 5600);
+    folder.serialReader(7, 2);
+    folder.devices().record(200)->PortType = 2; // inactive, and not TCP/IP to the grid
+    const QByteArray config = folder.writeConfig();
+
+    ASSERT_EQ(load(), frmTransferRecordsV10::LoadResult::Loaded);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    ASSERT_EQ(window->FlexReader->rowCount(), 256);
+    EXPECT_EQ(cell(0, 0), "Cihaz ID");
+    EXPECT_EQ(cell(0, 1), "Port Tipi");
+    EXPECT_EQ(cell(0, 2), "Aktif");
+    EXPECT_EQ(cell(255, 0), "255");
+    EXPECT_EQ(cell(3, 1), "TCP/IP");
+    EXPECT_EQ(cell(3, 2), "Evet");
+    EXPECT_TRUE(bold(3, 1) && bold(3, 2));
+    EXPECT_EQ(cell(7, 1), "RS232/485");
+    EXPECT_EQ(cell(7, 2), "Evet");
+    EXPECT_EQ(cell(200, 1), "RS232/485");
+    EXPECT_EQ(cell(200, 2), "Hayır");
+    EXPECT_FALSE(bold(200, 1) || bold(200, 2));
+    EXPECT_TRUE(bold(200, 0) && bold(0, 1));
+
+    // Device 1 marked at start.
+    EXPECT_EQ(window->CurrentDeviceID(), 1);
+    EXPECT_EQ(colour(1, 1), frmTransferRecordsV10::MarkedColour);
+    EXPECT_EQ(colour(1, 2), frmTransferRecordsV10::MarkedColour);
+    EXPECT_EQ(colour(2, 1), frmTransferRecordsV10::UnmarkedColour);
+
+    window.reset();
+    EXPECT_EQ(filebytes::readAll(folder.file(Devices::fileName())), config);
+}
+
+TEST_F(CollectorStartup, ClickMarksOnlyThatRow)
+{
+    folder.writeConfig();
+    ASSERT_EQ(load(), frmTransferRecordsV10::LoadResult::Loaded);
+    const QRgb fixedColour = colour(37, 0);
+    window->FlexReader->setCurrentCell(37, 1);
+    window->FlexReader_Click();
+    EXPECT_EQ(window->CurrentDeviceID(), 37);
+    for (int row = 1; row <= 255; ++row) {
+        const QRgb expected = row == 37 ? frmTransferRecordsV10::MarkedColour
+                                        : frmTransferRecordsV10::UnmarkedColour;
+        ASSERT_EQ(colour(row, 1), expected) << row;
+        ASSERT_EQ(colour(row, 2), expected) << row;
+    }
+    EXPECT_EQ(colour(37, 0), fixedColour);
+    // The header row is no device.
+    window->FlexReader->setCurrentCell(0, 1);
+    window->FlexReader_Click();
+    EXPECT_EQ(window->CurrentDeviceID(), 37);
+}
+
+struct ConfigCase {
+    const char *name;
+    qsizetype size; // -1: no file
+    bool lastActive;
+};
+
+void PrintTo(const ConfigCase &c, std::ostream *os) { *os << c.name; }
+
+class ConfigFile : public CollectorStartup, public ::testing::WithParamInterface<ConfigCase> {};
+
+TEST_P(ConfigFile, IsReadAsFarAsItReachesAndLeftAlone)
+{
+    for (int id : {1, 100, 255})
+        folder.tcpReader(id, 5600);
+    QByteArray bytes = folder.devices().toBytes();
+    const QString path = folder.file(Devices::fileName());
+    if (GetParam().size >= 0) {
+        bytes = GetParam().size > bytes.size()
+                    ? bytes + QByteArray(GetParam().size - bytes.size(), 'x')
+                    : bytes.left(GetParam().size);
+        ASSERT_TRUE(filebytes::writeAll(path, bytes));
+    }
+    ASSERT_EQ(load(), frmTransferRecordsV10::LoadResult::Loaded);
+    EXPECT_EQ(window->devices().record(255)->Active == 1, GetParam().lastActive);
+    EXPECT_EQ(cell(255, 2), GetParam().lastActive ? "Evet" : "Hayır");
+    if (GetParam().size >= 0)
+        EXPECT_EQ(window->devices().record(1)->Active, 1);
+    // Created empty when missing; never written.
+    EXPECT_EQ(filebytes::readAll(path), GetParam().size >= 0 ? bytes : QByteArray());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConfigFile,
+                         ::testing::Values(ConfigCase{"Exact", Devices::FileSize, true},
+                                           ConfigCase{"Longer", Devices::FileSize + 100, true},
+                                           ConfigCase{"ShortInRecord200", 159 * 199 + 10, false},
+                                           ConfigCase{"Missing", -1, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct LanguageCase {
+    const char *name;
+    bool file; // ProgConfig.cfg is there
+    int index;
+    const char *header;
+    const char *yes;
+};
+
+void PrintTo(const LanguageCase &c, std::ostream *os) { *os << c.name; }
+
+class LanguageSetting : public CollectorStartup,
+                        public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(LanguageSetting, ChoosesTheGridTexts)
+{
+    if (GetParam().file)
+        setLanguage(qint16(GetParam().index));
+    folder.tcpReader(2, 5600);
+    folder.writeConfig();
+    ASSERT_EQ(load(), frmTransferRecordsV10::LoadResult::Loaded);
+    EXPECT_EQ(cell(0, 0), QString::fromUtf8(GetParam().header));
+    EXPECT_EQ(cell(2, 2), QString::fromUtf8(GetParam().yes));
+    // Not translated.
+    EXPECT_EQ(cell(2, 1), "TCP/IP");
+    EXPECT_EQ(window->windowTitle(), "Kordane TQ-200 Log Collector V3.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LanguageSetting,
+                         ::testing::Values(LanguageCase{"NoFile", false, 0, "Cihaz ID", "Evet"},
+                                           LanguageCase{"Turkish", true, 0, "Cihaz ID", "Evet"},
+                                           LanguageCase{"English", true, 1, "Device ID", "Yes"},
+                                           LanguageCase{"BeyondTen", true, 11, "Cihaz ID", "Evet"},
+                                           LanguageCase{"Negative", true, -3, "Cihaz ID", "Evet"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CollectorStartup, MissingLanguageDatabaseEndsInTurkish)
+{
+    setLanguage(1);
+    ASSERT_TRUE(QFile::remove(folder.file(Language::fileName())));
+    EXPECT_EQ(load(), frmTransferRecordsV10::LoadResult::NoLanguage);
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!"});
+}
+
+TEST_F(CollectorStartup, MissingMainDatabaseEnds)
+{
+    ASSERT_TRUE(QFile::remove(folder.file(MainData::fileName())));
+    EXPECT_EQ(load(), frmTransferRecordsV10::LoadResult::NoDatabase);
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!"});
+    EXPECT_FALSE(QFile::exists(folder.file(MainData::fileName())));
+}
+
+} // namespace

@@ -1,0 +1,422 @@
+// The windows in every language: each caption has its row, the language menu retranslates the
+// main window, and Arabic lays the program out right to left.
+#include "tests/data/LanguageDb.h"
+#include "tests/data/WindowCaptions.h"
+
+#include "admin/devices/SettingsPage.h"
+#include "admin/login/LoginState.h"
+#include "admin/login/LoginTable.h"
+#include "admin/login/PasswordHash.h"
+#include "admin/login/frmPassword.h"
+#include "admin/login/frmSetPassword.h"
+#include "admin/personnel/LookupTableForm.h"
+#include "admin/personnel/frmDevicePermissions.h"
+#include "admin/personnel/frmParameter.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
+#include "admin/records/reports/ReportDatabase.h"
+#include "admin/records/reports/frmReports.h"
+#include "cardadmin/ProgramStart.h"
+#include "cardadmin/frmMain.h"
+#include "cardadmin/frmSplash.h"
+#include "platform/ui/FormTranslation.h"
+#include "suite/Language.h"
+#include "suite/ProgConfig.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <set>
+
+using platform::db::Recordset;
+
+namespace {
+
+constexpr qint32 AdminPassword = 2468;
+
+// Records the key of every ChLS lookup by its Turkish text that any connection opened
+// meanwhile runs, from the statement SQLite is handed.
+class LookupTrace {
+public:
+    LookupTrace()
+    {
+        keys().clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&attach));
+    }
+    ~LookupTrace() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&attach)); }
+
+    static std::set<QString> &keys()
+    {
+        static std::set<QString> k;
+        return k;
+    }
+
+private:
+    static int attach(sqlite3 *db, char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &statement, nullptr);
+        return SQLITE_OK;
+    }
+
+    static int statement(unsigned, void *, void *p, void *)
+    {
+        auto *stmt = static_cast<sqlite3_stmt *>(p);
+        const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+        const qsizetype where = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
+        if (sqlite3_bind_parameter_count(stmt) != 1 || !sql.contains(QLatin1String("ChLS"))
+            || where < 0 || !sql.mid(where).contains(QLatin1String("Turkce")))
+            return 0;
+        char *expandedText = sqlite3_expanded_sql(stmt);
+        const QString expanded = QString::fromUtf8(expandedText);
+        sqlite3_free(expandedText);
+        // The statement reads the same before and after its one parameter.
+        qsizetype head = 0;
+        while (head < sql.size() && head < expanded.size() && sql[head] == expanded[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < sql.size() - head && tail < expanded.size() - head
+               && sql[sql.size() - 1 - tail] == expanded[expanded.size() - 1 - tail])
+            ++tail;
+        QString literal = expanded.mid(head, expanded.size() - head - tail);
+        if (literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\''))
+            keys().insert(literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+        return 0;
+    }
+};
+
+frmMain::LoginHook loginAsAdmin()
+{
+    return [](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
+        state.readLastUser();
+        frmPassword dialog(language, table, state, parent);
+        dialog.txtUserName->setText(QStringLiteral("admin"));
+        dialog.txtPassword->setText(QString::number(AdminPassword));
+        dialog.cmdOK_Click();
+        return state.LoggedIn == 1;
+    };
+}
+
+// The main window started as the administrator in a program folder of its own.
+class MainWindowLanguage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminLanguageTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
+        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), 7);
+        settings.sync();
+        PasswordHash::setIterations(1000);
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
+        ASSERT_TRUE(shipped.open());
+    }
+
+    void TearDown() override
+    {
+        start.reset();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    frmMain *run(int languageIndex = 0)
+    {
+        ProgConfigRecord config;
+        config.LanguageIndex = qint16(languageIndex);
+        if (!SaveProgConfig(folder.path(), config))
+            return nullptr;
+        start = std::make_unique<ProgramStart>(folder.path());
+        start->setLoginHook(loginAsAdmin());
+        if (!start->begin())
+            return nullptr;
+        start->splashFinished();
+        return start->mainWindow();
+    }
+
+    // The wording of a caption in one language: its own row, else the row of its text.
+    QString captionWording(const QString &form, const QString &key, const QString &turkish,
+                           int index)
+    {
+        const QString column = Language::columnNames().at(index);
+        Recordset rs;
+        if (rs.open(shipped.db, QStringLiteral("Select * From ChPO Where FName = ? And OName = ?"),
+                    Recordset::LockType::ReadOnly, {form, key})
+            && !rs.eof())
+            return rs.value(column).toString();
+        return shipped.wording(turkish, column);
+    }
+
+    // The captions of a window, as it shows them now, that are not what the language's rows
+    // give them, and the captions that have no row at all.
+    QStringList wrongCaptions(QWidget *window, const QList<langdb::Caption> &turkish, int index)
+    {
+        const QString form = window->objectName();
+        const QList<langdb::Caption> shown = langdb::windowCaptions(window);
+        QStringList wrong;
+        for (qsizetype i = 0; i < shown.size() && i < turkish.size(); ++i) {
+            const langdb::Caption &c = shown[i];
+            // Numbers and signs need no wording.
+            if (!langdb::hasLetters(turkish[i].text))
+                continue;
+            if (c.key.isEmpty()) {
+                wrong << QStringLiteral("%1: a control without a name shows \"%2\"").arg(form, c.text);
+                continue;
+            }
+            // Labels that show data: the group's name and the report database's path.
+            static const QStringList dataLabels = {QStringLiteral("frmDevicePermissions/lblGrupAdi"),
+                                                   QStringLiteral("frmReports/lblCurrentDB")};
+            if (dataLabels.contains(form + QLatin1Char('/') + c.key))
+                continue;
+            // A navigator's position: the wording of "Kayıt", ": " and the row number.
+            if (c.key == QLatin1String("lblPosition")) {
+                const QString prefix =
+                    shipped.wording(QStringLiteral("Kayıt"), Language::columnNames().at(index))
+                    + QStringLiteral(": ");
+                if (!c.text.startsWith(prefix))
+                    wrong << QStringLiteral("%1/%2 shows \"%3\"").arg(form, c.key, c.text);
+                continue;
+            }
+            const QString expected = captionWording(form, c.key, turkish[i].text, index);
+            if (expected.isEmpty())
+                wrong << QStringLiteral("%1/%2 \"%3\": no row").arg(form, c.key, turkish[i].text);
+            else if (c.text != expected)
+                wrong << QStringLiteral("%1/%2 shows \"%3\", not \"%4\"").arg(form, c.key, c.text, expected);
+        }
+        return wrong;
+    }
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    langdb::ShippedTables shipped;
+    std::unique_ptr<ProgramStart> start;
+};
+
+// ---- Every window, every language ----
+
+// Each language in turn, then back to Turkish.
+constexpr int LanguageOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
+
+TEST_F(MainWindowLanguage, EachLanguageRetranslatesTheMainWindowWithNoTurkishCaptionLeft)
+{
+    LookupTrace trace;
+    frmMain *window = run(0);
+    ASSERT_NE(window, nullptr);
+    const QList<langdb::Caption> turkish = langdb::windowCaptions(window);
+    ASSERT_GT(turkish.size(), 100);
+    const QStringList noRow = wrongCaptions(window, turkish, 0);
+    EXPECT_TRUE(noRow.isEmpty()) << noRow.join(QStringLiteral("\n  ")).toStdString();
+
+    for (const int index : LanguageOrder) {
+        const QString column = Language::columnNames().at(index);
+        SCOPED_TRACE(column.toStdString());
+        window->mnuChangeLanguage[index]->trigger();
+        ASSERT_EQ(langdb::windowCaptions(window).size(), turkish.size());
+        QStringList wrong;
+        for (const QString &w : wrongCaptions(window, turkish, index))
+            if (!noRow.contains(w) && !w.endsWith(QLatin1String(": no row")))
+                wrong << w;
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+        // The link indicator keeps its texts in every language.
+        EXPECT_EQ(window->settingsPage()->lblPortState->text(), QStringLiteral("Off-Line"));
+        EXPECT_EQ(window->settingsPage()->cmdPortState->text(), QStringLiteral("Bağlan"));
+
+        // The grids the switch recaptions: "ID" keeps its name everywhere and the rights
+        // grid's "Cihaz No" is never captioned; the access records keep theirs until they are
+        // shown again.
+        QStringList headers;
+        for (QTableView *grid : {window->grdRecordsGroups, window->grdRecords, window->grdUsersAccess}) {
+            const QAbstractItemModel *model = grid->model();
+            for (int c = 0; model && c < model->columnCount(); ++c) {
+                const QString shown = model->headerData(c, Qt::Horizontal).toString();
+                if (shown.isEmpty() || shown == QLatin1String("ID")
+                    || (grid == window->grdUsersAccess && shown == QLatin1String("Cihaz No")))
+                    continue;
+                // A header still in Turkish has a ChLS row whose wording here differs.
+                const QString wording = shipped.wording(shown, column);
+                if (!wording.isEmpty() && wording != shown)
+                    headers << grid->objectName() + QLatin1Char('/') + shown;
+            }
+        }
+        EXPECT_TRUE(headers.isEmpty()) << "Headers left in Turkish: "
+                                       << headers.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(window->FlexReader->horizontalHeaderItem(1)->text(),
+                  shipped.wording(QStringLiteral("Port Tipi"), column));
+        EXPECT_EQ(window->FlexReader->horizontalHeaderItem(2)->text(),
+                  shipped.wording(QStringLiteral("Aktif"), column));
+    }
+
+    // Every text looked up on the way has its row.
+    ASSERT_TRUE(LookupTrace::keys().count(QStringLiteral("Port Tipi")));
+    QStringList missing;
+    for (const QString &key : LookupTrace::keys())
+        if (!shipped.hasText(key))
+            missing << key;
+    EXPECT_TRUE(missing.isEmpty()) << "ChLS has no row for: "
+                                   << missing.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The windows that translate themselves as they open, opened as the main window opens them.
+std::vector<std::unique_ptr<QWidget>> openWindows(frmMain *window, Language &language,
+                                                  LoginTable &table, LoginState &state,
+                                                  ReportDataEnvironment &reports)
+{
+    std::vector<std::unique_ptr<QWidget>> windows;
+    auto report = std::make_unique<frmReports>(window->data(), language, reports);
+    report->Form_Load();
+    windows.push_back(std::move(report));
+    windows.push_back(std::make_unique<frmPassword>(language, table, state));
+    windows.push_back(std::make_unique<frmSetPassword>(language, table));
+    auto splash = std::make_unique<frmSplash>();
+    platform::ui::TranslateForm(language, splash.get());
+    windows.push_back(std::move(splash));
+    windows.push_back(std::make_unique<frmParameter>(language));
+    windows.push_back(std::make_unique<frmDevicePermissions>(window->data(), language));
+    windows.push_back(std::make_unique<frmTimeZoneSettings>(window->data().GroupsRecordset, language));
+    for (const auto list : {LookupTableForm::Table::Departmanlar, LookupTableForm::Table::Bolumler,
+                            LookupTableForm::Table::Sirketler, LookupTableForm::Table::KartTipleri})
+        windows.push_back(
+            std::make_unique<LookupTableForm>(list, window->data().MainConnection, language));
+    return windows;
+}
+
+TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
+{
+    frmMain *window = run(0);
+    ASSERT_NE(window, nullptr);
+    Language &language = start->language();
+    LoginTable table(window->data().ProgInitRecordset);
+    LoginState state;
+    ReportDataEnvironment reports(folder.path());
+    std::vector<QList<langdb::Caption>> turkish;
+    QStringList noRow;
+    {
+        const auto windows = openWindows(window, language, table, state, reports);
+        for (const auto &w : windows) {
+            turkish.push_back(langdb::windowCaptions(w.get()));
+            noRow << wrongCaptions(w.get(), turkish.back(), 0);
+        }
+    }
+    EXPECT_TRUE(noRow.isEmpty()) << noRow.join(QStringLiteral("\n  ")).toStdString();
+
+    for (const int index : LanguageOrder) {
+        SCOPED_TRACE(Language::columnNames().at(index).toStdString());
+        window->mnuChangeLanguage[index]->trigger();
+        const auto windows = openWindows(window, language, table, state, reports);
+        QStringList wrong;
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            for (const QString &w : wrongCaptions(windows[i].get(), turkish[i], index))
+                if (!noRow.contains(w) && !w.endsWith(QLatin1String(": no row")))
+                    wrong << w;
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// ---- Questions asked before a reader is reached ----
+
+// The device page's plain commands look their texts up before they ask; declined, they
+// reach no reader.
+TEST_F(MainWindowLanguage, TheDeviceCommandsLookUpTextsThatHaveRows)
+{
+    LookupTrace trace;
+    frmMain *window = run(1);
+    ASSERT_NE(window, nullptr);
+    for (const char *name : {"cmdSendRTC", "cmdTrigRelay", "cmdTrigBell", "cmdClearCounter"}) {
+        auto *button = window->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        prompt.answer(platform::PromptAnswer::No);
+        button->click();
+    }
+    ASSERT_TRUE(LookupTrace::keys().count(QStringLiteral("Zil rölesi tetiklenemedi")));
+    QStringList missing;
+    for (const QString &key : LookupTrace::keys())
+        if (!shipped.hasText(key))
+            missing << key;
+    EXPECT_TRUE(missing.isEmpty()) << "ChLS has no row for: "
+                                   << missing.join(QStringLiteral(" | ")).toStdString();
+}
+
+// ---- Arabic ----
+
+int menuX(frmMain *window, QMenu *menu)
+{
+    return window->menuBar()->actionGeometry(menu->menuAction()).x();
+}
+
+TEST_F(MainWindowLanguage, ArabicLaysTheProgramOutRightToLeft)
+{
+    frmMain *window = run(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+    EXPECT_LT(menuX(window, window->mnuFile), menuX(window, window->mnuLang));
+
+    window->mnuChangeLanguage[2]->trigger();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window->TabMain->layoutDirection(), Qt::RightToLeft);
+    // The menu bar starts at the right: "File" stands right of "Language".
+    EXPECT_GT(menuX(window, window->mnuFile), menuX(window, window->mnuLang));
+
+    window->mnuChangeLanguage[9]->trigger();
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+    EXPECT_LT(menuX(window, window->mnuFile), menuX(window, window->mnuLang));
+}
+
+TEST_F(MainWindowLanguage, AProgramStartedInArabicIsRightToLeftFromTheSplash)
+{
+    ProgConfigRecord config;
+    config.LanguageIndex = 2;
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook(loginAsAdmin());
+    ASSERT_TRUE(start->begin());
+    ASSERT_NE(start->splash(), nullptr);
+    EXPECT_EQ(start->splash()->layoutDirection(), Qt::RightToLeft);
+    start->splashFinished();
+    ASSERT_NE(start->mainWindow(), nullptr);
+    EXPECT_EQ(start->mainWindow()->layoutDirection(), Qt::RightToLeft);
+}
+
+struct DirectionCase {
+    int index;
+    Qt::LayoutDirection direction;
+};
+
+class LanguageDirection : public ::testing::TestWithParam<DirectionCase> {};
+
+TEST_P(LanguageDirection, OnlyArabicIsRightToLeft)
+{
+    EXPECT_EQ(platform::ui::LayoutDirectionOf(GetParam().index), GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, LanguageDirection,
+                         ::testing::Values(DirectionCase{0, Qt::LeftToRight},
+                                           DirectionCase{1, Qt::LeftToRight},
+                                           DirectionCase{2, Qt::RightToLeft},
+                                           DirectionCase{9, Qt::LeftToRight},
+                                           DirectionCase{10, Qt::LeftToRight},
+                                           DirectionCase{12, Qt::LeftToRight},
+                                           DirectionCase{-1, Qt::LeftToRight}),
+                         [](const auto &info) {
+                             const int index = info.param.index;
+                             return (index < 0 ? std::string("Minus") : std::string("Index"))
+                                    + std::to_string(index < 0 ? -index : index);
+                         });
+
+} // namespace

@@ -1,0 +1,290 @@
+// The shared download sequence against the fake reader: count, download, lines, store and
+// the erase only after a complete download whose records were all stored.
+
+#include "LinkFixture.h"
+#include "OfflinePasses.h"
+
+#include "reader/link/AccessRecordFiles.h"
+#include "reader/link/JobLoop.h"
+#include "reader/link/RecordDownload.h"
+#include "tests/support/FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace linktest {
+namespace {
+
+using reader::RecordDownload;
+using reader::RecordDownloadRequest;
+using reader::RecordDownloadResult;
+using Outcome = RecordDownloadResult::Outcome;
+using Stage = RecordDownload::Stage;
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A store in memory that can refuse a record or the commit.
+struct MemorySink {
+    struct Row {
+        qint16 device;
+        qint32 card;
+        qint16 passType;
+        QDateTime time;
+    };
+    QList<Row> pending;
+    QList<Row> kept;
+    int begins = 0;
+    int rollbacks = 0;
+    int refuseAt = -1; // the add that fails (1-based)
+    bool refuseCommit = false;
+
+    bool begin()
+    {
+        ++begins;
+        pending.clear();
+        return true;
+    }
+    bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
+    {
+        if (pending.size() + 1 == refuseAt)
+            return false;
+        pending.append({device, card, passType, time});
+        return true;
+    }
+    bool commit()
+    {
+        if (refuseCommit) {
+            rollback();
+            return false;
+        }
+        kept += pending;
+        pending.clear();
+        return true;
+    }
+    void rollback()
+    {
+        ++rollbacks;
+        pending.clear();
+    }
+};
+
+enum class Fault { None, CountSilent, CountOne, StreamNoEnd, RefuseRecord, RefuseCommit, EraseSilent };
+
+struct SequenceRow {
+    const char *name;
+    Via via;
+    Fault fault;
+    bool erase;
+    Outcome outcome;
+    bool downloads; // a "DD" goes out
+    bool stored;    // the records are in the sink and the files
+    bool erases;    // an "EM" goes out
+};
+
+class RecordDownloadTest : public LinkFixture, public ::testing::WithParamInterface<SequenceRow> {
+protected:
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        streamer = new testsupport::FakeOfflineStream(fake);
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Yedek")));
+    }
+
+    RecordDownloadResult run(Via via, bool erase)
+    {
+        RecordDownload sequence(*link, *commands, table, folder.path());
+        RecordDownloadRequest request;
+        request.device = 1;
+        request.serial = via == Via::Serial;
+        request.erase = erase;
+        request.pauseMs = 0;
+        request.limits = {3000, 300};
+        reader::JobCallbacks callbacks;
+        callbacks.progress = [this](int value, int maximum) { progress << qMakePair(value, maximum); };
+        sequence.setProgressEvery(2);
+        return sequence.run(request, reader::RecordSink::of(sink), reader::JobLoop(callbacks),
+                            [this](Stage stage) { stages << stage; });
+    }
+
+    testsupport::FakeOfflineStream *streamer = nullptr;
+    OfflineLogTable table;
+    MemorySink sink;
+    QList<Stage> stages;
+    QList<QPair<int, int>> progress;
+};
+
+TEST_P(RecordDownloadTest, Sequence)
+{
+    const SequenceRow &row = GetParam();
+    // Reader 1 holds five records written as reader 9's: lines and rows carry the polled 1.
+    const QList<Pass> passes = somePasses(5, 9);
+    fake.reader(1)->offlineRecords = recordsOf(passes);
+    switch (row.fault) {
+    case Fault::CountSilent:
+        fake.setFault("RC", testsupport::FakeFault::silence());
+        break;
+    case Fault::CountOne:
+        fake.reader(1)->offlineRecords.clear();
+        break;
+    case Fault::StreamNoEnd:
+        streamer->setEndless(true);
+        streamer->setGapMs(5);
+        break;
+    case Fault::RefuseRecord:
+        sink.refuseAt = 3;
+        break;
+    case Fault::RefuseCommit:
+        sink.refuseCommit = true;
+        break;
+    case Fault::EraseSilent:
+        fake.setFault("EM", testsupport::FakeFault::silence());
+        break;
+    case Fault::None:
+        break;
+    }
+
+    const RecordDownloadResult result = run(row.via, row.erase);
+    streamer->setEndless(false);
+
+    EXPECT_EQ(result.outcome, row.outcome);
+    EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC001**\r"});
+    EXPECT_EQ(fake.framesWith("DD").size(), row.downloads ? 1 : 0);
+    EXPECT_EQ(fake.framesWith("EM").size(), row.erases ? 1 : 0);
+    EXPECT_EQ(result.isStored(), row.stored);
+
+    const QByteArray lines = "001,0000000123,1,2024/01/05,08:09:03\r\n"
+                             "001,0000040000,2,2024/01/05,08:10:04\r\n"
+                             "001,4294967295,1,2024/01/05,08:11:05\r\n"
+                             "001,0000065536,2,2024/01/05,08:12:06\r\n"
+                             "001,0000032767,1,2024/01/05,08:13:07\r\n";
+    const QByteArray lowLines = "001,0000000123,1,2024/01/05,08:09:03\r\n"
+                                "001,0000040000,2,2024/01/05,08:10:04\r\n"
+                                "001,0000065535,1,2024/01/05,08:11:05\r\n"
+                                "001,0000000000,2,2024/01/05,08:12:06\r\n"
+                                "001,0000032767,1,2024/01/05,08:13:07\r\n";
+    if (row.stored) {
+        ASSERT_EQ(sink.kept.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(sink.kept[i].device, 1);
+            EXPECT_EQ(sink.kept[i].card, qint32(passes[i].card));
+            EXPECT_EQ(sink.kept[i].passType, passes[i].passType);
+            EXPECT_EQ(sink.kept[i].time, passes[i].time);
+        }
+        EXPECT_EQ(result.stored, 5);
+        EXPECT_EQ(contents(folder.file("AccessFile.txt")), lines);
+        EXPECT_EQ(contents(folder.file("AccessFile2.txt")), lowLines);
+        EXPECT_EQ(contents(folder.file("Yedek/15-12-2024.txt")), lines);
+        EXPECT_EQ(contents(folder.file("Yedek/15-12-2024_2.txt")), lowLines);
+        EXPECT_EQ(progress.last(), qMakePair(5, 5));
+    } else {
+        EXPECT_TRUE(sink.kept.isEmpty());
+        EXPECT_EQ(result.stored, 0);
+    }
+    if (!row.downloads || row.fault == Fault::StreamNoEnd) {
+        // Nothing reached the files or the store.
+        EXPECT_EQ(sink.begins, 0);
+        EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+    }
+    if (row.fault == Fault::RefuseRecord)
+        EXPECT_EQ(sink.rollbacks, 1);
+    // The reader keeps its records unless it was sent the erase (a silent one erases too).
+    EXPECT_EQ(fake.reader(1)->offlineRecords.isEmpty(), row.erases || row.fault == Fault::CountOne);
+    // Stages in order, as far as the sequence went.
+    QList<Stage> expected{Stage::Counting};
+    if (row.downloads)
+        expected << Stage::Downloading;
+    if (row.downloads && row.fault != Fault::StreamNoEnd)
+        expected << Stage::Storing;
+    if (row.erases)
+        expected << Stage::Erasing;
+    EXPECT_EQ(stages, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RecordDownloadTest,
+    ::testing::Values(
+        SequenceRow{"TcpErased", Via::Tcp, Fault::None, true, Outcome::Erased, true, true, true},
+        SequenceRow{"SerialErased", Via::Serial, Fault::None, true, Outcome::Erased, true, true, true},
+        SequenceRow{"TcpKept", Via::Tcp, Fault::None, false, Outcome::Kept, true, true, false},
+        SequenceRow{"SerialKept", Via::Serial, Fault::None, false, Outcome::Kept, true, true, false},
+        SequenceRow{"CountSilent", Via::Tcp, Fault::CountSilent, true, Outcome::CountFailed, false,
+                    false, false},
+        SequenceRow{"CountOneMeansNone", Via::Tcp, Fault::CountOne, true, Outcome::NoRecords, false,
+                    false, false},
+        SequenceRow{"StreamWithoutEnd", Via::Tcp, Fault::StreamNoEnd, true, Outcome::DownloadFailed,
+                    true, false, false},
+        SequenceRow{"RecordRefused", Via::Tcp, Fault::RefuseRecord, true, Outcome::StoreFailed, true,
+                    false, false},
+        SequenceRow{"CommitRefused", Via::Serial, Fault::RefuseCommit, true, Outcome::StoreFailed,
+                    true, false, false},
+        SequenceRow{"EraseSilent", Via::Tcp, Fault::EraseSilent, true, Outcome::EraseFailed, true,
+                    true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The files stay open for the download: a file moved away meanwhile still gets the lines, and
+// after close() the next line opens the name anew.
+TEST(AccessRecordFilesOpen, KeptOpenUntilClosed)
+{
+    testsupport::TestClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0)));
+    testsupport::ScopedClock scoped(clock);
+    testsupport::TempFolder folder;
+    const reader::AccessRecordFiles files(folder.path());
+    files.AppendAccessFile(1, 5, 1, QDate(2024, 1, 5), QTime(8, 9, 3));
+    ASSERT_TRUE(QFile::rename(folder.file("AccessFile.txt"), folder.file("moved.txt")));
+    files.AppendAccessFile(1, 6, 1, QDate(2024, 1, 5), QTime(8, 9, 4));
+    EXPECT_EQ(contents(folder.file("moved.txt")).count("\r\n"), 2);
+    EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+    files.close();
+    files.AppendAccessFile(1, 7, 1, QDate(2024, 1, 5), QTime(8, 9, 5));
+    EXPECT_EQ(contents(folder.file("AccessFile.txt")), "001,0000000007,1,2024/01/05,08:09:05\r\n");
+}
+
+// A Yedek folder made during the download is used from the next day's name on.
+TEST(AccessRecordFilesOpen, DailyNameRetriedWhenItChanges)
+{
+    testsupport::TestClock clock(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)));
+    testsupport::ScopedClock scoped(clock);
+    testsupport::TempFolder folder;
+    const reader::AccessRecordFiles files(folder.path());
+    files.AppendAccessFile(1, 5, 1, QDate(2024, 1, 5), QTime(8, 9, 3));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Yedek")));
+    clock.setNow(QDateTime(QDate(2024, 3, 10), QTime(0, 0, 0)));
+    files.AppendAccessFile(1, 6, 1, QDate(2024, 1, 5), QTime(8, 9, 4));
+    EXPECT_EQ(contents(folder.file("Yedek/10-03-2024.txt")), "001,0000000006,1,2024/01/05,08:09:04\r\n");
+    EXPECT_EQ(contents(folder.file("AccessFile.txt")).count("\r\n"), 2);
+}
+
+// A record's two lines written at once are the two procedures' lines, byte for byte.
+TEST(AccessRecordFilesOpen, RecordWritesTheTwoProceduresLines)
+{
+    testsupport::TestClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 0, 0)));
+    testsupport::ScopedClock scoped(clock);
+    testsupport::TempFolder one;
+    testsupport::TempFolder two;
+    for (const testsupport::TempFolder *f : {&one, &two})
+        ASSERT_TRUE(QDir(f->path()).mkdir(QStringLiteral("Yedek")));
+    const reader::AccessRecordFiles byRecord(one.path());
+    const reader::AccessRecordFiles byProcedure(two.path());
+    const struct {
+        qint16 device;
+        qint32 card;
+        qint16 passType;
+    } rows[] = {{7, 123, 1}, {255, -1, 2}, {1000, 70000, 12}, {1, qint32(0x80000000u), 1}};
+    for (const auto &r : rows) {
+        byRecord.AppendRecord(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
+        byProcedure.AppendAccessFile(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
+        byProcedure.AppendAccessFile2(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
+    }
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/09-03-2024.txt",
+                             "Yedek/09-03-2024_2.txt"}) {
+        EXPECT_EQ(contents(one.file(name)), contents(two.file(name))) << name;
+        EXPECT_EQ(contents(one.file(name)).count("\r\n"), 4) << name;
+    }
+}
+
+} // namespace
+} // namespace linktest

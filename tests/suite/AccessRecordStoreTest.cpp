@@ -1,0 +1,105 @@
+// The rows of one download: their columns, one transaction, and all or nothing.
+
+#include "suite/AccessRecordStore.h"
+
+#include "tests/suite/AccessRecordDbFixture.h"
+
+namespace suitetest {
+namespace {
+
+const QDateTime kPass(QDate(2024, 1, 5), QTime(8, 9, 3));
+
+class AccessRecordStoreTest : public AccessRecordDb {
+protected:
+    void SetUp() override
+    {
+        AccessRecordDb::SetUp();
+        addUser(10, 123, 4321);
+        addUser(60000, -1, 1);
+    }
+
+    // A row the database refuses: another program's rule on the table.
+    void refuseCard(qint32 card)
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+        const QByteArray sql = "CREATE TRIGGER refuse BEFORE INSERT ON AccessDatas WHEN NEW.\"Kart ID\" = "
+            + QByteArray::number(card) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+};
+
+TEST_F(AccessRecordStoreTest, RowsCarryUserPolledDeviceAndPass)
+{
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    EXPECT_TRUE(store.add(7, 123, 1, kPass));              // by card
+    EXPECT_TRUE(store.add(7, 4321, 2, kPass.addSecs(1)));  // by keypad code
+    EXPECT_TRUE(store.add(7, 555, 1, kPass.addSecs(2)));   // nobody's
+    EXPECT_TRUE(store.add(7, -1, 2, kPass.addSecs(3)));    // card 4294967295
+    ASSERT_TRUE(store.commit()) << store.errorText().toStdString();
+    EXPECT_EQ(store.added(), 4);
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT group_concat(ID || ',' || \"Kart ID\" || ',' || \"Cihaz ID\" || ',' || "
+                  "\"Gecis Tipi\" || ',' || Tarih, ' / ') FROM (SELECT * FROM AccessDatas ORDER BY "
+                  "\"Kayit No\")"))
+                  .toString(),
+              QStringLiteral("10,123,7,1,2024-01-05 08:09:03 / 10,4321,7,2,2024-01-05 08:09:04 / "
+                             "0,555,7,1,2024-01-05 08:09:05 / 60000,-1,7,2,2024-01-05 08:09:06"));
+}
+
+// Until commit the rows are one transaction: another program sees none of them.
+TEST_F(AccessRecordStoreTest, RowsAppearAtCommit)
+{
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(1, 123, 1, kPass));
+    EXPECT_EQ(accessRows(), 0);
+    ASSERT_TRUE(store.commit());
+    EXPECT_EQ(accessRows(), 1);
+}
+
+// A row refused half-way drops the rows before it; the store says why and takes no more.
+TEST_F(AccessRecordStoreTest, RefusedRowRollsBackTheDownload)
+{
+    ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID]) VALUES (1, 1)")), 1);
+    refuseCard(666);
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    EXPECT_TRUE(store.add(1, 123, 1, kPass));
+    EXPECT_TRUE(store.add(1, 124, 1, kPass));
+    EXPECT_FALSE(store.add(1, 666, 1, kPass));
+    EXPECT_NE(store.errorNumber(), 0);
+    EXPECT_TRUE(store.errorText().contains(QStringLiteral("refused"))) << store.errorText().toStdString();
+    EXPECT_FALSE(store.add(1, 125, 1, kPass));
+    EXPECT_FALSE(store.commit());
+    EXPECT_EQ(accessRows(), 1);
+    // The next download starts clean.
+    ASSERT_TRUE(store.begin());
+    EXPECT_TRUE(store.add(1, 125, 1, kPass));
+    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(accessRows(), 2);
+}
+
+// A program that stops before commit leaves nothing of the download.
+TEST_F(AccessRecordStoreTest, NoCommitNoRows)
+{
+    {
+        AccessRecordStore store(db);
+        ASSERT_TRUE(store.begin());
+        ASSERT_TRUE(store.add(1, 123, 1, kPass));
+    }
+    EXPECT_EQ(accessRows(), 0);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(AccessRecordStoreTest, AddWithoutBeginFails)
+{
+    AccessRecordStore store(db);
+    EXPECT_FALSE(store.add(1, 123, 1, kPass));
+    EXPECT_EQ(accessRows(), 0);
+}
+
+} // namespace
+} // namespace suitetest
