@@ -411,6 +411,20 @@ void frmMain::cmdDeleteAllAccessCounters_Click()
                                + T(QStringLiteral("Öncelikle bir kullanıcı girişi yapınız")));
 }
 
+std::optional<qint32> frmMain::pickPerson(frmParameter &dialog)
+{
+    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
+    dialog.ReturnITEMName = QStringLiteral("ID");
+    dialog.ReturnITEMName2 = QString();
+    if (pickerHook)
+        pickerHook(dialog);
+    else
+        dialog.exec();
+    if (dialog.OK != 1)
+        return std::nullopt;
+    return dialog.ReturnITEMValue.toInt();
+}
+
 std::optional<qint32> frmMain::pickCounterUser()
 {
     UserEditing = 0;
@@ -443,16 +457,7 @@ std::optional<qint32> frmMain::pickCounterUser()
         dialog.datSearch->setColumnCaption(field, c == 0 ? field : T(field));
         dialog.grdSearch->setColumnWidth(c, platform::ui::twips(columns[c].second));
     }
-    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
-    dialog.ReturnITEMName = QStringLiteral("ID");
-    dialog.ReturnITEMName2 = QString();
-    if (pickerHook)
-        pickerHook(dialog);
-    else
-        dialog.exec();
-    if (dialog.OK != 1)
-        return std::nullopt;
-    return dialog.ReturnITEMValue.toInt();
+    return pickPerson(dialog);
 }
 
 void frmMain::cmdReadSingleAccessCounter_Click()
@@ -523,16 +528,7 @@ std::optional<qint32> frmMain::pickReportPerson()
     // The column names as they are.
     for (int c = 0; c < users.fieldCount(); ++c)
         dialog.cmbSearchCriter->addItem(users.fieldName(c));
-    dialog.setWindowTitle(T(QStringLiteral("Personel Arama")));
-    dialog.ReturnITEMName = QStringLiteral("ID");
-    dialog.ReturnITEMName2 = QString();
-    if (pickerHook)
-        pickerHook(dialog);
-    else
-        dialog.exec();
-    if (dialog.OK != 1)
-        return std::nullopt;
-    return dialog.ReturnITEMValue.toInt();
+    return pickPerson(dialog);
 }
 
 void frmMain::mnuReports_Click()

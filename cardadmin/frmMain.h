@@ -178,6 +178,8 @@ public:
     CounterContext counterContext();
     // The pass-counter window's user search: the picked user's ID, none when closed.
     std::optional<qint32> pickCounterUser();
+    // Shows a person search over the users ("Personel Arama"): the picked ID or none.
+    std::optional<qint32> pickPerson(frmParameter &dialog);
     frmAccessCounter *accessCounterWindow() const { return m_accessCounter; }
     QPushButton *cmdReadSingleAccessCounter = nullptr;
     DeviceList *deviceList() const { return m_deviceList.get(); }
