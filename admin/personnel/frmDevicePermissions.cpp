@@ -160,12 +160,7 @@ void frmDevicePermissions::cmdAddDeviceForAllPersonel_Click()
              + T(QStringLiteral("Öncelikle bu gruba bir kullanıcı atayınız")));
         return;
     }
-    if (m_refreshRights)
-        m_refreshRights();
-    if (result.outcome == GroupRights::Outcome::Failed)
-        tell(T(QStringLiteral("İşlem Tamamlanamadı")) + QStringLiteral(": ") + result.error);
-    else
-        tell(T(QStringLiteral("İşlem Tamamlandı")));
+    rightsWritten(result);
 }
 
 void frmDevicePermissions::cmdDeletePermAllUsers_Click()
@@ -181,6 +176,11 @@ void frmDevicePermissions::cmdDeletePermAllUsers_Click()
         const WaitCursor wait;
         result = GroupRights::revokeAll(m_data.MainConnection, groupNumber());
     }
+    rightsWritten(result);
+}
+
+void frmDevicePermissions::rightsWritten(const GroupRights::Result &result)
+{
     if (m_refreshRights)
         m_refreshRights();
     if (result.outcome == GroupRights::Outcome::Failed)

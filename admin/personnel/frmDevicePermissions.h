@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/personnel/GroupRights.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -43,6 +45,8 @@ private:
     QVariant groupNumber() const;
     QString groupName() const;
     QString T(const QString &text) const;
+    // Refreshes the rights shown elsewhere and says how the write went.
+    void rightsWritten(const GroupRights::Result &result);
 
     MainData &m_data;
     const Language &m_language;

@@ -147,15 +147,12 @@ GroupUpload::Outcome GroupUpload::cmdSendTimeZonesAllDevices_Click()
     f.status(QString());
     f.progress(0, ReaderCount);
     f.showProgress(true);
-    const auto readerText = [&f](qint16 device) {
-        return f.T(QStringLiteral("Cihaz No")) + QStringLiteral(": ") + QString::number(device);
-    };
     const auto loop = f.AllDevicesLoop(TransferFrame::Memory::Local, true, [&](qint16 device) {
         bool failed = false;
         f.status(f.DeviceStatusText(QStringLiteral("Grup hafızası siliniyor"), QStringLiteral("...")));
         if (!eraseTwice(device)) {
             failed = true;
-            if (!f.ContinuePrompt(readerText(device) + QStringLiteral(" : ")
+            if (!f.ContinuePrompt(f.ReaderText(device) + QStringLiteral(" : ")
                                   + f.T(QStringLiteral("Bu cihazın geçiş grup hafızası silinemedi"))))
                 return TransferFrame::Work::Abort;
         }
@@ -173,7 +170,7 @@ GroupUpload::Outcome GroupUpload::cmdSendTimeZonesAllDevices_Click()
                 return sent ? JobLoop::Step::Done : JobLoop::Step::Failed;
             },
             [&](int i) {
-                return readerText(device) + QStringLiteral(" , ") + f.T(QStringLiteral("Grup No"))
+                return f.ReaderText(device) + QStringLiteral(" , ") + f.T(QStringLiteral("Grup No"))
                     + QStringLiteral(": ") + QString::number(numberOf(rows->at(i).group))
                     + QStringLiteral(" : ") + f.T(QStringLiteral("Geçiş grubu gönderilemedi"));
             });
@@ -183,11 +180,7 @@ GroupUpload::Outcome GroupUpload::cmdSendTimeZonesAllDevices_Click()
     });
 
     if (loop.aborted) {
-        f.link().ClosePort();
-        f.EndBusy();
-        f.status(QString());
-        f.progress(0, ReaderCount);
-        f.showProgress(false);
+        f.EndStoppedLoop(ReaderCount);
         return Outcome::Stopped;
     }
     f.EndBusy();
@@ -239,8 +232,7 @@ GroupUpload::Outcome GroupUpload::cmdEraseTimeZoneMemoryAllDevices_Click()
         f.status(f.DeviceStatusText(QStringLiteral("Grup hafızası siliniyor"), QStringLiteral("...")));
         if (eraseTwice(device))
             return TransferFrame::Work::Done;
-        return f.ContinuePrompt(f.T(QStringLiteral("Cihaz No")) + QStringLiteral(": ")
-                                + QString::number(device) + QStringLiteral(" : ")
+        return f.ContinuePrompt(f.ReaderText(device) + QStringLiteral(" : ")
                                 + f.T(QStringLiteral("Geçiş grup hafızası silinemedi")))
             ? TransferFrame::Work::Failed
             : TransferFrame::Work::Abort;

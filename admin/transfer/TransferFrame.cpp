@@ -106,6 +106,30 @@ bool TransferFrame::EnsureConnected()
     return false;
 }
 
+bool TransferFrame::BeginConnected(const QString &tail)
+{
+    BeginBusy();
+    status(DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), tail));
+    if (!EnsureConnected())
+        return false;
+    BeginBusy();
+    return true;
+}
+
+void TransferFrame::EndStoppedLoop(int maximum)
+{
+    m_link.ClosePort();
+    EndBusy();
+    status(QString());
+    progress(0, maximum);
+    showProgress(false);
+}
+
+QString TransferFrame::ReaderText(qint16 device) const
+{
+    return T(QStringLiteral("Cihaz No")) + QStringLiteral(": ") + QString::number(device);
+}
+
 reader::JobCallbacks TransferFrame::jobCallbacks(bool withProgress) const
 {
     reader::JobCallbacks callbacks;

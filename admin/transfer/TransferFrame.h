@@ -73,6 +73,14 @@ public:
     // stays down the busy state ends, the status line is emptied and false comes back (the
     // toggle has told the operator why).
     bool EnsureConnected();
+    // The busy state, the status T("Bağlantı kuruluyor") + tail and the connect step; false
+    // when the link stays down (as EnsureConnected), else busy again for the work.
+    bool BeginConnected(const QString &tail);
+    // The end of an all-readers loop the operator stopped: the link closed, the busy state
+    // ended, the status line emptied and the bar back at 0 of maximum and hidden.
+    void EndStoppedLoop(int maximum);
+    // T("Cihaz No") + ": " + device.
+    QString ReaderText(qint16 device) const;
 
     // Callbacks of a job loop over records: status and cancel from the display, the question
     // after a failed record through ContinuePrompt, progress only when asked for.

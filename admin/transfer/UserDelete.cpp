@@ -20,11 +20,8 @@ UserDelete::Outcome UserDelete::cmdSelectedUserDelete_Click()
         return Outcome::Empty;
     }
 
-    f.BeginBusy();
-    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("... ")));
-    if (!f.EnsureConnected())
+    if (!f.BeginConnected(QStringLiteral("... ")))
         return Outcome::NoLink;
-    f.BeginBusy();
 
     const qint16 device = f.selection().currentDevice();
     const qint64 id = m_users.value(QStringLiteral("ID")).toLongLong();

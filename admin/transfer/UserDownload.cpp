@@ -104,11 +104,8 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
                    f.importantNoteEnding(QStringLiteral("Mevcut kullanıcı listesi güncellenecek"))))
         return Outcome::NotConfirmed;
 
-    f.BeginBusy();
-    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("...")));
-    if (!f.EnsureConnected())
+    if (!f.BeginConnected(QStringLiteral("...")))
         return Outcome::NoLink;
-    f.BeginBusy();
     f.progress(0, ProgressMaximum);
     f.showProgress(true);
     const qint16 device = f.selection().currentDevice();
@@ -172,11 +169,8 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
                    f.importantNoteEnding(QStringLiteral("Mevcut kullanıcı listesi güncellenecek"))))
         return Outcome::NotConfirmed;
 
-    f.BeginBusy();
-    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("... ")));
-    if (!f.EnsureConnected())
+    if (!f.BeginConnected(QStringLiteral("... ")))
         return Outcome::NoLink;
-    f.BeginBusy();
 
     const qint16 device = f.selection().currentDevice();
     const bool onRow = m_users.state() == 1 && m_users.recordCount() > 0 && !m_users.bof()

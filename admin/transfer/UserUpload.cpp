@@ -50,24 +50,32 @@ QString UserUpload::countFailedText() const
         + m_frame.T(QStringLiteral("Tekrar deneyiniz")) + QStringLiteral("?");
 }
 
-UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
+std::optional<UserUpload::Outcome>
+UserUpload::confirmedUsers(const QString &question,
+                           std::optional<QList<records::UserFields>> &users) const
 {
     TransferFrame &f = m_frame;
-    m_failedUsers.clear();
-    if (!f.confirm(QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz"),
-                   TransferFrame::spacedEnding()))
+    if (!f.confirm(question, TransferFrame::spacedEnding()))
         return Outcome::NotConfirmed;
-    const auto users = UserRows::readUserList(f.db());
+    users = UserRows::readUserList(f.db());
     if (!users || users->isEmpty()) {
         f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
         return Outcome::Empty;
     }
+    return std::nullopt;
+}
 
-    f.BeginBusy();
-    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("...")));
-    if (!f.EnsureConnected())
+UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
+{
+    TransferFrame &f = m_frame;
+    m_failedUsers.clear();
+    std::optional<QList<records::UserFields>> users;
+    if (const auto stop = confirmedUsers(
+            QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz"), users))
+        return *stop;
+
+    if (!f.BeginConnected(QStringLiteral("...")))
         return Outcome::NoLink;
-    f.BeginBusy();
     const int count = int(users->size());
     f.progress(0, count);
     f.showProgress(true);
@@ -146,11 +154,8 @@ UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
         return Outcome::Empty;
     }
 
-    f.BeginBusy();
-    f.status(f.DeviceStatusText(QStringLiteral("Bağlantı kuruluyor"), QStringLiteral("...")));
-    if (!f.EnsureConnected())
+    if (!f.BeginConnected(QStringLiteral("...")))
         return Outcome::NoLink;
-    f.BeginBusy();
 
     const qint16 device = f.selection().currentDevice();
     const records::UserFields user = UserRows::currentUser(m_users);
@@ -182,14 +187,10 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
 {
     TransferFrame &f = m_frame;
     m_failedUsers.clear();
-    if (!f.confirm(QStringLiteral("Kullanıcı listesini tüm cihazlara göndermek istiyor musunuz"),
-                   TransferFrame::spacedEnding()))
-        return Outcome::NotConfirmed;
-    const auto users = UserRows::readUserList(f.db());
-    if (!users || users->isEmpty()) {
-        f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
-        return Outcome::Empty;
-    }
+    std::optional<QList<records::UserFields>> users;
+    if (const auto stop = confirmedUsers(
+            QStringLiteral("Kullanıcı listesini tüm cihazlara göndermek istiyor musunuz"), users))
+        return *stop;
 
     f.BeginBusy();
     f.status(QString());
@@ -197,9 +198,6 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
     f.progress(0, count);
     f.showProgress(true);
 
-    const auto readerText = [&f](qint16 device) {
-        return f.T(QStringLiteral("Cihaz No")) + QStringLiteral(": ") + QString::number(device);
-    };
     const auto loop = f.AllDevicesLoop(
         TransferFrame::Memory::LastConnectedID, false, [&](qint16 device) {
             bool failed = false;
@@ -207,7 +205,7 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
                                         QStringLiteral("...")));
             if (f.commands().EraseAllUsers(device) != 1 && f.commands().EraseAllUsers(device) != 1) {
                 failed = true;
-                if (!f.ContinuePrompt(readerText(device) + QStringLiteral(" : ")
+                if (!f.ContinuePrompt(f.ReaderText(device) + QStringLiteral(" : ")
                                       + f.T(QStringLiteral("Cihazın kullanıcı hafızası silinemedi"))))
                     return TransferFrame::Work::Abort;
             }
@@ -230,7 +228,7 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
                 [&](int i) {
                     return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
                         + QString::number(idOf(users->at(i))) + QStringLiteral(" , ")
-                        + readerText(device) + QStringLiteral(". ")
+                        + f.ReaderText(device) + QStringLiteral(". ")
                         + f.T(QStringLiteral("Kullanıcı bilgisi gönderilemedi"));
                 });
             if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled)
@@ -242,7 +240,7 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
             if (f.commands().SendUserCount(device, highest) != 1
                 && f.commands().SendUserCount(device, highest) != 1) {
                 failed = true;
-                const QString question = readerText(device) + QStringLiteral(" : ")
+                const QString question = f.ReaderText(device) + QStringLiteral(" : ")
                     + f.T(QStringLiteral("Kullanıcılar gönderildi")) + QStringLiteral(", ")
                     + f.T(QStringLiteral("Ancak kullanıcı sayısı gönderilemedi")) + QStringLiteral(". ")
                     + f.T(QStringLiteral("Devam etmek istiyor musunuz")) + QStringLiteral("?");
@@ -254,11 +252,7 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
         });
 
     if (loop.aborted) {
-        f.link().ClosePort();
-        f.EndBusy();
-        f.status(QString());
-        f.progress(0, count);
-        f.showProgress(false);
+        f.EndStoppedLoop(count);
         return Outcome::Stopped;
     }
     f.showProgress(false);

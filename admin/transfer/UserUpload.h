@@ -3,6 +3,9 @@
 #include "reader/records/UserRecord.h"
 
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class TransferFrame;
 
@@ -41,6 +44,10 @@ private:
     bool sendUser(qint16 device, const records::UserFields &user, bool entry, bool exit,
                   bool again);
     QString countFailedText() const;
+    // Asks question and reads the user list: the outcome that ends the click when the operator
+    // says no or there is no user, else none with users filled.
+    std::optional<Outcome> confirmedUsers(const QString &question,
+                                          std::optional<QList<records::UserFields>> &users) const;
 
     TransferFrame &m_frame;
     const platform::db::Recordset &m_users;

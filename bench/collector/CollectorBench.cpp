@@ -5,6 +5,7 @@
 // appended to four open files. The run's own pause of a second before each download is part
 // of the whole; the figure without it is printed too.
 
+#include "bench/support/BenchSupport.h"
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
 #include "reader/link/AccessRecordFiles.h"
@@ -30,20 +31,8 @@ namespace {
 constexpr int PerReader = 100000;
 constexpr int Readers = 2;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
-}
+using bench::exec;
+using bench::msSince;
 
 // 60,000 users (cards 1000000 + 7 x ID, keypad codes 1000 + ID) and 1,000,000 access rows.
 bool fill(const QString &path)

@@ -1,6 +1,7 @@
 // Opening, showing, counting and appending to a recordset over a large access-record table,
 // against what SQLite itself needs to count the same query and read its first screen.
 #include "platform/db/Connection.h"
+#include "platform/db/JetText.h"
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,52 @@ Figures layerMs(Connection &db, const QString &jetSql, Recordset::LockType lock,
     return runs[runs.size() / 2];
 }
 
+// A report's walk: every row of the query, first to last, every field read. Once: the walk
+// of a large report is long.
+double walkMs(Connection &db, const QString &jetSql, int *walked)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Recordset rs;
+    if (!rs.open(db, jetSql))
+        std::fprintf(stderr, "walk: %s\n", qPrintable(rs.errorText()));
+    *walked = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            (void)rs.value(c);
+        ++*walked;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// SQLite alone stepping through the same query.
+double rawWalkMs(const QString &file, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Text columns compare as the layer registers it.
+    sqlite3_create_collation_v2(
+        db, "JET", SQLITE_UTF8, nullptr,
+        [](void *, int aLen, const void *a, int bLen, const void *b) {
+            return platform::db::JetText::compareUtf8(static_cast<const char *>(a), aLen,
+                                                      static_cast<const char *>(b), bLen);
+        },
+        nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            (void)sqlite3_column_text(st, c);
+    sqlite3_finalize(st);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +235,14 @@ int main(int argc, char **argv)
     const Figures t = layerMs(db, table, Recordset::LockType::Optimistic, true);
     const Figures v = layerMs(db, view, Recordset::LockType::ReadOnly, false);
     const long after = residentKb();
+    // A report over the join: DISTINCT and an order no index gives.
+    const int reportRows = std::min(rows, 200000);
+    const QString report = QStringLiteral("SELECT DISTINCT ") + columns.mid(7) + joins
+                           + QStringLiteral(" WHERE AccessDatas.[Kayit No] <= %1 ORDER BY Users.Adi, AccessDatas.Tarih")
+                                 .arg(reportRows);
+    int walked = 0;
+    const double w = walkMs(db, report, &walked);
+    const double rw = rawWalkMs(file, report);
     const double rt = rawMs(file, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), rawTable);
     const double rv = rawMs(file, QStringLiteral("SELECT COUNT(*) ") + joins, rawView);
 
@@ -198,6 +253,9 @@ int main(int argc, char **argv)
                 t.openMs, t.screenMs, t.countMs, t.appendMs, t.total(), rt, t.total() / rt);
     std::printf("%-34s %8.2f %8.2f %8.2f %8s %9.2f %9.2f %7.2f\n", "AccessDatas view (read-only)", v.openMs,
                 v.screenMs, v.countMs, "-", v.total(), rv, v.total() / rv);
+    std::printf("report walk, DISTINCT ... ORDER BY over the join: %d rows, %.0f ms, %.2f us a row (SQLite "
+                "alone %.0f ms, %.2f us a row)\n",
+                walked, w, walked ? w * 1000 / walked : 0.0, rw, walked ? rw * 1000 / walked : 0.0);
     std::printf("resident memory: %ld kB before the recordsets, %ld kB after\n", before, after);
     return 0;
 }

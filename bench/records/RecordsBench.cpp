@@ -4,6 +4,7 @@
 // run: the bare stream, SQLite's batched insert of the same rows and the same lines appended
 // to four open files. Also the time ratio of 200,000 to 100,000 records.
 
+#include "bench/support/BenchSupport.h"
 #include "platform/db/Connection.h"
 #include "reader/link/AccessRecordFiles.h"
 #include "reader/link/JobLoop.h"
@@ -33,20 +34,8 @@ namespace {
 constexpr int Users = 60000;
 constexpr int OldRows = 1000000;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
-}
+using bench::exec;
+using bench::msSince;
 
 // The shipped schema (one statement a line), then the users and the old access rows.
 bool makeDatabase(const QString &path)

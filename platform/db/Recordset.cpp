@@ -156,6 +156,9 @@ struct Recordset::Private {
     // in a temporary table, made once, instead of running the query again for every page.
     QString snapshot;
     bool snapshotFailed = false;
+    bool snapshotWritten = false;  // rows of the copy were updated or deleted here since
+    QSet<qint64> snapshotDeleted; // rowids of the rows of the copy deleted here
+    qint64 lastFetchStart = -1;
     qint64 lastFetchEnd = -1;
     long long lastFetchSteps = 0;
 
@@ -204,7 +207,7 @@ struct Recordset::Private {
             return {};
         // By position: the field as the recordset names it, even where a join has two
         // columns of that name.
-        QString terms = SqlTokenizer::quoteName(sortField);
+        QString terms = QString::number(column + (withRowid ? 2 : 1));
         if (sortOrder == Qt::DescendingOrder)
             terms += QStringLiteral(" DESC");
         const QString own = query.orderTerms();
@@ -267,7 +270,9 @@ struct Recordset::Private {
     {
         // A page right after the last one, of a query whose last page cost many steps (a
         // sort of the whole result, or a long offset): the walk goes on in a copy.
-        const bool sequential = offset == lastFetchEnd;
+        // (Rows written here since shift the offset back.)
+        const bool sequential = offset > lastFetchStart && offset <= lastFetchEnd;
+        lastFetchStart = offset;
         lastFetchEnd = offset + limit;
         if (snapshot.isEmpty() && !snapshotFailed && sequential && lastFetchSteps >= SnapshotSteps)
             makeSnapshot();
@@ -307,6 +312,8 @@ struct Recordset::Private {
             return;
         }
         snapshot = name;
+        snapshotWritten = false;
+        snapshotDeleted.clear();
         SqliteStatement copy(*session, QStringLiteral("INSERT INTO temp.%1 ").arg(name)
                                            + rowsSql(-1, 0, hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
@@ -320,18 +327,34 @@ struct Recordset::Private {
 
     bool fetchSnapshot(qint64 offset, qint64 limit, QList<CachedRow> *out)
     {
-        SqliteStatement st(*session,
-                           QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(snapshot));
-        if (!st.isValid() || !st.bind({offset, limit}))
-            return false;
-        while (st.next())
-            out->append(readCurrent(st));
-        return st.errorNumber() == Error::None;
+        if (!snapshotWritten) {
+            SqliteStatement st(*session, QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                                             .arg(snapshot));
+            if (!st.isValid() || !st.bind({offset, limit}))
+                return false;
+            while (st.next())
+                out->append(readCurrent(st));
+            return st.errorNumber() == Error::None;
+        }
+        // The rows written here since the copy are left out as a query leaves them out (the
+        // first column of the copy is the rowid: only such recordsets write).
+        QSet<qint64> left = rows.hiddenRows();
+        left.unite(snapshotDeleted);
+        SqliteStatement st(*session, QStringLiteral("SELECT * FROM temp.%1 WHERE NOT jet_hidden(c0) ORDER BY rowid "
+                                                    "LIMIT ? OFFSET ?")
+                                         .arg(snapshot));
+        session->setHiddenRows(&left);
+        if (st.isValid() && st.bind({limit, offset}))
+            while (st.next())
+                out->append(readCurrent(st));
+        session->setHiddenRows(nullptr);
+        return st.isValid() && st.errorNumber() == Error::None;
     }
 
-    // The copy no longer matches the rows once this recordset wrote one.
     void dropSnapshot()
     {
+        snapshotWritten = false;
+        snapshotDeleted.clear();
         if (snapshot.isEmpty())
             return;
         if (session && session->isOpen()) {
@@ -372,6 +395,7 @@ struct Recordset::Private {
     {
         dropSnapshot();
         snapshotFailed = false;
+        lastFetchStart = -1;
         lastFetchEnd = -1;
         lastFetchSteps = 0;
         rows.reset([this](qint64 offset, qint64 limit, QList<CachedRow> *out) { return fetch(offset, limit, out); },
@@ -460,7 +484,7 @@ struct Recordset::Private {
                 return fail(Error::RowNotFound, QStringLiteral("Row cannot be located for updating"));
             CachedRow written = edit.row;
             readRow(written.rowid, &written);
-            dropSnapshot();
+            snapshotWritten = true;
             rows.replace(p, written);
         } else {
             const QString sql = names.isEmpty()
@@ -476,7 +500,6 @@ struct Recordset::Private {
             written.read = true;
             // Read back: the counter and the defaults of the columns not set.
             readRow(written.rowid, &written);
-            dropSnapshot();
             rows.append(written);
         }
         edit = Edit();
@@ -888,7 +911,8 @@ bool Recordset::deleteCurrent()
         return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for deleting"));
     const int p = d->position;
     emit aboutToRemoveRow(p);
-    d->dropSnapshot();
+    d->snapshotWritten = true;
+    d->snapshotDeleted.insert(row.rowid);
     d->rows.remove(p);
     d->where = Private::Where::OnDeletedRow;
     emit rowRemoved(p);
@@ -956,22 +980,23 @@ bool Recordset::setSort(const QString &field, Qt::SortOrder order)
     {
         // A sort the database refuses leaves the rows as they were.
         SqliteStatement st(*d->session, d->rowsSql(0, 0, QString()));
-        if (false) {
+        if (!st.isValid()) {
             d->sortField = previousField;
             d->sortOrder = previousOrder;
             return d->fail(st);
         }
     }
+    const RowCache previousRows = d->rows;
+    const Private::Where previousWhere = d->where;
+    const int previousPosition = d->position;
     emit aboutToReset();
     d->load();
-    if (d->rows.takeFailure() && false) {
-        const int number = d->errorNumber;
-        const QString text = d->errorText;
+    if (d->rows.takeFailure()) {
         d->sortField = previousField;
         d->sortOrder = previousOrder;
-        d->load();
-        d->rows.takeFailure();
-        d->fail(number, text);
+        d->rows = previousRows;
+        d->where = previousWhere;
+        d->position = previousPosition;
         emit reset();
         emit moveComplete();
         return false;

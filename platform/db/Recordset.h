@@ -14,7 +14,9 @@ class Connection;
 
 // The rows of a Jet SELECT on a Connection, the stand-in for an ADO recordset with a
 // client-side cursor. Rows are fetched when first visited, so a view over a million access
-// records opens, shows its first rows, counts and appends without reading the table whole.
+// records opens, shows its first rows, counts and appends without reading the table whole. A
+// walk on through a query that costs much to run again (a sort or DISTINCT over many rows, a
+// long offset) reads its rows from a copy made once in a temporary table.
 //
 // The current row moves with moveFirst/moveNext/..., setAbsolutePosition and find; bof() and
 // eof() tell when there is none. Fields are read and set by name (letter case ignored) or
@@ -98,8 +100,10 @@ public:
     // doubled); =, <>, <, >, <=, >= compare as Jet does. No such row: EOF. A criterion that
     // cannot be read sets an error and keeps the current row.
     bool find(const QString &criterion, FindStart start = FindStart::CurrentRow);
-    // Orders the rows by one field (query order after it); an empty name restores the
-    // query's order. The first row becomes current.
+    // Orders the rows by one field (query order after it), the field as this recordset names
+    // it even where a join has two columns of that name; an empty name restores the query's
+    // order. The first row becomes current. A sort that fails keeps the rows, their order and
+    // the current row.
     bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortField() const;
 

@@ -64,7 +64,20 @@ QString checkedColumn(const QString &message, const QString &prefix)
     return at < 0 ? QString() : message.mid(at + prefix.size());
 }
 
+// Another program (the collector) may be writing a row at this moment.
+int g_busyTimeoutMs = 2000;
+
 } // namespace
+
+int Session::busyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
+void Session::setBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
 
 Session::~Session()
 {
@@ -97,8 +110,7 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
-    // Another program (the collector) may be writing a row at this moment.
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
     const int utf8 = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation_v2(m_db, "JET", SQLITE_UTF8, nullptr, compareJet, nullptr);
     sqlite3_create_function_v2(m_db, "like", 2, utf8, nullptr, likeJet, nullptr,

@@ -31,6 +31,10 @@ public:
     // The error number and text of the last failed call on this database.
     void lastError(int *number, QString *text) const;
 
+    // How long a statement waits for another program's lock, for databases opened from now on.
+    static int busyTimeoutMs();
+    static void setBusyTimeoutMs(int ms);
+
 private:
     sqlite3 *m_db = nullptr;
     const QSet<qint64> *m_hidden = nullptr;

@@ -6,6 +6,7 @@
 #include "admin/login/PasswordHash.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -369,8 +370,16 @@ TEST_F(MainStartupTest, GroupZeroIsRestoredOnlyWhenNoRowHasIt)
     EXPECT_EQ(count(QStringLiteral("Groups")), 3);
 }
 
+// A lock held by the test itself never goes away: the statements give up at once.
+struct ShortBusyTimeout {
+    ShortBusyTimeout() { platform::db::Session::setBusyTimeoutMs(10); }
+    ~ShortBusyTimeout() { platform::db::Session::setBusyTimeoutMs(kDefault); }
+    const int kDefault = platform::db::Session::busyTimeoutMs();
+};
+
 TEST_F(MainStartupTest, ALockedGroupsTableGetsNoGroupZeroAndNoColumn)
 {
+    ShortBusyTimeout shortBusy;
     run(MainStartup::groupsCreateStatement());
     run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
     const QString before = appdb::dump(dbPath());
@@ -445,6 +454,7 @@ TEST_F(MainStartupTest, UsersWithNullsAreNotTouched)
 
 TEST_F(MainStartupTest, ALockedUsersTableIsNeitherAlteredNorUpdated)
 {
+    ShortBusyTimeout shortBusy;
     addUser(1, 100, QStringLiteral("Ali"));
     addUser(2, 200, QStringLiteral("Veli"));
     const QString before = appdb::dump(dbPath());

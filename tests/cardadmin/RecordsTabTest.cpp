@@ -3,7 +3,6 @@
 
 #include "admin/devices/SettingsPage.h"
 #include "admin/login/LoginTable.h"
-#include "admin/login/PasswordHash.h"
 #include "admin/login/frmPassword.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
@@ -12,8 +11,10 @@
 #include "reader/link/ReaderLink.h"
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
+#include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 
@@ -37,16 +38,10 @@ class RecordsTab : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
         ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
-        settings.sync();
-        PasswordHash::setIterations(1000);
+        appdb::startWithCleanSettings(settingsDir.path(), QStringLiteral("CardAdminTests"),
+                                      AdminPassword);
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
         ASSERT_TRUE(fake.listen());
@@ -76,6 +71,9 @@ protected:
     QTemporaryDir settingsDir;
     testsupport::TempFolder folder;
     testsupport::ScriptedPrompt prompt;
+    // The end of the record stream is a silence: waited in simulated time.
+    testsupport::TestClock clock;
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
     testsupport::FakeReader fake;
     std::unique_ptr<ProgramStart> start;
     frmMain *window = nullptr;

@@ -10,7 +10,6 @@
 #include "suite/Language.h"
 #include "admin/login/LoginTable.h"
 #include "suite/ProgConfig.h"
-#include "admin/login/PasswordHash.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "admin/login/frmPassword.h"
@@ -21,6 +20,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/fake/FakeReader.h"
@@ -101,16 +101,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
-        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), UserPassword);
-        settings.sync();
-        PasswordHash::setIterations(1000);
+        appdb::startWithCleanSettings(settingsDir.path(), QStringLiteral("CardAdminTests"),
+                                      AdminPassword, UserPassword);
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
     }
@@ -458,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
     Operators, OperatorRights,
     ::testing::Values(RightsCase{"Administrator", "admin", AdminPassword, true},
                       RightsCase{"ViewOnlySlot", "Kullanıcı1", UserPassword, false}),
-    [](const ::testing::TestParamInfo<RightsCase> &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(MainWindowRun, TabShowsItsFrameAndTakesTheListedReader)
 {
@@ -545,6 +537,7 @@ protected:
     void SetUp() override
     {
         MainWindowRun::SetUp();
+        scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
         ASSERT_TRUE(fake.listen());
         window = runAsAdmin();
         ASSERT_NE(window, nullptr);
@@ -556,6 +549,9 @@ protected:
         window->settingsPage()->ShowDeviceSettings(1);
     }
 
+    // Time-outs (a silent reader) cost no real time.
+    testsupport::TestClock clock;
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
     testsupport::FakeReader fake;
     frmMain *window = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/fake/FakeOfflineStream.h"
@@ -235,7 +236,7 @@ struct OutcomeCase {
     int fileLines;
 };
 
-void PrintTo(const OutcomeCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class ReaderOutcome : public CollectorRun, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -302,6 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"SerialPortMissing",
                     [](FakeReader &, CollectorFolder &folder) { folder.serialReader(4, 9); },
                     {Connecting, "Haberleşme Portu Açılamadı"}, {}, 0, 2, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace

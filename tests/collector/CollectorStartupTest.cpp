@@ -7,6 +7,7 @@
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 
@@ -108,7 +109,7 @@ struct ConfigCase {
     bool lastActive;
 };
 
-void PrintTo(const ConfigCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class ConfigFile : public CollectorStartup, public ::testing::WithParamInterface<ConfigCase> {};
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ConfigFile,
                                            ConfigCase{"Longer", Devices::FileSize + 100, true},
                                            ConfigCase{"ShortInRecord200", 159 * 199 + 10, false},
                                            ConfigCase{"Missing", -1, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct LanguageCase {
     const char *name;
@@ -148,8 +149,6 @@ struct LanguageCase {
     const char *header;
     const char *yes;
 };
-
-void PrintTo(const LanguageCase &c, std::ostream *os) { *os << c.name; }
 
 class LanguageSetting : public CollectorStartup,
                         public ::testing::WithParamInterface<LanguageCase> {};
@@ -174,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LanguageSetting,
                                            LanguageCase{"English", true, 1, "Device ID", "Yes"},
                                            LanguageCase{"BeyondTen", true, 11, "Cihaz ID", "Evet"},
                                            LanguageCase{"Negative", true, -3, "Cihaz ID", "Evet"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(CollectorStartup, MissingLanguageDatabaseEndsInTurkish)
 {

@@ -1,6 +1,7 @@
 // The shipped language database: every row in every language, a row for every text the sources
 // look up, and the build step that merges the language files.
 #include "tests/data/LanguageDb.h"
+#include "tests/support/CaseName.h"
 
 #include "reader/link/ReaderCommands.h"
 #include "platform/db/Connection.h"
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"ADefinitionHasNoText",
                  "QString frmMain::T(const QString &text) const { return m_language.Translate(text); }",
                  {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // Every text in the program's sources that goes to the lookup, with the files it stands in.
 QMap<QString, QStringList> sourceTexts()
@@ -399,6 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadMergeCase{"MissingCell", "Turkce\tRussian\tArabic\nKaydet\tСохранить\n", "2 cells, 3 expected"},
         BadMergeCase{"NoKeyColumn", "English\tRussian\nSave\tСохранить\n", "needs Turkce"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace

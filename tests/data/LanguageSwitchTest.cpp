@@ -6,7 +6,6 @@
 #include "admin/devices/SettingsPage.h"
 #include "admin/login/LoginState.h"
 #include "admin/login/LoginTable.h"
-#include "admin/login/PasswordHash.h"
 #include "admin/login/frmPassword.h"
 #include "admin/login/frmSetPassword.h"
 #include "admin/personnel/LookupTableForm.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/FormTranslation.h"
 #include "suite/Language.h"
 #include "suite/ProgConfig.h"
+#include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -114,16 +114,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        QCoreApplication::setOrganizationName(QStringLiteral("CardAdminLanguageTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
-        QSettings settings;
-        settings.clear();
-        settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), AdminPassword);
-        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), 7);
-        settings.sync();
-        PasswordHash::setIterations(1000);
+        appdb::startWithCleanSettings(settingsDir.path(), QStringLiteral("CardAdminLanguageTests"),
+                                      AdminPassword, 7);
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
         ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
         ASSERT_TRUE(shipped.open());

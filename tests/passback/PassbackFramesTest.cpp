@@ -1,6 +1,7 @@
 // The set-clock frame from a clock reading and the anti-passback record from the boxes.
 
 #include "passback/PassbackFrames.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct PadCase {
     const char *expected;
 };
 
-void PrintTo(const PadCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class ZeroPaddedLong : public ::testing::TestWithParam<PadCase> {};
 
@@ -34,15 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PadCase{"Zero", 0, 1, "0"},
                       PadCase{"Beyond16Bits", 2000000, 6, "200000"},
                       PadCase{"LowestValue", -2147483647 - 1, 11, "-2147483648"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct ClockCase {
     const char *name;
     QDateTime at;
     const char *expected;
 };
-
-void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 
 class ClockFrame : public ::testing::TestWithParam<ClockCase> {};
 
@@ -67,15 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"YearTwoThousand", at(2000, 2, 29, 12, 30, 5), "%DR00029020012300502**\r"},
         ClockCase{"MillisecondsDropped", QDateTime(QDate(2026, 6, 1), QTime(8, 7, 6, 999)),
                   "%DR00001062608070601**\r"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct MessageCase {
     const char *name;
     PassbackBoxes boxes;
     const char *expected;
 };
-
-void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
 
 PassbackBoxes shortForm(PassbackBoxes b)
 {
@@ -140,6 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "%APB0000000001000001001100001000010001100012000130001400015000160001700018**\r"},
         MessageCase{"BeyondRangeHeld", shortForm(with([](PassbackBoxes &b) { b.id = "70000"; })),
                     "%APB0000000013276" "1**\r"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace

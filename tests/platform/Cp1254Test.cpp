@@ -1,4 +1,5 @@
 #include "platform/text/Cp1254.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cp1254Case{"turkishLower", QStringLiteral("şükrü ığöç"),
                    QByteArray("\xFE\xFCkr\xFC \xFD\xF0\xF6\xE7")},
         Cp1254Case{"euroAndQuotes", QStringLiteral("€‚…"), QByteArray("\x80\x82\x85")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(Cp1254, OneByteEachSoFieldsKeepTheirPlace)
 {

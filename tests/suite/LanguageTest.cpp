@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"TurkishGivesTheStoredWording", 0, QStringLiteral("kaydet  "), QStringLiteral("Kaydet")},
         TranslateCase{"Index12IsTurkish", 12, QStringLiteral("KAYDET"), QStringLiteral("Kaydet")},
         TranslateCase{"NegativeIndexIsTurkish", -1, QStringLiteral("Kaydet"), QStringLiteral("Kaydet")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(LanguageTest, TranslateToTurkishSearchesTheColumnOfTheCurrentLanguage)
 {
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageStartUp,
                                            StartUpCase{"Above50IsTurkish", 51, 0},
                                            StartUpCase{"Fifty", 50, 50},
                                            StartUpCase{"TwelveStays", 12, 12}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(LanguageStartUpFailure, NoDatabaseFailsWithTheMessageAndWritesNoFile)
 {

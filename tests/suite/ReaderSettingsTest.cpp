@@ -1,6 +1,7 @@
 #include "suite/Devices.h"
 #include "suite/ReaderSettings.h"
 #include "platform/text/Cp1254.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ struct ReadCase {
     QString expected;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 // Before the read the page shows a ticked keypad box and menu password 4321.
 const ReadCase readCases[] = {
@@ -105,18 +103,13 @@ TEST_P(SettingsReplyRead, FieldFollowsItsReadRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SettingsReplyRead, ::testing::ValuesIn(readCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct MalformedCase {
     const char *name;
     QString reply;
     ReplyExtent extent;
 };
-
-void PrintTo(const MalformedCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 QString replaced(int position, const QString &text)
 {
@@ -144,7 +137,7 @@ TEST_P(MalformedReply, IsNoSettingsBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MalformedReply, ::testing::ValuesIn(malformedCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 // Position p of the layout (the device number takes 1-3) is index p - 4 of the block.
 QByteArray at(const QByteArray &block, int position, int width)
@@ -230,11 +223,6 @@ struct CheckCase {
     QString message;
 };
 
-void PrintTo(const CheckCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 ReaderSettings sendablePage()
 {
     ReaderSettings p;
@@ -286,7 +274,7 @@ TEST_P(SendCheckRow, RefusesTheFieldWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SendCheckRow, ::testing::ValuesIn(checkCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(SendCheck, PageGoesOutAsTheBlockOfItsValues)
 {

@@ -4,6 +4,7 @@
 #include "suite/UserLookup.h"
 
 #include "tests/suite/AccessRecordDbFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <QStringList>
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupRow{"ZeroFindsBlankCode", 0, 70},
                       LookupRow{"NoMatch", 999999, 0},
                       LookupRow{"NegativeNoMatch", -2, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(AccessRecordDb, EmptyUsersGivesZero)
 {

@@ -5,6 +5,7 @@
 #include "admin/login/PasswordHash.h"
 #include "platform/db/Connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -23,6 +24,20 @@ void isolateSettings(const QString &dir)
     PasswordHash::setIterations(1000);
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+}
+
+void startWithCleanSettings(const QString &dir, const QString &organization, qint32 adminPassword,
+                            std::optional<qint32> userPassword)
+{
+    isolateSettings(dir);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(QStringLiteral("CardAdmin"));
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("Settings/DefaultAdminPassword"), adminPassword);
+    if (userPassword)
+        settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), *userPassword);
+    settings.sync();
 }
 
 bool runSqlFile(platform::db::Connection &db, const QString &relativePath)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace platform::db {
@@ -18,6 +20,11 @@ namespace appdb {
 
 // Keeps the settings store of a test in dir and makes password hashes quick to compute.
 void isolateSettings(const QString &dir);
+
+// isolateSettings for a window test run as organization's CardAdmin: the store starts empty but
+// for the default administrator password and, when given, the default user password.
+void startWithCleanSettings(const QString &dir, const QString &organization, qint32 adminPassword,
+                            std::optional<qint32> userPassword = std::nullopt);
 
 // Runs the statements of an SQL file of data/ (one statement a line, ";" at its end).
 bool runSqlFile(platform::db::Connection &db, const QString &relativePath);

@@ -1,4 +1,5 @@
 #include "admin/devices/BellSlotFields.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct ReplyCase {
     QTime time; // invalid: no time of day
 };
 
-void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class ParseReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -50,7 +51,7 @@ const ReplyCase ReplyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, ParseReplyTest, ::testing::ValuesIn(ReplyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(BellSlotFields, ColumnNamesCarryTheSlotWithoutLeadingZeros)
 {

@@ -8,6 +8,7 @@
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -316,10 +317,7 @@ struct ReceiveCase {
     bool focusOnOldId;
 };
 
-void PrintTo(const ReceiveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 const ReceiveCase receiveCases[] = {
     {"NumberAbove255", QStringLiteral("256"), {},
@@ -376,7 +374,7 @@ TEST_P(Receive, FailureShowsItsMessageAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Receive, ::testing::ValuesIn(receiveCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 // Sending settings: the checks.
 
@@ -386,11 +384,6 @@ struct CheckCase {
     QString message;
     std::function<QWidget *(SettingsPage &)> focus; // nullptr: the focus stays
 };
-
-void PrintTo(const CheckCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const QString sameCardMessage = QStringLiteral(
     "Lütfen geçerli bir peşpeşe aynı kartı okuma engeli süresi giriniz, ( 0-99 arası dakika, 0: "
@@ -468,7 +461,7 @@ TEST_P(SendCheck, RefusedFieldShowsItsMessageFocusesItAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SendCheck, ::testing::ValuesIn(checkCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 // Sending settings: the request and its outcome.
 
@@ -597,11 +590,6 @@ struct OutcomeCase {
     int settingsSends;
 };
 
-void PrintTo(const OutcomeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const OutcomeCase outcomeCases[] = {
     {"Refused",
      [](SettingsPage &, FakeReader &f) { f.setFault("DS", FakeFault::wrongLetters("DX")); },
@@ -641,7 +629,7 @@ TEST_P(SendOutcome, FailureIsReportedAndTheLinkStaysOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SendOutcome, ::testing::ValuesIn(outcomeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(SettingsOps, SendWithoutFullRightsDoesNothing)
 {

@@ -1,4 +1,5 @@
 #include "suite/NumericText.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"leadingPoint", QStringLiteral(".5"), 0.5, 0.5},
                       TextCase{"secondPointStops", QStringLiteral("1.2.3"), 1.2, std::nullopt},
                       TextCase{"signOnly", QStringLiteral("-"), 0, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(NumberTextRounding, HalvesGoToTheEvenNeighbour)
 {

@@ -39,7 +39,9 @@ std::function<bool()> ReaderPageFixture::connectStep()
         if (connectFails)
             return false;
         link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
-        spin(20); // the fake accepts the connection
+        // The fake accepts the connection.
+        clock.waitFor([this] { return fake.connectionCount() > 0 || !link->isSocketConnected(); },
+                      1000);
         link->setPortState(link->isSocketConnected() ? 1 : 2);
         return link->PortState() == 1;
     };

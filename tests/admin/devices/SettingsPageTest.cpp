@@ -5,6 +5,7 @@
 #include "reader/link/ReaderLink.h"
 #include "tests/reader/link/FixedLinkSettings.h"
 #include "tests/reader/link/RecordingLinkView.h"
+#include "tests/support/CaseName.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -158,10 +159,7 @@ struct RoundTripCase {
     DeviceRec rec;
 };
 
-void PrintTo(const RoundTripCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 class RoundTripTest : public SettingsPageTest,
                       public ::testing::WithParamInterface<RoundTripCase> {};
@@ -185,7 +183,7 @@ TEST_P(RoundTripTest, ShownRecordSavesBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(Readers, RoundTripTest,
                          ::testing::Values(RoundTripCase{"busy", busyReader()},
                                            RoundTripCase{"quiet", quietReader()}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct ShowCase {
     const char *name;
@@ -193,11 +191,6 @@ struct ShowCase {
     std::function<void(DeviceRec &)> change;
     std::function<void(const SettingsPage &)> check;
 };
-
-void PrintTo(const ShowCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ShowTest : public SettingsPageTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -294,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(p.frComOption[0]->isHidden());
                      EXPECT_TRUE(p.frComOption[1]->isHidden());
                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(SettingsPageTest, ShowLeavesTheReaderNumberFieldsAlone)
 {
@@ -325,11 +318,6 @@ struct SaveCase {
     std::function<void(SettingsPage &)> edit;
     std::function<void(const DeviceRec &, const SettingsPage &)> check;
 };
-
-void PrintTo(const SaveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class SaveTest : public SettingsPageTest, public ::testing::WithParamInterface<SaveCase> {};
 
@@ -447,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(r.MIFAREReaderType, 0);
                      EXPECT_EQ(r.PortNumberIndex, 9);
                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(SettingsPageTest, SaveOutsideTheTableStillWritesTheFile)
 {

@@ -3,6 +3,7 @@
 #include "admin/devices/SingleCommands.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Cp1254.h"
+#include "tests/support/CaseName.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,7 @@ struct CommandCase {
     QString failure;
 };
 
-void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 QByteArray cp(const QString &text)
 {
@@ -164,8 +165,6 @@ struct TimeCase {
     QByteArray wireSeconds; // empty: refused
 };
 
-void PrintTo(const TimeCase &c, std::ostream *os) { *os << c.name; }
-
 class DisplayTimeTest : public SingleCommandsFixture,
                         public ::testing::WithParamInterface<TimeCase> {};
 
@@ -193,7 +192,7 @@ const TimeCase TimeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DisplayTimeTest, ::testing::ValuesIn(TimeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(SingleCommandsFixture, DisplayTextWithFrameCharactersIsRefusedBeforeAnything)
 {

@@ -8,6 +8,7 @@
 #include "admin/login/frmSetPassword.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"RoundedToTheNearestNumber", "Ali", "32.7", 1, 1, {}},
         LoginCase{"OtherUserTypeIsViewOnly", "Veli", "66", 1, 0, {}},
         LoginCase{"WrongNameRightPassword", "Nobody", "22", 0, 0, kInvalid}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(LoginTest, EveryPasswordIsAHashInTheTable)
 {
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdminChangeCase{"Changed", "05860", "1234", "01234", "Yönetici şifresi değiştirildi!", 1234},
         AdminChangeCase{"TooLargeToStore", "5860", "9999999999", "9999999999", "Şifre kaydedilemedi!",
                         5860}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct SlotChangeCase {
     const char *name;
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!"},
         SlotChangeCase{"MixedCaseAdminIsAName", "aDmin", "01", "55", "055", "5860", kChanged},
         SlotChangeCase{"AdministratorLeadingNumber", " Ayşe ", "1", "55", "55", "5860abc", kChanged}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(LoginTest, AccountWindowShowsSlotsAndRewritesOddUserTypes)
 {

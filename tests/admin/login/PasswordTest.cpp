@@ -1,5 +1,6 @@
 #include "suite/NumericText.h"
 #include "admin/login/PasswordHash.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"DigitsThenLetters", "12ab", false, std::nullopt, 12},
                       NumberCase{"EleventDigits", "12345678901", true, std::nullopt, 12345678901.0},
                       NumberCase{"Int32Max", "2147483647", true, 2147483647, 2147483647.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // The administrator box reads its number up to a blank; the settings page's reading skips it.
 TEST(PasswordNumberLeading, ABlankInsideEndsTheNumber)

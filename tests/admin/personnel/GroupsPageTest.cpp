@@ -4,6 +4,7 @@
 #include "admin/personnel/LookupList.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "tests/support/CaseName.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Yeni girilen gruplar için Geçiş Grup No 0'dan büyük bir sayı (1-255) olmalıdır!", Shipped, 0},
         SaveCase{"NumberTaken", "2", "1", "Bu grup no daha önce girişmiş. 1-255 arası farklı bir grup no seçiniz!",
                  Shipped, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(GroupsPageTest, SavedGroupRereadsTheUsersListsAndRefusedOneDoesNotStayInTheList)
 {
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NextNumber{"GapsIgnored", {2}, {7}, "8", ""},
                       NextNumber{"HighestTaken", {}, {255}, "x",
                                  "Son Grup No değeri 255'e ulaşmış, Kullanıcı ID değeri 255'i geçemez"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(GroupsPageTest, ViewOnlyOperatorCannotChangeGroups)
 {

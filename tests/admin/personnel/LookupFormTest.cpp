@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LookupFormPrompt,
                                            Prompts{"Companies", Table::Sirketler, "Delete this company?"},
                                            Prompts{"CardTypes", Table::KartTipleri,
                                                    "Bu kart tipini silmek istiyor musunuz?"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(LookupFormTest, SavedRowAppearsInTheUsersPageListAfterTheWindowCloses)
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CriterionCase{"UnknownColumn", "Sifre", QStringLiteral("1"), nullptr},
                       CriterionCase{"ColumnWithBracket", "Adi] = 1 OR [ID", QStringLiteral("1"), nullptr},
                       CriterionCase{"Blank", "Adi", QStringLiteral("   "), nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 class SearchDialogTest : public PersonnelFixture {
 protected:

@@ -6,6 +6,7 @@
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/db/Recordset.h"
 #include "reader/records/AccessLimitBlock.h"
+#include "tests/support/CaseName.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       e.TBarHInsert->actions().at(7)->trigger(); // "8"
                   },
                   "088000060012302215"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(TimeZoneEditorTest, SelectAllTicksExactlyTheMonthDays)
 {

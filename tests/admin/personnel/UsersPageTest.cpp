@@ -9,6 +9,7 @@
 #include "reader/link/ReaderLink.h"
 #include "tests/reader/link/FixedLinkSettings.h"
 #include "tests/reader/link/RecordingLinkView.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeReader.h"
 
 #include <QComboBox>
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, UsersPageRefusedId,
                                            RefusedId{"AboveMax", "60001", true},
                                            RefusedId{"Negative", "-4", true},
                                            RefusedId{"TrailingLetters", "12abc", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct Duplicate {
     const char *name;
@@ -213,7 +214,7 @@ TEST_P(UsersPageDuplicate, ChangedUserIsRefusedAndKeepsItsStoredValues)
 
 INSTANTIATE_TEST_SUITE_P(Keys, UsersPageDuplicate,
                          ::testing::Values(Duplicate{"SameId", "5", "12345"}, Duplicate{"SameCard", "11", "500"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(UsersPageTest, CancelDropsTheNewRowAndReturnsToTheUserShownBefore)
 {
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NextId{"OneBelowLimit", 59999, "60000", ""},
                       NextId{"AtLimit", 60000, "x",
                              "Son Kulanıcı ID'si 60000'e ulaşmış, Kullanıcı ID değeri 60000'i geçemez"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(UsersPageTest, ViewOnlyOperatorFindsChangesDisabledAndCannotSave)
 {
@@ -488,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, LastCardReply,
                                            CardReply{"FromTwoToThe31", "2147483648", "-2147483648"},
                                            CardReply{"Above32Bits", "9999999999", nullptr},
                                            CardReply{"NotDigits", "00001234AB", nullptr}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(LastCardTest, RefusedReplyShowsTheMessageAndAnsweringNoAsksNothingOfTheReader)
 {

@@ -32,7 +32,9 @@ void RecordsPageFixture::SetUp()
     window.ensureConnected = [this] {
         ++connectRuns;
         link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
-        QTest::qWait(20); // the fake accepts the connection
+        // The fake accepts the connection.
+        clock.waitFor([this] { return fake.connectionCount() > 0 || !link->isSocketConnected(); },
+                      1000);
         link->setPortState(link->isSocketConnected() ? 1 : 2);
         return link->PortState() == 1;
     };

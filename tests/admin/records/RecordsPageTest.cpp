@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ struct DownloadRow {
     const char *process;
 };
 
-void PrintTo(const DownloadRow &row, std::ostream *os) { *os << row.name; }
+using testsupport::PrintTo;
 
 class DownloadTest : public RecordsPageFixture, public ::testing::WithParamInterface<DownloadRow> {
 protected:
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Kayıt Bulunamadı... Cihaz No:  9"},
         DownloadRow{"IncompleteStoresNothing", true, Fault::StreamNoEnd, false, true, false,
                     "Offline Kayıtlar Alınamadı... Cihaz No:  9"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(RecordsPageFixture, DownloadNotConfirmed)
 {
@@ -210,8 +211,6 @@ struct CountRow {
     bool message;
 };
 
-void PrintTo(const CountRow &row, std::ostream *os) { *os << row.name; }
-
 class ReadCounterTest : public RecordsPageFixture, public ::testing::WithParamInterface<CountRow> {};
 
 TEST_P(ReadCounterTest, Shows)
@@ -235,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountRow{"Count40000", "$RC007040001**\r", "40000", false},
                       CountRow{"Silent", "", "", true},
                       CountRow{"NotANumber", "$RC007ABCDEF**\r", "", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // ---- The viewers ----
 
@@ -346,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedBackupRow{"FirstCancel", PromptAnswer::Cancel, PromptAnswer::Yes},
                       RefusedBackupRow{"SecondNo", PromptAnswer::Yes, PromptAnswer::No},
                       RefusedBackupRow{"SecondCancel", PromptAnswer::Yes, PromptAnswer::Cancel}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(BackupTest, WithoutYedekNothingIsDeleted)
 {
@@ -376,8 +375,6 @@ struct DeleteRow {
     bool deletes;
 };
 
-void PrintTo(const DeleteRow &row, std::ostream *os) { *os << row.name; }
-
 class DeleteAllTest : public BackupTest, public ::testing::WithParamInterface<DeleteRow> {};
 
 TEST_P(DeleteAllTest, AsksTwice)
@@ -401,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteRow{"YesNo", {PromptAnswer::Yes, PromptAnswer::No}, false},
                       DeleteRow{"No", {PromptAnswer::No}, false},
                       DeleteRow{"Cancel", {PromptAnswer::Cancel}, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace
 

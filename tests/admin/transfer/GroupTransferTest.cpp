@@ -1,6 +1,7 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QLineEdit>
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Grup No: 1 : Geçiş grubu gönderilemedi, Devam etmek istiyor musunuz?")},
         GroupRefusal{"Yes", PromptAnswer::Yes, 3,
                      QStringLiteral("Geçiş grupları tam gönderilemedi! Gönderilemeyen gruplar: 1")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(GroupTransferTest, AllReadersEraseAndSendToEachActiveReader)
 {

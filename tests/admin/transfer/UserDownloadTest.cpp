@@ -3,6 +3,7 @@
 
 #include "admin/transfer/UserDownload.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QLineEdit>
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Devam etmek istiyor musunuz?"),
                     {QStringLiteral("ID=1"), QStringLiteral("ID=3"), QStringLiteral("ID=9")},
                     QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınamayan kullanıcılar: 2"), QString()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct CountCase {
     const char *name;
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, UserCountText,
                                            CountCase{"Blank", "", 50, "50"},
                                            CountCase{"HalfToEven", "2.5", 2, "2.5"},
                                            CountCase{"Three", "3", 3, "3"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct SelectedCase {
     const char *name;
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("7 nolu personelin Kart ID'si listedeki diğer bir kullanıcı ile çakıştı, "
                                     "İşlem iptal edildi"),
                      QStringLiteral("Kart ID=700")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(UserDownloadTest, SelectedUserOfAnEmptyTableIsUserOne)
 {

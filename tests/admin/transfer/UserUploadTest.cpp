@@ -5,6 +5,7 @@
 #include "admin/transfer/UserUpload.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/Payloads.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"YesGoesOn", PromptAnswer::Yes, 3, 1,
                     QStringLiteral("Kullanıcı listesi tam gönderilemedi! Gönderilemeyen kullanıcılar: 3"),
                     QString()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(UserUploadTest, AllUsersCountRefusedSaysSoAndKeepsTheCountStep)
 {
@@ -425,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Kullanıcı No: 60000 : Kullanıcı cihazdan silindi")},
         DeleteCase{"NoAnswer", 3, true, "00003",
                    QStringLiteral("Kullanıcı No: 3 : Kullanıcı cihazdan silinemedi")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace
 } // namespace transfertest

@@ -1,5 +1,6 @@
 #include "platform/db/Error.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,10 +156,7 @@ struct FailingStatement {
     int error;
 };
 
-void PrintTo(const FailingStatement &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 class FailingStatementTest : public DbTest, public ::testing::WithParamInterface<FailingStatement> {};
 
@@ -193,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStatement{"UnclosedText", "UPDATE Users SET Adi = 'x", Error::SyntaxError},
         FailingStatement{"BadDate", "UPDATE Users SET Adi = #31.02.2014#", Error::SyntaxError},
         FailingStatement{"UnknownType", "CREATE TABLE T (a WIDGET)", Error::SyntaxError}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(ConnectionTest, BoundTextThatIsNoNumberIsRefusedByAnIntegerColumn)
 {
@@ -255,11 +253,6 @@ struct DialectCase {
     QVariantList ids;
 };
 
-void PrintTo(const DialectCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class DialectTest : public DbTest, public ::testing::WithParamInterface<DialectCase> {
 protected:
     void SetUp() override
@@ -309,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"TrueIsMinusOne", "WHERE True = -1 AND ID < 2", {1}},
         DialectCase{"DeleteSubquery",
                     "WHERE ID IN ( SELECT ID FROM Users Where [Kart ID] > 150 Order By ID )", {2, 3, 5}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(DialectTest, ViewWithNestedLeftJoinsListsEveryRecord)
 {

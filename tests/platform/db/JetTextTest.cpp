@@ -1,5 +1,6 @@
 #include "platform/db/JetDate.h"
 #include "platform/db/JetText.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ struct CompareCase {
     int sign;
 };
 
-void PrintTo(const CompareCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 class JetTextCompare : public ::testing::TestWithParam<CompareCase> {};
 
@@ -47,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"CedillaBeforeD", "Çz", "Da", -1},
                       CompareCase{"ShorterFirst", "Gün", "Güneş", -1},
                       CompareCase{"DigitsBeforeLetters", "9", "a", -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct LikeCase {
     const char *name;
@@ -55,11 +53,6 @@ struct LikeCase {
     const char *pattern;
     bool matches;
 };
-
-void PrintTo(const LikeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class JetTextLike : public ::testing::TestWithParam<LikeCase> {};
 
@@ -79,18 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"NegatedList", "b", "[!abc]", false}, LikeCase{"Range", "k", "[a-m]", true},
                       LikeCase{"LiteralStar", "5*3", "5[*]3", true}, LikeCase{"Backtracks", "aXbXc", "*X*c", true},
                       LikeCase{"WholeText", "abc", "b", false}, LikeCase{"TrailingBlanks", "abc  ", "abc", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 struct DateCase {
     const char *name;
     const char *text;
     QDateTime expected;
 };
-
-void PrintTo(const DateCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class JetDateParse : public ::testing::TestWithParam<DateCase> {};
 
@@ -116,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"NoSuchHour", "25:00", QDateTime()},
                       DateCase{"Words", "yarın", QDateTime()}, DateCase{"Empty", "  ", QDateTime()},
                       DateCase{"MixedSeparators", "15.03/2024", QDateTime()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(JetDateStorage, RoundTripsThroughIsoText)
 {

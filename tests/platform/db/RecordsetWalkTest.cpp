@@ -15,11 +15,16 @@ namespace {
 
 // How often the database evaluated walk_probe(): how many times a query ran over its rows.
 std::atomic<long long> probeCalls{0};
+// Set, walk_probe() fails the statement that evaluates it.
+std::atomic<bool> probeFails{false};
 
 void probe(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     ++probeCalls;
-    sqlite3_result_value(ctx, argv[0]);
+    if (probeFails)
+        sqlite3_result_error(ctx, "probe failed", -1);
+    else
+        sqlite3_result_value(ctx, argv[0]);
 }
 
 int registerProbe(sqlite3 *db, char **, const sqlite3_api_routines *)
@@ -42,8 +47,13 @@ protected:
         run(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Beta')"));
         run(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Alfa')"));
         probeCalls = 0;
+        probeFails = false;
     }
-    void TearDown() override { sqlite3_cancel_auto_extension(probeEntry); }
+    void TearDown() override
+    {
+        probeFails = false;
+        sqlite3_cancel_auto_extension(probeEntry);
+    }
 
     // Users 1..count: names falling and surnames rising with the number, companies 1 and 2 in turn.
     void fill(int count)
@@ -119,6 +129,28 @@ TEST_F(JoinTest, RefusedSortKeepsTheRowsInTheirOrder)
     EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
 }
 
+TEST_F(JoinTest, SortFailingWhileReadingKeepsTheRowsInTheirOrder)
+{
+    fill(3);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, joinSql(QStringLiteral("walk_probe(Users.ID) AS Numara"))));
+    ASSERT_TRUE(rs.setAbsolutePosition(3));
+    probeFails = true;
+    EXPECT_FALSE(rs.setSort(QStringLiteral("Adi")));
+    probeFails = false;
+    EXPECT_NE(rs.errorNumber(), Error::None);
+    EXPECT_TRUE(rs.errorText().contains(QStringLiteral("probe failed"))) << qPrintable(rs.errorText());
+    EXPECT_EQ(rs.sortField(), QString());
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    QList<int> ids;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        ids << rs.value(QStringLiteral("Numara")).toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
+    // Sorting works again once the query does.
+    ASSERT_TRUE(rs.setSort(QStringLiteral("Adi"))) << qPrintable(rs.errorText());
+    EXPECT_EQ(rs.value(QStringLiteral("Numara")).toInt(), 3);
+}
+
 struct WalkCase {
     const char *name;
     bool readOnly;
@@ -172,6 +204,52 @@ TEST_P(JoinWalkTest, WalksForwardRunningTheQueryAFewTimesOnly)
     ASSERT_TRUE(rs.setAbsolutePosition(WalkRows - 1));
     EXPECT_EQ(rs.value(QStringLiteral("Numara")).toInt(), sorted ? 2 : WalkRows - 1);
     EXPECT_LE(probeCalls.load(), 4LL * WalkRows);
+}
+
+// A walk that writes as it goes: its own changes stay in place, the other rows keep their order.
+TEST_F(JoinTest, WalkThatWritesKeepsItsChangesAndOrder)
+{
+    fill(WalkRows);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, QStringLiteral("SELECT walk_probe(ID) AS Numara, * FROM Users ORDER BY Soyadi"),
+                        Recordset::LockType::Optimistic));
+    ASSERT_TRUE(rs.isUpdatable());
+    probeCalls = 0;
+    int walked = 0;
+    int expected = 1;
+    bool inOrder = true;
+    while (!rs.eof()) {
+        inOrder = inOrder && rs.value(QStringLiteral("Numara")).toInt() == expected;
+        if (expected % 70 == 0) {
+            ASSERT_TRUE(rs.deleteCurrent()) << qPrintable(rs.errorText());
+        } else if (expected % 50 == 0) {
+            ASSERT_TRUE(rs.setValue(QStringLiteral("Soyadi"), QStringLiteral("A%1").arg(expected)));
+            ASSERT_TRUE(rs.update()) << qPrintable(rs.errorText());
+        }
+        ++expected;
+        ++walked;
+        rs.moveNext();
+    }
+    EXPECT_EQ(rs.errorNumber(), Error::None) << qPrintable(rs.errorText());
+    EXPECT_EQ(walked, WalkRows);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(rs.recordCount(), WalkRows - WalkRows / 70);
+    EXPECT_LE(probeCalls.load(), 4LL * WalkRows);
+    // Back over the rows: the updated ones in their old places with their new values.
+    QList<int> ids;
+    bool changesKept = true;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int n = rs.value(QStringLiteral("ID")).toInt();
+        ids << n;
+        if (n % 50 == 0 && n % 70 != 0)
+            changesKept = changesKept && rs.value(QStringLiteral("Soyadi")).toString() == QStringLiteral("A%1").arg(n);
+    }
+    EXPECT_TRUE(changesKept);
+    QList<int> expectedIds;
+    for (int n = 1; n <= WalkRows; ++n)
+        if (n % 70 != 0)
+            expectedIds << n;
+    EXPECT_EQ(ids, expectedIds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, JoinWalkTest,

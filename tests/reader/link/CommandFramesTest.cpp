@@ -4,6 +4,7 @@
 #include "CommandCall.h"
 
 #include "suite/ReaderSettings.h"
+#include "tests/support/CaseName.h"
 
 using namespace linktest;
 
@@ -86,7 +87,7 @@ const FrameCase kFrames[] = {
     {"ReadSettings", PAIR(ReadSettings, 1), "%US001**\r", {}},
 };
 
-void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class CommandFrames : public LinkFixture,
                       public ::testing::WithParamInterface<std::tuple<FrameCase, Via>> {};

@@ -7,6 +7,7 @@
 
 #include "reader/link/CommandRows.h"
 #include "platform/text/Cp1254.h"
+#include "tests/support/CaseName.h"
 
 using namespace linktest;
 using testsupport::FakeFault;
@@ -150,7 +151,7 @@ struct UnsafeCase {
     QString line2;
 };
 
-void PrintTo(const UnsafeCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class UnsafeDisplayText : public LinkFixture,
                           public ::testing::WithParamInterface<std::tuple<UnsafeCase, Via>> {};

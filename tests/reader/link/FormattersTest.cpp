@@ -1,4 +1,5 @@
 #include "reader/link/Formatters.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ struct FormatCase {
     const char *expected;
 };
 
-void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class FormatterEdges : public ::testing::TestWithParam<FormatCase> {};
 
@@ -61,7 +62,7 @@ const FormatCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, FormatterEdges, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(LongToUnsigned, NegativeValuesReadAsUnsigned)
 {

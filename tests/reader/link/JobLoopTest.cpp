@@ -1,4 +1,5 @@
 #include "reader/link/JobLoop.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"StopAsksNothing", {S::Done, S::Stop, S::Done}, {}, -1, O::Stopped, 2, {1}, 0},
         LoopCase{"CancelBetweenSteps", {S::Done, S::Done, S::Done}, {}, 2, O::Cancelled, 2, {}, 0},
         LoopCase{"NoSteps", {}, {}, -1, O::Completed, 0, {}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(JobLoop, FailedStepCountedAfterTheQuestionWhenAsked)
 {

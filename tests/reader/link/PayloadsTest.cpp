@@ -1,6 +1,7 @@
 // The payload fields of the command frames.
 
 #include "reader/link/Payloads.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct ClockCase {
     const char *tcp;
 };
 
-void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class ClockPayloads : public ::testing::TestWithParam<ClockCase> {};
 
@@ -32,15 +33,13 @@ const ClockCase kClocks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, ClockPayloads, ::testing::ValuesIn(kClocks),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 struct TextCase {
     const char *name;
     QString text;
     bool safe;
 };
-
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 
 class FrameText : public ::testing::TestWithParam<TextCase> {};
 
@@ -66,7 +65,7 @@ const TextCase kTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, FrameText, ::testing::ValuesIn(kTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST(LcdMessagePayload, TrimsFillsAndCutsEachLine)
 {

@@ -2,6 +2,7 @@
 // link, the TCP connection to the fake reader, and the socket's close and error handling.
 
 #include "LinkFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -18,7 +19,7 @@ struct LineCase {
     const char *settings;
 };
 
-void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class SerialLineSettings : public ::testing::TestWithParam<LineCase> {};
 
@@ -42,7 +43,7 @@ const LineCase kLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, SerialLineSettings, ::testing::ValuesIn(kLines),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 class Link : public LinkFixture {};
 

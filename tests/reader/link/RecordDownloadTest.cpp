@@ -7,6 +7,7 @@
 #include "reader/link/AccessRecordFiles.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/RecordDownload.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, false, false},
         SequenceRow{"EraseSilent", Via::Tcp, Fault::EraseSilent, true, Outcome::EraseFailed, true,
                     true, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 // The files stay open for the download: a file moved away meanwhile still gets the lines, and
 // after close() the next line opens the name anew.

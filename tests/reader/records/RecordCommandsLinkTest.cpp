@@ -3,6 +3,7 @@
 // names that must not reach a frame.
 
 #include "tests/reader/link/LinkFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "reader/link/ReaderCommands.h"
 #include "reader/records/ReaderRecordCommands.h"
@@ -205,7 +206,7 @@ struct FrameCase {
     QByteArray frame;
 };
 
-void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+using testsupport::PrintTo;
 
 class RecordFrames : public RecordLink,
                      public ::testing::WithParamInterface<std::tuple<FrameCase, Via>> {};
@@ -248,8 +249,6 @@ struct CountCase {
     qint32 count;
     int received;
 };
-
-void PrintTo(const CountCase &c, std::ostream *os) { *os << c.name; }
 
 class UserCountOnTheWire : public RecordLink,
                            public ::testing::WithParamInterface<std::tuple<CountCase, Via>> {};
@@ -316,8 +315,6 @@ struct ResultCase {
     Via via;
 };
 
-void PrintTo(const ResultCase &c, std::ostream *os) { *os << c.name; }
-
 std::vector<ResultCase> resultCases()
 {
     std::vector<ResultCase> cases;
@@ -373,6 +370,6 @@ TEST_P(RecordReplies, GiveTheCommandsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordReplies, ::testing::ValuesIn(resultCases()),
-                         [](const auto &info) { return info.param.name; });
+                         testsupport::caseName);
 
 } // namespace

@@ -88,7 +88,7 @@ std::vector<AckCase> ackCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, AckReply, ::testing::ValuesIn(ackCases()),
-                         [](const auto &info) { return info.param.name; });
+                         testsupport::caseName);
 
 // "UC" asked of reader 1 for user 42.
 const QByteArray kUserRecordTail = "00000000" "Ali    " " " "Veli   " "10" "001" + QByteArray(18, '0');

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"Empty", "", std::nullopt},
                       FieldCase{"Fraction", "12.5", std::nullopt},
                       FieldCase{"Exponent", "1e2", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST(CounterText, ThreeFieldsReadUpToTheirFirstNonDigit)
 {

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "suite/MainData.h"
 #include "tests/admin/records/reports/ReportDbFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_P(AccessReportRows, GivesExactlyItsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, AccessReportRows, ::testing::ValuesIn(accessCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(ReportDb, AccessReportColumnsInOrderWithLookupNames)
 {
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"NoSuchColumn_StatementOrder", "Sifre", {"20@05 00:00:00", "20@04 18:30:00"}},
         SortCase{"TextThatIsNoName_StatementOrder", "Adi]; DELETE FROM AccessDatas; --",
                  {"20@05 00:00:00", "20@04 18:30:00"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 TEST_F(ReportDb, ValuesTravelAsParametersNotAsText)
 {
@@ -310,7 +311,7 @@ TEST_P(PresenceReportRows, ListsExactlyTheseUsersOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, PresenceReportRows, ::testing::ValuesIn(presenceCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::caseName);
 
 TEST_F(ReportDb, PersonnelListEveryUserOnceById)
 {
@@ -382,6 +383,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"BackupFile", true, "<backup>", true, false},
                       ChoiceCase{"MissingFile", true, "/nonexistent/x.mdb", false, true},
                       ChoiceCase{"NotADatabase", true, "<broken>", false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::caseName);
 
 } // namespace
