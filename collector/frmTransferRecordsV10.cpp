@@ -2,6 +2,7 @@
 
 #include "collector/CollectionRun.h"
 #include "collector/TransferRecordsModule.h"
+#include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/ReaderLink.h"
@@ -114,6 +115,9 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
         platform::showMessage(m_language.openFailureMessage());
         return LoadResult::NoLanguage;
     }
+    // Message-box buttons and the reading direction follow the language, as in CardAdmin.
+    platform::ApplyInterfaceLanguage(m_language);
+    platform::ui::ApplyLayoutDirection(m_language);
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());
     if (!m_mainConnection.open(mainPath) || m_mainConnection.state() != 1) {
         platform::showMessage(m_language.Translate(QStringLiteral("Veritabanına bağlantı sağlanamadı"))
