@@ -111,12 +111,14 @@ void GroupsPage::buildControls()
         fields->addWidget(named(new QLabel(QString::fromUtf8(captions[i]), panel), QStringLiteral("lblGLabels"), i),
                           i, 0);
         txtGFields[i] = named(new QLineEdit(panel), QStringLiteral("txtGFields"), i);
-        fields->addWidget(txtGFields[i], i, 1);
+        // The name has the row to itself, wide enough to read.
+        fields->addWidget(txtGFields[i], i, 1, 1, hints[i] ? 1 : 3);
         if (hints[i])
             fields->addWidget(named(new QLabel(QString::fromUtf8(hints[i]), panel), QStringLiteral("lblGHints"), i),
                               i, 2);
     }
     txtGFields[1]->setMaxLength(200);
+    txtGFields[1]->setMinimumWidth(160);
     fields->setColumnStretch(1, 1);
     fields->addWidget(named(new QLabel(QStringLiteral("Sınırlama:"), panel), QStringLiteral("lblTimeZoneID")), 3, 0);
     cmbTimeZoneID = named(new QComboBox(panel), QStringLiteral("cmbTimeZoneID"));

@@ -48,6 +48,10 @@ ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qi
     }
     transport.purge();
 
+    // "%" + letters + three digits, then the payload.
+    bool numbered = false;
+    const int named = row.payloadNamesNewId ? frame.mid(6, 3).toInt(&numbered) : -1;
+    const qint16 newDevice = numbered ? qint16(named) : qint16(-1);
     const platform::Clock &clock = platform::Clock::instance();
     const qint64 deadline = clock.monotonicMs() + qint64(row.timeoutSeconds) * 1000;
     // A failed send is not reported: the wait runs into the deadline.
@@ -62,7 +66,8 @@ ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qi
             if (!text)
                 return unreadable(row, device);
             ExchangeOutcome outcome;
-            outcome.reply = ReplyFrame::locate(*text, row.location, row.letters, device);
+            outcome.reply =
+                ReplyFrame::locate(*text, row.location, row.letters, device, newDevice);
             if (outcome.reply) {
                 outcome.kind = ExchangeOutcome::Replied;
                 return outcome;

@@ -33,6 +33,15 @@ ExchangeRow exchange(const char *letters, DrainKind kind, const Params &p)
     return row;
 }
 
+// The rows of a command whose payload starts with the reader's new number.
+template <class R>
+CommandRows<R> renumbering(CommandRows<R> rows)
+{
+    rows.serial.exchange.payloadNamesNewId = true;
+    rows.tcp.exchange.payloadNamesNewId = true;
+    return rows;
+}
+
 template <class R>
 CommandRow<R> serialRow(const char *letters, const Params &p, R initial, R timedOut,
                         R (*test)(const ReplyFrame &))
@@ -102,10 +111,10 @@ const CommandRows<QString> ReadBellSlot = both(
     "ZR", {2, 20, Comparison::Strict, 1001, ExtraRead::None, ReplyLocation::DollarAndLetters},
     kEmpty, kTimeout, &WholeReplyIfAccepted);
 
-const CommandRows<int> SendSettings = {
+const CommandRows<int> SendSettings = renumbering(CommandRows<int>{
     serialRow("DS", {2, 11, Comparison::Strict, 2001, ExtraRead::PortCheck}, 0, 0,
               &DeviceAcknowledged),
-    tcpRow("DS", {2, 11, Comparison::Strict, 2001}, -1, 0, &DeviceAcknowledged)};
+    tcpRow("DS", {2, 11, Comparison::Strict, 2001}, -1, 0, &DeviceAcknowledged)});
 const CommandRows<int> ReadSettings = {
     serialRow("US", {1, 150, Comparison::Inclusive, 2001, ExtraRead::PortCheck}, 0, 0,
               &LettersOrRefused),

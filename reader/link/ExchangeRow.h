@@ -37,6 +37,9 @@ struct ExchangeRow {
     int awaitedBytes = 9;   // N: the wait ends once this many bytes wait
     Comparison comparison = Comparison::Strict;
     ReplyLocation location = ReplyLocation::FirstDollar;
+    // The payload starts with a new reader number (a renumbering): a reply echoing it is the
+    // addressed reader's too.
+    bool payloadNamesNewId = false;
 };
 
 // A row with its results: the value held from the start, the value a wait without a reply

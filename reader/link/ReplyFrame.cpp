@@ -19,11 +19,14 @@ bool isThreeDigits(const QByteArray &echo)
 } // namespace
 
 std::optional<ReplyFrame> ReplyFrame::locate(const QByteArray &text, ReplyLocation way,
-                                             const QByteArray &letters, qint16 device)
+                                             const QByteArray &letters, qint16 device,
+                                             qint16 newDevice)
 {
     ReplyFrame frame;
     frame.m_text = text;
     frame.m_addressedId = FormatDeviceId(device).toLatin1();
+    if (newDevice >= 0)
+        frame.m_newId = FormatDeviceId(newDevice).toLatin1();
     frame.m_requestLetters = letters;
 
     QByteArray marker;
@@ -44,7 +47,7 @@ std::optional<ReplyFrame> ReplyFrame::locate(const QByteArray &text, ReplyLocati
     // Another reader's reply is not taken: its echo is a number that is not ours.
     auto fromOtherReader = [&frame]() {
         const QByteArray echo = frame.echo();
-        return isThreeDigits(echo) && echo != frame.m_addressedId;
+        return isThreeDigits(echo) && !frame.echoIsAddressed();
     };
 
     bool anyCandidate = false;

@@ -37,9 +37,8 @@ int StatusAccepted(const ReplyFrame &reply)
 
 int DeviceAcknowledged(const ReplyFrame &reply)
 {
-    return reply.lettersMatch() && reply.echo() == reply.addressedId() && StatusAccepted(reply) == 1
-        ? 1
-        : -1;
+    // The letters decide, unless the reader says it refused ("E" after its number).
+    return reply.lettersMatch() && reply.echoIsAddressed() && reply.field(6, 1) != "E" ? 1 : -1;
 }
 
 int LogCountField(const ReplyFrame &reply)

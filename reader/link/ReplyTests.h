@@ -16,8 +16,8 @@ int LettersOrRefused(const ReplyFrame &reply);
 int LettersFound(const ReplyFrame &reply);
 // The status character after the device number is "O": 1, else -1.
 int StatusAccepted(const ReplyFrame &reply);
-// The reader's own acknowledgement, "$" + letters + this reader's number + "O": 1, else -1.
-// A refusal that echoes the number is no acknowledgement.
+// The reader's own answer, "$" + letters + its number (the old or, on a renumbering, the new
+// one): 1, else -1. A refusal ("E" after the number) is no acknowledgement.
 int DeviceAcknowledged(const ReplyFrame &reply);
 
 // "RC": the six-character count field minus one; -1 for other letters or a field that is

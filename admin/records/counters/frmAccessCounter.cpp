@@ -217,13 +217,6 @@ void frmAccessCounter::buildControls()
         QStringLiteral("Seçilen Kullanıcı Geçiş Sayaçlarını Sil (Seçilen Cihaz)"), twipsRect(90, 6255, 3930, 720));
     cmdDeleteAllAccessCounters = button(QStringLiteral("cmdDeleteAllAccessCounters"),
         QStringLiteral("Tüm Kullanıcıların Geçiş Sayaçlarını Sil (Seçilen Cihaz)"), twipsRect(4140, 6255, 3930, 720));
-    for (QPushButton *b : {cmdReadSingleAccessCounter, cmdWriteSingleAccessCounters,
-                           cmdWriteSingleAccessCountersUDP, cmdEraseSingleAccessCounters,
-                           cmdDeleteAllAccessCounters}) {
-        QFont font = b->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        b->setFont(font);
-    }
     lblStatus = label(QStringLiteral("lblStatus"), QString(), twipsRect(0, 7110, 8145, 375));
     lblStatus->setAutoFillBackground(true);
     lblStatus->setStyleSheet(QStringLiteral("background-color: white;"));
@@ -261,7 +254,32 @@ void frmAccessCounter::load()
     datUsersDisplayAC_MoveComplete();
     if (m_context.language)
         platform::ui::TranslateForm(*m_context.language, this);
+    fitCaptions();
     applyRights();
+}
+
+void frmAccessCounter::fitCaptions()
+{
+    // The designed places are narrow for these fonts: a long button caption takes two lines,
+    // broken at the blank nearest its middle, and the check box grows to its caption.
+    for (QPushButton *b : {cmdReadSingleAccessCounter, cmdWriteSingleAccessCounters,
+                           cmdWriteSingleAccessCountersUDP, cmdEraseSingleAccessCounters,
+                           cmdDeleteAllAccessCounters}) {
+        const QString caption = b->text().simplified();
+        if (b->fontMetrics().horizontalAdvance(caption) + 12 <= b->width()) {
+            b->setText(caption);
+            continue;
+        }
+        int cut = -1;
+        for (int i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == QLatin1Char(' ')
+                && (cut < 0 || qAbs(i - caption.size() / 2) < qAbs(cut - caption.size() / 2)))
+                cut = i;
+        }
+        if (cut > 0)
+            b->setText(caption.left(cut) + QLatin1Char('\n') + caption.mid(cut + 1));
+    }
+    chkKalan->resize(std::max(chkKalan->width(), chkKalan->sizeHint().width()), chkKalan->height());
 }
 
 void frmAccessCounter::applyRights()

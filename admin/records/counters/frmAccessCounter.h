@@ -132,6 +132,8 @@ private:
     void buildControls();
     void load();
     void datUsersDisplayAC_MoveComplete();
+    // Long captions wrapped into their designed places.
+    void fitCaptions();
     void runCounterCommand(CounterCommand command);
     // The three counter fields, or none after the validation message (focus on the field).
     std::optional<std::array<qint16, 3>> counterFields();

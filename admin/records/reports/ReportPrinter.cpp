@@ -7,7 +7,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QGuiApplication>
+#include <algorithm>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 
 #include <optional>
@@ -226,7 +230,12 @@ void ReportPrinter::preview(const PrintedReport &report, QWidget *parent)
     QPrintPreviewDialog dialog(&printer, parent);
     if (report.layout)
         dialog.setWindowTitle(report.layout->previewCaption);
-    dialog.resize(PreviewWidth / TwipsPerPixel, dialog.height());
+    // A page tall enough to read: most of the screen's height, the page fitted to the width.
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    dialog.resize(std::min(PreviewWidth / TwipsPerPixel, room.width()), room.height() * 9 / 10);
+    if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter *p) { ReportPrinter::render(report, *p); });
     dialog.exec();

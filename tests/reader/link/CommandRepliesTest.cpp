@@ -174,6 +174,15 @@ const ReplyCase kSettings[] = {
     {"DS_StrayBytes", onRow(rows::SendSettings.tcp), "\x7f$DS001OK**\r", "1"},
     {"DS_RefusalIsAFailure", onRow(rows::SendSettings.tcp), "$DS001EE**\r", "-1"},
     {"DS_OtherLetters", onRow(rows::SendSettings.serial), "$US001OK**\r", "-1"},
+    // Only a refusal after the number fails; the letters decide otherwise.
+    {"DS_NumberAndMoreAfterTheEcho", onRow(rows::SendSettings.tcp), "$DS001001O**\r", "1"},
+    // A reader taking on a new number may answer with it.
+    {"DS_RenumberedReaderAnswersWithItsNewNumber", onRow(rows::SendSettings.tcp, 9, "003"),
+     "$DS003OK**\r", "1"},
+    {"DS_RenumberedReaderRefusesWithItsNewNumber", onRow(rows::SendSettings.serial, 9, "003"),
+     "$DS003EE**\r", "-1"},
+    {"DS_AThirdReadersAnswerIsNotTaken", onRow(rows::SendSettings.tcp, 9, "003"),
+     "$DS004OK**\r", "0"},
     {"DS_ShortReplySerial", onRow(rows::SendSettings.serial), "$DS001O**\r", "0"},
     {"DS_ShortReplyTcp", onRow(rows::SendSettings.tcp), "$DS001O**\r", "0"},
     {"DS_SilenceSerial", onRow(rows::SendSettings.serial), {}, "0"},
