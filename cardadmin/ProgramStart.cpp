@@ -53,6 +53,9 @@ void ProgramStart::splashFinished()
         m_main->setLoginHook(m_loginHook);
     connect(m_main, &frmMain::ended, this, [this] { emit ended(0); });
 
+    // The splash is gone before the main window's load shows the login.
+    if (m_splash)
+        m_splash->hide();
     m_loadResult = m_main->Form_Load();
     switch (*m_loadResult) {
     case frmMain::LoadResult::Loaded:

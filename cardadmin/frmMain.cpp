@@ -680,6 +680,8 @@ void frmMain::SetUpLinkControls()
 {
     lblPCRTC->clear();
     lblDeviceRTC->clear();
+    // The indicator starts as the closed link shows it, colour included.
+    m_settingsPage->showPortState(m_link->PortState());
     lblRecordCounter->clear();
     m_link->createSocket();
     TransferCancelFlag = 0;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPalette>
 #include <QTableWidget>
 
 namespace {
@@ -58,6 +59,12 @@ DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator t
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The current row is the marked reader: it shows the marking's colour, not the system's
+    // selection colour.
+    QPalette palette = m_table->palette();
+    palette.setColor(QPalette::Highlight, Marked);
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+    m_table->setPalette(palette);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
