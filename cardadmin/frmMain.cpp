@@ -27,6 +27,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/FormTranslation.h"
@@ -704,6 +705,7 @@ void frmMain::LoadDeviceTable()
     m_deviceList->setCurrentDevice(1);
     CheckLanguageMenu(m_language.languageIndex());
     platform::ui::TranslateForm(m_language, this);
+    platform::ui::ShrinkCaptionsToFit(this);
     applyRights();
 }
 
@@ -844,6 +846,7 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     platform::ui::ApplyLayoutDirection(m_language);
     platform::ApplyInterfaceLanguage(m_language);
     platform::ui::TranslateForm(m_language, this);
+    platform::ui::ShrinkCaptionsToFit(this);
     m_deviceList->FormatHeader();
     RewriteTimeZoneNames();
     cmdRefreshGroup_Click();

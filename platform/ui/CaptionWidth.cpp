@@ -1,6 +1,11 @@
 #include "platform/ui/CaptionWidth.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
@@ -68,6 +73,33 @@ void KeepColumnsAsWideAsCaptions(QHeaderView *header)
                          [guarded] { if (guarded) widenAll(guarded); });
     }
     widenAll(header);
+}
+
+void ShrinkCaptionsToFit(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool button = qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!button && !(label && !label->wordWrap() && !label->text().contains(QLatin1Char('\n'))))
+            continue;
+        // Controls a layout places get their room from it.
+        if (w->parentWidget() && w->parentWidget()->layout()
+            && w->parentWidget()->layout()->indexOf(w) >= 0)
+            continue;
+        QFont font = w->font();
+        // Measured from the designed size each time, so a shorter caption gets it back.
+        const QVariant kept = w->property("designedPointSize");
+        const qreal designed = kept.isValid() ? kept.toReal() : font.pointSizeF();
+        if (designed <= 0)
+            continue;
+        w->setProperty("designedPointSize", designed);
+        for (qreal size = designed; size >= designed * 0.75; size -= 0.5) {
+            font.setPointSizeF(size);
+            w->setFont(font);
+            if (w->sizeHint().width() <= w->width())
+                break;
+        }
+    }
 }
 
 } // namespace platform::ui

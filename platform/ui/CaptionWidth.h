@@ -1,6 +1,7 @@
 #pragma once
 
 class QHeaderView;
+class QWidget;
 
 namespace platform::ui {
 
@@ -11,5 +12,10 @@ void KeepColumnsAsWideAsCaptions(QHeaderView *header);
 
 // The width a section needs to show its caption whole.
 int CaptionWidth(const QHeaderView *header, int section);
+
+// Check boxes, option buttons and one-line labels of a window placed at fixed places whose
+// caption is wider than their place get a smaller font, down to three quarters of it, so the
+// caption shows whole without reaching into the next control.
+void ShrinkCaptionsToFit(QWidget *window);
 
 } // namespace platform::ui

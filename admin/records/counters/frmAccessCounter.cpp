@@ -261,7 +261,7 @@ void frmAccessCounter::load()
 void frmAccessCounter::fitCaptions()
 {
     // The designed places are narrow for these fonts: a long button caption takes two lines,
-    // broken at the blank nearest its middle, and the check box grows to its caption.
+    // broken at the blank nearest its middle; other captions get a smaller font.
     for (QPushButton *b : {cmdReadSingleAccessCounter, cmdWriteSingleAccessCounters,
                            cmdWriteSingleAccessCountersUDP, cmdEraseSingleAccessCounters,
                            cmdDeleteAllAccessCounters}) {
@@ -279,7 +279,7 @@ void frmAccessCounter::fitCaptions()
         if (cut > 0)
             b->setText(caption.left(cut) + QLatin1Char('\n') + caption.mid(cut + 1));
     }
-    chkKalan->resize(std::max(chkKalan->width(), chkKalan->sizeHint().width()), chkKalan->height());
+    platform::ui::ShrinkCaptionsToFit(this);
 }
 
 void frmAccessCounter::applyRights()

@@ -1,6 +1,7 @@
 #include "admin/records/reports/frmReports.h"
 
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -193,6 +194,7 @@ void frmReports::Form_Load()
 
     FirstActivatePending = true;
     platform::ui::TranslateForm(m_language, this);
+    platform::ui::ShrinkCaptionsToFit(this);
 }
 
 void frmReports::Form_Activate()
