@@ -81,23 +81,6 @@ int count(const QString &path, const char *sql)
     return n;
 }
 
-class NoSettings : public reader::LinkSettings {
-public:
-    bool serialSelected() const override { return false; }
-    int comPortIndex() const override { return -1; }
-    int baudIndex() const override { return -1; }
-    int parityIndex() const override { return -1; }
-    QString ipText() const override { return QString(); }
-    QString tcpPortText() const override { return QString(); }
-    QString deviceNumberText() const override { return QString(); }
-};
-
-class NoView : public reader::LinkView {
-public:
-    void showPortState(qint16) override {}
-    void showDeviceClock(const QString &) override {}
-};
-
 struct Floor {
     double stream = 0;
     double insert = 0;
@@ -109,8 +92,8 @@ struct Floor {
 Floor measureFloor(testsupport::FakeReader &fake, const QString &folder, const QString &dbPath)
 {
     Floor f;
-    NoSettings settings;
-    NoView view;
+    collector::FixedLinkSettings settings;
+    collector::SilentLinkView view;
     reader::ReaderLink link(folder, settings, view);
     std::vector<std::unique_ptr<reader::OfflineLogTable>> tables;
     for (int device = 1; device <= Readers; ++device) {
@@ -126,32 +109,10 @@ Floor measureFloor(testsupport::FakeReader &fake, const QString &folder, const Q
             std::fprintf(stderr, "bare stream brought %d of %d\n", bare.records, PerReader);
     }
 
-    sqlite3 *raw = nullptr;
-    sqlite3_open(QFile::encodeName(dbPath).constData(), &raw);
-    sqlite3_stmt *insert = nullptr;
-    QElapsedTimer timer;
-    timer.start();
-    exec(raw, "BEGIN");
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO AccessDatas (ID, \"Kart ID\", Tarih, \"Cihaz ID\", \"Gecis Tipi\") "
-                       "VALUES (0, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    for (int device = 1; device <= Readers; ++device) {
-        for (int i = 1; i <= PerReader; ++i) {
-            const reader::OfflineLogEntry &e = tables[device - 1]->entry(i);
-            const QByteArray when = e.PassTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-            sqlite3_bind_int64(insert, 1, e.CardId);
-            sqlite3_bind_text(insert, 2, when.constData(), int(when.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 3, device);
-            sqlite3_bind_int(insert, 4, e.PassType);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-    }
-    sqlite3_finalize(insert);
-    f.insert = msSince(timer);
-    exec(raw, "ROLLBACK");
-    sqlite3_close(raw);
+    QList<const reader::OfflineLogTable *> rows;
+    for (const auto &table : tables)
+        rows << table.get();
+    f.insert = bench::batchedInsert(dbPath, rows, PerReader);
 
     QList<QByteArray> main, low;
     for (int device = 1; device <= Readers; ++device) {
@@ -170,7 +131,8 @@ Floor measureFloor(testsupport::FakeReader &fake, const QString &folder, const Q
     }
     QDir(folder).mkpath(QStringLiteral("floor"));
     QFile files[4];
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     for (int n = 0; n < 4; ++n) {
         files[n].setFileName(QDir(folder).filePath(QStringLiteral("floor/%1.txt").arg(n)));
         files[n].open(QIODevice::WriteOnly | QIODevice::Append);

@@ -97,35 +97,6 @@ struct Figures {
     double floorEachLine() const { return stream + insert + linesEachOne; }
 };
 
-// SQLite's own batched insert of the table's rows, rolled back afterwards.
-double batchedInsert(const QString &path, const reader::OfflineLogTable &table, int count)
-{
-    sqlite3 *raw = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &raw);
-    sqlite3_stmt *insert = nullptr;
-    QElapsedTimer timer;
-    timer.start();
-    exec(raw, "BEGIN");
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO AccessDatas (ID, \"Kart ID\", Tarih, \"Cihaz ID\", \"Gecis Tipi\") "
-                       "VALUES (0, ?, ?, 1, ?)",
-                       -1, &insert, nullptr);
-    for (int i = 1; i <= count; ++i) {
-        const reader::OfflineLogEntry &e = table.entry(i);
-        const QByteArray when = e.PassTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-        sqlite3_bind_int64(insert, 1, e.CardId);
-        sqlite3_bind_text(insert, 2, when.constData(), int(when.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 3, e.PassType);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    const double ms = msSince(timer);
-    exec(raw, "ROLLBACK");
-    sqlite3_close(raw);
-    return ms;
-}
-
 // The same four lines a record appended to four files held open; unbuffered: one write() a
 // line.
 double openFileLines(const QString &folder, const reader::OfflineLogTable &table, int count,
@@ -199,7 +170,7 @@ Figures measure(testsupport::FakeReader &fake, reader::ReaderLink &link,
         if (bare.records != count)
             std::fprintf(stderr, "bare stream brought %d of %d\n", bare.records, count);
     }
-    f.insert = batchedInsert(dbPath, table, count);
+    f.insert = bench::batchedInsert(dbPath, {&table}, count);
     f.lines = openFileLines(folder, table, count, false);
     f.linesEachOne = openFileLines(folder, table, count, true);
     return f;
