@@ -35,6 +35,9 @@ QFont fontOf(const ReportFont &f)
     QFont font(f.family);
     font.setPixelSize(qRound(f.points * 20));
     font.setBold(f.bold);
+    // A narrow face: where it is not installed, the substitute is a condensed one.
+    if (f.family.endsWith(QLatin1String(" Narrow")))
+        font.setStretch(QFont::Condensed);
     return font;
 }
 
