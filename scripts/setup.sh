@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh and test.sh: SUITE_TARGETS names the targets to build (all when empty) and
+# JOBS limits the build's parallel jobs (the number of processors when unset).
+# Run directly with --packages it only installs what is missing.
 set -euo pipefail
 
+# Real package names only: a virtual name is never reported installed.
 SUITE_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev qt6-translations-l10n
-  libsqlite3-dev
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n
+  libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils
+  poppler-utils sqlite3
 )
 
-suite_install_packages() {
-  local missing=()
+# Prints the packages of SUITE_PACKAGES that dpkg does not report installed, one a line.
+suite_missing_packages() {
+  local p
   for p in "${SUITE_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
+    if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+      echo "$p"
     fi
   done
+}
+
+# Calls apt only when something is missing.
+suite_install_packages() {
+  local missing
+  mapfile -t missing < <(suite_missing_packages)
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
@@ -27,15 +37,28 @@ suite_install_packages() {
     sudo=(sudo)
   fi
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 suite_build() {
-  local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  local jobs="${JOBS:-}"
+  if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    jobs=$(nproc 2>/dev/null || echo 2)
+  fi
+  local targets=()
+  local t
+  for t in ${SUITE_TARGETS:-}; do
+    targets+=(--target "$t")
+  done
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build --parallel "$jobs"
+  cmake --build build --parallel "$jobs" "${targets[@]}"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = "--packages" ]; then
+  suite_install_packages
+  exit 0
+fi
 
 suite_install_packages
 suite_build

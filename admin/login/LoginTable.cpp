@@ -89,7 +89,11 @@ LoginTable::LoginTable(Recordset &progInit) : m_rs(progInit) {}
 
 bool LoginTable::addDefaultRow(const Defaults &defaults)
 {
-    if (!m_rs.addNew() || !setPassword(0, defaults.adminPassword)) {
+    QList<qint32> passwords{defaults.adminPassword};
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        passwords << defaults.userPassword;
+    const QStringList hashes = PasswordHash::makeAll(passwords);
+    if (!m_rs.addNew() || !setHash(0, hashes[0])) {
         m_rs.cancelUpdate();
         return false;
     }
@@ -97,7 +101,7 @@ bool LoginTable::addDefaultRow(const Defaults &defaults)
     for (int slot = 1; slot <= SlotCount; ++slot)
         ok = m_rs.setValue(userNameColumn(slot), QStringLiteral("Kullanıcı%1").arg(slot)) && ok;
     for (int slot = 1; slot <= SlotCount; ++slot)
-        ok = setPassword(slot, defaults.userPassword) && ok;
+        ok = setHash(slot, hashes[slot]) && ok;
     for (int slot = 1; slot <= SlotCount; ++slot)
         ok = m_rs.setValue(userTypeColumn(slot), 0) && ok;
     if (!ok) {
@@ -113,16 +117,24 @@ bool LoginTable::hashPlainPasswords()
         return false;
     bool ok = true;
     for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext()) {
-        bool changed = false;
+        QList<int> slots;
+        QList<qint32> passwords;
         for (int slot = 0; slot <= SlotCount; ++slot) {
             const QVariant plain = m_rs.value(passwordColumn(slot));
             if (plain.isNull())
                 continue;
             bool isNumber = false;
             const auto password = NumericText::asPassword(plain.toDouble(&isNumber));
-            if (isNumber && password && setPassword(slot, *password))
-                changed = true;
+            if (isNumber && password) {
+                slots << slot;
+                passwords << *password;
+            }
         }
+        const QStringList hashes = PasswordHash::makeAll(passwords);
+        bool changed = false;
+        for (qsizetype i = 0; i < slots.size(); ++i)
+            if (setHash(slots[i], hashes[i]))
+                changed = true;
         if (changed && !m_rs.update()) {
             m_rs.cancelUpdate();
             ok = false;
@@ -134,7 +146,12 @@ bool LoginTable::hashPlainPasswords()
 
 bool LoginTable::setPassword(int slot, qint32 password)
 {
-    return m_rs.setValue(hashColumn(slot), PasswordHash::make(password))
+    return setHash(slot, PasswordHash::make(password));
+}
+
+bool LoginTable::setHash(int slot, const QString &hash)
+{
+    return !hash.isEmpty() && m_rs.setValue(hashColumn(slot), hash)
            && m_rs.setValue(passwordColumn(slot), QVariant());
 }
 

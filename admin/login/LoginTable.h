@@ -77,6 +77,7 @@ private:
     bool passwordMatches(int slot, std::optional<qint32> password) const;
     // Sets the hash of slot's password and empties its number column (edit pending).
     bool setPassword(int slot, qint32 password);
+    bool setHash(int slot, const QString &hash);
     bool writeRow();
 
     platform::db::Recordset &m_rs;

@@ -1,8 +1,12 @@
 #include "admin/login/PasswordHash.h"
 
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QStringList>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
@@ -14,9 +18,27 @@ int g_iterations = 100'000;
 QByteArray derive(qint32 password, const QByteArray &salt, int iterations)
 {
     // Passwords compare by numeric value, so the hashed text is the canonical decimal form.
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                              QByteArray::number(password), salt, iterations,
-                                              kKeyBytes);
+    const QByteArray text = QByteArray::number(password);
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(text.constData(), int(text.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kKeyBytes,
+                          reinterpret_cast<unsigned char *>(key.data()))
+        != 1)
+        return QByteArray();
+    return key;
+}
+
+QString made(qint32 password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray key = derive(password, salt, g_iterations);
+    if (key.size() != kKeyBytes)
+        return QString();
+    return kScheme + QLatin1Char('$') + QString::number(g_iterations) + QLatin1Char('$')
+           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
+           + QString::fromLatin1(key.toBase64());
 }
 
 struct Parsed {
@@ -48,12 +70,26 @@ bool parse(const QString &stored, Parsed &out)
 
 QString PasswordHash::make(qint32 password)
 {
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray key = derive(password, salt, g_iterations);
-    return kScheme + QLatin1Char('$') + QString::number(g_iterations) + QLatin1Char('$')
-           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-           + QString::fromLatin1(key.toBase64());
+    return made(password);
+}
+
+QStringList PasswordHash::makeAll(const QList<qint32> &passwords)
+{
+    QStringList hashes(passwords.size());
+    const int workers = int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1,
+                                                  std::max<qsizetype>(passwords.size(), 1)));
+    // Worker w takes the passwords w, w + workers, ...
+    auto work = [&](int w) {
+        for (qsizetype i = w; i < passwords.size(); i += workers)
+            hashes[i] = made(passwords[i]);
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(work, w);
+    work(0);
+    for (std::thread &t : threads)
+        t.join();
+    return hashes;
 }
 
 bool PasswordHash::matches(const QString &stored, qint32 password)
@@ -62,6 +98,8 @@ bool PasswordHash::matches(const QString &stored, qint32 password)
     if (!parse(stored, p))
         return false;
     const QByteArray key = derive(password, p.salt, p.iterations);
+    if (key.size() != kKeyBytes)
+        return false;
     // Compare every byte so the time taken does not tell how much matched.
     unsigned char diff = 0;
     for (int i = 0; i < kKeyBytes; ++i)

@@ -2,6 +2,9 @@
 #include "admin/login/PasswordHash.h"
 #include "tests/support/CaseName.h"
 
+#include <QPasswordDigestor>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +68,41 @@ TEST(PasswordHashTest, MatchesOnlyItsNumberAndCarriesItsIterations)
                                QString(hash).replace(QLatin1String("sha256"), QLatin1String("md5")),
                                hash.left(hash.size() - 4)})
         EXPECT_FALSE(PasswordHash::matches(bad, 5860)) << bad.toStdString();
+}
+
+// Hashes stored before the hashing moved to another library still verify, and the hashes made
+// now are the same PBKDF2-HMAC-SHA256 as Qt's own derivation gives.
+TEST(PasswordHashTest, StoredHashesAndQtsDerivationAgree)
+{
+    for (const char *stored :
+         {"pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$qKSPeyD3dBtZ0F/qNTYmpdEzuKcqF2J+E30+c5Qhf/E=",
+          "pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$kchCqFm1fgmGfpIOp7+hgqE50ZFGupah6otzsLNZQQg="}) {
+        EXPECT_TRUE(PasswordHash::matches(QString::fromLatin1(stored), 5860)) << stored;
+        EXPECT_FALSE(PasswordHash::matches(QString::fromLatin1(stored), 586)) << stored;
+    }
+
+    const auto qtKey = [](const QString &salt64, qint32 password, int iterations) {
+        return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                  QByteArray::number(password),
+                                                  QByteArray::fromBase64(salt64.toLatin1()),
+                                                  iterations, 32)
+            .toBase64();
+    };
+    PasswordHash::setIterations(2000);
+    const QList<qint32> passwords{0, 7, -3, 2147483647, 5860};
+    const QStringList hashes = PasswordHash::makeAll(passwords);
+    ASSERT_EQ(hashes.size(), passwords.size());
+    for (qsizetype i = 0; i < passwords.size(); ++i) {
+        const QStringList parts = hashes[i].split(QLatin1Char('$'));
+        ASSERT_EQ(parts.size(), 4) << hashes[i].toStdString();
+        EXPECT_EQ(parts[1], QLatin1String("2000"));
+        EXPECT_EQ(parts[3].toLatin1(), qtKey(parts[2], passwords[i], 2000)) << passwords[i];
+        EXPECT_TRUE(PasswordHash::matches(hashes[i], passwords[i]));
+    }
+    // Each hash has its own salt.
+    EXPECT_EQ(QSet<QString>(hashes.begin(), hashes.end()).size(), hashes.size());
+    EXPECT_TRUE(PasswordHash::makeAll({}).isEmpty());
+    PasswordHash::setIterations(1000);
 }
 
 } // namespace
