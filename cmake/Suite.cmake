@@ -18,17 +18,30 @@ function(suite_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROG_DIR})
 endfunction()
 
-# suite_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest executable run under a QApplication on the offscreen platform.
+# suite_test(<name> SOURCES ... [LIBS ...] [SHARDS n])
+# A GoogleTest executable run under a QApplication on the offscreen platform. ctest runs it as
+# one entry, or as n entries that each run every n-th case (GoogleTest's sharding) side by
+# side; one case runs by name through the binary: bin/<name> --gtest_filter=Suite.Case
 function(suite_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_main)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(T_SHARDS EQUAL 1)
+      set(entry ${name})
+      set(environment "QT_QPA_PLATFORM=offscreen")
+    else()
+      set(entry ${name}/${shard})
+      set(environment "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endif()
+    add_test(NAME ${entry} COMMAND ${name})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # suite_bench(<name> SOURCES ... [LIBS ...])

@@ -41,11 +41,18 @@ suite_install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-suite_build() {
-  local jobs="${JOBS:-}"
-  if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
-    jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS when it is a positive number, else the number of processors.
+suite_jobs() {
+  if [[ "${JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$JOBS"
+  else
+    nproc 2>/dev/null || echo 2
   fi
+}
+
+suite_build() {
+  local jobs
+  jobs=$(suite_jobs)
   local targets=()
   local t
   for t in ${SUITE_TARGETS:-}; do

@@ -117,7 +117,7 @@ bool LoginTable::hashPlainPasswords()
         return false;
     bool ok = true;
     for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext()) {
-        QList<int> slots;
+        QList<int> plainSlots;
         QList<qint32> passwords;
         for (int slot = 0; slot <= SlotCount; ++slot) {
             const QVariant plain = m_rs.value(passwordColumn(slot));
@@ -126,14 +126,14 @@ bool LoginTable::hashPlainPasswords()
             bool isNumber = false;
             const auto password = NumericText::asPassword(plain.toDouble(&isNumber));
             if (isNumber && password) {
-                slots << slot;
+                plainSlots << slot;
                 passwords << *password;
             }
         }
         const QStringList hashes = PasswordHash::makeAll(passwords);
         bool changed = false;
-        for (qsizetype i = 0; i < slots.size(); ++i)
-            if (setHash(slots[i], hashes[i]))
+        for (qsizetype i = 0; i < plainSlots.size(); ++i)
+            if (setHash(plainSlots[i], hashes[i]))
                 changed = true;
         if (changed && !m_rs.update()) {
             m_rs.cancelUpdate();
