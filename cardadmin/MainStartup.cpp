@@ -219,12 +219,17 @@ void MainStartup::openLoginTables()
     LoginTable table(rs);
     const Opened opened = testedOpen(rs, sql, true);
     if (opened == Opened::TableMissing) {
+        // One commit for the table, its columns and its row: a first start waits for the disk
+        // once, not once a statement.
+        const bool batched = m_data.MainConnection.beginTrans();
         run(LoginTable::createStatement());
         for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
             run(LoginTable::addHashColumnStatement(slot));
         open(rs, sql, true);
         if (!(rs.recordCount() > 0))
             table.addDefaultRow(m_defaults);
+        if (batched)
+            m_data.MainConnection.commitTrans();
         return;
     }
     // A table from before the hashes gains their columns, and its numbers are replaced.

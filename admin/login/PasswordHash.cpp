@@ -4,7 +4,6 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -75,18 +74,13 @@ QString PasswordHash::make(qint32 password)
 
 QStringList PasswordHash::makeAll(const QList<qint32> &passwords)
 {
+    // One thread a hash: on a busy machine each gets its own share of the processors.
     QStringList hashes(passwords.size());
-    const int workers = int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1,
-                                                  std::max<qsizetype>(passwords.size(), 1)));
-    // Worker w takes the passwords w, w + workers, ...
-    auto work = [&](int w) {
-        for (qsizetype i = w; i < passwords.size(); i += workers)
-            hashes[i] = made(passwords[i]);
-    };
     std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
-        threads.emplace_back(work, w);
-    work(0);
+    for (qsizetype i = 1; i < passwords.size(); ++i)
+        threads.emplace_back([&hashes, &passwords, i] { hashes[i] = made(passwords[i]); });
+    if (!passwords.isEmpty())
+        hashes[0] = made(passwords[0]);
     for (std::thread &t : threads)
         t.join();
     return hashes;
