@@ -26,9 +26,11 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
@@ -47,6 +49,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -68,8 +71,6 @@ constexpr int PageLeft = 2550;
 constexpr int PageTop = 1350;
 constexpr int PageWidth = 11655;
 constexpr int PageHeight = 9150;
-
-const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
 using GridColumn = frmMain::GridColumn;
 
@@ -196,8 +197,7 @@ void frmMain::buildMenus()
 
 void frmMain::buildPages()
 {
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
+    auto *central = new QWidget;
 
     TabMain = named(new QTabBar(central), QStringLiteral("TabMain"));
     for (const QString &caption :
@@ -254,6 +254,7 @@ void frmMain::buildPages()
     lblDeviceRTC = label(QStringLiteral("lblDeviceRTC"), QString(), twipsRect(60, 8640, 2430, 270));
     for (QLabel *l : {lblPCRTC, lblDeviceRTC})
         l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    fitClockLabels();
 
     cmdClose = named(new QPushButton(QStringLiteral("Kapat"), central), QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(60, 9750, 2430, 450));
@@ -270,20 +271,20 @@ void frmMain::buildPages()
     buildUsersPage();
     buildTransfer();
     buildRecordsPage();
-    fitPages();
+    // Every control stands at its place: the places become the window's layout.
+    platform::ui::LayOutByPlaces(central);
+    setCentralWidget(platform::ui::ScrollWhenLarger(central));
 }
 
-void frmMain::fitPages()
+void frmMain::fitClockLabels()
 {
-    // The pages are as tall as the device page needs with this system's fonts, at least
-    // their designed height; the status line and the window follow them.
-    const int pageHeight = qMax(twips(PageHeight), frSettings[0]->minimumSizeHint().height());
-    for (QGroupBox *frame : frSettings)
-        frame->resize(twips(PageWidth), pageHeight);
-    const int foot = twips(PageTop) + pageHeight + 4;
-    lblStatus->move(lblStatus->x(), foot);
-    PrBar->move(PrBar->x(), foot);
-    m_contentHeight = qMax(twips(11100), foot + PrBar->height() + 4);
+    // The clocks change every second: they keep the room of the widest time, so the window
+    // does not move with them.
+    QFont bold = lblPCRTC->font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()) + 8;
+    for (QLabel *l : {lblPCRTC, lblDeviceRTC})
+        l->setMinimumWidth(width);
 }
 
 void frmMain::buildReaderPages()
@@ -608,7 +609,7 @@ void frmMain::LoadLayout()
 {
     m_firstActivation = true;
     UserEditing = 0;
-    resize(twips(14325), m_contentHeight + menuBar()->sizeHint().height());
+    platform::ui::FitToScreen(this);
     cmbDeviceList->clear();
     for (int device = 1; device <= 255; ++device)
         cmbDeviceList->addItem(QString::number(device));
@@ -687,7 +688,6 @@ void frmMain::SetUpLinkControls()
     m_link->createSocket();
     TransferCancelFlag = 0;
     m_settingsPage->FillLinkLists();
-    frSettings[0]->move(twips(PageLeft), twips(PageTop));
     frSettings[0]->show();
     m_deviceList->FormatHeader();
 }
@@ -705,7 +705,6 @@ void frmMain::LoadDeviceTable()
     m_deviceList->setCurrentDevice(1);
     CheckLanguageMenu(m_language.languageIndex());
     platform::ui::TranslateForm(m_language, this);
-    platform::ui::ShrinkCaptionsToFit(this);
     applyRights();
 }
 
@@ -804,17 +803,15 @@ void frmMain::TabMain_Click()
     for (QGroupBox *frame : frSettings)
         frame->hide();
     const int k = TabMain->currentIndex();
-    if (k >= 0 && k < PageCount) {
-        frSettings[k]->move(twips(PageLeft), twips(PageTop));
+    if (k >= 0 && k < PageCount)
         frSettings[k]->show();
-    }
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
 }
 
 void frmMain::ClockTimer_Timer()
 {
-    lblPCRTC->setText(platform::Clock::instance().now().toString(DateTimeFormat));
+    lblPCRTC->setText(platform::DisplayDateTime(platform::Clock::instance().now()));
 }
 
 void frmMain::CheckLanguageMenu(int index)
@@ -846,8 +843,13 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     platform::ui::ApplyLayoutDirection(m_language);
     platform::ApplyInterfaceLanguage(m_language);
     platform::ui::TranslateForm(m_language, this);
-    platform::ui::ShrinkCaptionsToFit(this);
     m_deviceList->FormatHeader();
+    // The cells and grids that show translated words are written again in the new language.
+    m_deviceList->FillDeviceListGrid();
+    m_deviceList->MarkDevice(m_deviceList->currentDevice());
+    FormatAccessDataGrid();
+    fitClockLabels();
+    ClockTimer_Timer();
     RewriteTimeZoneNames();
     cmdRefreshGroup_Click();
     cmdRefresh_Click();
@@ -856,6 +858,8 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     datUsersDisplay->setRecordset(&m_data.UsersView);
     FormatUsersGrid();
     m_link->EndBusy();
+    // The window grows to what the new captions need, as far as the screen allows.
+    platform::ui::FitToScreen(this);
 }
 
 // ---- Grids of the groups, users and records pages ----
@@ -1009,6 +1013,8 @@ void frmMain::showPortState(qint16 state)
 
 void frmMain::showDeviceClock(const QString &text)
 {
-    lblDeviceRTC->setText(text);
+    // The reader's clock is written as the PC clock is; a text that reads as no date stays.
+    const QDateTime at = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    lblDeviceRTC->setText(at.isValid() ? platform::DisplayDateTime(at) : text);
 }
 

@@ -242,6 +242,8 @@ private:
     void buildMenus();
     void buildPages();
     void buildReaderPages();
+    // The clock labels as wide as the widest date and time of the language.
+    void fitClockLabels();
     void buildGroupsPage();
     void buildUsersPage();
     // The user and group transfer buttons on the users and groups pages.
@@ -251,7 +253,6 @@ private:
     // Widths and translated captions of a grid of users or access records.
     void formatRecordGrid(QTableView *grid, platform::grid::RecordsetModel &model,
                           std::span<const GridColumn> columns);
-    void fitPages();
     // Passes the operator's rights to the pages' reader operations.
     void grantRights();
     void CheckLanguageMenu(int index);
@@ -287,7 +288,6 @@ private:
     std::unique_ptr<BellCalendarTransfer> m_bellTransfer;
     QLabel *lblPCRTCCaption;
     QLabel *lblDeviceRTCCaption;
-    int m_contentHeight = 0; // the central area's height
     bool m_firstActivation = false;
     bool m_loadCompleted = false;
     bool m_unloaded = false;

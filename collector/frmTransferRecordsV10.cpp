@@ -3,6 +3,7 @@
 #include "collector/CollectionRun.h"
 #include "collector/TransferRecordsModule.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/ReaderLink.h"
@@ -84,6 +85,8 @@ void frmTransferRecordsV10::build()
 
     setTabOrder(FlexReader, cmdReceive);
     setTabOrder(cmdReceive, lstProcess);
+    platform::ui::LayOutByPlaces(this);
+    platform::ui::FitToScreen(this);
 
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

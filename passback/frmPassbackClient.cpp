@@ -1,6 +1,7 @@
 #include "passback/frmPassbackClient.h"
 
 #include "platform/text/Cp1254.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 
@@ -122,6 +123,8 @@ void frmPassbackClient::build(const WindowTarget &defaults)
     connect(cmdSend, &QPushButton::clicked, this, &frmPassbackClient::cmdSend_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPassbackClient::cmdClose_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmPassbackClient::cmdExit_Click);
+    platform::ui::LayOutByPlaces(this);
+    platform::ui::FitToScreen(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

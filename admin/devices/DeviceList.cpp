@@ -1,6 +1,7 @@
 #include "admin/devices/DeviceList.h"
 
 #include "suite/Devices.h"
+#include "platform/ui/CaptionWidth.h"
 #include "platform/ui/Twips.h"
 
 #include <QFontMetrics>
@@ -66,6 +67,9 @@ DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator t
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     m_table->setPalette(palette);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every caption whole, every column in view: the list grows rather than cutting them.
+    platform::ui::KeepColumnsAsWideAsCaptions(m_table->horizontalHeader());
+    platform::ui::KeepAllColumnsInView(m_table);
 }
 
 void DeviceList::FormatHeader()

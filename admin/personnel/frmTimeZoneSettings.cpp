@@ -3,6 +3,7 @@
 #include "platform/ui/ControlName.h"
 #include "admin/personnel/SaveFailure.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
@@ -112,7 +113,7 @@ void frmTimeZoneSettings::buildControls()
     dtEnd = named(new QDateEdit(frTwoDate), QStringLiteral("dtEnd"));
     for (QDateEdit *picker : {dtStart, dtEnd}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(DateFormat);
+        picker->setDisplayFormat(platform::DisplayDateFormat());
         picker->setDate(QDate::currentDate());
     }
     connect(dtStart, &QDateEdit::dateChanged, this, &frmTimeZoneSettings::dtStart_CloseUp);

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/db/OnlineBackup.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/JobLoop.h"
@@ -372,7 +373,7 @@ void RecordsPage::cmdBackup_Click()
     const QDateTime now = platform::Clock::instance().now();
     const QDateTime cutoff = purgeCutoff(now);
     const QString fileName = backupFileName(now);
-    const QString cutoffText = cutoff.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const QString cutoffText = platform::DisplayDateTime(cutoff);
     const QString yedek = QDir(m_data.programFolder()).filePath(QStringLiteral("Yedek"));
 
     if (ask(T(QStringLiteral("MEVCUT GEÇİŞ VERİLERİ")) + QStringLiteral(" ") + cutoffText

@@ -1,5 +1,6 @@
 #include "platform/grid/RecordsetModel.h"
 
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 
 #include <QHeaderView>
@@ -159,11 +160,11 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole && !value.isNull() && !m_yes.isNull()
         && m_recordset->fieldKind(index.column()) == db::FieldKind::YesNo)
         return value.toInt() != 0 ? m_yes : m_no;
-    // Dates in the interface language's short form ("15.12.2024 10:30" in Turkish).
+    // Dates as the interface language writes them ("15.12.2024 10:30:00" in Turkish).
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime)
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+        return DisplayDateTime(value.toDateTime());
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+        return DisplayDate(value.toDate());
     return value;
 }
 

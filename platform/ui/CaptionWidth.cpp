@@ -1,31 +1,71 @@
 #include "platform/ui/CaptionWidth.h"
 
-#include <QAbstractButton>
+#include "platform/text/DisplayDate.h"
+
 #include <QAbstractItemModel>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLayout>
-#include <QRadioButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTableView>
 
 namespace platform::ui {
 
 namespace {
 
-// Widens one section when its caption needs more room.
+// The width of the widest value of a column of dates or numbers (card numbers, IDs), in
+// the grid's font; 0 for other columns, whose designed width stays.
+int valueWidth(const QHeaderView *header, int section)
+{
+    const QAbstractItemModel *model = header->model();
+    if (!model || model->rowCount() == 0 || header->orientation() != Qt::Horizontal)
+        return 0;
+    const QWidget *view = header->parentWidget() ? header->parentWidget() : header;
+    const QFontMetrics metrics(view->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
+    const QVariant first = model->index(0, section).data(Qt::EditRole);
+    switch (first.typeId()) {
+    case QMetaType::QDateTime:
+        return metrics.horizontalAdvance(platform::WidestDisplayDateTime()) + margin;
+    case QMetaType::QDate:
+        return metrics.horizontalAdvance(platform::DisplayDate(QDate(2028, 12, 28))) + margin;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        qsizetype longest = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            longest = qMax(longest, model->index(row, section).data(Qt::DisplayRole).toString().size());
+        return metrics.horizontalAdvance(QString(longest, QLatin1Char('0'))) + margin;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The widths the values need, measured when the rows or captions change, not at every resize.
+constexpr char ValueWidths[] = "valueWidths";
+
+// Widens one section when its caption or its values need more room.
 void widen(QHeaderView *header, int section)
 {
-    const int needed = CaptionWidth(header, section);
+    const QVariantList values = header->property(ValueWidths).toList();
+    const int valueNeed = section < values.size() ? values.at(section).toInt() : 0;
+    const int needed = qMax(CaptionWidth(header, section), valueNeed);
     if (header->sectionSize(section) < needed && !header->isSectionHidden(section))
         header->resizeSection(section, needed);
 }
 
 void widenAll(QHeaderView *header)
 {
+    QVariantList values;
+    for (int section = 0; section < header->count(); ++section)
+        values.append(valueWidth(header, section));
+    header->setProperty(ValueWidths, values);
     for (int section = 0; section < header->count(); ++section)
         widen(header, section);
 }
@@ -75,31 +115,24 @@ void KeepColumnsAsWideAsCaptions(QHeaderView *header)
     widenAll(header);
 }
 
-void ShrinkCaptionsToFit(QWidget *window)
+void KeepAllColumnsInView(QTableView *view)
 {
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool button = qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
-        auto *label = qobject_cast<QLabel *>(w);
-        if (!button && !(label && !label->wordWrap() && !label->text().contains(QLatin1Char('\n'))))
-            continue;
-        // Controls a layout places get their room from it.
-        if (w->parentWidget() && w->parentWidget()->layout()
-            && w->parentWidget()->layout()->indexOf(w) >= 0)
-            continue;
-        QFont font = w->font();
-        // Measured from the designed size each time, so a shorter caption gets it back.
-        const QVariant kept = w->property("designedPointSize");
-        const qreal designed = kept.isValid() ? kept.toReal() : font.pointSizeF();
-        if (designed <= 0)
-            continue;
-        w->setProperty("designedPointSize", designed);
-        for (qreal size = designed; size >= designed * 0.75; size -= 0.5) {
-            font.setPointSizeF(size);
-            w->setFont(font);
-            if (w->sizeHint().width() <= w->width())
-                break;
-        }
-    }
+    QPointer<QTableView> guarded(view);
+    auto fit = [guarded] {
+        if (!guarded)
+            return;
+        const QHeaderView *header = guarded->horizontalHeader();
+        int width = 2 * guarded->frameWidth() + guarded->verticalScrollBar()->sizeHint().width();
+        if (guarded->verticalHeader()->isVisible())
+            width += guarded->verticalHeader()->width();
+        for (int section = 0; section < header->count(); ++section)
+            if (!header->isSectionHidden(section))
+                width += header->sectionSize(section);
+        guarded->setMinimumWidth(width);
+    };
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, view, fit);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, view, fit);
+    fit();
 }
 
 } // namespace platform::ui

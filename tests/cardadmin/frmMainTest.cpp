@@ -164,7 +164,6 @@ TEST_F(MainWindowRun, FirstRunLogsInCreatesTablesShowsDeviceOneAndWritesConfigOn
     EXPECT_FALSE(window->FirstActivation());
     for (int i = 0; i < frmMain::PageCount; ++i)
         EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 0) << i;
-    EXPECT_EQ(window->frSettings[0]->pos(), QPoint(170, 90));
     EXPECT_TRUE(window->lblDeviceRTC->text().isEmpty());
 
     // The page as it stands at the close goes into reader 1's record.
@@ -463,7 +462,6 @@ TEST_F(MainWindowRun, TabShowsItsFrameAndTakesTheListedReader)
     for (int i = 0; i < frmMain::PageCount; ++i)
         EXPECT_EQ(window->frSettings[i]->isVisibleTo(window), i == 2) << i;
     EXPECT_EQ(window->frSettings[2]->title(), QStringLiteral("Stand-Alone Kullanıcı Ayarları"));
-    EXPECT_EQ(window->frSettings[2]->pos(), QPoint(170, 90));
     EXPECT_EQ(window->settingsPage()->currentDeviceId(), 5);
 
     // A later activation leaves the chosen tab alone.
@@ -505,7 +503,8 @@ TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
 
     window->ClockTimer_Timer();
 
-    EXPECT_EQ(window->lblPCRTC->text(), QStringLiteral("05/03/2024 14:07:09"));
+    // As the interface language, Turkish, writes it.
+    EXPECT_EQ(window->lblPCRTC->text(), QStringLiteral("05.03.2024 14:07:09"));
     EXPECT_EQ(window->ClockTimer.interval(), 1000);
 }
 

@@ -14,6 +14,7 @@
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/frmReports.h"
+#include "admin/records/counters/frmAccessCounter.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "cardadmin/frmSplash.h"
@@ -23,6 +24,7 @@
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowFit.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -317,6 +319,61 @@ TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
                 if (!noRow.contains(w) && !w.endsWith(QLatin1String(": no row")))
                     wrong << w;
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// ---- Every window fits every language ----
+
+// Shows a window as the program does and lists the captions it cuts and, in Arabic, whether
+// it is mirrored: laid out right to left with no control at a fixed place.
+QStringList fitFindings(QWidget *w, const QString &name, int languageIndex)
+{
+    w->show();
+    // A layout request travels up one level a pass.
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QStringList findings;
+    for (const QString &cut : testsupport::cutCaptions(w))
+        findings << name + QStringLiteral(": ") + cut;
+    if (languageIndex == 2) {
+        if (w->layoutDirection() != Qt::RightToLeft)
+            findings << name + QStringLiteral(": not right to left");
+        for (const QString &fixed : testsupport::fixedPlaces(w))
+            findings << name + QStringLiteral(": ") + fixed + QStringLiteral(" stands at a fixed place");
+    }
+    return findings;
+}
+
+TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
+{
+    frmMain *window = run(0);
+    ASSERT_NE(window, nullptr);
+    Language &language = start->language();
+    LoginTable table(window->data().ProgInitRecordset);
+    LoginState state;
+    ReportDataEnvironment reports(folder.path());
+    window->show();
+    for (const int index : LanguageOrder) {
+        const QString column = Language::columnNames().at(index);
+        window->mnuChangeLanguage[index]->trigger();
+        QStringList findings;
+        for (int tab = 0; tab < frmMain::PageCount; ++tab) {
+            window->TabMain->setCurrentIndex(tab);
+            findings << fitFindings(window, QStringLiteral("frmMain, page %1").arg(tab + 1), index);
+        }
+        for (const auto &w : openWindows(window, language, table, state, reports)) {
+            findings << fitFindings(w.get(), w->objectName(), index);
+            if (auto *report = qobject_cast<frmReports *>(w.get())) {
+                report->TabReport->setCurrentIndex(1);
+                findings << fitFindings(report, QStringLiteral("frmReports, page 2"), index);
+            }
+        }
+        frmAccessCounter counters(window->counterContext(),
+                                  CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
+        findings << fitFindings(&counters, counters.objectName(), index);
+        EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
+                                        << findings.join(QStringLiteral("\n  ")).toStdString();
     }
 }
 

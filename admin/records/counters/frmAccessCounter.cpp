@@ -6,6 +6,7 @@
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/ReaderCommands.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QUdpSocket>
 
@@ -151,6 +153,10 @@ frmAccessCounter::frmAccessCounter(CounterContext context, Broadcast broadcast, 
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     load();
+    platform::ui::LayOutByPlaces(this);
+    platform::ui::FitToScreen(this);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 frmAccessCounter::~frmAccessCounter() = default;
@@ -261,7 +267,7 @@ void frmAccessCounter::load()
 void frmAccessCounter::fitCaptions()
 {
     // The designed places are narrow for these fonts: a long button caption takes two lines,
-    // broken at the blank nearest its middle; other captions get a smaller font.
+    // broken at the blank nearest its middle, so the window stays narrow.
     for (QPushButton *b : {cmdReadSingleAccessCounter, cmdWriteSingleAccessCounters,
                            cmdWriteSingleAccessCountersUDP, cmdEraseSingleAccessCounters,
                            cmdDeleteAllAccessCounters}) {
@@ -279,7 +285,6 @@ void frmAccessCounter::fitCaptions()
         if (cut > 0)
             b->setText(caption.left(cut) + QLatin1Char('\n') + caption.mid(cut + 1));
     }
-    platform::ui::ShrinkCaptionsToFit(this);
 }
 
 void frmAccessCounter::applyRights()

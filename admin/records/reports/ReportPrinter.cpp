@@ -1,6 +1,7 @@
 #include "admin/records/reports/ReportPrinter.h"
 
 #include "platform/db/JetDate.h"
+#include "platform/text/DisplayDate.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -198,8 +199,8 @@ QString ReportPrinter::valueText(const QVariant &value, bool dateTime)
             return value.toString();
         // A moment at midnight prints as its date alone.
         if (t.time() == QTime(0, 0))
-            return t.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return platform::DisplayDate(t.date());
+        return platform::DisplayDateTime(t);
     }
     QString text = value.toString();
     // Fixed-width text columns come back blank-padded.

@@ -1,8 +1,10 @@
 #include "admin/records/reports/frmReports.h"
 
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/clock/Clock.h"
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -32,8 +35,6 @@ using platform::ui::twipsRect;
 
 namespace {
 
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-const QString TimeFormat = QStringLiteral("HH:mm:ss");
 constexpr int StationCount = 99;
 
 template <typename W>
@@ -171,7 +172,6 @@ void frmReports::Form_Load()
 {
     FirstActivatePending = false;
     buildControls();
-    setFixedSize(twips(13950), twips(11805));
     lblCurrentDB->setText(mainDatabasePath());
     m_environment.pointAt(m_data.databasePath());
 
@@ -194,7 +194,16 @@ void frmReports::Form_Load()
 
     FirstActivatePending = true;
     platform::ui::TranslateForm(m_language, this);
-    platform::ui::ShrinkCaptionsToFit(this);
+    // The designed window is the least it gets; what the screen cannot hold scrolls.
+    m_body->resize(twips(13950), twips(11805));
+    platform::ui::LayOutByPlaces(m_body);
+    if (!m_scroll) {
+        m_scroll = platform::ui::ScrollWhenLarger(m_body);
+        layout()->addWidget(m_scroll);
+    } else {
+        m_scroll->setWidget(m_body);
+    }
+    platform::ui::FitToScreen(this);
 }
 
 void frmReports::Form_Activate()
@@ -278,7 +287,6 @@ void frmReports::buildControls()
 {
     delete m_body;
     m_body = new QWidget(this);
-    layout()->addWidget(m_body);
     setWindowTitle(QStringLiteral("Raporlar"));
 
     TabReport = place(new QTabBar(m_body), QStringLiteral("TabReport"), 30, 30, 13785, 345);
@@ -296,10 +304,8 @@ void frmReports::buildControls()
                          QStringLiteral("opsDBType"), 9750, 240, 1995, 225, 0);
     opsDBType[1] = place(new QRadioButton(QStringLiteral("Yedek Veritabanı"), Frame9),
                          QStringLiteral("opsDBType"), 9750, 540, 2055, 225, 1);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         dbGroup->addButton(opsDBType[i], i);
-        opsDBType[i]->setMinimumWidth(opsDBType[i]->width());
-    }
     opsDBType[0]->setChecked(true);
     for (int i = 0; i < 2; ++i)
         connect(opsDBType[i], &QRadioButton::clicked, this, [this, i] { opsDBType_Click(i); });
@@ -347,11 +353,11 @@ void frmReports::buildAccessPage(QWidget *page)
     dtHourStart = place(new QTimeEdit(frame1), QStringLiteral("dtHourStart"), 1785, 930, 1125, 345);
     dtHourEnd = place(new QTimeEdit(frame1), QStringLiteral("dtHourEnd"), 3000, 930, 1125, 345);
     for (QDateEdit *picker : {dateStart, dateEnd}) {
-        picker->setDisplayFormat(DateFormat);
+        picker->setDisplayFormat(platform::DisplayDateFormat());
         picker->setCalendarPopup(true);
     }
     for (QTimeEdit *picker : {dtHourStart, dtHourEnd})
-        picker->setDisplayFormat(TimeFormat);
+        picker->setDisplayFormat(platform::DisplayTimeFormat());
     for (QWidget *w : std::initializer_list<QWidget *>{chkTwoDate, dateStart, dateEnd, chkTwoHour,
                                                        dtHourStart, dtHourEnd})
         w->setEnabled(false);
@@ -436,7 +442,7 @@ void frmReports::buildPresencePage(QWidget *page)
     opsGG[1]->setChecked(true);
     label(page, QStringLiteral("Label6"), QStringLiteral("Tarih:"), 180, 1890, 540, 225);
     dateGelmeyen = place(new QDateEdit(page), QStringLiteral("dateGelmeyen"), 720, 1800, 1425, 345);
-    dateGelmeyen->setDisplayFormat(DateFormat);
+    dateGelmeyen->setDisplayFormat(platform::DisplayDateFormat());
     dateGelmeyen->setCalendarPopup(true);
 
     QGroupBox *frame7 = frame(page, QStringLiteral("Frame7"),
@@ -728,7 +734,7 @@ void frmReports::print(bool access)
         report.title = T(opsGG[1]->isChecked() ? QStringLiteral("Gelmeyen Personel Listesi")
                                                : QStringLiteral("Gelen Personel Listesi"))
                        + QStringLiteral(", ") + T(QStringLiteral("Tarih")) + QStringLiteral(": ")
-                       + dateGelmeyen->date().toString(DateFormat);
+                       + platform::DisplayDate(dateGelmeyen->date());
         endBusy();
     }
     for (const QString &caption : layout.captions())

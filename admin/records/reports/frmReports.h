@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabBar;
 class QTableView;
 class QTimeEdit;
@@ -171,6 +172,7 @@ private:
     const Language &m_language;
     ReportDataEnvironment &m_environment;
     QWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
     std::vector<std::unique_ptr<LookupList>> m_lists;
     // The databases of the last results: a backup's connection lives as long as its result.
     std::optional<ReportSource> m_accessSource;

@@ -1,6 +1,7 @@
 // The records page against the fake reader: the download into AccessDatas and the text
 // files, the reader's count, the viewers, the backup with its purge and the delete-all.
 
+#include "platform/text/DisplayDate.h"
 #include "RecordsPageFixture.h"
 
 #include "platform/db/Connection.h"
@@ -299,7 +300,9 @@ TEST_F(BackupTest, CopiesThenPurgesToDayOne)
     page->cmdBackup_Click();
     ASSERT_EQ(prompt.shown.size(), 3);
     EXPECT_EQ(prompt.shown[0],
-              QStringLiteral("MEVCUT GEÇİŞ VERİLERİ 01/12/2024 23:59:59 TARİHİNDEN ÖNCEKİ KISMI \r\n'")
+              QStringLiteral("MEVCUT GEÇİŞ VERİLERİ ")
+                  + platform::DisplayDateTime(QDateTime(QDate(2024, 12, 1), QTime(23, 59, 59)))
+                  + QStringLiteral(" TARİHİNDEN ÖNCEKİ KISMI \r\n'")
                   + QDir::toNativeSeparators(folder.file("Yedek"))
                   + QStringLiteral("' KLASÖRÜNDE \r\n'") + BackupName
                   + QStringLiteral("' VERİTABANI DOSYASINA KAYDEDİLECEKTİR!!! "));

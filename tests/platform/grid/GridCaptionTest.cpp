@@ -60,12 +60,12 @@ TEST_F(GridCaptions, ColumnSetNarrowerThanItsCaptionShowsTheCaptionWhole)
     EXPECT_EQ(header->sectionSize(2), 600);
 }
 
-TEST_F(GridCaptions, DatesFollowTheDefaultLocalesShortFormat)
+TEST_F(GridCaptions, DatesFollowTheDefaultLocaleWithTheWholeYearAndTheSeconds)
 {
     QLocale::setDefault(QLocale(QStringLiteral("tr")));
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("1.01.2014 08:05"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("01.01.2014 08:05:00"));
     QLocale::setDefault(QLocale(QStringLiteral("en")));
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("1/1/14 8:05 AM"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("01/01/2014 08:05:00 AM"));
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDateTime().date(), QDate(2014, 1, 1));
 }
 

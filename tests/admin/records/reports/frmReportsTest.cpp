@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -62,7 +63,7 @@ public:
 QStringList printedAccessRows(const QString &text)
 {
     static const QRegularExpression row(QStringLiteral(
-        R"(^(\d+) (\d+) .*?(\d\d)/03/2024(?: (\d\d:\d\d:\d\d))?$)"));
+        R"(^(\d+) (\d+) .*?(\d\d)\.03\.2024(?: (\d\d:\d\d:\d\d))?$)"));
     QStringList rows;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = row.match(line.simplified());
@@ -95,8 +96,16 @@ const QStringList AllRows = {
     "20@05 00:00:00", "20@04 18:30:00", "10@04 17:30:00", "0@04 12:00:00", "99@04 11:00:00",
     "30@04 10:00:00", "20@04 09:15:00", "10@04 08:00:00", "30@03 23:59:59"};
 
+// Dates are written as the interface language (Turkish here) writes them.
+struct TurkishDates {
+    TurkishDates() { QLocale::setDefault(QLocale(QStringLiteral("tr"))); }
+    ~TurkishDates() { QLocale::setDefault(kept); }
+    QLocale kept;
+};
+
 class ReportWindow : public ::testing::Test {
 protected:
+    TurkishDates turkishDates;
     void SetUp() override
     {
         ASSERT_TRUE(reportdb::create(folder.path()));
@@ -434,7 +443,7 @@ TEST_F(ReportWindow, PrintedAccessReportShowsTitleCaptionsRowsAndTotal)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c))) << c;
     EXPECT_EQ(printedAccessRows(text), AllRows);
     EXPECT_EQ(pdftext::countLines(
-                  text, QStringLiteral("20 2000 Ayşe Kaya Üretim Acme Depo Teknik Personel 1 2 04/03/2024 18:30:00")),
+                  text, QStringLiteral("20 2000 Ayşe Kaya Üretim Acme Depo Teknik Personel 1 2 04.03.2024 18:30:00")),
               1);
     EXPECT_TRUE(hasTotal(text, QStringLiteral("Toplam Geçiş Sayısı:"), 9)) << text.toStdString();
 }
@@ -450,11 +459,11 @@ TEST_F(ReportWindow, PrintedPresenceReportTitleNamesTheChoiceAndDay)
     form.cmdMakeReportG->click();
     form.cmdPrintReportG->click();
     ASSERT_EQ(collector.texts.size(), 2);
-    EXPECT_EQ(collector.titles.at(0), QStringLiteral("Gelen Personel Listesi, Tarih: 04/03/2024"));
-    EXPECT_EQ(collector.titles.at(1), QStringLiteral("Gelmeyen Personel Listesi, Tarih: 04/03/2024"));
+    EXPECT_EQ(collector.titles.at(0), QStringLiteral("Gelen Personel Listesi, Tarih: 04.03.2024"));
+    EXPECT_EQ(collector.titles.at(1), QStringLiteral("Gelmeyen Personel Listesi, Tarih: 04.03.2024"));
     const QString came = collector.texts.at(0);
     // The title stands in the report header and in the page header.
-    EXPECT_EQ(came.count(QStringLiteral("Gelen Personel Listesi, Tarih: 04/03/2024")), 2);
+    EXPECT_EQ(came.count(QStringLiteral("Gelen Personel Listesi, Tarih: 04.03.2024")), 2);
     EXPECT_TRUE(came.contains(QStringLiteral("Geçiş Grubu:")));
     EXPECT_EQ(pdftext::countLines(came, QStringLiteral("10 1000 Ali Veli Yönetim Acme Muhasebe İdari Personel")), 1);
     EXPECT_TRUE(hasTotal(came, QStringLiteral("Toplam Personel:"), 3));

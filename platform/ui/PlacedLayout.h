@@ -1,0 +1,25 @@
+#pragma once
+
+class QScrollArea;
+class QWidget;
+
+namespace platform::ui {
+
+// Windows are drawn at designed places (twips); this turns those places into grid layouts, so
+// the arrangement stays (which control stands beside, above or inside which) while every row
+// and column grows to what its captions need in the language shown, right to left mirrors it
+// and the window can be resized. Each container without a layout gets a grid whose lines are
+// the edges of its controls; a designed size is the least a control, a row or a column gets.
+// Containers that already have a layout keep it; their children are looked into. Run once,
+// when every control of the window stands at its place.
+void LayOutByPlaces(QWidget *container);
+
+// Puts a window's content into a scroll area, so a window larger than the screen can still
+// be read whole; the area is the widget to show in the window's place for the content.
+QScrollArea *ScrollWhenLarger(QWidget *content);
+
+// Sizes a window to what its layout asks, at most the screen's free area (what does not fit
+// scrolls, ScrollWhenLarger); a window already shown only grows. A maximized one stays.
+void FitToScreen(QWidget *window);
+
+} // namespace platform::ui

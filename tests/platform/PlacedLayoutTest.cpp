@@ -1,0 +1,107 @@
+#include "platform/ui/PlacedLayout.h"
+#include "platform/ui/Twips.h"
+#include "tests/support/WindowFit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QTableView>
+#include <QWidget>
+
+namespace {
+
+using platform::ui::twipsRect;
+
+// A small window drawn at designed places: a frame holding a check box and a button side by
+// side, a grid under it and a button at the foot.
+struct PlacedWindow {
+    QWidget window;
+    QGroupBox *frame = new QGroupBox(QStringLiteral("Frame"), &window);
+    QCheckBox *check = new QCheckBox(QStringLiteral("All"), frame);
+    QPushButton *beside = new QPushButton(QStringLiteral("Go"), frame);
+    QTableView *grid = new QTableView(&window);
+    QPushButton *foot = new QPushButton(QStringLiteral("Close"), &window);
+
+    PlacedWindow()
+    {
+        window.setGeometry(twipsRect(0, 0, 6000, 6000));
+        frame->setGeometry(twipsRect(60, 60, 5800, 900));
+        check->setGeometry(twipsRect(120, 300, 900, 300));
+        beside->setGeometry(twipsRect(1100, 240, 1200, 450));
+        grid->setGeometry(twipsRect(60, 1020, 5800, 3900));
+        foot->setGeometry(twipsRect(4600, 5000, 1200, 450));
+    }
+
+    void show()
+    {
+        platform::ui::LayOutByPlaces(&window);
+        window.show();
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+};
+
+TEST(PlacedLayout, KeepsTheArrangementAndTheDesignedSizesAsTheLeast)
+{
+    PlacedWindow w;
+    w.show();
+    EXPECT_TRUE(testsupport::fixedPlaces(&w.window).isEmpty());
+    EXPECT_LT(w.check->x() + w.check->width(), w.beside->x() + 1);
+    EXPECT_LT(w.frame->y() + w.frame->height(), w.grid->y() + 1);
+    EXPECT_LT(w.grid->y() + w.grid->height(), w.foot->y() + 1);
+    EXPECT_GE(w.grid->width(), twipsRect(0, 0, 5800, 0).width());
+    EXPECT_GE(w.beside->height(), twipsRect(0, 0, 0, 450).height());
+    EXPECT_TRUE(testsupport::cutCaptions(&w.window).isEmpty());
+}
+
+TEST(PlacedLayout, ALongerCaptionWidensItsColumnAndMovesItsNeighbourOn)
+{
+    PlacedWindow w;
+    w.check->setText(QStringLiteral("Every single one of the records on the list"));
+    w.show();
+    EXPECT_TRUE(testsupport::cutCaptions(&w.window).isEmpty())
+        << testsupport::cutCaptions(&w.window).join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(w.check->width(), w.check->sizeHint().width());
+    EXPECT_GE(w.beside->x(), w.check->x() + w.check->width());
+}
+
+TEST(PlacedLayout, RightToLeftMirrorsTheWindow)
+{
+    PlacedWindow w;
+    w.window.setLayoutDirection(Qt::RightToLeft);
+    w.show();
+    // The check box, left of the button as designed, stands right of it.
+    EXPECT_GT(w.check->x(), w.beside->x());
+    // The foot button, at the right as designed, stands at the left.
+    EXPECT_LT(w.foot->x(), w.window.width() / 2);
+}
+
+TEST(PlacedLayout, ALargeWindowScrollsAndFitsTheScreen)
+{
+    QWidget window;
+    // The area owns the content.
+    auto *content = new QWidget;
+    auto *grid = new QTableView(content);
+    grid->setGeometry(twipsRect(0, 0, 40000, 30000));
+    platform::ui::LayOutByPlaces(content);
+    QScrollArea *area = platform::ui::ScrollWhenLarger(content);
+    area->setParent(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    platform::ui::FitToScreen(&window);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(content->width(), twipsRect(0, 0, 40000, 0).width());
+}
+
+} // namespace
