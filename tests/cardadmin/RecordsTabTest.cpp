@@ -83,10 +83,14 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
 {
     testsupport::FakeOfflineStream streamer(fake);
     const QDateTime first(QDate(2030, 5, 6), QTime(7, 0, 0));
-    fake.reader(1)->offlineRecords = {
-        testsupport::FakeOfflineStream::record(1, 1, 123, first),
-        testsupport::FakeOfflineStream::record(1, 2, 124, first.addSecs(60)),
-        testsupport::FakeOfflineStream::record(1, 1, 125, first.addSecs(30))};
+    // A few thousand older passes, then the three of the morning.
+    constexpr int Older = 2997;
+    for (int i = Older; i >= 1; --i)
+        fake.reader(1)->offlineRecords << testsupport::FakeOfflineStream::record(
+            1, 1, quint32(1000 + i), first.addSecs(-60 * i));
+    fake.reader(1)->offlineRecords << testsupport::FakeOfflineStream::record(1, 1, 123, first)
+                                   << testsupport::FakeOfflineStream::record(1, 2, 124, first.addSecs(60))
+                                   << testsupport::FakeOfflineStream::record(1, 1, 125, first.addSecs(30));
     RecordsPage *page = window->recordsPage();
     EXPECT_TRUE(window->frSettings[4]->isAncestorOf(page));
     EXPECT_TRUE(page->Frame1->isAncestorOf(window->grdAccessDatas));
@@ -100,7 +104,7 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
     EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
     EXPECT_EQ(page->lblProcess->text(),
               QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  1"));
-    EXPECT_EQ(window->lblRecordCount->text().toInt(), before + 3);
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), before + Older + 3);
     const platform::db::Recordset &view = window->data().AccessDatasView;
     EXPECT_EQ(view.valueAt(0, view.fieldIndex(QStringLiteral("Kart ID"))).toInt(), 124);
     EXPECT_TRUE(window->lblStatus->text().isEmpty());

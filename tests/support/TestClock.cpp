@@ -1,6 +1,7 @@
 #include "tests/support/TestClock.h"
 
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 
 #include <chrono>
@@ -18,6 +19,15 @@ qint64 realMs()
 // Busy this long in real time, a wait moves on anyway: a loop that never rests (a stream
 // sent once per pass) must still reach its deadline.
 constexpr qint64 kBusyLimitMs = 1000;
+
+// The longest a wait holds the clock for bytes in flight that the line does not take.
+constexpr qint64 kInFlightLimitMs = 1000;
+
+QSet<const void *> &inFlightSources()
+{
+    static QSet<const void *> sources;
+    return sources;
+}
 
 } // namespace
 
@@ -40,6 +50,21 @@ void TestClock::singleShot(int ms, QObject *context, std::function<void()> fn)
         clock->callAfter(ms, context, std::move(fn));
     else
         QTimer::singleShot(ms, context, std::move(fn));
+}
+
+void TestClock::setInFlight(const void *source, bool inFlight)
+{
+    if (inFlight)
+        inFlightSources().insert(source);
+    else
+        inFlightSources().remove(source);
+}
+
+bool TestClock::quiet(qint64 quietFor) const
+{
+    if (quietFor < m_quietMs)
+        return false;
+    return inFlightSources().isEmpty() || quietFor >= kInFlightLimitMs;
 }
 
 void TestClock::callAfter(qint64 ms, QObject *context, std::function<void()> fn)
@@ -102,8 +127,9 @@ bool TestClock::runUntil(QEventLoop &loop, const std::function<bool()> &done, qi
             moveTo(next->first);
         } else {
             const qint64 quietFor = realMs() - m_lastWorkRealMs;
-            if (!worked && quietFor < m_quietMs) {
-                blockFor(loop, m_quietMs - quietFor);
+            if (!worked && !quiet(quietFor)) {
+                // Bytes in flight: rest a little at a time until they come or the limit.
+                blockFor(loop, quietFor < m_quietMs ? m_quietMs - quietFor : 10);
                 continue;
             }
             moveTo(deadlineMs);

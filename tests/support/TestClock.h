@@ -6,7 +6,10 @@
 // deadline. So a time-out costs no waiting and no deadline passes because the machine is slow.
 //
 // "Nothing left to do" means the event loop found no work for quietMs of real time: that
-// covers bytes still on their way through a socket or a pseudo-terminal.
+// covers bytes still on their way through a socket or a pseudo-terminal. A source that still
+// holds bytes for the line (the fake reader's queue to its pseudo-terminal) says so with
+// setInFlight: the line is then not quiet until the bytes are out, for at most a second of
+// real time per wait.
 
 #include "platform/clock/Clock.h"
 
@@ -43,6 +46,9 @@ public:
 
     void setQuietMs(int ms) { m_quietMs = ms; }
 
+    // source holds bytes the line has not taken yet (true) or has none left (false).
+    static void setInFlight(const void *source, bool inFlight);
+
     // The installed clock when it is a test clock.
     static TestClock *installed();
     // fn after ms: on the installed test clock's time, else on a real timer.
@@ -55,6 +61,8 @@ private:
     };
 
     bool runUntil(QEventLoop &loop, const std::function<bool()> &done, qint64 deadlineMs);
+    // No work for quietMs, and none in flight (or in flight too long).
+    bool quiet(qint64 quietFor) const;
     void moveTo(qint64 monotonicMs);
     void blockFor(QEventLoop &loop, qint64 realMs);
 

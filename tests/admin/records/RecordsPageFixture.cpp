@@ -18,6 +18,7 @@ void RecordsPageFixture::SetUp()
         data->MainConnection, QStringLiteral("Select * From AccessDatas Order by [Kayit No]"),
         Recordset::LockType::Optimistic));
     ASSERT_TRUE(fake.listen());
+    ASSERT_TRUE(fake.linkComPort(folder.path(), 1));
     fake.addReader(CurrentReader);
     fake.addReader(PageReader);
     streamer = new testsupport::FakeOfflineStream(fake);
@@ -31,11 +32,11 @@ void RecordsPageFixture::SetUp()
     window.translate = [](const QString &text) { return text; };
     window.ensureConnected = [this] {
         ++connectRuns;
-        link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
+        link->TogglePortConnection();
         // The fake accepts the connection.
-        clock.waitFor([this] { return fake.connectionCount() > 0 || !link->isSocketConnected(); },
-                      1000);
-        link->setPortState(link->isSocketConnected() ? 1 : 2);
+        if (!settings.serial)
+            clock.waitFor([this] { return fake.connectionCount() > 0 || !link->isSocketConnected(); },
+                          1000);
         return link->PortState() == 1;
     };
     window.currentDevice = [this] { return currentDevice; };

@@ -2,8 +2,9 @@
 
 // The records page over a copy of the shipped main database in a temporary program folder
 // (with Yedek), its reader link down at start, the connect step connecting it to the fake
-// reader line on loopback TCP. The wall clock stands still at Sunday 15 December 2024
-// 10:30:05. The page's grid refresh requeries AccessDatasRecordset.
+// reader line on loopback TCP, or on the pseudo-terminal behind COM1 when the test selects
+// the serial transport. The wall clock stands still at Sunday 15 December 2024 10:30:05. The
+// page's grid refresh requeries AccessDatasRecordset.
 
 #include "admin/records/RecordsPage.h"
 #include "tests/support/TestClock.h"

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
+#include "tests/reader/link/LinkFixture.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -40,7 +41,7 @@ struct DownloadRow {
     const char *name;
     bool tick;       // chkClearRAM
     Fault fault;
-    bool stored;     // three rows and three lines per file
+    bool stored;     // every record a row and a line per file
     bool downloads;  // "DD" sent
     bool erases;     // "EM" sent
     const char *process;
@@ -48,23 +49,68 @@ struct DownloadRow {
 
 using testsupport::PrintTo;
 
-class DownloadTest : public RecordsPageFixture, public ::testing::WithParamInterface<DownloadRow> {
+// A reader memory of a few thousand records: the first four are the cases of the user lookup
+// (a card, a keypad code, an unknown card, the highest card), the rest unknown cards.
+constexpr int StoredRecords = 3000;
+
+struct Pass {
+    quint32 card;
+    int passType;
+    QDateTime time;
+    qint32 id; // FindUserID of the card
+};
+
+QList<Pass> readerMemory()
+{
+    QList<Pass> passes{{123, 1, First, 10},
+                       {4321, 2, First.addSecs(61), 10},
+                       {555, 1, First.addSecs(122), 0},
+                       {4294967295u, 2, First.addSecs(183), 60000}};
+    for (int i = int(passes.size()); i < StoredRecords; ++i)
+        passes.append({quint32(100000 + i), 1 + i % 2, First.addSecs(61 * i), 0});
+    return passes;
+}
+
+QString rowText(const Pass &pass)
+{
+    return QStringLiteral("%1,%2,9,%3,%4")
+        .arg(pass.id)
+        .arg(qint32(pass.card))
+        .arg(pass.passType)
+        .arg(pass.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+// The lines of AccessFile.txt, or of AccessFile2.txt (the card's low 16 bits).
+QByteArray fileLines(const QList<Pass> &passes, bool lowWord)
+{
+    QByteArray lines;
+    for (const Pass &pass : passes)
+        lines += "009," + QByteArray::number(lowWord ? pass.card & 0xFFFF : pass.card)
+                              .rightJustified(10, '0')
+            + "," + QByteArray::number(pass.passType) + ","
+            + pass.time.toString(QStringLiteral("yyyy/MM/dd,hh:mm:ss")).toLatin1() + "\r\n";
+    return lines;
+}
+
+class DownloadTest : public RecordsPageFixture,
+                     public ::testing::WithParamInterface<std::tuple<DownloadRow, linktest::Via>> {
 protected:
     void SetUp() override
     {
         RecordsPageFixture::SetUp();
+        settings.serial = std::get<1>(GetParam()) == linktest::Via::Serial;
         addUser(10, 123, 4321);
         addUser(60000, -1, 77);
-        fake.reader(CurrentReader)->offlineRecords = {record(123, 1, First),
-                                                      record(4321, 2, First.addSecs(61)),
-                                                      record(555, 1, First.addSecs(122)),
-                                                      record(4294967295u, 2, First.addSecs(183))};
+        for (const Pass &pass : passes)
+            fake.reader(CurrentReader)->offlineRecords << record(pass.card, pass.passType, pass.time);
     }
+
+    const QList<Pass> passes = readerMemory();
 };
 
 TEST_P(DownloadTest, Runs)
 {
-    const DownloadRow &row = GetParam();
+    const DownloadRow &row = std::get<0>(GetParam());
     page->chkClearRAM->setChecked(row.tick);
     switch (row.fault) {
     case Fault::CountOne:
@@ -75,7 +121,7 @@ TEST_P(DownloadTest, Runs)
         break;
     case Fault::StreamNoEnd:
         streamer->setEndless(true);
-        streamer->setGapMs(5);
+        streamer->setGapMs(50);
         break;
     case Fault::EraseSilent:
         fake.setFault("EM", testsupport::FakeFault::silence());
@@ -84,7 +130,7 @@ TEST_P(DownloadTest, Runs)
         break;
     }
     const qint64 before = accessRows();
-    page->setDownloadLimits({500, 300});
+    page->setDownloadLimits({5000, 300});
     page->cmdReadData_Click();
     streamer->setEndless(false);
 
@@ -96,23 +142,18 @@ TEST_P(DownloadTest, Runs)
     EXPECT_EQ(lblStatus.text(), QString());
     EXPECT_FALSE(link->busy().isBusy());
 
-    const QByteArray lines = "009,0000000123,1,2024/12/14,08:00:00\r\n"
-                             "009,0000004321,2,2024/12/14,08:01:01\r\n"
-                             "009,0000000555,1,2024/12/14,08:02:02\r\n"
-                             "009,4294967295,2,2024/12/14,08:03:03\r\n";
-    const QByteArray lowLines = "009,0000000123,1,2024/12/14,08:00:00\r\n"
-                                "009,0000004321,2,2024/12/14,08:01:01\r\n"
-                                "009,0000000555,1,2024/12/14,08:02:02\r\n"
-                                "009,0000065535,2,2024/12/14,08:03:03\r\n";
     if (row.stored) {
-        EXPECT_EQ(accessRowTexts(),
-                  (QStringList{"10,123,9,1,2024-12-14 08:00:00", "10,4321,9,2,2024-12-14 08:01:01",
-                               "0,555,9,1,2024-12-14 08:02:02", "60000,-1,9,2,2024-12-14 08:03:03"}));
+        QStringList rows;
+        for (const Pass &pass : passes)
+            rows << rowText(pass);
+        EXPECT_EQ(accessRowTexts(), rows);
+        const QByteArray lines = fileLines(passes, false);
+        const QByteArray lowLines = fileLines(passes, true);
         EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), lines);
         EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), lowLines);
         EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024.txt")), lines);
         EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024_2.txt")), lowLines);
-        EXPECT_EQ(data->AccessDatasRecordset.recordCount(), before + 4);
+        EXPECT_EQ(data->AccessDatasRecordset.recordCount(), before + StoredRecords);
         EXPECT_GE(refreshRuns, 1);
     } else {
         EXPECT_EQ(accessRows(), before);
@@ -125,20 +166,22 @@ TEST_P(DownloadTest, Runs)
 
 INSTANTIATE_TEST_SUITE_P(
     Downloads, DownloadTest,
-    ::testing::Values(
-        DownloadRow{"TickedErases", true, Fault::None, true, true, true,
-                    "İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"},
-        DownloadRow{"UntickedKeeps", false, Fault::None, true, true, false,
-                    "İşlem Tamamlandı, Ancak Offline Kayıtlar Silinmedi!"},
-        DownloadRow{"EraseNotAcknowledged", true, Fault::EraseSilent, true, true, true,
-                    "İşlem Tamamalandı, Fakat Offline Kayıtlar Silinirken Hata Oluştu! Cihaz No:  9"},
-        DownloadRow{"CountOneMeansNone", true, Fault::CountOne, false, false, false,
-                    "Kayıt Bulunamadı... Cihaz No:  9"},
-        DownloadRow{"CountSilent", true, Fault::CountSilent, false, false, false,
-                    "Kayıt Bulunamadı... Cihaz No:  9"},
-        DownloadRow{"IncompleteStoresNothing", true, Fault::StreamNoEnd, false, true, false,
-                    "Offline Kayıtlar Alınamadı... Cihaz No:  9"}),
-    testsupport::caseName);
+    ::testing::Combine(
+        ::testing::Values(
+            DownloadRow{"TickedErases", true, Fault::None, true, true, true,
+                        "İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"},
+            DownloadRow{"UntickedKeeps", false, Fault::None, true, true, false,
+                        "İşlem Tamamlandı, Ancak Offline Kayıtlar Silinmedi!"},
+            DownloadRow{"EraseNotAcknowledged", true, Fault::EraseSilent, true, true, true,
+                        "İşlem Tamamalandı, Fakat Offline Kayıtlar Silinirken Hata Oluştu! Cihaz No:  9"},
+            DownloadRow{"CountOneMeansNone", true, Fault::CountOne, false, false, false,
+                        "Kayıt Bulunamadı... Cihaz No:  9"},
+            DownloadRow{"CountSilent", true, Fault::CountSilent, false, false, false,
+                        "Kayıt Bulunamadı... Cihaz No:  9"},
+            DownloadRow{"IncompleteStoresNothing", true, Fault::StreamNoEnd, false, true, false,
+                        "Offline Kayıtlar Alınamadı... Cihaz No:  9"}),
+        ::testing::Values(linktest::Via::Serial, linktest::Via::Tcp)),
+    linktest::rowViaName);
 
 TEST_F(RecordsPageFixture, DownloadNotConfirmed)
 {

@@ -17,6 +17,15 @@ FakeOfflineStream::FakeOfflineStream(FakeReader &fake) : QObject(&fake)
 {
     fake.setStreamer("DD", [this](const FakeFrame &frame, FakeReaderState &state,
                                   const FakeWriter &write) { start(frame, state, write); });
+    connect(&fake, &FakeReader::lineDrained, this, &FakeOfflineStream::onLineDrained);
+}
+
+void FakeOfflineStream::onLineDrained()
+{
+    if (!m_waitingForLine || !m_streaming)
+        return;
+    m_waitingForLine = false;
+    scheduleChunk();
 }
 
 void FakeOfflineStream::setChunkSizes(const QList<int> &sizes)
@@ -73,6 +82,7 @@ void FakeOfflineStream::start(const FakeFrame &frame, FakeReaderState &state,
     }
     ++m_generation;
     m_streaming = true;
+    m_waitingForLine = false;
     scheduleChunk();
 }
 
@@ -103,13 +113,16 @@ void FakeOfflineStream::sendChunk()
     const QByteArray chunk = m_pending.mid(m_at, nextSize());
     if (chunk.isEmpty() || !m_write || !m_write(chunk)) {
         m_streaming = false;
-        m_write = nullptr;
+        m_write = {};
         return;
     }
     m_at += chunk.size();
     ++m_chunksSent;
     m_bytesSent += chunk.size();
-    scheduleChunk();
+    if (m_write.pending() >= MaxBacklog)
+        m_waitingForLine = true; // onLineDrained goes on
+    else
+        scheduleChunk();
 }
 
 } // namespace testsupport

@@ -3,7 +3,10 @@
 // The "DD" answer of the fake readers: a reader's offline-record memory streamed in chunks,
 // one chunk per timer tick (gapMs apart), each record followed by CR and the stream ended by
 // "$FD" + device + "**" CR. Chunk sizes are fixed, a list (its last size repeats) or random;
-// an endless stream repeats the records and never sends the end marker.
+// an endless stream repeats the records and never sends the end marker. The stream keeps
+// pace with the line: while the line still holds MaxBacklog bytes it has not carried, the
+// next chunk waits until the line has carried them, so a stream of any length goes through
+// a pseudo-terminal as through a socket.
 
 #include "tests/support/fake/FakeReader.h"
 
@@ -31,6 +34,9 @@ public:
     // Repeats the records without end and never sends "$FD".
     void setEndless(bool endless) { m_endless = endless; }
 
+    // Bytes the line may hold uncarried before the stream waits for it.
+    static constexpr qint64 MaxBacklog = 16384;
+
     // A stream is being sent.
     bool streaming() const { return m_streaming; }
     int chunksSent() const { return m_chunksSent; }
@@ -46,10 +52,12 @@ private:
     void start(const FakeFrame &frame, FakeReaderState &state, const FakeWriter &write);
     void scheduleChunk();
     void sendChunk();
+    void onLineDrained();
     int nextSize();
 
     int m_gapMs = 0;
     bool m_streaming = false;
+    bool m_waitingForLine = false;
     int m_generation = 0; // a chunk set for an earlier stream is not sent
     FakeWriter m_write;
     QByteArray m_pending;

@@ -59,6 +59,8 @@ FakeReader::FakeReader(QObject *parent) : QObject(parent)
 
 FakeReader::~FakeReader()
 {
+    TestClock::setInFlight(this, false);
+    delete m_ptyWritable;
     delete m_ptyNotifier;
     if (m_master >= 0)
         ::close(m_master);
@@ -179,6 +181,10 @@ void FakeReader::onNewConnection()
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         m_sockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onSocketData(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (socket->bytesToWrite() == 0)
+                emit lineDrained();
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_socketBuffers.remove(socket);
             m_sockets.removeAll(socket);
@@ -192,13 +198,16 @@ void FakeReader::onSocketData(QTcpSocket *socket)
     QByteArray &buffer = m_socketBuffers[socket];
     buffer += socket->readAll();
     const QPointer<QTcpSocket> guarded(socket);
-    takeFrames(buffer, [guarded](const QByteArray &bytes) {
+    FakeWriter writer;
+    writer.write = [guarded](const QByteArray &bytes) {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
             return false;
         guarded->write(bytes);
         guarded->flush();
         return true;
-    }, socket);
+    };
+    writer.backlog = [guarded] { return guarded ? guarded->bytesToWrite() : qint64(0); };
+    takeFrames(buffer, writer, socket);
 }
 
 bool FakeReader::openPseudoTerminal()
@@ -218,6 +227,9 @@ bool FakeReader::openPseudoTerminal()
     m_slavePath = QString::fromLocal8Bit(name);
     m_ptyNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read);
     connect(m_ptyNotifier, &QSocketNotifier::activated, this, &FakeReader::onPtyData);
+    m_ptyWritable = new QSocketNotifier(m_master, QSocketNotifier::Write);
+    m_ptyWritable->setEnabled(false);
+    connect(m_ptyWritable, &QSocketNotifier::activated, this, &FakeReader::flushPty);
     return true;
 }
 
@@ -239,29 +251,49 @@ void FakeReader::onPtyData()
             break;
         m_ptyBuffer.append(chunk, n);
     }
-    takeFrames(m_ptyBuffer, [this](const QByteArray &bytes) { return writePty(bytes); }, nullptr);
+    FakeWriter writer;
+    writer.write = [this](const QByteArray &bytes) { return writePty(bytes); };
+    writer.backlog = [this] { return qint64(m_ptyOut.size()); };
+    takeFrames(m_ptyBuffer, writer, nullptr);
 }
 
 bool FakeReader::writePty(const QByteArray &bytes)
 {
-    int before = 0;
-    ::ioctl(m_slave, FIONREAD, &before);
-    const bool written =
-        ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    // The terminal hands the bytes to the slave side later, on a kernel worker: wait until
-    // the slave can read them (or its buffer is full), so that an answer is on the line when
-    // the fake returns, as a socket's is.
-    const int target = std::min<qsizetype>(before + bytes.size(), kPtySlaveBuffer);
-    QElapsedTimer waited;
-    waited.start();
-    for (int waiting = 0; written && waited.elapsed() < 200; ::usleep(20)) {
-        if (::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting >= target)
-            break;
-    }
-    return written;
+    if (m_master < 0)
+        return false;
+    m_ptyOut += bytes;
+    flushPty();
+    return true;
 }
 
-void FakeReader::takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket *socket)
+void FakeReader::flushPty()
+{
+    while (!m_ptyOut.isEmpty()) {
+        int before = 0;
+        ::ioctl(m_slave, FIONREAD, &before);
+        const ssize_t written = ::write(m_master, m_ptyOut.constData(), size_t(m_ptyOut.size()));
+        if (written <= 0)
+            break; // the terminal is full: the rest goes when it has room
+        m_ptyOut.remove(0, written);
+        // The terminal hands the bytes to the slave side later, on a kernel worker: wait until
+        // the slave can read them (or its buffer is full), so that an answer is on the line
+        // when the fake returns, as a socket's is.
+        const int target = std::min<qsizetype>(before + written, kPtySlaveBuffer);
+        QElapsedTimer waited;
+        waited.start();
+        for (int waiting = 0; waited.elapsed() < 200; ::usleep(20)) {
+            if (::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting >= target)
+                break;
+        }
+    }
+    const bool backlog = !m_ptyOut.isEmpty();
+    m_ptyWritable->setEnabled(backlog);
+    TestClock::setInFlight(this, backlog);
+    if (!backlog)
+        emit lineDrained();
+}
+
+void FakeReader::takeFrames(QByteArray &buffer, const FakeWriter &write, QTcpSocket *socket)
 {
     for (qsizetype end = buffer.indexOf('\r'); end >= 0; end = buffer.indexOf('\r')) {
         FakeFrame frame;
@@ -278,7 +310,7 @@ void FakeReader::takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket 
     }
 }
 
-void FakeReader::answer(const FakeFrame &frame, const Writer &write, QTcpSocket *socket)
+void FakeReader::answer(const FakeFrame &frame, const FakeWriter &write, QTcpSocket *socket)
 {
     // Only the addressed reader answers; frames for other numbers get silence.
     if (!isThreeDigits(frame.device))
@@ -344,7 +376,7 @@ void FakeReader::answer(const FakeFrame &frame, const Writer &write, QTcpSocket 
         send(reply, write, delayMs, pieceSize, gapMs);
 }
 
-void FakeReader::send(const QByteArray &reply, const Writer &write, int delayMs, int pieceSize,
+void FakeReader::send(const QByteArray &reply, const FakeWriter &write, int delayMs, int pieceSize,
                       int gapMs)
 {
     if (pieceSize <= 0)

@@ -39,8 +39,17 @@ struct FakeFrame {
 // Returns the whole answer ("$" … "**" CR), or nothing for no answer.
 using FakeHandler = std::function<QByteArray(const FakeFrame &frame, FakeReaderState &state)>;
 
-// Writes bytes to the connection a frame came from; false once it cannot.
-using FakeWriter = std::function<bool(const QByteArray &bytes)>;
+// The connection a frame came from, as a streamer writes to it: write() hands bytes to the
+// line (false once it cannot); backlog() counts the bytes written that the line has not
+// carried yet. A pseudo-terminal takes bytes only as fast as the client reads them.
+struct FakeWriter {
+    std::function<bool(const QByteArray &bytes)> write;
+    std::function<qint64()> backlog;
+
+    bool operator()(const QByteArray &bytes) const { return write && write(bytes); }
+    qint64 pending() const { return backlog ? backlog() : 0; }
+    explicit operator bool() const { return bool(write); }
+};
 // Answers a frame over time through the writer instead of with one reply (a record stream).
 using FakeStreamer =
     std::function<void(const FakeFrame &frame, FakeReaderState &state, const FakeWriter &write)>;
@@ -93,18 +102,20 @@ public:
 signals:
     void frameReceived(const QByteArray &frame);
     void replySent(const QByteArray &reply);
+    // A line has carried every byte written to it.
+    void lineDrained();
 
 private:
-    using Writer = std::function<bool(const QByteArray &)>;
-
     void installHandlers();
     void onNewConnection();
     void onSocketData(QTcpSocket *socket);
     void onPtyData();
+    // Queues bytes for the pseudo-terminal and hands over what it takes now.
     bool writePty(const QByteArray &bytes);
-    void takeFrames(QByteArray &buffer, const Writer &write, QTcpSocket *socket);
-    void answer(const FakeFrame &frame, const Writer &write, QTcpSocket *socket);
-    void send(const QByteArray &reply, const Writer &write, int delayMs, int pieceSize,
+    void flushPty();
+    void takeFrames(QByteArray &buffer, const FakeWriter &write, QTcpSocket *socket);
+    void answer(const FakeFrame &frame, const FakeWriter &write, QTcpSocket *socket);
+    void send(const QByteArray &reply, const FakeWriter &write, int delayMs, int pieceSize,
               int gapMs);
 
     QTcpServer *m_server = nullptr;
@@ -115,7 +126,9 @@ private:
     int m_slave = -1;
     QString m_slavePath;
     QSocketNotifier *m_ptyNotifier = nullptr;
+    QSocketNotifier *m_ptyWritable = nullptr; // armed while m_ptyOut waits for room
     QByteArray m_ptyBuffer;
+    QByteArray m_ptyOut; // written, not yet taken by the terminal
 
     QMap<int, FakeReaderState> m_readers;
     QHash<QByteArray, FakeHandler> m_handlers;
