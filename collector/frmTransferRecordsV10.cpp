@@ -2,6 +2,7 @@
 
 #include "collector/CollectionRun.h"
 #include "collector/TransferRecordsModule.h"
+#include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -144,6 +146,16 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     FillDeviceListGrid();
     m_currentDeviceId = 1;
     MarkDeviceRow(m_currentDeviceId);
+    // Every cell whole in any language: the columns, then the list and the window, grow.
+    for (int column = 0; column < 3; ++column) {
+        int widest = FlexReader->columnWidth(column);
+        for (int row = 0; row < FlexReader->rowCount(); ++row)
+            if (const QTableWidgetItem *item = FlexReader->item(row, column))
+                widest = qMax(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()) + 8);
+        FlexReader->setColumnWidth(column, widest);
+    }
+    platform::ui::KeepAllColumnsInView(FlexReader);
+    platform::ui::FitToScreen(this);
     return LoadResult::Loaded;
 }
 

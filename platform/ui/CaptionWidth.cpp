@@ -132,7 +132,9 @@ void KeepAllColumnsInView(QTableView *view)
     };
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, view, fit);
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, view, fit);
-    fit();
+    // A list still standing at its designed place keeps that place until a layout takes it.
+    if (view->parentWidget() && view->parentWidget()->layout())
+        fit();
 }
 
 } // namespace platform::ui

@@ -85,6 +85,29 @@ void showWholeTabs(QWidget *w)
     }
 }
 
+// Places as designed, less the slips where one control reaches a few pixels into its
+// neighbour: the first gives way, so the two stand side by side. Larger overlaps (controls
+// stacked at one place) are meant and stay.
+std::vector<QRect> designedPlaces(const QList<QWidget *> &children)
+{
+    constexpr int Slip = 8;
+    std::vector<QRect> places;
+    for (const QWidget *c : children)
+        places.push_back(c->geometry());
+    for (QRect &a : places) {
+        for (const QRect &b : places) {
+            if (&a == &b || !a.intersects(b))
+                continue;
+            const QRect both = a.intersected(b);
+            if (both.width() <= Slip && a.left() < b.left() && a.right() < b.right())
+                a.setRight(b.left() - 1);
+            else if (both.height() <= Slip && a.top() < b.top() && a.bottom() < b.bottom())
+                a.setBottom(b.top() - 1);
+        }
+    }
+    return places;
+}
+
 void layOutGrid(QWidget *container, const QList<QWidget *> &children)
 {
     // A frame draws its caption above its contents: its first row starts at its top control.
@@ -96,8 +119,8 @@ void layOutGrid(QWidget *container, const QList<QWidget *> &children)
         ys.push_back(0);
     int right = 0;
     int bottom = 0;
-    for (QWidget *c : children) {
-        const QRect r = c->geometry();
+    const std::vector<QRect> places = designedPlaces(children);
+    for (const QRect &r : places) {
         xs.push_back(r.left());
         xs.push_back(r.left() + r.width());
         ys.push_back(r.top());
@@ -125,8 +148,9 @@ void layOutGrid(QWidget *container, const QList<QWidget *> &children)
 
     std::vector<bool> wideColumns(columns.size(), false);
     std::vector<bool> tallRows(rows.size(), false);
-    for (QWidget *c : children) {
-        const QRect r = c->geometry();
+    for (qsizetype k = 0; k < children.size(); ++k) {
+        QWidget *c = children[k];
+        const QRect &r = places[std::size_t(k)];
         const int column = lineOf(columns, r.left());
         const int row = lineOf(rows, r.top());
         const int columnSpan = std::max(1, lineOf(columns, r.left() + r.width()) - column);

@@ -11,7 +11,8 @@ namespace platform::ui {
 // and the window can be resized. Each container without a layout gets a grid whose lines are
 // the edges of its controls; a designed size is the least a control, a row or a column gets.
 // Containers that already have a layout keep it; their children are looked into. Run once,
-// when every control of the window stands at its place.
+// when every control of the window stands at its place and before any control is given a
+// minimum size (which would move its edges).
 void LayOutByPlaces(QWidget *container);
 
 // Puts a window's content into a scroll area, so a window larger than the screen can still

@@ -1,10 +1,11 @@
 // Draws the main window after a start on the shipped databases into PNG files, one per page,
-// so that its layout can be looked at: MainWindowShot <output folder>.
+// so that its layout can be looked at: MainWindowShot <output folder> [language index].
 
 #include "admin/login/LoginTable.h"
 #include "admin/login/PasswordHash.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
+#include "suite/ProgConfig.h"
 #include "admin/login/frmPassword.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -16,6 +17,11 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QGridLayout>
+#include <QTableWidget>
+#include <QLabel>
+#include <QGroupBox>
+#include <QDebug>
 
 int main(int argc, char **argv)
 {
@@ -34,6 +40,12 @@ int main(int argc, char **argv)
         || !folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")))
         return 1;
 
+    if (argc > 2) {
+        ProgConfigRecord config;
+        config.LanguageIndex = qint16(QString::fromLocal8Bit(argv[2]).toInt());
+        if (!SaveProgConfig(folder.path(), config))
+            return 1;
+    }
     ProgramStart start(folder.path());
     start.setLoginHook([](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
         frmPassword dialog(language, table, state, parent);
@@ -48,6 +60,16 @@ int main(int argc, char **argv)
     frmMain *window = start.mainWindow();
     if (!window)
         return 1;
+    window->show();
+    QTest::qWait(100);
+    if (qEnvironmentVariableIsSet("SHOT_DEBUG")) {
+        for (QWidget *w : {static_cast<QWidget *>(window->FlexReader), static_cast<QWidget *>(window->frSettings[0]), static_cast<QWidget *>(window->lblPCRTC)}) {
+            auto *grid = qobject_cast<QGridLayout *>(w->parentWidget()->layout());
+            int r, c, rs, cs;
+            grid->getItemPosition(grid->indexOf(w), &r, &c, &rs, &cs);
+            qWarning() << w->objectName() << w->geometry() << w->minimumSizeHint() << w->minimumSize() << r << c << rs << cs << grid->cellRect(r, c);
+        }
+    }
     for (int tab = 0; tab < frmMain::PageCount; ++tab) {
         window->TabMain->setCurrentIndex(tab);
         QTest::qWait(100);

@@ -1,4 +1,5 @@
-// LogCollector reads the same language database: its grid in every language.
+// LogCollector reads the same language database: its grid in every language, whole, and
+// mirrored in Arabic.
 #include "tests/data/LanguageDb.h"
 
 #include "collector/frmTransferRecordsV10.h"
@@ -6,7 +7,11 @@
 #include "suite/ProgConfig.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowFit.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -39,7 +44,30 @@ TEST(CollectorLanguage, TheGridIsInTheLanguageOfTheSettingsFile)
         // No Config.cfg: every reader is inactive.
         EXPECT_EQ(cell(1, 2), shipped.wording(QStringLiteral("Hayır"), column));
         EXPECT_FALSE(cell(0, 1).isEmpty());
+
+        // Shown, every caption and every cell is whole; in Arabic the window is mirrored.
+        window.show();
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList findings = testsupport::cutCaptions(&window) + testsupport::overlaps(&window);
+        for (int row = 0; row < 2; ++row)
+            for (int c = 0; c < 3; ++c) {
+                const QTableWidgetItem *item = window.FlexReader->item(row, c);
+                const int needs = QFontMetrics(item->font()).horizontalAdvance(item->text());
+                if (needs > window.FlexReader->columnWidth(c))
+                    findings << QStringLiteral("FlexReader cell \"%1\" needs %2 px, has %3")
+                                    .arg(item->text()).arg(needs).arg(window.FlexReader->columnWidth(c));
+            }
+        if (window.FlexReader->horizontalScrollBar()->isVisible())
+            findings << QStringLiteral("FlexReader hides columns");
+        if (index == 2) {
+            if (window.layoutDirection() != Qt::RightToLeft)
+                findings << QStringLiteral("not right to left");
+            findings << testsupport::fixedPlaces(&window);
+        }
+        EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n  ")).toStdString();
     }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 

@@ -334,7 +334,7 @@ QStringList fitFindings(QWidget *w, const QString &name, int languageIndex)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     QStringList findings;
-    for (const QString &cut : testsupport::cutCaptions(w))
+    for (const QString &cut : testsupport::cutCaptions(w) + testsupport::overlaps(w))
         findings << name + QStringLiteral(": ") + cut;
     if (languageIndex == 2) {
         if (w->layoutDirection() != Qt::RightToLeft)

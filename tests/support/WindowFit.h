@@ -160,4 +160,25 @@ inline QStringList fixedPlaces(QWidget *window)
     return fixed;
 }
 
+// Shown controls of one container that cover each other, so that one hides part of the other.
+inline QStringList overlaps(QWidget *window)
+{
+    QStringList found;
+    const QList<QWidget *> shown = shownControls(window);
+    for (QWidget *container : shown + QList<QWidget *>{window}) {
+        if (drawsItsOwnParts(container))
+            continue;
+        QList<QWidget *> children;
+        for (QWidget *c : shown)
+            if (c->parentWidget() == container)
+                children.append(c);
+        for (qsizetype i = 0; i < children.size(); ++i)
+            for (qsizetype j = i + 1; j < children.size(); ++j)
+                if (children[i]->geometry().intersects(children[j]->geometry()))
+                    found << QStringLiteral("%1 and %2 cover each other")
+                                 .arg(controlName(children[i]), controlName(children[j]));
+    }
+    return found;
+}
+
 } // namespace testsupport
