@@ -19,9 +19,10 @@ constexpr int kDataWidth = 12;
 int weekdayBit(int day) { return day == Sunday ? 0 : day + 1; }
 constexpr int kDailyHourLimitBit = 7;
 
+// A field holds digits only: a sign would break the record.
 QByteArray number16(const std::optional<qint64> &value, int width, const char *nullText)
 {
-    if (!value || *value < -32768 || *value > 32767)
+    if (!value || *value < 0 || *value > 32767)
         return nullText;
     return reader::FormatZeroPadded(qint16(*value), width).toLatin1();
 }
@@ -185,6 +186,25 @@ QByteArray BuildAccessLimitBlock(const AccessLimitFields &row)
 {
     return number16(row.limitType, 2, "00") + number16(row.extraHours, 1, "1")
         + number16(row.passCount, 3, "000") + limitData(row);
+}
+
+bool IsWellFormedAccessLimitBlock(QByteArrayView block)
+{
+    if (block.size() != AccessLimitBlockSize || !field::allDigits(block.first(6)))
+        return false;
+    int masks = 0;
+    switch (block.first(2).toByteArray().toInt()) {
+    case Weekly:
+        masks = 2;
+        break;
+    case Monthly:
+        masks = 8;
+        break;
+    default:
+        break;
+    }
+    const QByteArrayView data = block.sliced(6);
+    return field::allHexDigits(data.first(masks)) && field::allDigits(data.sliced(masks));
 }
 
 AccessLimitFields parseAccessLimitBlock(QByteArrayView block)

@@ -60,8 +60,15 @@ struct AccessLimitFields {
 
 // The block: type (2), extra hours (1), pass count (3), then 12 characters of limit data by
 // type. Numbers are cut to their leftmost digits or zero-filled; Null columns take fixed
-// defaults, and so does a number outside the 16-bit range; the block is always 18 characters.
+// defaults, and so does a negative number or one beyond 16 bits: every field is its digits,
+// the block always 18 characters.
 QByteArray BuildAccessLimitBlock(const AccessLimitFields &row);
+
+inline constexpr int AccessLimitBlockSize = 18;
+
+// A block as a reader sends it: 18 characters, every number its digits, the masks of the
+// weekly and the monthly plan hexadecimal digits.
+bool IsWellFormedAccessLimitBlock(QByteArrayView block);
 
 // Reads a block back. The three numbers are set when they read as numbers; of the limit data
 // only the fields of the block's type are set: dates and times when they form a real date or

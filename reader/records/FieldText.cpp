@@ -45,6 +45,30 @@ std::optional<qint64> wholeNumber(QByteArrayView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+bool allDigits(QByteArrayView text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool allHexDigits(QByteArrayView text)
+{
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::optional<qint64> digits(QByteArrayView text)
+{
+    // At most 18 digits fit a qint64 whatever they are.
+    if (text.isEmpty() || text.size() > 18 || !allDigits(text))
+        return std::nullopt;
+    return text.toByteArray().toLongLong();
+}
+
 int hexMask(QByteArrayView pair)
 {
     int value = 0;

@@ -17,6 +17,14 @@ double looseNumber(QByteArrayView text);
 // nothing else. Anything other gives no value.
 std::optional<qint64> wholeNumber(QByteArrayView text);
 
+// A field of a record as a reader sends it: every character a decimal digit ("007"), no
+// blank, no sign. Anything other gives no value.
+std::optional<qint64> digits(QByteArrayView text);
+
+// Every character a decimal digit, or a hexadecimal one (upper or lower case).
+bool allDigits(QByteArrayView text);
+bool allHexDigits(QByteArrayView text);
+
 // A two-character hexadecimal mask: a character that is not a hex digit ends the number; a
 // pair that does not begin with one reads as 0.
 int hexMask(QByteArrayView pair);

@@ -23,22 +23,25 @@ QStringList GroupFields::columnNames()
 QByteArray buildGroupRecord(const GroupFields &group)
 {
     const auto number = group.groupNumber;
-    const bool fits = number && *number >= -32768 && *number <= 32767;
+    const bool fits = number && *number >= 0 && *number <= 32767;
     return (fits ? reader::FormatZeroPadded(qint16(*number), 3).toLatin1() : QByteArray("000"))
         + BuildAccessLimitBlock(group.limit);
 }
 
 std::optional<GroupFields> parseGroupRecord(QByteArrayView record)
 {
-    if (record.size() < GroupRecordSize)
+    if (record.size() != GroupRecordSize)
         return std::nullopt;
-    return GroupFields{field::wholeNumber(record.first(3)),
-                       parseAccessLimitBlock(record.sliced(3, GroupRecordSize - 3))};
+    const auto number = field::digits(record.first(3));
+    const QByteArrayView block = record.sliced(3, AccessLimitBlockSize);
+    if (!number || !IsWellFormedAccessLimitBlock(block))
+        return std::nullopt;
+    return GroupFields{number, parseAccessLimitBlock(block)};
 }
 
 std::optional<GroupFields> parseGroupReply(QByteArrayView reply, qint16 device)
 {
-    return parseGroupRecord(replyData(reply, command::ReadGroup, device));
+    return parseGroupRecord(replyRecord(reply, command::ReadGroup, device, GroupRecordSize));
 }
 
 QVariantMap receivedColumns(const GroupFields &received)

@@ -21,13 +21,16 @@ struct GroupFields {
 
 inline constexpr int GroupRecordSize = 21;
 
-// Group number in 3 digits, then the group's access-limit block.
+// Group number in 3 digits, then the group's access-limit block. A number the field cannot
+// hold (negative, beyond 16 bits) is written as "000", never with a sign.
 QByteArray buildGroupRecord(const GroupFields &group);
 
-// Reads a record back; no value when it is shorter than 21 characters.
+// Reads a record back. No value unless it is 21 characters whose numbers are all digits (the
+// masks hexadecimal).
 std::optional<GroupFields> parseGroupRecord(QByteArrayView record);
 
-// Reads the record of a "TS" reply: the first "$TS" frame that echoes device.
+// Reads the record of a "TS" reply: the first "$TS" frame that echoes device, when it is one
+// whole frame of the record's length ending in "**".
 std::optional<GroupFields> parseGroupReply(QByteArrayView reply, qint16 device);
 
 // The columns a received record writes into its new Groups row ([Grup Adi] is the caller's).

@@ -16,9 +16,14 @@ constexpr int kCardAt = kDataAt + 5;
 
 constexpr qint32 kCountForNone = 2000;
 
-bool recordWhole(const reader::ReplyFrame &reply, int size)
+// The frame's record when the frame is whole: exactly size characters after the device
+// number and then "**". A frame cut short, or one that runs into another, has none.
+std::optional<QByteArray> wholeRecord(const reader::ReplyFrame &reply, int size)
 {
-    return reply.from(kDataAt).size() >= size;
+    const QByteArray data = reply.from(kDataAt);
+    if (data.size() < size + 2 || data.mid(size, 2) != "**" || data.left(size).contains('$'))
+        return std::nullopt;
+    return data.left(size);
 }
 
 QByteArray fiveDigits(qint32 number)
@@ -69,11 +74,15 @@ QByteArray evaluateReadUserReply(const reader::ReplyFrame &reply, qint32 userNum
         return ReplyError;
     if (reply.field(kCardAt, 1) == "-")
         return ReplyError;
-    if (!recordWhole(reply, UserRecordSize))
+    const auto record = wholeRecord(reply, UserRecordSize);
+    if (!record)
         return ReplyError;
-    const auto card = field::wholeNumber(reply.field(kCardAt, 10));
+    // A slot without a card, whatever else it holds.
+    const auto card = field::digits(record->mid(5, 10));
     if (card && *card < 1)
         return ReplyInvalid;
+    if (!parseUserRecord(*record))
+        return ReplyError;
     return reply.text();
 }
 
@@ -83,7 +92,8 @@ QByteArray evaluateReadGroupReply(const reader::ReplyFrame &reply, qint16 groupN
         return ReplyError;
     if (field::looseNumber(reply.field(kDataAt, 3)) != groupNumber)
         return ReplyError;
-    if (!recordWhole(reply, GroupRecordSize))
+    const auto record = wholeRecord(reply, GroupRecordSize);
+    if (!record || !parseGroupRecord(*record))
         return ReplyError;
     return reply.text();
 }
@@ -115,13 +125,13 @@ int evaluateEraseGroupsReply(const QByteArray &reply, qint16 device)
     return frame ? reader::LettersFound(*frame) : -1;
 }
 
-QByteArray replyData(QByteArrayView reply, const char *letters, qint16 device)
+QByteArray replyRecord(QByteArrayView reply, const char *letters, qint16 device, int size)
 {
     const auto frame = located(reply.toByteArray(), reader::ReplyLocation::DollarAndLetters,
                                letters, device);
     if (!frame || !frame->found())
         return QByteArray();
-    return frame->from(kDataAt);
+    return wholeRecord(*frame, size).value_or(QByteArray());
 }
 
 } // namespace records

@@ -45,14 +45,18 @@ QByteArray readGroupPayload(qint16 groupNumber);
 // for the "$"). "TN", "NC", "DC" and "MU" take the link's status test (reader::StatusAccepted),
 // "TE" the letters anywhere (reader::LettersFound).
 
+// A record is whole when exactly its size in characters follows the device number and then
+// "**" (a stray piece of a frame ahead of the reply is not).
+
 // "UC", in this order: "ERROR" when its user number differs from userNumber, its card field
-// starts with "-", or its record is not whole; "INVALID" when the card reads as a number
-// below 1; otherwise the received text unchanged (also for card numbers beyond 2147483647).
+// starts with "-", or its record is not whole; "INVALID" when the card field is digits
+// reading below 1; "ERROR" when a number of the record is not its digits (parseUserRecord);
+// otherwise the received text unchanged (also for card numbers beyond 2147483647).
 QByteArray evaluateReadUserReply(const reader::ReplyFrame &reply, qint32 userNumber);
 
 // "TS", in this order: "ERROR" when the middle character of its group field is "-", its
-// group number differs from groupNumber, or its record is not whole; otherwise the received
-// text unchanged.
+// group number differs from groupNumber, its record is not whole or a number of the record
+// is not its digits (parseGroupRecord); otherwise the received text unchanged.
 QByteArray evaluateReadGroupReply(const reader::ReplyFrame &reply, qint16 groupNumber);
 
 // The same evaluations on a received text, the reply located as the commands locate it.
@@ -63,8 +67,8 @@ QByteArray evaluateReadUserReply(const QByteArray &reply, qint16 device, qint32 
 QByteArray evaluateReadGroupReply(const QByteArray &reply, qint16 device, qint16 groupNumber);
 int evaluateEraseGroupsReply(const QByteArray &reply, qint16 device);
 
-// The data after "$" + letters + device number in the addressed reader's frame; empty when
-// the text holds no such frame.
-QByteArray replyData(QByteArrayView reply, const char *letters, qint16 device);
+// The record of size characters in the addressed reader's frame; empty when the text holds
+// no such frame or the frame is not whole.
+QByteArray replyRecord(QByteArrayView reply, const char *letters, qint16 device, int size);
 
 } // namespace records

@@ -1,6 +1,7 @@
 #include "reader/records/UserRecord.h"
 
 #include "platform/text/Cp1254.h"
+#include "platform/text/FixedWidth.h"
 #include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
@@ -42,15 +43,10 @@ QString readName(QByteArrayView bytes)
 // The card field: ten digits of an unsigned 32-bit number, kept in its signed coding.
 std::optional<qint64> cardId(QByteArrayView digits)
 {
-    if (digits.isEmpty())
+    const auto value = field::digits(digits);
+    if (!value || *value > 4294967295LL)
         return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    const qint64 value = digits.toByteArray().toLongLong();
-    if (value > 4294967295LL)
-        return std::nullopt;
-    return static_cast<qint32>(static_cast<quint32>(value));
+    return static_cast<qint32>(static_cast<quint32>(*value));
 }
 
 } // namespace
@@ -81,7 +77,7 @@ QStringList UserFields::columnNames()
 QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit)
 {
     const auto group = user.groupNumber;
-    const bool groupFits = group && *group >= -32768 && *group <= 32767;
+    const bool groupFits = group && *group >= 0 && *group <= 32767;
     QByteArray record = unsigned32(user.id, 5) + unsigned32(user.cardId, 10)
         + unsigned32(user.password, 8) + nameField(user.firstName) + ' '
         + nameField(user.surname) + (entry ? '1' : '0') + (exit ? '1' : '0')
@@ -92,25 +88,33 @@ QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit)
 
 std::optional<ReceivedUser> parseUserRecord(QByteArrayView record)
 {
-    if (record.size() < UserRecordSize)
+    if (record.size() != UserRecordSize)
         return std::nullopt;
     ReceivedUser r;
-    r.fields.id = field::wholeNumber(record.sliced(0, 5));
+    r.fields.id = field::digits(record.sliced(0, 5));
     r.fields.cardId = cardId(record.sliced(5, 10));
-    r.fields.password = field::wholeNumber(record.sliced(15, 8));
+    r.fields.password = field::digits(record.sliced(15, 8));
     r.fields.firstName = readName(record.sliced(23, kNameWidth));
     r.fields.surname = readName(record.sliced(31, kNameWidth));
-    r.entry = record.at(38) == '1';
-    r.exit = record.at(39) == '1';
-    r.fields.groupNumber = field::wholeNumber(record.sliced(40, 3));
+    r.fields.groupNumber = field::digits(record.sliced(40, 3));
+    const QByteArrayView flags = record.sliced(38, 2);
+    const QByteArrayView block = record.sliced(43, AccessLimitBlockSize);
+    // Line noise or a frame cut into another: every number must be its digits and the names
+    // hold no frame character, or nothing of the record is taken.
+    if (!r.fields.id || !r.fields.cardId || !r.fields.password || !r.fields.groupNumber
+        || !field::allDigits(flags) || !IsWellFormedAccessLimitBlock(block)
+        || !platform::IsFrameSafeText(*r.fields.firstName) || !platform::IsFrameSafeText(*r.fields.surname))
+        return std::nullopt;
+    r.entry = flags.at(0) == '1';
+    r.exit = flags.at(1) == '1';
     if (r.fields.groupNumber == PersonalGroup)
-        r.fields.limit = parseAccessLimitBlock(record.sliced(43, 18));
+        r.fields.limit = parseAccessLimitBlock(block);
     return r;
 }
 
 std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, qint16 device)
 {
-    return parseUserRecord(replyData(reply, command::ReadUser, device));
+    return parseUserRecord(replyRecord(reply, command::ReadUser, device, UserRecordSize));
 }
 
 QVariantMap receivedColumns(const ReceivedUser &received)

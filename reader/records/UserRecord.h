@@ -37,14 +37,14 @@ inline constexpr qint32 EmptySlotCardId = -1;
 // surname (7), entry and exit right ("1"/"0"), group number (3), and for the personal group
 // the user's access-limit block, else 18 zeros. Names are trimmed and cut or blank-filled;
 // numbers cut to their leftmost digits or zero-filled. A Null column, or a number its field
-// cannot hold (beyond 32 bits, or beyond 16 bits for the group), is written as the Null default.
+// cannot hold (beyond 32 bits, a negative group or one beyond 16 bits), is written as the Null
+// default: every field is its digits.
 QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit);
 
 // A record read back from a reader.
 struct ReceivedUser {
-    // A number field that does not read as a number is left empty; the card keeps the
-    // database's signed coding (4294967295 reads as -1); names lose their padding blanks; the
-    // limit is read only for the personal group.
+    // The card keeps the database's signed coding (4294967295 reads as -1); names lose their
+    // padding blanks; the limit is read only for the personal group.
     UserFields fields;
     bool entry = false;
     bool exit = false;
@@ -53,10 +53,13 @@ struct ReceivedUser {
     bool isEmptySlot() const { return fields.cardId == EmptySlotCardId; }
 };
 
-// Reads a record back; no value when it is shorter than 61 characters.
+// Reads a record back. No value unless it is 61 characters whose numbers (user, card up to
+// 4294967295, password, rights, group, access-limit block) are all digits and whose names
+// hold no frame character.
 std::optional<ReceivedUser> parseUserRecord(QByteArrayView record);
 
-// Reads the record of a "UC" reply: the first "$UC" frame that echoes device.
+// Reads the record of a "UC" reply: the first "$UC" frame that echoes device, when it is one
+// whole frame of the record's length ending in "**".
 std::optional<ReceivedUser> parseUserReply(QByteArrayView reply, qint16 device);
 
 // The Users columns a received record writes: [Kart ID], Sifre, Adi, Soyadi, [Grup No] (each

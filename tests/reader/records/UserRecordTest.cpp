@@ -156,10 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Kart ID", 2147483647}, {"Sifre", 1234}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 5}}},
         ReadBackCase{"card40000AsItIs", readBack("0000040000", "00001234", "001"),
                      {{"Kart ID", 40000}, {"Sifre", 1234}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 1}}},
-        ReadBackCase{"cardAboveUnsignedRangeLeftOut", readBack("9999999999", "00001234", "001"),
-                     {{"Sifre", 1234}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 1}}},
-        ReadBackCase{"lettersInPasswordLeaveItOut", readBack("0000040000", "12ab5678", "001"),
-                     {{"Kart ID", 40000}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 1}}},
         ReadBackCase{"otherGroupKeepsLimitColumns",
                      readBack("0000040000", "00000000", "005", "031003083000170000"),
                      {{"Kart ID", 40000}, {"Sifre", 0}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 5}}},
@@ -168,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Kart ID", 40000}, {"Sifre", 0}, {"Adi", "Ali"}, {"Soyadi", "Veli"}, {"Grup No", 0},
                       {"Gecis Sinirlama Tipi", 4}, {"Ek Saat", 1}, {"Gecis Sayisi", 3},
                       {"Baslangic Saati", storedTime(8, 30)}, {"Bitis Saati", storedTime(17, 0)}}}),
+    testsupport::caseName);
+
+struct UnreadableCase {
+    const char *name;
+    QByteArray record;
+};
+
+class UnreadableUser : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Line noise and cut frames: nothing of the record is taken.
+TEST_P(UnreadableUser, GivesNothing)
+{
+    EXPECT_FALSE(parseUserRecord(GetParam().record));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnreadableUser,
+    ::testing::Values(
+        UnreadableCase{"cardAboveUnsignedRange", readBack("9999999999", "00001234", "001")},
+        UnreadableCase{"cardWithLetters", readBack("00000ab777", "00001234", "001")},
+        UnreadableCase{"cardWithBlanks", readBack("     40000", "00001234", "001")},
+        UnreadableCase{"lettersInPassword", readBack("0000040000", "12ab5678", "001")},
+        UnreadableCase{"groupWithSign", readBack("0000040000", "00000000", "-01")},
+        UnreadableCase{"rightsFlagNotADigit", "00012" "0000040000" "00000000" "Ali    " " " "Veli   " "1x" "001"
+                                                  + kZeros18},
+        UnreadableCase{"userNumberWithBlank", " 0012" + readBack("0000040000", "00000000", "001").mid(5)},
+        UnreadableCase{"passCountWithSign", readBack("0000040000", "00000000", "000", "0010-1000000000000")},
+        UnreadableCase{"timeWithLetters", readBack("0000040000", "00000000", "000", "0310030830xx170000")},
+        UnreadableCase{"weeklyMaskNotHex", readBack("0000040000", "00000000", "000", "0510003G0800180000")},
+        UnreadableCase{"otherGroupsBlockWithLetters", readBack("0000040000", "00000000", "005", "00100000000000000A")},
+        UnreadableCase{"nameHoldingAFrameStart", "00012" "0000040000" "00000000" "Al$UC00" " " "Veli   " "10" "001"
+                                                     + kZeros18},
+        UnreadableCase{"oneShort", readBack("0000040000", "00000000", "001").chopped(1)},
+        UnreadableCase{"oneLong", readBack("0000040000", "00000000", "001") + "0"}),
     testsupport::caseName);
 
 TEST(UserRecord, EmptySlotAndRights)
@@ -186,9 +216,13 @@ TEST(UserRecord, ReplyIsReadFromTheAddressedReadersFrame)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->fields.cardId, 40000);
     EXPECT_EQ(back->fields.id, 12);
-    EXPECT_FALSE(parseUserReply("$UC007" + record.left(60), 7));
-    EXPECT_FALSE(parseUserReply("$UC007" + record, 8));
-    EXPECT_FALSE(parseUserReply("$NC007" + record, 7));
+    EXPECT_FALSE(parseUserReply("$UC007" + record.left(60) + "**\r", 7));
+    EXPECT_FALSE(parseUserReply("$UC007" + record + "**\r", 8));
+    EXPECT_FALSE(parseUserReply("$NC007" + record + "**\r", 7));
+    // Only a whole frame ending in "**" is read: not one cut short, nor a stray piece of a
+    // frame ahead of the reply.
+    EXPECT_FALSE(parseUserReply("$UC007" + record, 7));
+    EXPECT_FALSE(parseUserReply("$UC00700002" "0000000777" "$UC007" + record + "**\r", 7));
 }
 
 } // namespace
