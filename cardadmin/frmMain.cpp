@@ -16,6 +16,7 @@
 #include "admin/personnel/frmParameter.h"
 #include "admin/transfer/TransferButtons.h"
 #include "cardadmin/PageSelection.h"
+#include "cardadmin/PageWiring.h"
 #include "admin/records/reports/PersonnelListReport.h"
 #include "admin/records/reports/frmReports.h"
 #include "suite/Language.h"
@@ -328,9 +329,6 @@ void frmMain::buildGroupsPage()
     datGroups = m_groupsPage->datGroups;
     grdRecordsGroups = m_groupsPage->grdRecordsGroups;
     cmdRefreshGroup = m_groupsPage->cmdRefreshGroup;
-    // A saved or deleted group changes the group names the users lists show.
-    m_groupsPage->setUsersReread([this] { m_usersPage->cmdRefresh_Click(); });
-    m_groupsPage->setRightsRefresh([this] { m_usersPage->reopenRights(); });
 }
 
 void frmMain::buildUsersPage()
@@ -485,9 +483,7 @@ void frmMain::buildTransfer()
     };
     display.progressShown = [this](bool shown) { PrBar->setVisible(shown); };
     m_transfer->setDisplay(display);
-    m_transfer->setUsersRefresh([this] { m_usersPage->cmdRefresh_Click(); });
-    m_transfer->setShowUser([this](qint64 id) { m_usersPage->showUser(id); });
-    m_transfer->setGroupsRefresh([this] { m_groupsPage->cmdRefreshGroup_Click(); });
+    wirePersonnelPages(*m_usersPage, *m_groupsPage, *m_transfer);
 
     m_usersPage->addCommandWidget(m_transfer->usersPanel());
     for (QPushButton *button :
@@ -835,6 +831,11 @@ const QStringList &frmMain::timeZoneTypeNames()
 
 void frmMain::mnuChangeLanguage_Click(int Index)
 {
+    // The switch reads the users lists again: what the users page holds is settled first.
+    if (!m_usersPage->settlePendingEdit()) {
+        CheckLanguageMenu(m_config.LanguageIndex);
+        return;
+    }
     m_link->BeginBusy();
     m_config.LanguageIndex = qint16(Index);
     m_language.setLanguageIndex(Index);
@@ -908,6 +909,8 @@ namespace {
 // the table (done by the window), the users lists and the access-record list.
 void showLookupTable(frmMain &window, LookupTableForm::Table table, const Language &language)
 {
+    if (!window.usersPage()->settlePendingEdit())
+        return;
     LookupTableForm::showAndReread(table, window.data(), language, window.loginState().FullRights == 1, &window);
     window.cmdRefresh_Click();
     window.data().AccessDatasView.requery();

@@ -321,7 +321,7 @@ void GroupsPage::cmdGrupNoAta_Click()
 void GroupsPage::cmdUpdateGroup_Click()
 {
     Recordset &groups = m_data.GroupsRecordset;
-    if (!m_fullRights || !onRow(groups))
+    if (!m_fullRights || !onRow(groups) || (m_usersGuard && !m_usersGuard()))
         return;
     if (isAdding()
         && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
@@ -384,7 +384,7 @@ void GroupsPage::cmdUpdateGroup_Click()
 void GroupsPage::cmdDeleteGroup_Click()
 {
     Recordset &groups = m_data.GroupsRecordset;
-    if (!m_fullRights || isAdding() || !onRow(groups))
+    if (!m_fullRights || isAdding() || !onRow(groups) || (m_usersGuard && !m_usersGuard()))
         return;
     if (!platform::askYesNo(T(QStringLiteral("Bu Geçiş Grubunu Silmek İstiyor musunuz")) + QStringLiteral("?"),
                             platform::PromptIcon::None))

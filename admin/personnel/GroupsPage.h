@@ -33,6 +33,9 @@ public:
     void setFullRights(bool fullRights);
     // Run after a group was saved or deleted: the users lists show group names.
     void setUsersReread(std::function<void()> reread) { m_usersReread = std::move(reread); }
+    // Run before a group is saved or deleted, which re-reads the users lists: the users page
+    // settles what its panel holds unsaved; false stops the save or the delete.
+    void setUsersGuard(std::function<bool()> guard) { m_usersGuard = std::move(guard); }
     // Run after the group-wide rights window changed rights: the users page's rights grid.
     void setRightsRefresh(std::function<void()> refresh) { m_rightsRefresh = std::move(refresh); }
     // A button of other commands (transfer, records) placed in the page's command column.
@@ -86,6 +89,7 @@ private:
     short &NewRecordGr;
     QBoxLayout *m_commandColumn = nullptr;
     std::function<void()> m_usersReread;
+    std::function<bool()> m_usersGuard;
     std::function<void()> m_rightsRefresh;
     bool m_fullRights = false;
     bool m_showing = false;

@@ -84,7 +84,15 @@ struct UsersPage::Binding {
 
 UsersPage::UsersPage(MainData &data, const Language &language, short &newRecord, short &userEditing,
                      QWidget *parent)
-    : QWidget(parent), m_data(data), m_language(language), NewRecord(newRecord), UserEditing(userEditing)
+    : QWidget(parent), m_data(data), m_language(language), NewRecord(newRecord), UserEditing(userEditing),
+      m_guard({[this] { return m_edited; },
+               [this] {
+                   const QString id = platform::trimBlanks(txtFields[1]->text());
+                   return id.isEmpty() ? QString() : T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ") + id
+                                                         + QStringLiteral(" : ");
+               },
+               [this](RowGuard::Way way) { return savePending(way); }, [this] { dropPending(); }},
+              [this](const QString &text) { return T(text); })
 {
     setObjectName(QStringLiteral("UsersPage"));
     buildControls();
@@ -370,27 +378,146 @@ bool UsersPage::storePanel()
     return true;
 }
 
-bool UsersPage::leaveRow()
+bool UsersPage::checkPanel()
+{
+    const QString idText = platform::trimBlanks(txtFields[1]->text());
+    const double id = NumericText::leadingValue(idText);
+    if (idText.isEmpty() || id < 1 || id > MaxUserID) {
+        tell(T(QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
+        txtFields[1]->setFocus();
+        return false;
+    }
+    if (platform::trimBlanks(txtFields[5]->text()).isEmpty()) {
+        txtFields[5]->setText(QStringLiteral("0"));
+        m_edited = true;
+    }
+    return true;
+}
+
+UsersPage::Written UsersPage::writeRow(QString &failure)
 {
     Recordset &users = m_data.UsersRecordset;
-    if (isAdding() || !onRow(users))
-        return true;
-    if (!m_fullRights) {
-        m_edited = false;
-        users.cancelUpdate();
-        return true;
-    }
-    if (!m_edited && users.editMode() == Recordset::EditMode::None)
-        return true;
+    const bool adding = users.editMode() == Recordset::EditMode::Adding;
+    const QVariant storedId = adding ? QVariant() : users.value(QStringLiteral("ID"));
     if (m_edited && !storePanel())
-        return false;
+        return Written::Refused;
+    const QVariant id = users.value(QStringLiteral("ID"));
+    const bool renumbered = !adding && !storedId.isNull() && storedId.toLongLong() != id.toLongLong();
+
+    // A user's rights are his under his number only: they move with him, and rows left under
+    // his new number by no one are not given to him. All of it or none.
+    platform::db::Connection &db = m_data.MainConnection;
+    const bool transaction = db.beginTrans();
+    bool written = true;
+    if (adding || renumbered) {
+        written = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
+        if (written && renumbered)
+            written = db.execute(QStringLiteral("Update UsersAccess Set ID = ? Where ID = ?"), {id, storedId}) >= 0;
+        if (!written)
+            failure = T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + db.errorText();
+    }
     users.clearError();
-    if (!users.update()) {
-        tell(userWriteFailure(m_language, users));
-        users.cancelUpdate();
+    Written result = written ? Written::Yes : Written::Refused;
+    if (written && !users.update()) {
+        written = false;
+        result = personnel::isDuplicateKey(users) ? Written::Duplicate : Written::Refused;
+        failure = userWriteFailure(m_language, users);
+    }
+    const bool rowWritten = written;
+    if (transaction) {
+        if (written && !db.commitTrans()) {
+            written = false;
+            failure = T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + db.errorText();
+        }
+        if (!written)
+            db.rollbackTrans();
+    }
+    if (rowWritten && !written) {
+        // The row went in but was rolled back: the stored row is read again.
+        users.requery();
+        positionOn(storedId);
+        return Written::Refused;
+    }
+    if (written)
+        m_edited = false;
+    return result;
+}
+
+bool UsersPage::saveRow(bool dropDuplicate)
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (!onRow(users) || !checkPanel())
+        return false;
+    UserEditing = -1;
+    const short modeEditing = isAdding() ? -1 : 0;
+    QString failure;
+    const Written written = writeRow(failure);
+    if (!failure.isEmpty())
+        tell(failure);
+    if (written != Written::Yes && !(written == Written::Duplicate && dropDuplicate)) {
+        // The edit stays for the operator to mend.
+        if (!isAdding())
+            users.cancelUpdate();
+        UserEditing = modeEditing;
         return false;
     }
+    // A duplicate on Save: the change is dropped (a new row goes, an existing row keeps what
+    // is stored).
+    if (written == Written::Duplicate)
+        users.cancelUpdate();
+    const QVariant shownId = onRow(users) ? users.value(QStringLiteral("ID")) : QVariant();
+    UserEditing = 0;
     m_edited = false;
+    NewRecord = 0;
+    rereadAll(shownId);
+    FormatUsersGrid();
+    leaveAddMode();
+    return written == Written::Yes;
+}
+
+bool UsersPage::savePending(RowGuard::Way way)
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (way == RowGuard::Way::Ask)
+        return saveRow(false);
+    // A move of the grid: the row is written, the lists stay as they are.
+    if (!checkPanel())
+        return false;
+    QString failure;
+    if (writeRow(failure) == Written::Yes)
+        return true;
+    if (!failure.isEmpty())
+        tell(failure);
+    users.cancelUpdate();
+    return false;
+}
+
+void UsersPage::dropPending()
+{
+    m_edited = false;
+    if (m_data.UsersRecordset.state() == 1)
+        m_data.UsersRecordset.cancelUpdate();
+    if (isAdding()) {
+        UserEditing = 0;
+        leaveAddMode();
+    }
+    showRow();
+}
+
+bool UsersPage::settlePendingEdit()
+{
+    if (!m_fullRights) {
+        // Nothing can be saved: what the panel holds goes.
+        if (m_edited)
+            dropPending();
+        return true;
+    }
+    if (!m_guard.settle(RowGuard::Way::Ask))
+        return false;
+    if (isAdding()) {
+        // A new row with nothing typed into it goes without a word.
+        dropPending();
+    }
     return true;
 }
 
@@ -447,7 +574,7 @@ void UsersPage::datUsersDisplay_MoveComplete()
     const bool sameUser = onRow(users) && !id.isNull() && users.value(QStringLiteral("ID")) == id
                           && users.editMode() != Recordset::EditMode::Adding;
     if (!sameUser) {
-        if (!leaveRow()) {
+        if (!m_guard.settle(RowGuard::Way::Write)) {
             // The edit stays: the grid goes back to the user being edited.
             m_following = true;
             const QVariant editedId = users.value(QStringLiteral("ID"));
@@ -472,6 +599,7 @@ void UsersPage::datUsersDisplay_MoveComplete()
 
 void UsersPage::enterAddMode()
 {
+    emit addModeChanged(true);
     cmdAdd->setText(T(QStringLiteral("Vazgeç")));
     cmdAdd->setEnabled(m_fullRights);
     cmdUpdate->setEnabled(m_fullRights);
@@ -484,6 +612,7 @@ void UsersPage::enterAddMode()
 void UsersPage::leaveAddMode()
 {
     NewRecord = 0;
+    emit addModeChanged(false);
     cmdAdd->setText(T(QStringLiteral("Yeni")));
     for (QPushButton *b : {cmdUpdate, cmdAdd, cmdDelete})
         b->setEnabled(m_fullRights);
@@ -527,7 +656,7 @@ void UsersPage::cmdAdd_Click()
         tell(T(QStringLiteral("En fazla 60000 kullanıcı tanımlanabilir")));
         return;
     }
-    if (!leaveRow())
+    if (!m_guard.settle(RowGuard::Way::Write))
         return;
     NewRecord = -1;
     UserEditing = -1;
@@ -548,49 +677,7 @@ void UsersPage::cmdUpdate_Click()
         && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
                                platform::PromptIcon::None))
         return;
-    if (!onRow(users))
-        return;
-    const QString idText = platform::trimBlanks(txtFields[1]->text());
-    const double id = NumericText::leadingValue(idText);
-    if (idText.isEmpty() || id < 1 || id > MaxUserID) {
-        tell(T(QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
-        txtFields[1]->setFocus();
-        return;
-    }
-    if (platform::trimBlanks(txtFields[5]->text()).isEmpty()) {
-        txtFields[5]->setText(QStringLiteral("0"));
-        m_edited = true;
-    }
-
-    UserEditing = -1;
-    const short modeEditing = isAdding() ? -1 : 0;
-    if (m_edited && !storePanel()) {
-        UserEditing = modeEditing;
-        return;
-    }
-    users.clearError();
-    QVariant shownId;
-    if (users.update()) {
-        shownId = users.value(QStringLiteral("ID"));
-    } else if (personnel::isDuplicateKey(users)) {
-        tell(userWriteFailure(m_language, users));
-        // The change is dropped: a new row goes, an existing row keeps what is stored.
-        users.cancelUpdate();
-        shownId = onRow(users) ? users.value(QStringLiteral("ID")) : QVariant();
-    } else {
-        // Any other refusal: the operator is told why and the edit stays.
-        tell(userWriteFailure(m_language, users));
-        if (!isAdding())
-            users.cancelUpdate();
-        UserEditing = modeEditing;
-        return;
-    }
-    UserEditing = 0;
-    m_edited = false;
-    NewRecord = 0;
-    rereadAll(shownId);
-    FormatUsersGrid();
-    leaveAddMode();
+    saveRow(true);
 }
 
 void UsersPage::cmdDelete_Click()
@@ -642,6 +729,12 @@ void UsersPage::cmdDelete_Click()
 }
 
 void UsersPage::cmdRefresh_Click()
+{
+    if (settlePendingEdit())
+        reread();
+}
+
+void UsersPage::reread()
 {
     UserEditing = 0;
     const QVariant id = shownUserId();

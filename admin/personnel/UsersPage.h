@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/personnel/RowGuard.h"
+
 #include <QWidget>
 
 #include <array>
@@ -28,7 +30,8 @@ class ReaderLink;
 // the current row of the users recordset, with New/Cancel, Save, Delete, Refresh, the next
 // free ID, the card last shown to the current reader, the personal access limit of group 0
 // and the rights frame. The panel follows the grid's user by ID. The panel's values go into
-// the row when it is saved or left; a save the database refuses says why.
+// the row when it is saved or left; a save the database refuses says why. Every action that
+// leaves the shown user or uses him first settles what the panel holds (RowGuard).
 class UsersPage : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +72,13 @@ public:
     void reopenRights();
     // The main tab changed: a pending new row is dropped and the page returns to browsing.
     void discardNewRow();
+    // Before another action re-reads the users lists or acts on the shown user: what the panel
+    // holds unsaved is saved with Save's checks or dropped, after asking. False: the action
+    // does not run (the operator cancelled, or the save was refused and he was told why).
+    bool settlePendingEdit();
+    // The users lists read again, on the user shown (no question: settle first).
+    void reread();
+    bool isAdding() const;
 
     void cmdAdd_Click();
     void cmdUpdate_Click();
@@ -82,6 +92,11 @@ public:
     // The users view moved: the edit list, the panel and the rights follow its user.
     void datUsersDisplay_MoveComplete();
 
+signals:
+    // New was clicked (true) or the new row was saved, dropped or cancelled (false).
+    void addModeChanged(bool adding);
+
+public:
     platform::grid::RecordsetModel *datUsersDisplay;
     QTableView *grdRecords;
     // txtFields(1..5): ID, Kart ID, Adi, Soyadi, Sifre (index 0 unused).
@@ -114,9 +129,19 @@ private:
     void showPersonalLimit(const QVariant &group);
     // The panel's values into the current row; false, after saying why, when one is refused.
     bool storePanel();
-    // Writes a changed panel before the current user is left; false, after saying why,
-    // when the write fails (the edit stays).
-    bool leaveRow();
+    // Save's checks on the panel: the ID in 1..60000 (else said, focus on it), a blank
+    // password becomes 0. False when refused.
+    bool checkPanel();
+    enum class Written { Yes, Duplicate, Refused };
+    // The panel into the row and the row written; a renumbered user's rights move with him in
+    // the same transaction. failure: what to tell the operator (empty when already told).
+    Written writeRow(QString &failure);
+    // Save after its question: checks, write, the lists read again on the saved user. A
+    // duplicate key is dropped when dropDuplicate (the Save button), else the edit stays.
+    bool saveRow(bool dropDuplicate);
+    // The guard's save: on a move the row is only written, otherwise saved as by Save.
+    bool savePending(RowGuard::Way way);
+    void dropPending();
     // The users recordset and view on the user with this ID (or their first rows).
     void positionOn(const QVariant &id);
     // Lookup lists, users recordset and view read again, on the user with this ID.
@@ -124,7 +149,6 @@ private:
     void enterAddMode();
     void leaveAddMode();
     void markEdited();
-    bool isAdding() const;
     QVariant shownUserId() const;
     QString T(const QString &text) const;
 
@@ -137,6 +161,7 @@ private:
     QBoxLayout *m_widgetColumn = nullptr;
     QLabel *m_total = nullptr;
     ReaderAccess m_reader;
+    RowGuard m_guard;
     bool m_fullRights = false;
     bool m_edited = false;  // the panel holds values the row does not
     bool m_showing = false; // the panel is being filled from the row

@@ -27,19 +27,20 @@ void GroupDownload::refresh()
         m_refreshUsers();
 }
 
-bool GroupDownload::StoreReceivedGroup(Recordset &groups, const QByteArray &reply, qint16 device,
-                                       qint16 k)
+std::optional<records::GroupFields> GroupDownload::UsableGroup(const QByteArray &reply, qint16 device)
 {
     // Only the addressed reader's frame is read.
     const auto received = records::parseGroupReply(reply, device);
-    if (!received)
-        return false;
-    if (received->limit.limitType.value_or(0) >= 16 || received->limit.extraHours.value_or(0) >= 9)
-        return false;
+    if (!received || received->limit.limitType.value_or(0) >= 16 || received->limit.extraHours.value_or(0) >= 9)
+        return std::nullopt;
+    return received;
+}
 
+bool GroupDownload::StoreReceivedGroup(Recordset &groups, const records::GroupFields &group, qint16 k)
+{
     if (!groups.addNew())
         return false;
-    const QVariantMap columns = records::receivedColumns(*received);
+    const QVariantMap columns = records::receivedColumns(group);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         groups.setValue(it.key(), it.value());
     groups.setValue(QStringLiteral("Grup Adi"), QStringLiteral("Grup ") + QString::number(k));
@@ -62,16 +63,13 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
         return Outcome::NoLink;
     f.BeginBusy();
 
-    f.db().execute(QStringLiteral("Delete * From Groups Where [Grup No] > 0"));
-    if (m_refreshGroups)
-        m_refreshGroups();
     f.progress(0, ProgressMaximum);
     f.showProgress(true);
     const qint16 device = f.selection().currentDevice();
 
-    Recordset groups;
-    groups.open(f.db(), QStringLiteral("Select * From Groups Order By [Grup No]"),
-                Recordset::LockType::Optimistic);
+    // What the reader sends is gathered first: the table changes only when every group number
+    // has been asked for, and then only by the groups received.
+    QList<std::pair<qint16, records::GroupFields>> received;
     reader::JobCallbacks callbacks = f.jobCallbacks(false);
     callbacks.progress = [&f](int done, int) { f.progress(done + 1, ProgressMaximum); };
     const JobLoop loop(callbacks);
@@ -86,8 +84,8 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
                 m_failedGroups << k;
                 return JobLoop::Step::Failed;
             }
-            if (StoreReceivedGroup(groups, reply, device, k))
-                ++m_stored;
+            if (const auto group = UsableGroup(reply, device))
+                received.append({k, *group});
             return JobLoop::Step::Done;
         },
         [&](int index) {
@@ -96,12 +94,49 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
         });
 
     f.showProgress(false);
-    refresh();
     if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
+        // Stopped: the table stays as it was; the status line keeps the group it stopped at.
         f.EndBusy();
         return Outcome::Stopped;
     }
     f.status(QString());
+    if (received.isEmpty()) {
+        f.message(f.T(QStringLiteral("Cihazdan hiçbir geçiş grubu alınamadı")) + QStringLiteral(". ")
+                  + f.T(QStringLiteral("Geçiş grupları tablosu değiştirilmedi")) + QStringLiteral("!"));
+        f.EndBusy();
+        return Outcome::Failed;
+    }
+
+    platform::db::Connection &db = f.db();
+    const bool transaction = db.beginTrans();
+    bool replaced = db.execute(QStringLiteral("Delete * From Groups Where [Grup No] > 0")) >= 0;
+    QString failure = replaced ? QString() : db.errorText();
+    if (replaced) {
+        Recordset groups;
+        replaced = groups.open(db, QStringLiteral("Select * From Groups Order By [Grup No]"),
+                               Recordset::LockType::Optimistic);
+        if (!replaced)
+            failure = groups.errorText();
+        for (int i = 0; replaced && i < received.size(); ++i)
+            if (StoreReceivedGroup(groups, received.at(i).second, received.at(i).first))
+                ++m_stored;
+    }
+    if (transaction) {
+        if (replaced && !db.commitTrans()) {
+            replaced = false;
+            failure = db.errorText();
+        }
+        if (!replaced)
+            db.rollbackTrans();
+    }
+    refresh();
+    if (!replaced) {
+        m_stored = 0;
+        f.message(f.T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + failure + QStringLiteral(". ")
+                  + f.T(QStringLiteral("Geçiş grupları tablosu değiştirilmedi")) + QStringLiteral("!"));
+        f.EndBusy();
+        return Outcome::Failed;
+    }
     // The message tells what the table now holds, and what could not be read.
     QString text = f.T(m_failedGroups.isEmpty() ? QStringLiteral("Geçiş grupları alındı")
                                                 : QStringLiteral("Geçiş grupları tam alınamadı"))

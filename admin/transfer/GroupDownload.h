@@ -1,9 +1,12 @@
 #pragma once
 
+#include "reader/records/GroupRecord.h"
+
 #include <QByteArray>
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 class TransferFrame;
 
@@ -12,8 +15,10 @@ class Recordset;
 }
 
 // Replaces the access groups of the database by those of the current reader
-// (cmdReceiveTimeZones): every group but the personal group 0 is deleted, then the groups
-// 1..128 are asked for one after another and each usable reply becomes a new row "Grup <k>".
+// (cmdReceiveTimeZones): the groups 1..128 are asked for one after another; when the reader
+// has been asked for all of them, every group but the personal group 0 is replaced, in one
+// transaction, by the usable replies, each a new row "Grup <k>". A download that was stopped
+// or received no group leaves the table as it was.
 class GroupDownload {
 public:
     enum class Outcome { NotConfirmed, NoLink, Stopped, Completed, Failed };
@@ -30,11 +35,13 @@ public:
     int storedGroups() const { return m_stored; }
     const QList<qint64> &failedGroups() const { return m_failedGroups; }
 
-    // Appends the group of a "TS" reply of reader device, asked for as group k, to groups (an
-    // updatable recordset of Groups). False when the reply is passed over (another reader, a
-    // type from 16 on, an extra-hour digit from 9 on) or the row cannot be saved.
-    static bool StoreReceivedGroup(platform::db::Recordset &groups, const QByteArray &reply,
-                                   qint16 device, qint16 k);
+    // The group of a "TS" reply of reader device, when it is usable: not when the reply is
+    // passed over (another reader, a type from 16 on, an extra-hour digit from 9 on).
+    static std::optional<records::GroupFields> UsableGroup(const QByteArray &reply, qint16 device);
+    // Appends a received group, asked for as group k, to groups (an updatable recordset of
+    // Groups). False when the row cannot be saved.
+    static bool StoreReceivedGroup(platform::db::Recordset &groups, const records::GroupFields &group,
+                                   qint16 k);
 
 private:
     void refresh();

@@ -139,12 +139,34 @@ void TransferButtons::setDisplay(TransferDisplay display)
 void TransferButtons::setFullRights(bool fullRights)
 {
     m_fullRights = fullRights;
+    enableButtons();
+}
+
+void TransferButtons::setNewUserPending(bool pending)
+{
+    m_newUserPending = pending;
+    enableButtons();
+}
+
+void TransferButtons::enableButtons()
+{
     // The window may move the buttons out of the panels: each is named here.
-    for (QPushButton *b : {cmdSendUserAll, cmdReceiveUser, cmdSendUserSelected, cmdReceiveUserSelected,
-                           cmdSelectedUserDelete, cmdSendAllUsersAllDevices, cmdSendTimeZones,
+    for (QPushButton *b : {cmdSendUserAll, cmdReceiveUser, cmdSendAllUsersAllDevices, cmdSendTimeZones,
                            cmdSendTimeZonesAllDevices, cmdEraseTimeZoneMemory,
                            cmdEraseTimeZoneMemoryAllDevices, cmdReceiveTimeZones})
-        b->setEnabled(fullRights);
+        b->setEnabled(m_fullRights);
+    for (QPushButton *b : {cmdSendUserSelected, cmdReceiveUserSelected, cmdSelectedUserDelete})
+        b->setEnabled(m_fullRights && !m_newUserPending);
+}
+
+bool TransferButtons::mayChangeUsers()
+{
+    return m_fullRights && (!m_usersGuard || m_usersGuard());
+}
+
+bool TransferButtons::mayActOnSelectedUser()
+{
+    return !m_newUserPending && mayChangeUsers();
 }
 
 void TransferButtons::refreshUsers()
@@ -159,41 +181,42 @@ void TransferButtons::refreshGroups()
         m_refreshGroups();
 }
 
-// Every handler changes a reader or the database: view-only operators are refused.
+// Every handler changes a reader or the database: view-only operators are refused. What
+// acts on users first settles the users page, so what goes is what is shown and stored.
 
 void TransferButtons::cmdSendUserAll_Click()
 {
-    if (m_fullRights)
+    if (mayChangeUsers())
         m_userUpload->cmdSendUserAll_Click();
 }
 
 void TransferButtons::cmdSendUserSelected_Click()
 {
-    if (m_fullRights)
+    if (mayActOnSelectedUser())
         m_userUpload->cmdSendUserSelected_Click();
 }
 
 void TransferButtons::cmdSendAllUsersAllDevices_Click()
 {
-    if (m_fullRights)
+    if (mayChangeUsers())
         m_userUpload->cmdSendAllUsersAllDevices_Click();
 }
 
 void TransferButtons::cmdReceiveUser_Click()
 {
-    if (m_fullRights)
+    if (mayChangeUsers())
         m_userDownload->cmdReceiveUser_Click();
 }
 
 void TransferButtons::cmdReceiveUserSelected_Click()
 {
-    if (m_fullRights)
+    if (mayActOnSelectedUser())
         m_userDownload->cmdReceiveUserSelected_Click();
 }
 
 void TransferButtons::cmdSelectedUserDelete_Click()
 {
-    if (m_fullRights)
+    if (mayActOnSelectedUser())
         m_userDelete->cmdSelectedUserDelete_Click();
 }
 
@@ -223,6 +246,6 @@ void TransferButtons::cmdEraseTimeZoneMemoryAllDevices_Click()
 
 void TransferButtons::cmdReceiveTimeZones_Click()
 {
-    if (m_fullRights)
+    if (mayChangeUsers())
         m_groupDownload->cmdReceiveTimeZones_Click();
 }

@@ -52,6 +52,12 @@ public:
     void setShowUser(std::function<void(qint64 id)> show) { m_showUser = std::move(show); }
     // Re-reads the groups list and grid (after a group download).
     void setGroupsRefresh(std::function<void()> refresh) { m_refreshGroups = std::move(refresh); }
+    // Run before a transfer that acts on the selected user or re-reads the users lists: the
+    // users page settles what its panel holds unsaved; false stops the transfer.
+    void setUsersGuard(std::function<bool()> guard) { m_usersGuard = std::move(guard); }
+    // A new user is being entered and not saved: the buttons for the selected user are
+    // disabled and their handlers do nothing.
+    void setNewUserPending(bool pending);
 
     // Panels for the users page and the groups page; children of nothing until placed.
     QWidget *usersPanel() const { return m_usersPanel; }
@@ -93,6 +99,11 @@ private:
     void buildPanels();
     void refreshUsers();
     void refreshGroups();
+    void enableButtons();
+    // Full rights, and what the users page holds settled.
+    bool mayChangeUsers();
+    // The same, and a saved user selected.
+    bool mayActOnSelectedUser();
 
     std::unique_ptr<TransferFrame> m_frame;
     std::unique_ptr<UserUpload> m_userUpload;
@@ -104,6 +115,8 @@ private:
     QPointer<QWidget> m_usersPanel;
     QPointer<QWidget> m_groupsPanel;
     bool m_fullRights = false;
+    bool m_newUserPending = false;
+    std::function<bool()> m_usersGuard;
     std::function<void()> m_refreshUsers;
     std::function<void(qint64)> m_showUser;
     std::function<void()> m_refreshGroups;

@@ -115,8 +115,13 @@ void RecordsetModel::attachView(QAbstractItemView *view)
         platform::ui::KeepColumnsAsWideAsCaptions(table->horizontalHeader());
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (!m_following && !m_changing && current.isValid())
-                    setCurrentRow(current.row());
+                if (m_following || m_changing || !current.isValid())
+                    return;
+                setCurrentRow(current.row());
+                // A move refused or turned back by a handler: the view selects the clicked row
+                // after this signal, so the row the recordset kept is shown once that is done.
+                if (currentRow() != current.row())
+                    QMetaObject::invokeMethod(this, [this] { showCurrentRow(currentRow()); }, Qt::QueuedConnection);
             });
     showCurrentRow(currentRow());
 }

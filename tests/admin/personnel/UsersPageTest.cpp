@@ -282,20 +282,55 @@ TEST_F(UsersPageTest, DeleteAnsweredNoChangesNothing)
     EXPECT_EQ(rights().size(), 6);
 }
 
-TEST_F(UsersPageTest, RefreshDropsUnsavedTypingAndKeepsGridAndPanelOnTheSameUser)
+struct RefreshCase {
+    const char *name;
+    PromptAnswer answer;
+    const char *shownName; // the first name the panel shows afterwards
+    const char *shownSurname;
+    const char *stored;    // user 9's row afterwards
+};
+
+class UsersPageRefresh : public UsersPageTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+// Typing that Refresh would read over is saved or dropped as the operator answers, never lost
+// in silence; Cancel leaves the panel as it was.
+TEST_P(UsersPageRefresh, AsksAboutUnsavedTypingAndKeepsGridAndPanelOnTheSameUser)
 {
+    const RefreshCase &c = GetParam();
     seedThree();
     open();
     page->grdRecords->selectRow(2);
     type(page->txtFields[3], QStringLiteral("Değişti"));
     run(QStringLiteral("UPDATE Users SET Soyadi = 'Yeni' WHERE ID = 9"));
+    prompt.answer(c.answer);
 
     page->cmdRefresh_Click();
 
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kullanıcı No: 9 : Değişiklikleri Kaydetmek İstiyor musunuz?")});
     expectShown(9);
-    EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Ece"));
-    EXPECT_EQ(page->txtFields[4]->text(), QStringLiteral("Yeni"));
-    EXPECT_EQ(users().at(2), QStringLiteral("9 900 Ece 90 0"));
+    EXPECT_EQ(page->txtFields[3]->text(), QString::fromUtf8(c.shownName));
+    EXPECT_EQ(page->txtFields[4]->text(), QString::fromUtf8(c.shownSurname));
+    EXPECT_EQ(users().at(2), QString::fromUtf8(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UsersPageRefresh,
+    ::testing::Values(RefreshCase{"YesSaves", PromptAnswer::Yes, "Değişti", "Yeni", "9 900 Değişti 90 0"},
+                      RefreshCase{"NoDrops", PromptAnswer::No, "Ece", "Yeni", "9 900 Ece 90 0"},
+                      RefreshCase{"CancelKeepsTheTyping", PromptAnswer::Cancel, "Değişti", "Eceoğlu",
+                                  "9 900 Ece 90 0"}),
+    testsupport::caseName);
+
+TEST_F(UsersPageTest, RefreshWithNothingTypedAsksNothing)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    run(QStringLiteral("UPDATE Users SET Adi = 'Cem' WHERE ID = 7"));
+    page->cmdRefresh_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    expectShown(7);
+    EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Cem"));
 }
 
 TEST_F(UsersPageTest, PanelFollowsTheGridByIdAndWritesAnEditWhenAnotherUserIsChosen)

@@ -1,6 +1,7 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
+#include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
@@ -30,10 +31,12 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        buttons->setGroupsRefresh([this] { ++groupRefreshes; });
         // Groups 0, 1 and 2 come with the start-up; 7 is added.
         run(QStringLiteral("INSERT INTO Groups ([Grup No], [Grup Adi]) VALUES (7, 'Grup 7')"));
+        groupsPage->cmdRefreshGroup_Click();
     }
+
+    QStringList groupNumbers() { return rows(QStringLiteral("Select [Grup No] From Groups Order By [Grup No]")); }
 
     // Groups 1..n named "Grup k" with the limits of the table, group 0 untouched.
     void fillGroups(const QList<QVariantMap> &limits)
@@ -47,8 +50,6 @@ protected:
                     {it.value(), k});
         }
     }
-
-    int groupRefreshes = 0;
 };
 
 class GroupRoundTrip : public GroupTransferTest, public ::testing::WithParamInterface<Via> {};
@@ -245,33 +246,78 @@ TEST_F(GroupTransferTest, DownloadKeepsGroupZeroAndOnlyGroupsUpTo128NamedByNumbe
     EXPECT_EQ(names.last(), QStringLiteral("Grup No=128|Grup Adi=Grup 128"));
     EXPECT_FALSE(names.contains(QStringLiteral("Grup No=3|Grup Adi=Grup 3")));
     EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları alındı! Kaydedilen grup sayısı: 126"));
-    EXPECT_GE(groupRefreshes, 2);
+    // The groups page shows the new table.
+    EXPECT_EQ(groupsPage->datGroups->rowCount(), 127);
 }
 
-TEST_F(GroupTransferTest, DownloadRefusalAsksAndNoKeepsWhatWasStored)
+// A reader that holds the groups in held and refuses every other number (a whole reply with
+// a "-" in its group field, so no wait runs to its deadline).
+void holdOnly(testsupport::FakeReader &fake, QList<int> held)
 {
+    fake.setHandler("TS", [held](const testsupport::FakeFrame &f, testsupport::FakeReaderState &) {
+        const int k = f.payload.toInt();
+        if (!held.contains(k))
+            return "$TS" + f.device + "0-0" + QByteArray(18, '0') + "**\r";
+        return "$TS" + f.device + QByteArray::number(k).rightJustified(3, '0') + "001005" + QByteArray(12, '0')
+            + "**\r";
+    });
+}
+
+struct ReplaceCase {
+    const char *name;
+    QList<int> held;
+    int yesAnswers; // then No; -1: Yes to every question
+    QStringList groups;
+    QString last;
+};
+
+class GroupDownloadReplace : public GroupTransferTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+// The table is replaced only by the groups the reader sent, all at once: a reader that sends
+// none, or a download stopped on the way, leaves it as it was.
+TEST_P(GroupDownloadReplace, OnlyByWhatTheReaderSent)
+{
+    const ReplaceCase &c = GetParam();
     addReader(5, Via::Tcp);
     selectReader(5);
-    fake.setHandler("TS", [](const testsupport::FakeFrame &f, testsupport::FakeReaderState &) {
-        const int k = f.payload.toInt();
-        // Group 3 answers as group 4: no answer for 3.
-        return "$TS" + f.device + QByteArray::number(k == 3 ? 4 : k).rightJustified(3, '0')
-            + QByteArray(18, '0') + "**\r";
-    });
-    prompt.answer(PromptAnswer::Yes);
-    prompt.answer(PromptAnswer::No);
+    holdOnly(fake, c.held);
+    prompt.answer(PromptAnswer::Yes); // the question
+    if (c.yesAnswers >= 0) {
+        for (int i = 0; i < c.yesAnswers; ++i)
+            prompt.answer(PromptAnswer::Yes);
+        prompt.answer(PromptAnswer::No);
+    }
 
     buttons->cmdReceiveTimeZones_Click();
 
-    EXPECT_EQ(prompt.last(), QStringLiteral("Grup No: 3 : Bu geçiş grubunun bilgisi alınamadı, Devam "
-                                            "etmek istiyor musunuz?"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Grup No] From Groups Order By [Grup No]")),
-              (QStringList{QStringLiteral("Grup No=0"), QStringLiteral("Grup No=1"),
-                           QStringLiteral("Grup No=2")}));
-    EXPECT_EQ(status, QStringLiteral("Cihaz: 5 : Grup hafızası alınıyor... 3"));
+    EXPECT_EQ(groupNumbers(), c.groups);
+    EXPECT_EQ(prompt.last(), c.last);
+    EXPECT_EQ(groupsPage->datGroups->rowCount(), c.groups.size());
     EXPECT_FALSE(progressShown);
     EXPECT_FALSE(busy());
 }
+
+QStringList numbered(std::initializer_list<int> numbers)
+{
+    QStringList list;
+    for (int n : numbers)
+        list << QStringLiteral("Grup No=%1").arg(n);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, GroupDownloadReplace,
+    ::testing::Values(
+        ReplaceCase{"NothingSentKeepsTheTable", {}, -1, numbered({0, 1, 2, 7}),
+                    QStringLiteral("Cihazdan hiçbir geçiş grubu alınamadı. Geçiş grupları tablosu değiştirilmedi!")},
+        ReplaceCase{"TwoSentReplaceTheTable", {3, 9}, -1, numbered({0, 3, 9}),
+                    QStringLiteral("Geçiş grupları tam alınamadı! Kaydedilen grup sayısı: 2. Alınamayan gruplar: 1, 2, "
+                                   "4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, ...")},
+        ReplaceCase{"StoppedKeepsTheTable", {1, 2}, 0, numbered({0, 1, 2, 7}),
+                    QStringLiteral("Grup No: 3 : Bu geçiş grubunun bilgisi alınamadı, Devam etmek istiyor musunuz?")},
+        ReplaceCase{"StoppedAtTheFirstKeepsTheTable", {}, 0, numbered({0, 1, 2, 7}),
+                    QStringLiteral("Grup No: 1 : Bu geçiş grubunun bilgisi alınamadı, Devam etmek istiyor musunuz?")}),
+    testsupport::caseName);
 
 TEST_F(GroupTransferTest, DownloadRefusalYesIsNamedInTheMessage)
 {

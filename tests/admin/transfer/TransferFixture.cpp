@@ -2,7 +2,9 @@
 
 #include "admin/devices/OptionArray.h"
 #include "cardadmin/MainStartup.h"
+#include "cardadmin/PageWiring.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -105,11 +109,40 @@ void TransferFixture::SetUp()
         progressShows.push_back(shown);
     };
     buttons->setDisplay(display);
-    buttons->setUsersRefresh([this] { data->UsersRecordset.requery(); });
+
+    window = std::make_unique<QWidget>();
+    window->resize(1200, 800);
+    auto *tabs = new QTabWidget(window.get());
+    tabs->resize(window->size());
+    groupsPage = new GroupsPage(*data, *language, NewRecordGr);
+    usersPage = new UsersPage(*data, *language, NewRecord, UserEditing);
+    tabs->addTab(usersPage, QStringLiteral("users"));
+    tabs->addTab(groupsPage, QStringLiteral("groups"));
+    usersPage->addCommandWidget(buttons->usersPanel());
+    for (QPushButton *button : {buttons->cmdSendTimeZones, buttons->cmdSendTimeZonesAllDevices,
+                                buttons->cmdEraseTimeZoneMemory, buttons->cmdEraseTimeZoneMemoryAllDevices,
+                                buttons->cmdReceiveTimeZones})
+        groupsPage->addCommandButton(button);
+    wirePersonnelPages(*usersPage, *groupsPage, *buttons);
+    usersPage->setReaderAccess({link.get(), commands.get(),
+                                [this] {
+                                    ++connectRuns;
+                                    return ops->EnsureConnected();
+                                },
+                                [this] { return adapter->serialSelected(); },
+                                [this] { return page->currentDeviceId(); }});
+    usersPage->setFullRights(true);
+    groupsPage->setFullRights(true);
+    usersPage->fillLookupLists();
+    usersPage->datUsersDisplay->setRecordset(&data->UsersView);
+    usersPage->FormatUsersGrid();
+    groupsPage->FormatGroupsGrid();
+    window->show();
 }
 
 void TransferFixture::TearDown()
 {
+    window.reset();
     buttons.reset();
     selection.reset();
     ops.reset();
@@ -168,9 +201,17 @@ void TransferFixture::addRights(qint64 id, int device, bool entry, bool exit)
 
 void TransferFixture::selectUser(qint64 id)
 {
-    Recordset &users = data->UsersRecordset;
-    users.requery();
-    users.find(QStringLiteral("ID=") + QString::number(id), Recordset::FindStart::FirstRow);
+    usersPage->reread();
+    usersPage->fillLookupLists();
+    usersPage->showUser(id);
+    ASSERT_EQ(data->UsersRecordset.value(QStringLiteral("ID")).toLongLong(), id);
+    ASSERT_EQ(usersPage->txtFields[1]->text(), QString::number(id));
+}
+
+void TransferFixture::type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
 }
 
 void TransferFixture::run(const QString &sql, const QVariantList &params)

@@ -2,12 +2,15 @@
 
 // The transfer buttons as the main window builds them, on a temporary program folder with a
 // started-up copy of the shipped main database, the settings page with its device list, the
-// connect toggle, the reader link and a fake reader line (loopback TCP and COM1 on a
-// pseudo-terminal) holding user and group memories. The link starts down.
+// connect toggle, the reader link, the users and groups pages joined to the buttons as the
+// main window joins them, and a fake reader line (loopback TCP and COM1 on a pseudo-terminal)
+// holding user and group memories. The link starts down.
 
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/DeviceSettingsOps.h"
 #include "admin/devices/SettingsPage.h"
+#include "admin/personnel/GroupsPage.h"
+#include "admin/personnel/UsersPage.h"
 #include "admin/transfer/TransferButtons.h"
 #include "cardadmin/PageSelection.h"
 #include "reader/link/LinkSettings.h"
@@ -21,6 +24,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/fake/FakeReader.h"
 
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -69,8 +73,11 @@ protected:
                  const QString &last, int group = 1);
     void setUserColumns(qint64 id, const QVariantMap &columns);
     void addRights(qint64 id, int device, bool entry, bool exit);
-    // UsersRecordset re-read and put on the user with this ID (the selected user).
+    // The users lists read again and the user with this ID shown in the page (the selected
+    // user), as a click in the grid does.
     void selectUser(qint64 id);
+    // Text typed into a field of a page, as the operator types it.
+    static void type(QLineEdit *edit, const QString &text);
     void run(const QString &sql, const QVariantList &params = {});
     // Rows of a query as text, one line a row, for comparing two states.
     QStringList rows(const QString &sql);
@@ -96,6 +103,13 @@ protected:
     std::unique_ptr<DeviceSettingsOps> ops;
     std::unique_ptr<PageSelection> selection;
     std::unique_ptr<TransferButtons> buttons;
+    // The main window's flags and its users and groups pages, at a window's size.
+    short NewRecord = 0;
+    short NewRecordGr = 0;
+    short UserEditing = 0;
+    std::unique_ptr<QWidget> window;
+    UsersPage *usersPage = nullptr;
+    GroupsPage *groupsPage = nullptr;
 
     // What the display showed.
     QString status = QStringLiteral("before");

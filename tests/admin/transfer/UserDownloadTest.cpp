@@ -7,6 +7,7 @@
 #include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace transfertest {
 namespace {
@@ -40,7 +41,6 @@ protected:
         TransferFixture::SetUp();
         addReader(5, Via::Tcp);
         selectReader(5);
-        buttons->setShowUser([this](qint64 id) { shownUser = id; });
     }
 
     void download(int n)
@@ -48,8 +48,6 @@ protected:
         buttons->txtUserNumber->setText(QString::number(n));
         buttons->cmdReceiveUser_Click();
     }
-
-    qint64 shownUser = -1;
 };
 
 class UserRoundTrip : public UserDownloadTest, public ::testing::WithParamInterface<Via> {};
@@ -217,6 +215,7 @@ struct SelectedCase {
     bool otherHoldsCard;
     QString message;
     QString card;
+    QByteArray stray = {}; // sent ahead of the reply
 };
 
 class UserDownloadSelected : public UserDownloadTest, public ::testing::WithParamInterface<SelectedCase> {};
@@ -229,13 +228,17 @@ TEST_P(UserDownloadSelected, RewritesTheSelectedUser)
         addUser(8, 8888, 1, QStringLiteral("Diğer"), QString());
     selectUser(7);
     fake.reader(5)->users.insert(7, c.held.isEmpty() ? FakeRecordMemory::emptyUserRecord(7) : c.held);
+    if (!c.stray.isEmpty())
+        fake.setFault("UC", FakeFault::strayBytes(c.stray));
 
-    buttons->cmdReceiveUserSelected_Click();
+    buttons->cmdReceiveUserSelected->click();
 
     EXPECT_EQ(fake.framesWith("UC"), QList<QByteArray>{"%UC00500007**\r"});
     EXPECT_EQ(prompt.last(), c.message);
     EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From Users Where ID = 7")), QStringList{c.card});
-    EXPECT_EQ(shownUser, 7);
+    // The page shows the user as stored.
+    EXPECT_EQ(usersPage->txtFields[1]->text(), QStringLiteral("7"));
+    EXPECT_EQ(QStringLiteral("Kart ID=") + usersPage->txtFields[2]->text(), c.card);
     EXPECT_EQ(status, QString());
     EXPECT_FALSE(busy());
 }
@@ -250,7 +253,49 @@ INSTANTIATE_TEST_SUITE_P(
         SelectedCase{"Clash", slot(7, "0000008888"), true,
                      QStringLiteral("7 nolu personelin Kart ID'si listedeki diğer bir kullanıcı ile çakıştı, "
                                     "İşlem iptal edildi"),
-                     QStringLiteral("Kart ID=700")}),
+                     QStringLiteral("Kart ID=700")},
+        // A short stray frame of the same reader and user ahead of the reply.
+        SelectedCase{"StrayFrameAhead", slot(7, "0000000777", "Yeni"), false,
+                     QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgileri alınamadı"), QStringLiteral("Kart ID=700"),
+                     "$UC00500007" "0000000999"}),
+    testsupport::caseName);
+
+struct HostileCase {
+    const char *name;
+    testsupport::FakeFault fault;
+};
+
+class UserDownloadHostile : public UserDownloadTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// A reply that is not one whole frame of digits is that user's "could not be read": asked
+// about, never stored.
+TEST_P(UserDownloadHostile, IsNotStored)
+{
+    fake.reader(5)->users.insert(1, slot(1, "0000001111"));
+    fake.reader(5)->users.insert(2, slot(2, "0000002222"));
+    fake.addFault("UC", GetParam().fault.once());
+
+    download(2);
+
+    EXPECT_EQ(prompt.shown.value(1),
+              QStringLiteral("Kullanıcı No: 1 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"));
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID], Adi From Users Order By ID")),
+              QStringList{QStringLiteral("ID=2|Kart ID=2222|Adi=Ali")});
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınamayan kullanıcılar: 1"));
+}
+
+QByteArray ucFrame(const QByteArray &record)
+{
+    return "$UC005" + record + "**\r";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UserDownloadHostile,
+    ::testing::Values(
+        HostileCase{"CardNotANumber", FakeFault::reply(ucFrame(slot(1, "ab12cd34ef", "Junk")))},
+        HostileCase{"PasswordWithASign", FakeFault::reply(ucFrame(slot(1, "0000001111").replace(15, 8, "-0000042")))},
+        HostileCase{"StrayShortFrameAhead", FakeFault::strayBytes("$UC00500001" "0000000777")},
+        HostileCase{"FrameCutShort", FakeFault::reply(ucFrame(slot(1, "0000001111")).remove(40, 1) + "0")}),
     testsupport::caseName);
 
 TEST_F(UserDownloadTest, SelectedUserOfAnEmptyTableIsUserOne)

@@ -1,0 +1,28 @@
+#include "admin/personnel/RowGuard.h"
+
+#include "platform/ui/Prompt.h"
+
+RowGuard::RowGuard(Panel panel, std::function<QString(const QString &)> translate)
+    : m_panel(std::move(panel)), m_translate(std::move(translate))
+{
+}
+
+bool RowGuard::settle(Way way) const
+{
+    if (!m_panel.pending || !m_panel.pending())
+        return true;
+    if (way == Way::Write)
+        return m_panel.save(way);
+    switch (platform::Prompt::instance().message(
+        (m_panel.row ? m_panel.row() : QString())
+            + m_translate(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
+        platform::PromptButtons::YesNoCancel)) {
+    case platform::PromptAnswer::Yes:
+        return m_panel.save(way);
+    case platform::PromptAnswer::No:
+        m_panel.drop();
+        return true;
+    default:
+        return false;
+    }
+}

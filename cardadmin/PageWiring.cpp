@@ -1,0 +1,21 @@
+#include "cardadmin/PageWiring.h"
+
+#include "admin/personnel/GroupsPage.h"
+#include "admin/personnel/UsersPage.h"
+#include "admin/transfer/TransferButtons.h"
+
+void wirePersonnelPages(UsersPage &users, GroupsPage &groups, TransferButtons &transfer)
+{
+    const auto settle = [&users] { return users.settlePendingEdit(); };
+    // A saved or deleted group changes the group names the users lists show.
+    groups.setUsersGuard(settle);
+    groups.setUsersReread([&users] { users.reread(); });
+    groups.setRightsRefresh([&users] { users.reopenRights(); });
+
+    transfer.setUsersGuard(settle);
+    transfer.setUsersRefresh([&users] { users.reread(); });
+    transfer.setShowUser([&users](qint64 id) { users.showUser(id); });
+    transfer.setGroupsRefresh([&groups] { groups.cmdRefreshGroup_Click(); });
+    transfer.setNewUserPending(users.isAdding());
+    QObject::connect(&users, &UsersPage::addModeChanged, &transfer, &TransferButtons::setNewUserPending);
+}

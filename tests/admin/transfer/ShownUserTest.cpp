@@ -1,0 +1,310 @@
+#include "TransferFixture.h"
+
+#include "platform/db/Recordset.h"
+#include "tests/support/CaseName.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+// The buttons act on the user the users page shows: what its panel holds unsaved is saved or
+// dropped first, as the operator answers; a user half entered is not acted on; rights follow
+// a renumbered user and no one else.
+
+namespace transfertest {
+namespace {
+
+using platform::PromptAnswer;
+
+const QString DuplicateMessage =
+    QStringLiteral("Bu Kart ID veya Kullanıcı ID daha önce girilmiş. Farklı Kullanıcı ID ve Kart ID seçiniz!");
+
+// Users 7 (card 700, entry at reader 5) and 9 (card 900) on reader 5, the link open and
+// user 7 shown.
+class ShownUserTest : public TransferFixture {
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        addUser(7, 700, 1234, QStringLiteral("Ali"), QStringLiteral("Kaya"));
+        addUser(9, 900, 0, QStringLiteral("Can"), QStringLiteral("Demir"));
+        addRights(7, 5, true, false);
+        addReader(5, Via::Tcp);
+        selectReader(5);
+        ASSERT_TRUE(ops->EnsureConnected());
+        link->EndBusy();
+        selectUser(7);
+        prompt.shown.clear();
+        fake.clearLog();
+    }
+
+    QLineEdit *field(int index) const { return usersPage->txtFields[index]; }
+    QStringList user(int id)
+    {
+        return rows(QStringLiteral("Select ID, [Kart ID], Adi From Users Where ID = %1").arg(id));
+    }
+    QStringList rightsRows() { return rows(QStringLiteral("Select ID, [Cihaz No], Giris, Cikis From UsersAccess Order By ID, [Cihaz No]")); }
+    // The user number field and what follows it in each frame of these letters to reader 5.
+    QList<QByteArray> payloads(const QByteArray &letters) const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray &frame : framesTo(letters, 5))
+            found << frame.mid(6, frame.size() - 6 - 3);
+        return found;
+    }
+};
+
+TEST_F(ShownUserTest, ACardShownToTheReaderIsSentAsTheUsersCard)
+{
+    fake.reader(5)->lastCard = "0000004242";
+
+    usersPage->cmdGetLastCard->click();
+    ASSERT_EQ(field(2)->text(), QStringLiteral("4242"));
+    buttons->cmdSendUserSelected->click();
+
+    EXPECT_EQ(prompt.shown, (QStringList{QStringLiteral("Kart ID değiştirilecek, Onaylıyor musunuz?"),
+                                         QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"),
+                                         QStringLiteral("Seçilen personel bilgisini göndermek istiyor musunuz?"),
+                                         QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")}));
+    ASSERT_EQ(payloads("NC").size(), 1);
+    EXPECT_EQ(payloads("NC").first().left(15), QByteArray("00007" "0000004242"));
+    EXPECT_EQ(user(7), QStringList{QStringLiteral("ID=7|Kart ID=4242|Adi=Ali")});
+    EXPECT_EQ(field(2)->text(), QStringLiteral("4242"));
+}
+
+struct PendingCase {
+    const char *name;
+    QPushButton *TransferButtons::*button;
+    int field;
+    const char *typed;
+    PromptAnswer answer;
+    const char *letters;
+    QByteArray payload; // its start; empty: no frame
+    QStringList stored; // users 7, 8 and 9 afterwards
+    const char *shown;  // the field afterwards
+    QString last;
+};
+
+class PendingEdit : public ShownUserTest, public ::testing::WithParamInterface<PendingCase> {};
+
+// What the panel holds unsaved is saved with Save's checks, or dropped, before a button acts
+// on the user: what goes to the reader is what the page shows and the table holds.
+TEST_P(PendingEdit, IsSettledBeforeTheButtonActs)
+{
+    const PendingCase &c = GetParam();
+    type(field(c.field), QString::fromUtf8(c.typed));
+    prompt.answer(c.answer);
+
+    (buttons.get()->*c.button)->click();
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: %1 : Değişiklikleri Kaydetmek İstiyor musunuz?")
+                                         .arg(field(1)->text()));
+    const QList<QByteArray> sent = payloads(c.letters);
+    if (c.payload.isEmpty()) {
+        EXPECT_TRUE(sent.isEmpty());
+    } else {
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().left(c.payload.size()), c.payload);
+    }
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID] From Users Order By ID")), c.stored);
+    EXPECT_EQ(field(c.field)->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(prompt.last(), c.last);
+    EXPECT_FALSE(busy());
+}
+
+const QStringList Stored = {QStringLiteral("ID=7|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PendingEdit,
+    ::testing::Values(
+        PendingCase{"SendSaved", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::Yes, "NC",
+                    "00007" "0000004242", {QStringLiteral("ID=7|Kart ID=4242"), QStringLiteral("ID=9|Kart ID=900")},
+                    "4242", QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
+        PendingCase{"SendDropped", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::No, "NC",
+                    "00007" "0000000700", Stored, "700",
+                    QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
+        PendingCase{"SendCancelled", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::Cancel, "NC",
+                    {}, Stored, "4242", QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?")},
+        PendingCase{"SendRefusedSavesAndSendsNothing", &TransferButtons::cmdSendUserSelected, 2, "900",
+                    PromptAnswer::Yes, "NC", {}, Stored, "900", DuplicateMessage},
+        PendingCase{"SendWithAnIdSaveRefuses", &TransferButtons::cmdSendUserSelected, 1, "0", PromptAnswer::Yes,
+                    "NC", {}, Stored, "0", QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır!")},
+        PendingCase{"DeleteOnTheReaderTheRenumberedUser", &TransferButtons::cmdSelectedUserDelete, 1, "8",
+                    PromptAnswer::Yes, "DC", "00008", {QStringLiteral("ID=8|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")},
+                    "8", QStringLiteral("Kullanıcı No: 8 : Kullanıcı cihazdan silindi")},
+        PendingCase{"DownloadTheRenumberedUser", &TransferButtons::cmdReceiveUserSelected, 1, "8",
+                    PromptAnswer::Yes, "UC", "00008", {QStringLiteral("ID=8|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")},
+                    "8", QStringLiteral("Kullanıcı No: 8 : Kullanıcı bilgileri hatalı")}),
+    testsupport::caseName);
+
+// A user half entered (New, not saved) is not acted on: no record for user 0 or a blank one,
+// no row with ID 0, and the typing stays.
+TEST_F(ShownUserTest, ANewUserHalfEnteredIsNotActedOn)
+{
+    usersPage->cmdAdd->click();
+    ASSERT_EQ(NewRecord, -1);
+    type(field(1), QStringLiteral("8"));
+    type(field(3), QStringLiteral("Yarım"));
+
+    for (QPushButton *b : {buttons->cmdSendUserSelected, buttons->cmdReceiveUserSelected,
+                           buttons->cmdSelectedUserDelete}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        b->click();
+    }
+    buttons->cmdSendUserSelected_Click();
+    buttons->cmdReceiveUserSelected_Click();
+    buttons->cmdSelectedUserDelete_Click();
+
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("Select ID From Users Order By ID")),
+              (QStringList{QStringLiteral("ID=7"), QStringLiteral("ID=9")}));
+    EXPECT_EQ(NewRecord, -1);
+    EXPECT_EQ(field(1)->text(), QStringLiteral("8"));
+    EXPECT_EQ(field(3)->text(), QStringLiteral("Yarım"));
+
+    usersPage->cmdAdd->click(); // "Vazgeç"
+    for (QPushButton *b : {buttons->cmdSendUserSelected, buttons->cmdReceiveUserSelected,
+                           buttons->cmdSelectedUserDelete})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+struct RereadCase {
+    const char *name;
+    std::function<void(ShownUserTest &)> action;
+    PromptAnswer answer;
+    const char *stored; // user 7's name afterwards
+    const char *shown;
+};
+
+class UsersRereadBy : public ShownUserTest, public ::testing::WithParamInterface<RereadCase> {
+public:
+    // The parts of the fixture the actions use.
+    using ShownUserTest::buttons;
+    using ShownUserTest::fake;
+    using ShownUserTest::groupsPage;
+};
+
+// What re-reads the users lists asks first about what the panel holds: Yes saves it, Cancel
+// keeps it and the action does not run. Nothing typed is lost without a word.
+TEST_P(UsersRereadBy, AsksBeforeTheTypingWouldBeLost)
+{
+    const RereadCase &c = GetParam();
+    buttons->txtUserNumber->setText(QStringLiteral("2"));
+    type(field(3), QStringLiteral("Yeni"));
+    prompt.answer(c.answer);
+
+    c.action(*this);
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    EXPECT_EQ(user(7), QStringList{QStringLiteral("ID=7|Kart ID=700|Adi=%1").arg(QString::fromUtf8(c.stored))});
+    EXPECT_EQ(field(3)->text(), QString::fromUtf8(c.shown));
+    if (c.answer == PromptAnswer::Cancel) {
+        EXPECT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(fake.frames().isEmpty());
+    }
+}
+
+void userDownload(ShownUserTest &t)
+{
+    static_cast<UsersRereadBy &>(t).buttons->cmdReceiveUser->click();
+}
+void groupDownload(ShownUserTest &t)
+{
+    auto &u = static_cast<UsersRereadBy &>(t);
+    u.fake.setFault("TS", testsupport::FakeFault::reply("$TS005" "0-0" + QByteArray(18, '0') + "**\r"));
+    u.buttons->cmdReceiveTimeZones->click();
+}
+void groupSave(ShownUserTest &t)
+{
+    static_cast<UsersRereadBy &>(t).groupsPage->cmdUpdateGroup->click();
+}
+void groupDelete(ShownUserTest &t)
+{
+    auto &u = static_cast<UsersRereadBy &>(t);
+    u.groupsPage->grdRecordsGroups->selectRow(2);
+    u.groupsPage->cmdDeleteGroup->click();
+}
+void allUsersSend(ShownUserTest &t)
+{
+    static_cast<UsersRereadBy &>(t).buttons->cmdSendUserAll->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, UsersRereadBy,
+    ::testing::Values(RereadCase{"UserDownloadYes", userDownload, PromptAnswer::Yes, "Yeni", "Yeni"},
+                      RereadCase{"UserDownloadCancel", userDownload, PromptAnswer::Cancel, "Ali", "Yeni"},
+                      RereadCase{"GroupDownloadYes", groupDownload, PromptAnswer::Yes, "Yeni", "Yeni"},
+                      RereadCase{"GroupDownloadCancel", groupDownload, PromptAnswer::Cancel, "Ali", "Yeni"},
+                      RereadCase{"GroupSaveYes", groupSave, PromptAnswer::Yes, "Yeni", "Yeni"},
+                      RereadCase{"GroupSaveNo", groupSave, PromptAnswer::No, "Ali", "Ali"},
+                      RereadCase{"GroupSaveCancel", groupSave, PromptAnswer::Cancel, "Ali", "Yeni"},
+                      RereadCase{"GroupDeleteYes", groupDelete, PromptAnswer::Yes, "Yeni", "Yeni"},
+                      RereadCase{"GroupDeleteCancel", groupDelete, PromptAnswer::Cancel, "Ali", "Yeni"},
+                      RereadCase{"AllUsersSendYes", allUsersSend, PromptAnswer::Yes, "Yeni", "Yeni"}),
+    testsupport::caseName);
+
+// Rights are a user's under his number only: a renumbered user takes his with him, in the
+// same write, and the next user given the old number has none of them.
+TEST_F(ShownUserTest, RightsMoveWithARenumberedUserAndPassToNoOneElse)
+{
+    addRights(7, 6, false, true);
+    // Rights left under number 8 by no one.
+    addRights(8, 5, true, true);
+    type(field(1), QStringLiteral("8"));
+    usersPage->cmdUpdate->click();
+    ASSERT_EQ(rightsRows(), (QStringList{QStringLiteral("ID=8|Cihaz No=5|Giris=-1|Cikis=0"),
+                                         QStringLiteral("ID=8|Cihaz No=6|Giris=0|Cikis=-1")}));
+
+    usersPage->cmdAdd->click();
+    type(field(1), QStringLiteral("7"));
+    type(field(2), QStringLiteral("777"));
+    usersPage->cmdUpdate->click();
+    selectUser(7);
+    EXPECT_EQ(data->UsersAccessRecordset.recordCount(), 0);
+    buttons->cmdSendUserSelected->click();
+    selectUser(8);
+    buttons->cmdSendUserSelected->click();
+
+    const QList<QByteArray> sent = payloads("NC");
+    ASSERT_EQ(sent.size(), 2);
+    // User number, then the rights at reader 5 after the names.
+    EXPECT_EQ(sent.at(0).left(5) + sent.at(0).mid(38, 2), QByteArray("00007" "00"));
+    EXPECT_EQ(sent.at(1).left(5) + sent.at(1).mid(38, 2), QByteArray("00008" "10"));
+}
+
+TEST_F(ShownUserTest, ARefusedRenumberingLeavesTheRightsWhereTheyWere)
+{
+    type(field(1), QStringLiteral("9"));
+    usersPage->cmdUpdate->click();
+    EXPECT_EQ(prompt.last(), DuplicateMessage);
+    EXPECT_EQ(rightsRows(), QStringList{QStringLiteral("ID=7|Cihaz No=5|Giris=-1|Cikis=0")});
+    EXPECT_EQ(user(7), QStringList{QStringLiteral("ID=7|Kart ID=700|Adi=Ali")});
+}
+
+// A click on another user whose write is refused: the grid goes back to the user the panel
+// shows, so what the grid highlights is what the buttons act on.
+TEST_F(ShownUserTest, ARefusedWriteOnAMoveKeepsTheGridOnTheShownUser)
+{
+    type(field(2), QStringLiteral("900")); // user 9's card
+    QTableView *grid = usersPage->grdRecords;
+    const QRect nine = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, nine.center());
+    QApplication::processEvents();
+
+    EXPECT_EQ(prompt.shown, QStringList{DuplicateMessage});
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(field(1)->text(), QStringLiteral("7"));
+
+    prompt.answer(PromptAnswer::No); // the typing is dropped
+    buttons->cmdSelectedUserDelete->click();
+    EXPECT_EQ(payloads("DC"), QList<QByteArray>{"00007"});
+}
+
+} // namespace
+} // namespace transfertest
