@@ -462,7 +462,8 @@ std::optional<qint32> frmMain::pickCounterUser()
 
 void frmMain::cmdReadSingleAccessCounter_Click()
 {
-    ReadMainWindowCounter(counterContext());
+    if (!m_usersPage->isAdding() && m_usersPage->settlePendingEdit())
+        ReadMainWindowCounter(counterContext());
 }
 
 void frmMain::buildTransfer()
@@ -484,6 +485,13 @@ void frmMain::buildTransfer()
     display.progressShown = [this](bool shown) { PrBar->setVisible(shown); };
     m_transfer->setDisplay(display);
     wirePersonnelPages(*m_usersPage, *m_groupsPage, *m_transfer);
+    // The counter commands of the users page act on the shown user too.
+    m_singleCommands->setCurrentUserGuard(
+        [this] { return !m_usersPage->isAdding() && m_usersPage->settlePendingEdit(); });
+    connect(m_usersPage, &UsersPage::addModeChanged, this, [this](bool adding) {
+        cmdReadSingleAccessCounter->setEnabled(!adding);
+        m_singleCommands->cmdDeleteSingleAccessCounters->setEnabled(!adding && m_login.FullRights == 1);
+    });
 
     m_usersPage->addCommandWidget(m_transfer->usersPanel());
     for (QPushButton *button :
@@ -519,8 +527,16 @@ frmReports &frmMain::reportsWindow()
 
 std::optional<qint32> frmMain::pickReportPerson()
 {
+    // Every column of the users but the keypad code, which is not shown in clear.
+    Recordset columns;
+    columns.open(m_data.MainConnection, QStringLiteral("Select * From Users Where 1 = 0"));
+    QStringList shown;
+    for (int c = 0; c < columns.fieldCount(); ++c)
+        if (columns.fieldName(c).compare(QLatin1String("Sifre"), Qt::CaseInsensitive) != 0)
+            shown << QLatin1Char('[') + columns.fieldName(c) + QLatin1Char(']');
     Recordset users;
-    users.open(m_data.MainConnection, QStringLiteral("Select * From Users Order by ID"));
+    users.open(m_data.MainConnection,
+               QStringLiteral("Select ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" From Users Order by ID"));
     frmParameter dialog(m_language, m_reports);
     dialog.setRecordset(&users);
     // The column names as they are.

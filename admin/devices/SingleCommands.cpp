@@ -263,7 +263,7 @@ void SingleCommands::cmdDeleteAllUsers_Click()
 
 void SingleCommands::cmdDeleteSingleAccessCounters_Click()
 {
-    if (!m_fullRights)
+    if (!m_fullRights || (m_currentUserGuard && !m_currentUserGuard()))
         return;
     if (!m_users || m_users->state() != 1 || m_users->recordCount() <= 0) {
         tell(T(QStringLiteral("Kullanıcı veritabanı boş")) + QStringLiteral(", ")

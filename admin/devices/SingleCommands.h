@@ -44,6 +44,9 @@ public:
     void setStatusLabel(QLabel *label) { m_operation.setStatusLabel(label); }
     // The personnel page's users (its current row is the current user).
     void setUsers(platform::db::Recordset *users) { m_users = users; }
+    // Run before a command on the current user: false stops it (the page's pending edit was
+    // not settled, or no saved user is shown).
+    void setCurrentUserGuard(std::function<bool()> guard) { m_currentUserGuard = std::move(guard); }
 
     void cmdSendRTC_Click();
     void cmdReceiveRTC_Click();
@@ -100,5 +103,6 @@ private:
     ReaderOperation m_operation;
     Translator T;
     platform::db::Recordset *m_users = nullptr;
+    std::function<bool()> m_currentUserGuard;
     bool m_fullRights = false;
 };

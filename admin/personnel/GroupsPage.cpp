@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using platform::ui::named;
 using platform::db::Recordset;
 
@@ -343,14 +345,18 @@ void GroupsPage::cmdUpdateGroup_Click()
         leaveAddMode();
         return;
     }
+    // The pass count goes to the readers in three digits: letters, a fraction or a number
+    // above 255 are refused, naming the field; blank or below 0 is 0.
     const QString passText = platform::trimBlanks(txtGFields[2]->text());
     const std::optional<double> passes = NumericText::numericValue(passText);
-    if (passText.isEmpty() || !passes || *passes < 0)
+    if (passText.isEmpty() || (passes && *passes < 0)) {
         txtGFields[2]->setText(QStringLiteral("0"));
-    else if (*passes > MaxGroupNo) {
+    } else if (!passes || *passes > MaxGroupNo || *passes != std::floor(*passes)) {
         tell(T(QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
         txtGFields[2]->setFocus();
         return;
+    } else {
+        txtGFields[2]->setText(QString::number(qint64(*passes)));
     }
 
     const QString duplicate = T(QStringLiteral("Bu grup no daha önce girişmiş")) + QStringLiteral(". ")

@@ -138,4 +138,28 @@ TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)
     window->pickerHook = nullptr;
 }
 
+// The keypad code is a secret: the picker neither shows it nor searches by it.
+TEST_F(ReportsWiring, PersonPickerLeavesTheKeypadCodeOut)
+{
+    frmReports &reports = window->reportsWindow();
+    reports.Form_Load();
+    QStringList criteria;
+    QStringList columns;
+    window->pickerHook = [&](frmParameter &picker) {
+        for (int i = 0; i < picker.cmbSearchCriter->count(); ++i)
+            criteria << picker.cmbSearchCriter->itemText(i);
+        const QAbstractItemModel *model = picker.datSearch;
+        for (int c = 0; c < model->columnCount(); ++c)
+            columns << model->headerData(c, Qt::Horizontal).toString();
+        picker.cmdClose_Click();
+    };
+    reports.chkAllPersonel->click();
+    reports.cmdAra_Click();
+    EXPECT_TRUE(criteria.contains(QStringLiteral("Adi")));
+    EXPECT_TRUE(columns.contains(QStringLiteral("Kart ID")));
+    EXPECT_FALSE(criteria.contains(QStringLiteral("Sifre")));
+    EXPECT_FALSE(columns.contains(QStringLiteral("Sifre")));
+    window->pickerHook = nullptr;
+}
+
 } // namespace

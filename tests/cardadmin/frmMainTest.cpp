@@ -6,6 +6,7 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/devices/SingleCommands.h"
+#include "admin/personnel/UsersPage.h"
 #include "suite/Devices.h"
 #include "suite/Language.h"
 #include "admin/login/LoginTable.h"
@@ -718,6 +719,80 @@ TEST_F(MainWindowWithUsers, RightsGridFollowsTheUserChosenInTheUsersGrid)
     EXPECT_EQ(column(window->grdUsersAccess, QStringLiteral("Cikis")), QStringList({"Evet", "Hayır"}));
     EXPECT_EQ(window->cmbDeviceList->count(), 255);
     EXPECT_EQ(window->cmbDeviceList->currentText(), QStringLiteral("1"));
+}
+
+struct SettleCase {
+    const char *name;
+    std::function<void(frmMain &)> action;
+    platform::PromptAnswer answer;
+    const char *stored; // user 5's first name afterwards
+    bool ran;           // the action went on
+};
+
+class MainWindowSettles : public MainWindowWithUsers, public ::testing::WithParamInterface<SettleCase> {};
+
+// The language switch and the lookup-list windows read the users lists again: they first ask
+// about what the users panel holds, and Cancel stops them.
+TEST_P(MainWindowSettles, AsksAboutTheUsersTypingFirst)
+{
+    const SettleCase &c = GetParam();
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->TabMain->setCurrentIndex(2);
+    QLineEdit *name = window->usersPage()->txtFields[3];
+    name->setText(QStringLiteral("Veli"));
+    emit name->textEdited(name->text());
+    prompt.answer(c.answer);
+    bool windowShown = false;
+    // A lookup window is closed as soon as it shows.
+    QTimer::singleShot(0, [&windowShown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            windowShown = true;
+            modal->close();
+        }
+    });
+
+    c.action(*window);
+    QApplication::processEvents();
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    Recordset stored;
+    stored.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 5"));
+    EXPECT_EQ(stored.value(0).toString().trimmed(), QString::fromUtf8(c.stored));
+    EXPECT_EQ(name->text(), QStringLiteral("Veli"));
+    EXPECT_EQ(window->mnuChangeLanguage[1]->isChecked() || windowShown, c.ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MainWindowSettles,
+    ::testing::Values(
+        SettleCase{"LanguageSwitchYes", [](frmMain &w) { w.mnuChangeLanguage[1]->trigger(); },
+                   platform::PromptAnswer::Yes, "Veli", true},
+        SettleCase{"LanguageSwitchCancel", [](frmMain &w) { w.mnuChangeLanguage[1]->trigger(); },
+                   platform::PromptAnswer::Cancel, "Ali", false},
+        SettleCase{"LookupListYes", [](frmMain &w) { w.mnuDepartment->trigger(); }, platform::PromptAnswer::Yes,
+                   "Veli", true},
+        SettleCase{"LookupListCancel", [](frmMain &w) { w.mnuSirket->trigger(); }, platform::PromptAnswer::Cancel,
+                   "Ali", false}),
+    testsupport::caseName);
+
+// The users page's counter commands act on the shown user: not on a new user half entered.
+TEST_F(MainWindowWithUsers, CounterCommandsRestWhileANewUserIsEntered)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->TabMain->setCurrentIndex(2);
+    QPushButton *erase = window->singleCommands()->cmdDeleteSingleAccessCounters;
+    window->usersPage()->cmdAdd->click();
+    EXPECT_FALSE(window->cmdReadSingleAccessCounter->isEnabled());
+    EXPECT_FALSE(erase->isEnabled());
+    window->cmdReadSingleAccessCounter_Click();
+    window->singleCommands()->cmdDeleteSingleAccessCounters_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    window->usersPage()->cmdAdd->click();
+    EXPECT_TRUE(window->cmdReadSingleAccessCounter->isEnabled());
+    EXPECT_TRUE(erase->isEnabled());
 }
 
 TEST_F(MainWindowRun, ThePassCounterWindowNeedsUsers)
