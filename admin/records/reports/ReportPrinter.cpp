@@ -13,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QtMath>
 #include <QPrinter>
 
 #include <optional>
@@ -42,6 +43,22 @@ QFont fontOf(const ReportFont &f)
     return font;
 }
 
+// A text drawn in a box that is too narrow for it gets a smaller face, down to this much of
+// its own size, before anything is cut.
+constexpr double SmallestFit = 0.7;
+
+QFont fittedFont(const QFont &font, const QString &text, double width, QPaintDevice *device)
+{
+    QFont fitted = font;
+    const int full = font.pixelSize();
+    for (int size = full; size >= qCeil(full * SmallestFit); size -= qMax(1, full / 20)) {
+        fitted.setPixelSize(size);
+        if (QFontMetricsF(fitted, device).horizontalAdvance(text) <= width)
+            break;
+    }
+    return fitted;
+}
+
 class Painter {
 public:
     Painter(const PrintedReport &report, QPagedPaintDevice &device)
@@ -53,6 +70,9 @@ public:
     {
         if (!m_painter.begin(&m_device))
             return 0;
+        // Right to left (Arabic) mirrors the page: the first column stands at the right.
+        m_rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        m_painter.setLayoutDirection(m_rtl ? Qt::RightToLeft : Qt::LeftToRight);
         const double sx = m_device.logicalDpiX() / TwipsPerInch;
         const double sy = m_device.logicalDpiY() / TwipsPerInch;
         m_painter.scale(sx, sy);
@@ -84,6 +104,16 @@ public:
 private:
     double x(int left) const { return m_layout.leftMargin + left; }
 
+    // A box of the design, mirrored across the report's width when right to left.
+    QRectF box(int left, double top, double width, double height) const
+    {
+        const double at = m_rtl ? m_layout.reportWidth - left - width : left;
+        return QRectF(x(0) + at, top, width, height);
+    }
+
+    // Where a line of text starts: the left, or the right when right to left.
+    Qt::Alignment leading() const { return m_rtl ? Qt::AlignRight : Qt::AlignLeft; }
+
     void newPage()
     {
         m_device.newPage();
@@ -101,15 +131,16 @@ private:
     void title(const ReportLabel &label)
     {
         m_painter.setFont(fontOf(label.font));
-        m_painter.drawText(QRectF(x(label.left), m_y + label.top, label.width, label.height),
-                           (label.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop
+        m_painter.drawText(box(label.left, m_y + label.top, label.width, label.height),
+                           (label.centred ? Qt::AlignHCenter : leading()) | Qt::AlignTop
                                | Qt::TextSingleLine,
                            m_report.title);
     }
 
     void rule(double top, int width)
     {
-        m_painter.drawLine(QPointF(x(0), top), QPointF(x(width), top));
+        const QRectF line = box(0, top, width, 0);
+        m_painter.drawLine(line.topLeft(), line.topRight());
     }
 
     void pageHeader()
@@ -120,10 +151,21 @@ private:
             const ReportColumn &c = m_layout.columns[i];
             const QString caption = i < size_t(m_report.captions.size()) ? m_report.captions.at(int(i))
                                                                            : c.caption;
-            // A label two lines high wraps its caption; the others keep one line.
-            const int lines = c.labelHeight > m_layout.detailHeight ? Qt::TextWordWrap : Qt::TextSingleLine;
-            m_painter.drawText(QRectF(x(c.left), m_y + m_layout.columnTop, c.labelWidth, c.labelHeight),
-                               Qt::AlignLeft | Qt::AlignTop | lines, caption);
+            // A label two lines high wraps its caption; the others keep one line, in a smaller
+            // face where the language's caption is longer than the label, shortened at its end
+            // where even that is too long: never into the next label.
+            const bool wraps = c.labelHeight > m_layout.detailHeight;
+            QString shown = caption;
+            if (!wraps) {
+                const QFont font = fittedFont(m_labelFont, caption, c.labelWidth, &m_device);
+                m_painter.setFont(font);
+                shown = QFontMetricsF(font, &m_device).elidedText(caption, Qt::ElideRight, c.labelWidth);
+            } else {
+                m_painter.setFont(m_labelFont);
+            }
+            m_painter.drawText(box(c.left, m_y + m_layout.columnTop, c.labelWidth, c.labelHeight),
+                               leading() | Qt::AlignTop | (wraps ? Qt::TextWordWrap : Qt::TextSingleLine),
+                               shown);
         }
         rule(m_y + m_layout.pageRuleTop, m_layout.pageRuleWidth);
         m_y += m_layout.pageHeaderHeight;
@@ -149,11 +191,26 @@ private:
             QString text = ReportPrinter::valueText(rows.value(m_fields[i]), c.dateTime);
             if (text.isEmpty())
                 continue;
-            // Measured only when it might not fit.
-            if (text.size() * m_boxMetrics->maxWidth() > c.boxWidth)
-                while (!text.isEmpty() && m_boxMetrics->horizontalAdvance(text) > c.boxWidth)
+            // Measured only when it might not fit: a smaller face first, then what still does
+            // not fit is cut.
+            QFont font = m_boxFont;
+            double advance = -1;
+            if (text.size() * m_boxMetrics->maxWidth() > c.boxWidth) {
+                font = fittedFont(m_boxFont, text, c.boxWidth, &m_device);
+                const QFontMetricsF metrics(font, &m_device);
+                while (!text.isEmpty() && metrics.horizontalAdvance(text) > c.boxWidth)
                     text.chop(1);
-            m_painter.drawText(QPointF(x(c.left), baseline), text);
+                advance = metrics.horizontalAdvance(text);
+            }
+            m_painter.setFont(font);
+            const QRectF place = box(c.left, m_y, c.boxWidth, m_layout.detailHeight);
+            if (!m_rtl) {
+                m_painter.drawText(QPointF(place.left(), baseline), text);
+                continue;
+            }
+            if (advance < 0)
+                advance = QFontMetricsF(font, &m_device).horizontalAdvance(text);
+            m_painter.drawText(QPointF(place.right() - advance, baseline), text);
         }
         m_y += m_layout.detailHeight;
     }
@@ -165,10 +222,12 @@ private:
         const ReportLabel &l = m_layout.totalLabel;
         const ReportLabel &v = m_layout.totalValue;
         m_painter.setFont(fontOf(l.font));
-        m_painter.drawText(QRectF(x(l.left), m_y + l.top, l.width, l.height),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_report.totalCaption);
-        m_painter.drawText(QRectF(x(v.left), m_y + v.top, v.width, v.height),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::number(count));
+        m_painter.setFont(fittedFont(fontOf(l.font), m_report.totalCaption, l.width, &m_device));
+        m_painter.drawText(box(l.left, m_y + l.top, l.width, l.height),
+                           leading() | Qt::AlignTop | Qt::TextSingleLine, m_report.totalCaption);
+        m_painter.setFont(fontOf(v.font));
+        m_painter.drawText(box(v.left, m_y + v.top, v.width, v.height),
+                           leading() | Qt::AlignTop | Qt::TextSingleLine, QString::number(count));
         m_y += m_layout.footerHeight;
     }
 
@@ -183,6 +242,7 @@ private:
     double m_y = 0;
     double m_bottom = 0;
     int m_pages = 0;
+    bool m_rtl = false;
 };
 
 } // namespace

@@ -22,6 +22,26 @@ QString read(const QString &pdfPath)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QList<Word> words(const QString &pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
+                                          QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Word> found;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        found.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                      m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return found;
+}
+
 QStringList pages(const QString &text)
 {
     QStringList list = text.split(QLatin1Char('\f'));

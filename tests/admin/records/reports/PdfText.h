@@ -17,6 +17,17 @@ QStringList pages(const QString &text);
 // The lines of a text whose words are these, in order, blanks between them ignored.
 int countLines(const QString &text, const QString &words);
 
+// A word as pdftotext places it on its page, in points from the top left.
+struct Word {
+    QString text;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+// The words of a PDF file's first page with their boxes.
+QList<Word> words(const QString &pdfPath);
+
 // A report output for the windows: each report becomes the next numbered PDF file in
 // folder; texts holds their text.
 class Collector {
