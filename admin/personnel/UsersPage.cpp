@@ -230,6 +230,15 @@ void UsersPage::buildControls()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(left, 1);
     layout->addLayout(right, 1);
+    // Hidden for a user of a group, the personal-limit controls keep their room, so the
+    // commands below them stay where they are.
+    for (QWidget *w : std::initializer_list<QWidget *>{lblIndividualGroup, lblTimeZoneIDUAC, cmbTimeZoneIDUAC,
+                                                        lblAccessCountUAC, txtAccessCountUAC, lblAccessCountHint,
+                                                        cmdGroupTimeZoneSettings}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     showPersonalLimit(QVariant());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/Blanks.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
@@ -93,6 +94,7 @@ frmDevicePermissions::frmDevicePermissions(MainData &data, const Language &langu
     layout->addWidget(frame, 2, 1);
     layout->addWidget(cmdClearList, 3, 1);
     layout->addWidget(cmdClose, 4, 1, Qt::AlignBottom);
+    platform::ui::NoDefaultButton(this);
     platform::ui::TranslateForm(language, this);
 }
 

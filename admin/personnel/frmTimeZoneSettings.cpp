@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
 
@@ -82,6 +83,7 @@ frmTimeZoneSettings::frmTimeZoneSettings(Recordset &row, const Language &languag
     setWindowTitle(QStringLiteral("Zaman Bölgesi Ayarları"));
     setModal(true);
     buildControls();
+    platform::ui::NoDefaultButton(this);
     showRow();
     platform::ui::TranslateForm(language, this);
     showPanelFor(QVariant());

@@ -416,11 +416,11 @@ void RecordsPage::cmdDeleteLogs_Click()
     if (ask(T(QStringLiteral("Tüm geçiş verilerini silmek istiyor musunuz")) + QStringLiteral("? ")
                 + kCrLf + T(QStringLiteral("UYARI")) + QStringLiteral(": ")
                 + T(QStringLiteral("Bu işlem geri alınamaz")) + QStringLiteral("!!!"),
-            PromptButtons::YesNoCancel)
+            PromptButtons::YesNoCancelSafe)
         != PromptAnswer::Yes)
         return;
     if (ask(QString(33, QLatin1Char(' ')) + T(QStringLiteral("ONAYLAYINIZ")) + QStringLiteral(" !!!"),
-            PromptButtons::YesNo)
+            PromptButtons::YesNoSafe)
         != PromptAnswer::Yes)
         return;
     m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas"));

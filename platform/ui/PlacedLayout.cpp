@@ -249,4 +249,14 @@ void FitToScreen(QWidget *window)
     window->resize(wanted);
 }
 
+void NoDefaultButton(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
 } // namespace platform::ui

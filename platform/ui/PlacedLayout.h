@@ -23,4 +23,8 @@ QScrollArea *ScrollWhenLarger(QWidget *content);
 // scrolls, ScrollWhenLarger); a window already shown only grows. A maximized one stays.
 void FitToScreen(QWidget *window);
 
+// No button of a window is its default: Enter in a field presses nothing, so no button that
+// changes data is pressed by a key meant for the field.
+void NoDefaultButton(QWidget *window);
+
 } // namespace platform::ui

@@ -55,8 +55,11 @@ QMessageBox::StandardButtons toButtons(PromptButtons buttons)
 {
     switch (buttons) {
     case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoSafe: return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::YesNoCancelSafe:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case PromptButtons::Ok: break;
     }
     return QMessageBox::Ok;
@@ -116,6 +119,8 @@ std::unique_ptr<QMessageBox> QtPrompt::messageBox(const QString &text, PromptBut
         if (button && !g_buttonTexts[i].isEmpty())
             button->setText(g_buttonTexts[i]);
     }
+    if (safeDefault(buttons))
+        box->setDefaultButton(QMessageBox::No);
     return box;
 }
 
@@ -133,7 +138,8 @@ PromptAnswer QtPrompt::message(const QString &text, PromptButtons buttons, Promp
     // A box closed without a button gives its negative answer.
     switch (buttons) {
     case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoSafe: return PromptAnswer::No;
     default: return PromptAnswer::Cancel;
     }
 }

@@ -11,7 +11,14 @@ class QWidget;
 
 namespace platform {
 
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// The ...Safe forms are for questions whose Yes erases: No is the default button there.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoSafe, YesNoCancelSafe };
+
+// Whether a question's default button is No.
+inline bool safeDefault(PromptButtons buttons)
+{
+    return buttons == PromptButtons::YesNoSafe || buttons == PromptButtons::YesNoCancelSafe;
+}
 enum class PromptIcon { None, Information, Warning, Critical, Question };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 

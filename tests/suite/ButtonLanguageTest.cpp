@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,17 @@ TEST_F(ButtonLanguage, DatesTakeTheLanguagesShortFormat)
     language.setLanguageIndex(0);
     platform::ApplyInterfaceLanguage(language);
     EXPECT_EQ(QLocale().toString(QDate(2014, 1, 1), QLocale::ShortFormat), QStringLiteral("1.01.2014"));
+}
+
+// A question whose Yes erases has No as its default button; the others leave Qt's choice.
+TEST_F(ButtonLanguage, AQuestionThatErasesDefaultsToNo)
+{
+    for (const auto buttons : {platform::PromptButtons::YesNoSafe, platform::PromptButtons::YesNoCancelSafe}) {
+        const auto question = box(buttons);
+        EXPECT_EQ(static_cast<QAbstractButton *>(question->defaultButton()), question->button(QMessageBox::No));
+    }
+    const auto plain = box(platform::PromptButtons::YesNo);
+    EXPECT_NE(static_cast<QAbstractButton *>(plain->defaultButton()), plain->button(QMessageBox::No));
 }
 
 TEST_F(ButtonLanguage, EnglishKeepsQtsCaptions)

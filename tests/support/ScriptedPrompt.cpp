@@ -19,14 +19,14 @@ PromptAnswer ScriptedPrompt::message(const QString &text, PromptButtons buttons,
                                      platform::PromptIcon, const QString &)
 {
     shown << text;
+    asked.push_back(buttons);
     if (!m_answers.empty()) {
         PromptAnswer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
-    return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
-               ? PromptAnswer::Yes
-               : PromptAnswer::Ok;
+    return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
+                                                                              : PromptAnswer::Yes;
 }
 
 std::optional<QString> ScriptedPrompt::input(const QString &text, const QString &,

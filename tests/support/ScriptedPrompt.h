@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,6 +30,8 @@ public:
     // Every text shown, in order (messages, input prompts, file dialog titles).
     QStringList shown;
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+    // The buttons of every message, in order.
+    std::vector<platform::PromptButtons> asked;
 
 private:
     std::deque<platform::PromptAnswer> m_answers;

@@ -197,6 +197,7 @@ void frmReports::Form_Load()
     // The designed window is the least it gets; what the screen cannot hold scrolls.
     m_body->resize(twips(13950), twips(11805));
     platform::ui::LayOutByPlaces(m_body);
+    platform::ui::NoDefaultButton(this);
     if (!m_scroll) {
         m_scroll = platform::ui::ScrollWhenLarger(m_body);
         layout()->addWidget(m_scroll);

@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -131,6 +133,34 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "088000060012302215"}),
     testsupport::caseName);
+
+// Enter in a field presses no button: "Tümünü Seç" (or any other) is not the default.
+TEST_F(TimeZoneEditorTest, EnterInTheMonthlyPanelTicksNoDay)
+{
+    start();
+    Recordset &groups = data->GroupsRecordset;
+    groups.find(QStringLiteral("[Grup No] = 2"), Recordset::FindStart::FirstRow);
+    frmTimeZoneSettings editor(groups, *language);
+    editor.Tag = QStringLiteral("G");
+    editor.setFullRights(true);
+    editor.showPanelFor(6);
+    editor.show();
+    auto ticked = [&editor] {
+        int n = 0;
+        for (QCheckBox *box : editor.chkFields)
+            n += box && box->isChecked() ? 1 : 0;
+        return n;
+    };
+    const int before = ticked();
+    for (QWidget *target : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(editor.cmdSelectAll)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    EXPECT_EQ(ticked(), before);
+    for (QPushButton *button : editor.findChildren<QPushButton *>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
+}
 
 TEST_F(TimeZoneEditorTest, SelectAllTicksExactlyTheMonthDays)
 {

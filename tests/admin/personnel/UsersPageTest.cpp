@@ -376,6 +376,28 @@ TEST_F(UsersPageTest, PersonalLimitControlsShowOnlyForGroupZero)
     EXPECT_EQ(page->cmbGroup->currentText(), QStringLiteral("Kişiye Özel Grup"));
 }
 
+// The commands below the panel (the transfer buttons in the program) stay in place when the
+// personal-limit controls hide.
+TEST_F(UsersPageTest, CommandsBelowThePanelStayWhenThePersonalLimitHides)
+{
+    seedThree();
+    open();
+    auto *commands = new QPushButton(QStringLiteral("Gönder"));
+    page->addCommandWidget(commands);
+    page->show();
+    auto settle = [] {
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    page->grdRecords->selectRow(2); // group 0
+    settle();
+    const QPoint shown = commands->mapTo(page.get(), QPoint());
+    choose(page->cmbGroup, 1);
+    settle();
+    ASSERT_FALSE(page->txtAccessCountUAC->isVisibleTo(page.get()));
+    EXPECT_EQ(commands->mapTo(page.get(), QPoint()), shown);
+}
+
 TEST_F(UsersPageTest, PersonalTypeAndPassCountAreSavedWithTheUser)
 {
     seedThree();

@@ -433,6 +433,9 @@ TEST_P(DeleteAllTest, AsksTwice)
                              "alınamaz!!!"));
     if (GetParam().answers.first() == PromptAnswer::Yes)
         EXPECT_EQ(prompt.shown.value(1), QString(33, ' ') + QStringLiteral("ONAYLAYINIZ !!!"));
+    // Both questions offer "Hayır" as the default answer.
+    for (const platform::PromptButtons buttons : prompt.asked)
+        EXPECT_TRUE(platform::safeDefault(buttons));
     EXPECT_EQ(accessRows(), GetParam().deletes ? 0 : 5);
     if (GetParam().deletes)
         EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 0);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -116,6 +117,18 @@ TEST_P(AccessCounterTest, OpensOnTheMainWindowsUserAndShowsTheReader)
     EXPECT_EQ(w.lblName->text(), QStringLiteral("Ali"));
     EXPECT_EQ(w.lblSurname->text(), QStringLiteral("Demir"));
     EXPECT_EQ(w.selectedUser(), 12);
+}
+
+TEST_P(AccessCounterTest, EscapeClosesTheWindow)
+{
+    openOn(7);
+    ASSERT_FALSE(window.isNull());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->grdRecordsAC, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_P(AccessCounterTest, AnEmptyUserListRefusesAndAClosedWindowIsGone)
