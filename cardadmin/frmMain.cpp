@@ -266,6 +266,9 @@ void frmMain::buildPages()
     PrBar = named(new QProgressBar(central), QStringLiteral("PrBar"));
     PrBar->setGeometry(twipsRect(8580, 10560, 5625, 285));
     PrBar->hide();
+    // What a running job tells stays readable while the window is disabled for it.
+    for (QWidget *w : {static_cast<QWidget *>(lblStatus), static_cast<QWidget *>(PrBar)})
+        platform::ui::KeepReadableWhenDisabled(w);
 
     buildReaderPages();
     buildGroupsPage();
@@ -575,9 +578,15 @@ void frmMain::buildRecordsPage()
         FormatAccessDataGrid();
     };
     window.status = lblStatus;
+    window.progress = [this](int value, int maximum, bool shown) {
+        PrBar->setRange(0, maximum);
+        PrBar->setValue(value);
+        PrBar->setVisible(shown);
+    };
     m_recordsPage = new RecordsPage(m_data, *m_link, *m_commands, *this, std::move(window), page);
     m_recordsPage->resize(m_recordsPage->minimumSize());
     lblRecordCounter = m_recordsPage->lblRecordCounter;
+    platform::ui::KeepReadableWhenDisabled(m_recordsPage->lblProcess);
 
     // The grid and its count stand in the page's frame "Geçiş Verileri".
     QGroupBox *frame = m_recordsPage->Frame1;

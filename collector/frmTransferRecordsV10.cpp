@@ -85,6 +85,9 @@ void frmTransferRecordsV10::build()
     lstProcess->setFont(namedFont(QStringLiteral("Tahoma"), false));
     lstProcess->setGeometry(twipsRect(3240, 45, 5280, 3180));
 
+    // The steps are read while the run keeps the window disabled.
+    platform::ui::KeepReadableWhenDisabled(lstProcess);
+    platform::ui::KeepReadableWhenDisabled(FlexReader);
     setTabOrder(FlexReader, cmdReceive);
     setTabOrder(cmdReceive, lstProcess);
     platform::ui::LayOutByPlaces(this);

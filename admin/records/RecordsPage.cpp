@@ -232,12 +232,21 @@ void RecordsPage::cmdReadData_Click()
     AccessRecordStore store(m_data.MainConnection);
     RecordDownload sequence(m_link, m_commands, *m_table, m_data.programFolder());
 
+    const auto showProgress = [this](int value, int maximum, bool shown) {
+        if (m_window.progress)
+            m_window.progress(value, maximum, shown);
+    };
+    // The records the reader holds, once it has told; the stored ones are counted against it.
+    int total = 0;
     reader::JobCallbacks callbacks;
-    callbacks.progress = [&](int value, int) {
+    callbacks.progress = [&](int value, int maximum) {
+        total = qMax(total, maximum);
         if (value < 1)
             return;
-        setStatus(recordStatus + QString::number(value));
-        lblProcess->setText(recordProcess + QString::number(value));
+        const QString done = QString::number(value) + QStringLiteral(" / ") + QString::number(maximum);
+        showProgress(value, maximum, true);
+        setStatus(recordStatus + done);
+        lblProcess->setText(recordProcess + done);
     };
     bool refreshed = false;
     const auto onStage = [&](RecordDownload::Stage stage) {
@@ -246,17 +255,22 @@ void RecordsPage::cmdReadData_Click()
             setStatus(cihaz + T(QStringLiteral("Kayıt sayısı okunuyor")) + QStringLiteral("..."));
             break;
         case RecordDownload::Stage::Downloading:
+            // The transfer tells no count of its own: the bar shows work under way.
+            showProgress(0, 0, true);
             lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Alınıyor")) + QStringLiteral("... ")
-                                + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(",   ")
-                                + wait + QStringLiteral("..."));
+                                + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(", ")
+                                + T(QStringLiteral("Kayıt")) + QStringLiteral(": ") + QString::number(total)
+                                + QStringLiteral(",   ") + wait + QStringLiteral("..."));
             setStatus(cihaz + T(QStringLiteral("Offline kayıtlar alınıyor")) + QStringLiteral("..."));
             break;
         case RecordDownload::Stage::Storing:
+            showProgress(0, qMax(1, total), true);
             lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor"))
                                 + QStringLiteral("... ") + cihazNo + QStringLiteral(":") + spacedId
                                 + QStringLiteral(",   ") + wait);
             break;
         case RecordDownload::Stage::Erasing:
+            showProgress(0, 0, true);
             // The stored records show before the reader is asked to erase them.
             refresh();
             refreshed = true;
@@ -309,6 +323,7 @@ void RecordsPage::cmdReadData_Click()
         refresh();
     lblProcess->setText(process);
     setStatus(QString());
+    showProgress(0, 0, false);
     QApplication::beep();
     m_link.EndBusy();
 }

@@ -44,6 +44,9 @@ public:
         std::function<void()> refreshGrid;
         // The window's status line.
         QLabel *status = nullptr;
+        // The window's progress bar: value of maximum (0 of 0: working, total unknown), shown
+        // or hidden.
+        std::function<void(int value, int maximum, bool shown)> progress;
     };
 
     RecordsPage(MainData &data, reader::ReaderLink &link, reader::ReaderCommands &commands,

@@ -1,6 +1,7 @@
 #include "platform/ui/BusyCursor.h"
 
 #include <QApplication>
+#include <QPalette>
 
 namespace platform::ui {
 
@@ -21,6 +22,18 @@ void BusyCursor::EndBusy()
     if (m_busy)
         QApplication::restoreOverrideCursor();
     m_busy = false;
+}
+
+void KeepReadableWhenDisabled(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
+    }
+    widget->setPalette(palette);
 }
 
 } // namespace platform::ui

@@ -24,4 +24,8 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// A status line, progress bar or step list that is read while its window is disabled for a
+// reader job: drawn in its enabled colours then, not greyed.
+void KeepReadableWhenDisabled(QWidget *widget);
+
 } // namespace platform::ui

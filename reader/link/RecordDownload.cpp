@@ -61,6 +61,8 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
         return result;
     }
 
+    // The total the reader holds, before the transfer starts.
+    job.progress(0, result.count);
     tell(stage, Stage::Downloading);
     if (request.pauseMs > 0) {
         EventWait pause;

@@ -26,9 +26,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,8 +100,31 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
     EXPECT_EQ(window->lblRecordCounter, page->lblRecordCounter);
     const int before = window->lblRecordCount->text().toInt();
     window->TabMain->setCurrentIndex(4);
+    // The bar while the job runs: its value of its maximum, and whether the status line and
+    // the step text read as they do in an enabled window.
+    QList<QPair<int, int>> bar;
+    bool readable = true;
+    QObject::connect(window->PrBar, &QProgressBar::valueChanged, window, [&](int value) {
+        bar << qMakePair(value, window->PrBar->maximum());
+        for (QWidget *w : {static_cast<QWidget *>(window->lblStatus), static_cast<QWidget *>(page->lblProcess),
+                           static_cast<QWidget *>(window->PrBar)}) {
+            const QPalette p = w->palette();
+            readable = readable && !w->isEnabled()
+                && p.color(QPalette::Disabled, QPalette::WindowText) == p.color(QPalette::Active, QPalette::WindowText)
+                && p.color(QPalette::Disabled, QPalette::Highlight) == p.color(QPalette::Active, QPalette::Highlight);
+        }
+    });
 
     page->cmdReadData->click();
+
+    // Working with no count while the records come, then stored against their total.
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.first(), qMakePair(0, 0));
+    EXPECT_TRUE(bar.contains(qMakePair(Older + 3, Older + 3)));
+    EXPECT_TRUE(std::any_of(bar.cbegin(), bar.cend(),
+                            [](const QPair<int, int> &b) { return b.first > 0 && b.first < Older + 3 && b.second == Older + 3; }));
+    EXPECT_TRUE(readable);
+    EXPECT_TRUE(window->PrBar->isHidden());
 
     EXPECT_EQ(fake.framesWith("DD"), QList<QByteArray>{"%DD001**\r"});
     EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QListWidget>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -66,6 +68,12 @@ TEST(CollectorLanguage, TheGridIsInTheLanguageOfTheSettingsFile)
             findings << testsupport::fixedPlaces(&window);
         }
         EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n  ")).toStdString();
+
+        // While a run keeps the window disabled, its step list reads as in an enabled one.
+        window.setEnabled(false);
+        const QPalette steps = window.lstProcess->palette();
+        EXPECT_FALSE(window.lstProcess->isEnabled());
+        EXPECT_EQ(steps.color(QPalette::Disabled, QPalette::Text), steps.color(QPalette::Active, QPalette::Text));
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_TRUE(prompt.shown.isEmpty());
