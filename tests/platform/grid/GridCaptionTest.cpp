@@ -5,6 +5,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/CaptionWidth.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableView>
@@ -58,6 +59,25 @@ TEST_F(GridCaptions, ColumnSetNarrowerThanItsCaptionShowsTheCaptionWhole)
     // A width above the caption's stays as laid out.
     header->resizeSection(2, 600);
     EXPECT_EQ(header->sectionSize(2), 600);
+}
+
+// Dates and numbers are never cut: their columns keep the width of their widest value, in
+// the language shown; a text column keeps the width it is given.
+TEST_F(GridCaptions, DateAndNumberColumnsAreAsWideAsTheirWidestValue)
+{
+    ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO AccessDatas VALUES (1234567890, 'Bbbbbbbbbbbbbbbbbbbbbbbbb', ?)"),
+                         {QDateTime(QDate(2014, 12, 28), QTime(23, 5))}),
+              1);
+    QLocale::setDefault(QLocale(QStringLiteral("en")));
+    rs.requery();
+    model.setRecordset(&rs);
+    QHeaderView *header = view.horizontalHeader();
+    for (int c = 0; c < 3; ++c)
+        header->resizeSection(c, 10);
+    const QFontMetrics metrics(view.font());
+    EXPECT_GE(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("1234567890")));
+    EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance(model.data(model.index(1, 2)).toString()));
+    EXPECT_LT(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("Bbbbbbbbbbbbbbbbbbbbbbbbb")));
 }
 
 TEST_F(GridCaptions, DatesFollowTheDefaultLocaleWithTheWholeYearAndTheSeconds)
