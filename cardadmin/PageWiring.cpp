@@ -15,7 +15,8 @@ void wirePersonnelPages(UsersPage &users, GroupsPage &groups, TransferButtons &t
     transfer.setUsersGuard(settle);
     transfer.setUsersRefresh([&users] { users.reread(); });
     transfer.setShowUser([&users](qint64 id) { users.showUser(id); });
-    transfer.setGroupsRefresh([&groups] { groups.cmdRefreshGroup_Click(); });
+    transfer.setGroupsGuard([&groups] { return groups.settlePendingEdit(); });
+    transfer.setGroupsRefresh([&groups] { groups.reread(); });
     transfer.setNewUserPending(users.isAdding());
     QObject::connect(&users, &UsersPage::addModeChanged, &transfer, &TransferButtons::setNewUserPending);
 }

@@ -856,8 +856,8 @@ const QStringList &frmMain::timeZoneTypeNames()
 
 void frmMain::mnuChangeLanguage_Click(int Index)
 {
-    // The switch reads the users lists again: what the users page holds is settled first.
-    if (!m_usersPage->settlePendingEdit()) {
+    // The switch reads the users and groups lists again: what their pages hold is settled first.
+    if (!m_usersPage->settlePendingEdit() || !m_groupsPage->settlePendingEdit()) {
         CheckLanguageMenu(m_config.LanguageIndex);
         return;
     }

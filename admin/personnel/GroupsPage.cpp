@@ -8,6 +8,7 @@
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/Blanks.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
@@ -52,10 +53,29 @@ QString shownText(const QVariant &value)
 } // namespace
 
 GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecordGr, QWidget *parent)
-    : QWidget(parent), m_data(data), m_language(language), NewRecordGr(newRecordGr)
+    : QWidget(parent), m_data(data), m_language(language), NewRecordGr(newRecordGr),
+      m_guard({[this] { return m_edited; },
+               [this] {
+                   const QString number = platform::trimBlanks(txtGFields[0]->text());
+                   return number.isEmpty() ? QString()
+                                           : T(QStringLiteral("Grup No")) + QStringLiteral(": ") + number
+                                                 + QStringLiteral(" : ");
+               },
+               [this](RowGuard::Way) { return saveRow(); },
+               [this] {
+                   discardRow();
+                   if (isAdding())
+                       leaveAddMode();
+               }},
+              [this](const QString &text) { return T(text); })
 {
     setObjectName(QStringLiteral("GroupsPage"));
     buildControls();
+    for (QLineEdit *edit : txtGFields)
+        connect(edit, &QLineEdit::textEdited, this, &GroupsPage::markEdited);
+    connect(cmbTimeZoneID, &QComboBox::activated, this, &GroupsPage::markEdited);
+    // A click on another group first writes what was typed, with Save's checks.
+    datGroups->setLeaveRowGuard([this] { return m_guard.settle(RowGuard::Way::Write); });
     connect(&m_data.GroupsRecordset, &Recordset::moveComplete, this, &GroupsPage::showRow);
     connect(&m_data.GroupsRecordset, &Recordset::reset, this, &GroupsPage::showRow);
     connect(&m_data.TimeZoneIDsRecordset, &Recordset::reset, this, [this] {
@@ -205,6 +225,25 @@ void GroupsPage::showRow()
         txtGFields[i]->setText(row ? shownText(groups.value(QString::fromUtf8(FieldColumns[i]))) : QString());
     LookupList::select(cmbTimeZoneID, row ? groups.value(QStringLiteral("Gecis Sinirlama Tipi")) : QVariant());
     m_showing = false;
+    m_edited = false;
+}
+
+void GroupsPage::markEdited()
+{
+    if (!m_showing && m_fullRights)
+        m_edited = true;
+}
+
+bool GroupsPage::settlePendingEdit()
+{
+    if (!m_guard.settle(RowGuard::Way::Ask))
+        return false;
+    // A new row with nothing typed into it goes without a word.
+    if (isAdding()) {
+        discardRow();
+        leaveAddMode();
+    }
+    return true;
 }
 
 bool GroupsPage::storePanel()
@@ -291,8 +330,8 @@ void GroupsPage::cmdAddGroup_Click()
         tell(T(QStringLiteral("En fazla 255 geçiş grubu tanımlanabilir")));
         return;
     }
-    // Typing not saved on the group shown is dropped.
-    groups.cancelUpdate();
+    if (!settlePendingEdit())
+        return;
     if (!groups.addNew())
         return;
     NewRecordGr = -1;
@@ -322,18 +361,26 @@ void GroupsPage::cmdGrupNoAta_Click()
 
 void GroupsPage::cmdUpdateGroup_Click()
 {
-    Recordset &groups = m_data.GroupsRecordset;
-    if (!m_fullRights || !onRow(groups) || (m_usersGuard && !m_usersGuard()))
+    if (!m_fullRights || !onRow(m_data.GroupsRecordset))
         return;
     if (isAdding()
         && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
                                platform::PromptIcon::None))
         return;
+    saveRow();
+}
+
+bool GroupsPage::saveRow()
+{
+    Recordset &groups = m_data.GroupsRecordset;
+    // A save re-reads the users lists: their page settles first.
+    if (!onRow(groups) || (m_usersGuard && !m_usersGuard()))
+        return false;
     const double number = NumericText::leadingValue(txtGFields[0]->text());
     if (number < 0 || number > MaxGroupNo) {
         tell(QStringLiteral("Geçiş Grup No, 1-255 arasında bir sayı olmalıdır!"));
         txtGFields[0]->setFocus();
-        return;
+        return false;
     }
     if (number == 0) {
         // The personal group is never saved from here; a new group cannot take its number.
@@ -343,7 +390,7 @@ void GroupsPage::cmdUpdateGroup_Click()
             discardRow();
         }
         leaveAddMode();
-        return;
+        return false;
     }
     // The pass count goes to the readers in three digits: letters, a fraction or a number
     // above 255 are refused, naming the field; blank or below 0 is 0.
@@ -354,21 +401,23 @@ void GroupsPage::cmdUpdateGroup_Click()
     } else if (!passes || *passes > MaxGroupNo || *passes != std::floor(*passes)) {
         tell(T(QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
         txtGFields[2]->setFocus();
-        return;
+        return false;
     } else {
         txtGFields[2]->setText(QString::number(qint64(*passes)));
     }
 
     const QString duplicate = T(QStringLiteral("Bu grup no daha önce girişmiş")) + QStringLiteral(". ")
                               + T(QStringLiteral("1-255 arası farklı bir grup no seçiniz")) + QStringLiteral("!");
+    bool written = false;
     if (numberTaken(int(number))) {
         tell(duplicate);
         discardRow();
     } else {
         if (!storePanel())
-            return;
+            return false;
         groups.clearError();
-        if (!groups.update()) {
+        written = groups.update();
+        if (!written) {
             if (personnel::isDuplicateKey(groups)) {
                 tell(duplicate);
                 discardRow();
@@ -377,7 +426,7 @@ void GroupsPage::cmdUpdateGroup_Click()
                 tell(personnel::saveFailureMessage(m_language, groups));
                 if (!isAdding())
                     groups.cancelUpdate();
-                return;
+                return false;
             }
         }
     }
@@ -385,6 +434,7 @@ void GroupsPage::cmdUpdateGroup_Click()
     if (m_usersReread)
         m_usersReread();
     leaveAddMode();
+    return written;
 }
 
 void GroupsPage::cmdDeleteGroup_Click()
@@ -418,6 +468,12 @@ void GroupsPage::cmdDeleteGroup_Click()
 
 void GroupsPage::cmdRefreshGroup_Click()
 {
+    if (settlePendingEdit())
+        reread();
+}
+
+void GroupsPage::reread()
+{
     Recordset &groups = m_data.GroupsRecordset;
     if (groups.state() == 1)
         groups.cancelUpdate();
@@ -429,7 +485,7 @@ void GroupsPage::cmdRefreshGroup_Click()
 
 void GroupsPage::cmdFindGroup_Click()
 {
-    if (isAdding())
+    if (isAdding() || !m_guard.settle(RowGuard::Way::Write))
         return;
     Recordset found;
     found.open(m_data.MainConnection, QStringLiteral("Select [Grup No],[Grup Adi] From Groups Order by [Grup No]"));
@@ -469,7 +525,8 @@ void GroupsPage::cmdGroupTimeZoneSettings_Click()
 
 void GroupsPage::cmdDevicePermissions_Click()
 {
-    if (!m_fullRights || isAdding() || frmDevicePermissions::groupListEmpty(m_data, m_language))
+    if (!m_fullRights || isAdding() || !settlePendingEdit()
+        || frmDevicePermissions::groupListEmpty(m_data, m_language))
         return;
     frmDevicePermissions window(m_data, m_language, this);
     window.setRightsRefresh(m_rightsRefresh);

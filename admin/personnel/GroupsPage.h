@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/personnel/RowGuard.h"
+
 #include <QWidget>
 
 #include <array>
@@ -20,8 +22,8 @@ class RecordsetModel;
 // The groups page of the main window: the grid of the access groups and a panel over the
 // current group (number, name, pass count, limit type) with New/Cancel, Save, Delete, the next
 // free number, Refresh and the access-limit editor. Group 0, the personal group, is never
-// deleted and never saved from the panel. The panel's values go into the row when it is saved;
-// choosing another group drops what was typed and not saved.
+// deleted and never saved from the panel. The panel's values go into the row when it is saved
+// or left; what would leave or use the group first settles what was typed (RowGuard).
 class GroupsPage : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,12 @@ public:
     // The limit type chosen in the type list (Null when none).
     QVariant chosenLimitType() const;
     bool isAdding() const { return NewRecordGr == -1; }
+    // Before another action re-reads the groups list or uses the groups (a send, a download,
+    // the language switch): what the panel holds unsaved is saved with Save's checks or
+    // dropped, after asking. False: the action does not run.
+    bool settlePendingEdit();
+    // The groups list read again (no question: settle first).
+    void reread();
 
     void cmdAddGroup_Click();
     void cmdUpdateGroup_Click();
@@ -76,6 +84,10 @@ private:
     void buildControls();
     void showRow();
     bool storePanel();
+    // Save after its question: checks, write, the users lists read again. False when nothing
+    // was written (refused, said why; or the number 0, which is never saved from here).
+    bool saveRow();
+    void markEdited();
     void enterAddMode();
     void leaveAddMode();
     // Drops the pending changes of the current row (a new row goes).
@@ -93,4 +105,6 @@ private:
     std::function<void()> m_rightsRefresh;
     bool m_fullRights = false;
     bool m_showing = false;
+    bool m_edited = false; // the panel holds values the row does not
+    RowGuard m_guard;
 };

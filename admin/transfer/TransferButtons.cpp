@@ -164,6 +164,11 @@ bool TransferButtons::mayChangeUsers()
     return m_fullRights && (!m_usersGuard || m_usersGuard());
 }
 
+bool TransferButtons::mayUseGroups()
+{
+    return m_fullRights && (!m_groupsGuard || m_groupsGuard());
+}
+
 bool TransferButtons::mayActOnSelectedUser()
 {
     return !m_newUserPending && mayChangeUsers();
@@ -222,13 +227,13 @@ void TransferButtons::cmdSelectedUserDelete_Click()
 
 void TransferButtons::cmdSendTimeZones_Click()
 {
-    if (m_fullRights)
+    if (mayUseGroups())
         m_groupUpload->cmdSendTimeZones_Click();
 }
 
 void TransferButtons::cmdSendTimeZonesAllDevices_Click()
 {
-    if (m_fullRights)
+    if (mayUseGroups())
         m_groupUpload->cmdSendTimeZonesAllDevices_Click();
 }
 
@@ -246,6 +251,6 @@ void TransferButtons::cmdEraseTimeZoneMemoryAllDevices_Click()
 
 void TransferButtons::cmdReceiveTimeZones_Click()
 {
-    if (mayChangeUsers())
+    if (mayUseGroups() && mayChangeUsers())
         m_groupDownload->cmdReceiveTimeZones_Click();
 }

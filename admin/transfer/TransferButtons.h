@@ -55,6 +55,8 @@ public:
     // Run before a transfer that acts on the selected user or re-reads the users lists: the
     // users page settles what its panel holds unsaved; false stops the transfer.
     void setUsersGuard(std::function<bool()> guard) { m_usersGuard = std::move(guard); }
+    // The same for the groups page, before the groups are sent or received.
+    void setGroupsGuard(std::function<bool()> guard) { m_groupsGuard = std::move(guard); }
     // A new user is being entered and not saved: the buttons for the selected user are
     // disabled and their handlers do nothing.
     void setNewUserPending(bool pending);
@@ -104,6 +106,8 @@ private:
     bool mayChangeUsers();
     // The same, and a saved user selected.
     bool mayActOnSelectedUser();
+    // Full rights, and what the groups page holds settled.
+    bool mayUseGroups();
 
     std::unique_ptr<TransferFrame> m_frame;
     std::unique_ptr<UserUpload> m_userUpload;
@@ -117,6 +121,7 @@ private:
     bool m_fullRights = false;
     bool m_newUserPending = false;
     std::function<bool()> m_usersGuard;
+    std::function<bool()> m_groupsGuard;
     std::function<void()> m_refreshUsers;
     std::function<void(qint64)> m_showUser;
     std::function<void()> m_refreshGroups;

@@ -99,6 +99,10 @@ bool RecordsetModel::setCurrentRow(int row)
         return false;
     if (row == currentRow())
         return true;
+    if (m_leaveRowGuard && currentRow() >= 0 && !m_leaveRowGuard()) {
+        showCurrentRow(currentRow());
+        return false;
+    }
     const bool moved = m_recordset->setAbsolutePosition(row + 1);
     if (!moved)
         showCurrentRow(currentRow()); // the view goes back to the row the recordset kept

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemView;
 
 namespace platform::grid {
@@ -31,8 +33,12 @@ public:
 
     // The recordset's current row (0-based), -1 when it has none (BOF, EOF, a deleted row).
     int currentRow() const;
-    // Makes a row current in the recordset; false when the recordset refuses to move.
+    // Makes a row current in the recordset; false when the recordset refuses to move or the
+    // leave guard keeps the row.
     bool setCurrentRow(int row);
+    // Asked before a click or a key in the view leaves the current row: false keeps it (the
+    // page behind the grid has something unsaved that could not be written).
+    void setLeaveRowGuard(std::function<bool()> guard) { m_leaveRowGuard = std::move(guard); }
     // Shows this model in the view and keeps the view's current row and the recordset's in
     // step: a click moves the recordset, a move of the recordset selects its row.
     void attachView(QAbstractItemView *view);
@@ -56,6 +62,7 @@ private:
     QString m_yes;
     QString m_no;
     QHash<QString, QString> m_captions;
+    std::function<bool()> m_leaveRowGuard;
     bool m_following = false; // the view is being moved to the recordset's row
     bool m_changing = false;  // rows are being added, removed or replaced
 };

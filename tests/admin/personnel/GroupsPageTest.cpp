@@ -6,6 +6,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,68 @@ TEST_F(GroupsPageTest, ExistingGroupIsSavedWithoutQuestionAndAChangedNumberIsChe
     EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Ofis", "2 Grup 2"}));
     EXPECT_EQ(page->txtGFields[1]->text(), QStringLiteral("Ofis"));
 }
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+// What was typed for a group goes into it when another group is chosen, with Save's checks;
+// a value Save refuses keeps the grid, highlight included, on the group being edited.
+TEST_F(GroupsPageTest, ChoosingAnotherGroupWritesWhatWasTypedOrStays)
+{
+    open();
+    page->resize(900, 600);
+    page->show();
+    page->grdRecordsGroups->selectRow(1);
+    type(page->txtGFields[1], QStringLiteral("Ofis"));
+    page->grdRecordsGroups->selectRow(2);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Ofis", "2 Grup 2"}));
+    EXPECT_EQ(shownNumber(), QStringLiteral("2"));
+
+    type(page->txtGFields[2], QStringLiteral("300"));
+    page->grdRecordsGroups->selectRow(1);
+    QApplication::processEvents();
+    EXPECT_EQ(prompt.shown, QStringList{PassMessage});
+    EXPECT_EQ(shownNumber(), QStringLiteral("2"));
+    EXPECT_EQ(page->grdRecordsGroups->selectionModel()->selectedRows().value(0).row(), 2);
+    EXPECT_EQ(page->txtGFields[2]->text(), QStringLiteral("300"));
+    EXPECT_EQ(column(QStringLiteral("SELECT [Gecis Sayisi] FROM Groups WHERE [Grup No] = 2")), QStringList{"0"});
+}
+
+struct GroupRefreshCase {
+    const char *name;
+    PromptAnswer answer;
+    const char *stored;
+    const char *shown;
+};
+
+class GroupsPageRefresh : public GroupsPageTest, public ::testing::WithParamInterface<GroupRefreshCase> {};
+
+// Refresh asks about what was typed: Yes saves it, No drops it, Cancel keeps it in the panel.
+TEST_P(GroupsPageRefresh, AsksAboutWhatWasTyped)
+{
+    const GroupRefreshCase &c = GetParam();
+    open();
+    page->grdRecordsGroups->selectRow(1);
+    type(page->txtGFields[1], QStringLiteral("Ofis"));
+    prompt.answer(c.answer);
+
+    page->cmdRefreshGroup->click();
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Grup No: 1 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    EXPECT_EQ(groups().value(1), QString::fromUtf8(c.stored));
+    EXPECT_EQ(page->txtGFields[1]->text(), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GroupsPageRefresh,
+                         // A list read again starts on its first group.
+                         ::testing::Values(GroupRefreshCase{"YesSaves", PromptAnswer::Yes, "1 Ofis", "Kişiye Özel Grup"},
+                                           GroupRefreshCase{"NoDrops", PromptAnswer::No, "1 Grup 1", "Kişiye Özel Grup"},
+                                           GroupRefreshCase{"CancelKeeps", PromptAnswer::Cancel, "1 Grup 1", "Ofis"}),
+                         testsupport::caseName);
 
 TEST_F(GroupsPageTest, PersonalGroupIsNeitherSavedFromThePanelNorDeleted)
 {

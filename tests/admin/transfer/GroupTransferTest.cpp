@@ -6,6 +6,8 @@
 #include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 namespace transfertest {
 namespace {
@@ -329,6 +331,23 @@ TEST_F(GroupTransferTest, DownloadRefusalYesIsNamedInTheMessage)
 
     EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları tam alınamadı! Kaydedilen grup sayısı: 127. "
                                             "Alınamayan gruplar: 1"));
+}
+
+// What was typed for the group shown is settled before the groups go: what goes is what the
+// page shows and the table holds.
+TEST_F(GroupTransferTest, ASendSettlesWhatWasTypedForTheShownGroup)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    groupsPage->grdRecordsGroups->selectRow(1);
+    type(groupsPage->txtGFields[2], QStringLiteral("12"));
+
+    buttons->cmdSendTimeZones->click();
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Grup No: 1 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    EXPECT_EQ(framesTo("TN", 5).value(0), frame("TN", 5, "001" "00" "1" "012" + QByteArray(12, '0')));
+    EXPECT_EQ(rows(QStringLiteral("Select [Gecis Sayisi] From Groups Where [Grup No] = 1")),
+              QStringList{QStringLiteral("Gecis Sayisi=12")});
 }
 
 TEST_F(GroupTransferTest, EmptyGroupListAndNoAtTheQuestion)
