@@ -16,9 +16,12 @@ SUITE_PACKAGES=(
 
 # Prints the packages of SUITE_PACKAGES that dpkg does not report installed, one a line.
 suite_missing_packages() {
-  local p
+  local installed p
+  # One question for the whole list; a name dpkg does not know is left out of its answer.
+  installed=$( (dpkg-query -W -f='${Package} ${Status}\n' "${SUITE_PACKAGES[@]}" 2>/dev/null || true) |
+              awk '$NF == "installed" && $(NF-1) == "ok" && $(NF-2) == "install" { print $1 }')
   for p in "${SUITE_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    if ! grep -qx -- "$p" <<< "$installed"; then
       echo "$p"
     fi
   done

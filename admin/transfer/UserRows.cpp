@@ -1,17 +1,15 @@
 #include "admin/transfer/UserRows.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/PreparedQuery.h"
 #include "platform/db/Recordset.h"
 
-#include <QVariantMap>
 
 using platform::db::Recordset;
 
 namespace UserRows {
 
 namespace {
-
-const QString kGroupNumber = QStringLiteral("Grup No");
 
 // Field positions of the user record's columns in one recordset, looked up once.
 class UserColumns {
@@ -20,28 +18,39 @@ public:
     {
         for (const QString &name : records::UserFields::columnNames())
             if (const int index = rs.fieldIndex(name); index >= 0)
-                m_columns.append({name, index});
-        m_group = rs.fieldIndex(kGroupNumber);
+                m_index.insert(name, index);
     }
 
     records::UserFields read(const Recordset &rs) const
     {
+        const auto column = [this, &rs](const QString &name) {
+            const int index = m_index.value(name, -1);
+            return index < 0 ? QVariant() : rs.value(index);
+        };
         // The limit columns count only for the personal group.
-        const bool personal = m_group >= 0
-            && records::UserFields::fromColumns({{kGroupNumber, rs.value(m_group)}}).groupNumber
-                == records::PersonalGroup;
-        static const QStringList limitColumns = records::AccessLimitFields::columnNames();
-        QVariantMap row;
-        for (const auto &[name, index] : m_columns)
-            if (personal || !limitColumns.contains(name))
-                row.insert(name, rs.value(index));
-        return records::UserFields::fromColumns(row);
+        records::UserFields user = records::UserFields::withoutLimit(column);
+        if (user.groupNumber == records::PersonalGroup)
+            user.limit = records::AccessLimitFields::fromColumns(column);
+        return user;
     }
 
 private:
-    QList<std::pair<QString, int>> m_columns;
-    int m_group = -1;
+    QHash<QString, int> m_index;
 };
+
+// Every column of every user, when the narrow query cannot run (a column missing).
+std::optional<QList<records::UserFields>> readWholeRows(platform::db::Connection &db)
+{
+    Recordset rs;
+    if (!rs.open(db, QStringLiteral("Select * From Users Order by ID")))
+        return std::nullopt;
+    const UserColumns columns(rs);
+    QList<records::UserFields> users;
+    users.reserve(rs.recordCount());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        users.append(columns.read(rs));
+    return users;
+}
 
 } // namespace
 
@@ -52,15 +61,33 @@ records::UserFields currentUser(const Recordset &users)
 
 std::optional<QList<records::UserFields>> readUserList(platform::db::Connection &db)
 {
-    // The record's own columns first; the limit columns, converted row by row, are read only
-    // for the users of the personal group.
-    Recordset rs;
-    const bool narrow = rs.open(db, QStringLiteral("Select ID, [Kart ID], Sifre, Adi, Soyadi, [Grup No] "
-                                                   "From Users Order by ID"));
-    if (!narrow && !rs.open(db, QStringLiteral("Select * From Users Order by ID")))
-        return std::nullopt;
-    QHash<qint64, records::AccessLimitFields> limits;
-    if (narrow) {
+    // The record's own columns, read in one pass of a query; the limit columns, converted row
+    // by row, only for the users of the personal group.
+    static const QStringList own = {QStringLiteral("ID"), QStringLiteral("Kart ID"),
+                                    QStringLiteral("Sifre"), QStringLiteral("Adi"),
+                                    QStringLiteral("Soyadi"), QStringLiteral("Grup No")};
+    platform::db::PreparedQuery query(db, QStringLiteral("Select ID, [Kart ID], Sifre, Adi, Soyadi, "
+                                                         "[Grup No] From Users Order by ID"));
+    if (!query.isValid())
+        return readWholeRows(db);
+    QList<records::UserFields> users;
+    platform::db::PreparedQuery count(db, QStringLiteral("Select Count(*) From Users"));
+    if (count.first())
+        users.reserve(count.value(0).toLongLong());
+    bool more = query.first();
+    if (!more && query.errorNumber() != 0)
+        return readWholeRows(db);
+    bool anyPersonal = false;
+    for (; more; more = query.next()) {
+        records::UserFields user = records::UserFields::withoutLimit(
+            [&query](const QString &name) { return query.value(int(own.indexOf(name))); });
+        anyPersonal = anyPersonal || user.groupNumber == records::PersonalGroup;
+        users.append(std::move(user));
+    }
+    if (query.errorNumber() != 0)
+        return readWholeRows(db);
+    if (anyPersonal) {
+        QHash<qint64, records::AccessLimitFields> limits;
         Recordset personal;
         if (personal.open(db, QStringLiteral("Select * From Users Where [Grup No] = 0 Order by ID"))) {
             const UserColumns columns(personal);
@@ -69,15 +96,9 @@ std::optional<QList<records::UserFields>> readUserList(platform::db::Connection 
                 limits.insert(user.id.value_or(0), user.limit);
             }
         }
-    }
-    const UserColumns columns(rs);
-    QList<records::UserFields> users;
-    users.reserve(rs.recordCount());
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        records::UserFields user = columns.read(rs);
-        if (narrow && user.groupNumber == records::PersonalGroup)
-            user.limit = limits.value(user.id.value_or(0));
-        users.append(user);
+        for (records::UserFields &user : users)
+            if (user.groupNumber == records::PersonalGroup)
+                user.limit = limits.value(user.id.value_or(0));
     }
     return users;
 }

@@ -1,9 +1,10 @@
-// Figures of the all-users send against the fake reader over loopback TCP: the time per user
-// of the whole send of 60,000 users (database, record building, the link, events), the share
-// of it spent outside the link's exchanges, and, in the same run, the fake reader's own round
-// trip for one "NC" frame (a plain socket, no drain) and one "NC" through the link's command.
+// The all-users send of 60,000 users against its floor, both over loopback TCP to the same
+// bare responder in its own process (bench_transfer_responder): the whole send as the main
+// window runs it (the user list, the rights, the records, the link and its events), then the
+// floor, a blocking client in its own process (bench_transfer_floor) sending the very frames
+// the send sent. Prints each run, the ratio and the time spent reading the users alone.
 //
-//   bench_transfer [users] [rounds]
+//   bench_transfer [users, 60000] [runs, 3]
 
 #include "admin/login/PasswordHash.h"
 #include "admin/transfer/ReaderSelection.h"
@@ -16,26 +17,24 @@
 #include "reader/link/LinkSettings.h"
 #include "reader/link/LinkView.h"
 #include "reader/link/ReaderLink.h"
-#include "reader/records/ReaderRecordCommands.h"
-#include "reader/records/UserRecord.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
-#include "tests/support/fake/FakeReader.h"
-#include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -129,25 +128,40 @@ bool fillUsers(const QString &path, int count)
     return ok;
 }
 
-// The fake's own round trip: one "NC" frame written on a plain socket, its reply awaited.
-double rawRoundTripMs(quint16 port, const QByteArray &frame, int rounds)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!socket.waitForConnected(2000))
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i) {
-        socket.write(frame);
-        QByteArray reply;
-        while (!reply.endsWith("**\r")) {
-            // The fake answers from this thread's event loop.
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            reply += socket.readAll();
-        }
+// The responder: started, its port read from its first line.
+class Responder {
+public:
+    Responder(const QString &dir, int connections, const QString &dump)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QDir(dir).filePath(QStringLiteral("bench_transfer_responder")),
+                        {QString::number(connections), dump});
+        if (m_process.waitForReadyRead(10000))
+            m_port = quint16(m_process.readLine().trimmed().toUInt());
     }
-    return timer.nsecsElapsed() / 1e6 / rounds;
+    ~Responder()
+    {
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    quint16 port() const { return m_port; }
+    // "frames N sum S" of the connection that closed last.
+    QByteArray closed()
+    {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        return m_process.readLine().trimmed();
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -156,7 +170,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 60000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 500;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QString benchDir = QCoreApplication::applicationDirPath();
 
     QTemporaryDir folder;
     QTemporaryDir settings;
@@ -183,43 +198,56 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    testsupport::FakeReader fake;
-    if (!fake.listen())
-        return 1;
-    testsupport::FakeRecordMemory::install(fake);
-    BenchLink linkSettings;
-    linkSettings.port = fake.tcpPort();
-    reader::ReaderLink link(folder.path(), linkSettings, linkSettings);
-    link.TogglePortConnection();
-    if (link.PortState() != 1) {
-        std::fprintf(stderr, "link did not open\n");
-        return 1;
-    }
-
     YesPrompt prompt;
     platform::Prompt::setInstance(&prompt);
-    BenchSelection selection;
-    TransferFrame frame(data.MainConnection, link, selection, [&link] { return link.PortState() == 1; });
-    UserUpload upload(frame, data.UsersRecordset);
+    std::printf("%s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    std::vector<double> sends, floors, ratios;
+    bool same = true;
+    for (int run = 1; run <= runs; ++run) {
+        const QString dump = folder.filePath(QStringLiteral("frames.txt"));
+        Responder responder(benchDir, 2, dump);
+        if (responder.port() == 0) {
+            std::fprintf(stderr, "responder did not start\n");
+            return 1;
+        }
+        BenchLink linkSettings;
+        linkSettings.port = responder.port();
+        reader::ReaderLink link(folder.path(), linkSettings, linkSettings);
+        BenchSelection selection;
+        TransferFrame frame(data.MainConnection, link, selection, [&link] {
+            if (link.PortState() != 1)
+                link.TogglePortConnection();
+            return link.PortState() == 1;
+        });
+        UserUpload upload(frame, data.UsersRecordset);
 
-    // Round trips of one "NC" frame, before the send, in the same run.
-    records::UserFields one;
-    one.id = 1;
-    one.cardId = 1000001;
-    one.password = 1;
-    one.firstName = QStringLiteral("Ad1");
-    one.surname = QStringLiteral("Soyad");
-    one.groupNumber = 1;
-    const QByteArray ncFrame = "%NC001" + records::BuildUserRecord(one, true, false) + "**\r";
-    const double rawMs = rawRoundTripMs(fake.tcpPort(), ncFrame, rounds);
-    records::ReaderRecordCommands recordCommands(link);
-    QElapsedTimer commandTimer;
-    commandTimer.start();
-    for (int i = 0; i < rounds; ++i)
-        recordCommands.SendUserRecordTcp(Reader, one, true, false);
-    const double commandMs = commandTimer.nsecsElapsed() / 1e6 / rounds;
+        frame.commands().resetCommandTime();
+        QElapsedTimer timer;
+        timer.start();
+        const UserUpload::Outcome outcome = upload.cmdSendUserAll_Click();
+        const double sendMs = timer.nsecsElapsed() / 1e6;
+        const double linkMs = frame.commands().commandNanoseconds() / 1e6;
+        link.ClosePort();
+        const QByteArray sent = responder.closed();
 
-    // The list alone, as the send reads it.
+        QProcess floor;
+        floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
+                    {QString::number(responder.port()), dump});
+        floor.waitForFinished(600000);
+        const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
+        const QByteArray replayed = responder.closed();
+        same = same && sent == replayed && outcome == UserUpload::Outcome::Completed;
+
+        std::printf("run %d: whole send %7.0f ms (outside the link %4.1f %%)   floor %7.0f ms   "
+                    "ratio %5.2f   [%s | %s]\n",
+                    run, sendMs, 100.0 * (sendMs - linkMs) / sendMs, floorMs, sendMs / floorMs,
+                    sent.constData(), replayed.constData());
+        sends.push_back(sendMs);
+        floors.push_back(floorMs);
+        ratios.push_back(sendMs / floorMs);
+    }
+
     QElapsedTimer listTimer;
     listTimer.start();
     const auto list = UserRows::readUserList(data.MainConnection);
@@ -228,29 +256,15 @@ int main(int argc, char **argv)
     const UserRows::ReaderRights rights(data.MainConnection, Reader);
     const double rightsMs = listTimer.nsecsElapsed() / 1e6;
 
-    fake.clearLog();
-    frame.commands().resetCommandTime();
-    QElapsedTimer timer;
-    timer.start();
-    const UserUpload::Outcome outcome = upload.cmdSendUserAll_Click();
-    const double totalMs = timer.nsecsElapsed() / 1e6;
-    const double linkMs = frame.commands().commandNanoseconds() / 1e6;
-
-    const int stored = fake.reader(Reader)->users.size();
-    const double perUser = totalMs / count;
-    std::printf("%s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
-    std::printf("%-44s %d users, %d stored by the reader, outcome %d (%s)\n", "all-users send",
-                count, stored, int(outcome), qPrintable(prompt.last));
-    std::printf("%-44s %10.1f ms\n", "whole send", totalMs);
-    std::printf("%-44s %10.3f ms\n", "time per user", perUser);
-    std::printf("%-44s %9.1f %%\n", "share outside the link (database, records, events)",
-                100.0 * (totalMs - linkMs) / totalMs);
-    std::printf("%-44s %10.1f ms (%lld users)\n", "reading the user list alone", listMs,
+    std::printf("%-44s %d users%s\n", "all-users send", count,
+                same ? "" : " (FRAMES DIFFER OR THE SEND FAILED)");
+    std::printf("%-44s %8.0f ms (median of %d)\n", "whole send", median(sends), runs);
+    std::printf("%-44s %8.0f ms\n", "floor: bare client, same frames", median(floors));
+    std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs,
                 list ? (long long)list->size() : -1LL);
-    std::printf("%-44s %10.1f ms\n", "reading the reader's rights alone", rightsMs);
-    std::printf("%-44s %10.3f ms (mean of %d)\n", "fake reader's own NC round trip", rawMs, rounds);
-    std::printf("%-44s %10.3f ms (mean of %d)\n", "one NC through the link's command", commandMs, rounds);
-    std::printf("%-44s %10.2f\n", "time per user / fake's own round trip", perUser / rawMs);
+    std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
+    std::printf("%-44s %8.2f min %5.2f median (goal: 2 at most)\n", "whole send / floor",
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios));
     platform::Prompt::setInstance(nullptr);
-    return stored == count ? 0 : 1;
+    return same ? 0 : 1;
 }

@@ -38,9 +38,11 @@ void Clock::waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs)
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(int(std::min<qint64>(remaining, INT_MAX)));
-    loop.exec();
+    // Passes that each block until something happened: a wake-up needs no quit, so nothing
+    // has to interrupt the loop from inside it.
+    while (!woken && timer.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 Clock &Clock::instance()

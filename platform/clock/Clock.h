@@ -17,7 +17,7 @@ public:
     virtual QDateTime now() const;
     virtual qint64 monotonicMs() const;
 
-    // Runs loop until woken is set (by whatever quits loop) or the monotonic deadline comes.
+    // Runs passes of loop until woken is set or the monotonic deadline comes.
     // A deadline already past gives one pass of the event loop.
     virtual void waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs);
 

@@ -21,10 +21,8 @@ public:
     void wakeOn(const Sender *sender, Signal signal)
     {
         if (sender)
-            m_connections.append(QObject::connect(sender, signal, &m_loop, [this] {
-                m_woken = true;
-                m_loop.quit();
-            }));
+            m_connections.append(
+                QObject::connect(sender, signal, &m_loop, [this] { m_woken = true; }));
     }
 
     // Lets the events already pending run: passes of the event loop until one finds nothing to

@@ -149,23 +149,28 @@ void putNumber(QVariantMap &columns, const QString &name, const std::optional<qi
 
 AccessLimitFields AccessLimitFields::fromColumns(const QVariantMap &row)
 {
+    return fromColumns([&row](const QString &name) { return row.value(name); });
+}
+
+AccessLimitFields AccessLimitFields::fromColumns(const ColumnLookup &value)
+{
     AccessLimitFields f;
-    f.limitType = column::whole(row.value(kLimitType));
-    f.extraHours = column::whole(row.value(kExtraHours));
-    f.passCount = column::whole(row.value(kPassCount));
-    f.startDate = column::datePart(row.value(kStartDate));
-    f.endDate = column::datePart(row.value(kEndDate));
-    f.startTime = column::timePart(row.value(kStartTime));
-    f.endTime = column::timePart(row.value(kEndTime));
+    f.limitType = column::whole(value(kLimitType));
+    f.extraHours = column::whole(value(kExtraHours));
+    f.passCount = column::whole(value(kPassCount));
+    f.startDate = column::datePart(value(kStartDate));
+    f.endDate = column::datePart(value(kEndDate));
+    f.startTime = column::timePart(value(kStartTime));
+    f.endTime = column::timePart(value(kEndTime));
     for (int day = Monday; day <= Sunday; ++day)
-        f.weekdays[day] = column::yesNo(row.value(kWeekdayColumns[day]));
-    f.dailyHourLimit = column::yesNo(row.value(kDailyHourLimit));
-    f.mondayStart = column::timePart(row.value(kMondayStart));
-    f.mondayEnd = column::timePart(row.value(kMondayEnd));
+        f.weekdays[day] = column::yesNo(value(kWeekdayColumns[day]));
+    f.dailyHourLimit = column::yesNo(value(kDailyHourLimit));
+    f.mondayStart = column::timePart(value(kMondayStart));
+    f.mondayEnd = column::timePart(value(kMondayEnd));
     for (int i = 0; i < 31; ++i)
-        f.monthDays[i] = column::yesNo(row.value(monthDayColumn(i)));
+        f.monthDays[i] = column::yesNo(value(monthDayColumn(i)));
     for (int i = 0; i < 3; ++i)
-        f.startTimes[i] = column::timePart(row.value(startTimeColumn(i)));
+        f.startTimes[i] = column::timePart(value(startTimeColumn(i)));
     return f;
 }
 

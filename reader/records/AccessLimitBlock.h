@@ -12,9 +12,13 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace records {
+
+// A column's value by its name without brackets ("Ek Saat"); Null for a column not there.
+using ColumnLookup = std::function<QVariant(const QString &name)>;
 
 // The values of [Gecis Sinirlama Tipi].
 enum AccessLimitType {
@@ -52,6 +56,8 @@ struct AccessLimitFields {
     // Reads the columns from a row keyed by column name without brackets ("Ek Saat"); a
     // missing key, Null or a value that does not convert counts as Null.
     static AccessLimitFields fromColumns(const QVariantMap &row);
+    // The same through a lookup, so a recordset's row is read without copying it into a map.
+    static AccessLimitFields fromColumns(const ColumnLookup &value);
     // The names fromColumns reads.
     static QStringList columnNames();
 

@@ -32,10 +32,23 @@ inline const std::array<QString, 7> kWeekdayColumns = {
     QStringLiteral("Persembe"), QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
     QStringLiteral("Pazar")};
 
-inline QString monthDayColumn(int index) { return QStringLiteral("Gun%1").arg(index + 1); }
+// Names made once: rows are read by them over and over.
+inline QString monthDayColumn(int index)
+{
+    static const std::array<QString, 31> names = [] {
+        std::array<QString, 31> n;
+        for (int i = 0; i < 31; ++i)
+            n[i] = QStringLiteral("Gun%1").arg(i + 1);
+        return n;
+    }();
+    return names.at(std::size_t(index));
+}
 inline QString startTimeColumn(int index)
 {
-    return QStringLiteral("Baslangic Saati %1").arg(index + 1);
+    static const std::array<QString, 3> names = {QStringLiteral("Baslangic Saati 1"),
+                                                 QStringLiteral("Baslangic Saati 2"),
+                                                 QStringLiteral("Baslangic Saati 3")};
+    return names.at(std::size_t(index));
 }
 
 } // namespace records::columnNames

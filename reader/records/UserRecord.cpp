@@ -53,18 +53,29 @@ std::optional<qint64> cardId(QByteArrayView digits)
 
 UserFields UserFields::fromColumns(const QVariantMap &row)
 {
-    const auto text = [&row](const QString &name) -> std::optional<QString> {
-        const QVariant value = row.value(name);
-        return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+    return fromColumns([&row](const QString &name) { return row.value(name); });
+}
+
+UserFields UserFields::fromColumns(const ColumnLookup &value)
+{
+    UserFields u = withoutLimit(value);
+    u.limit = AccessLimitFields::fromColumns(value);
+    return u;
+}
+
+UserFields UserFields::withoutLimit(const ColumnLookup &value)
+{
+    const auto text = [&value](const QString &name) -> std::optional<QString> {
+        const QVariant v = value(name);
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
     };
     UserFields u;
-    u.id = column::whole(row.value(kId));
-    u.cardId = column::whole(row.value(kCardId));
-    u.password = column::whole(row.value(kPassword));
+    u.id = column::whole(value(kId));
+    u.cardId = column::whole(value(kCardId));
+    u.password = column::whole(value(kPassword));
     u.firstName = text(kFirstName);
     u.surname = text(kSurname);
-    u.groupNumber = column::whole(row.value(kGroupNumber));
-    u.limit = AccessLimitFields::fromColumns(row);
+    u.groupNumber = column::whole(value(kGroupNumber));
     return u;
 }
 

@@ -23,6 +23,9 @@ struct UserFields {
 
     // Reads the columns from a row keyed by column name without brackets ("Kart ID").
     static UserFields fromColumns(const QVariantMap &row);
+    static UserFields fromColumns(const ColumnLookup &value);
+    // The record's own columns alone, the limit left Null: enough outside the personal group.
+    static UserFields withoutLimit(const ColumnLookup &value);
     static QStringList columnNames();
 
     bool operator==(const UserFields &) const = default;

@@ -27,12 +27,16 @@ cat > "$work/bin/sudo" <<'STUB'
 echo "sudo $1" >> "$STUB_LOG"
 exec "$@"
 STUB
-# dpkg-query answers from the state file, as dpkg does for an installed package.
+# dpkg-query answers from the state file, as dpkg does: a line for each package it knows.
 cat > "$work/fakebin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
-p=${!#}
-if grep -qx "$p" "$STUB_STATE"; then echo "install ok installed"; exit 0; fi
-echo "dpkg-query: no packages found matching $p" >&2; exit 1
+status=0
+for p in "$@"; do
+  case $p in -*) continue ;; esac
+  if grep -qx "$p" "$STUB_STATE"; then echo "$p install ok installed"
+  else echo "dpkg-query: no packages found matching $p" >&2; status=1; fi
+done
+exit $status
 STUB
 for tool in cmake ctest; do
   printf '#!/usr/bin/env bash\necho "%s $*" >> "$STUB_LOG"\n' "$tool" > "$work/bin/$tool"

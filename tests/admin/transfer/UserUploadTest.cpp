@@ -140,6 +140,31 @@ TEST_P(UserUploadVia, AllReadersSkipsInactiveAsksForADeadOneAndFillsEachWithItsR
 
 INSTANTIATE_TEST_SUITE_P(Transports, UserUploadVia, ::testing::Values(Via::Tcp, Via::Serial), viaName);
 
+// The limit columns travel for a user of the personal group only; a user of group 1 with the
+// same columns filled sends the zero block.
+TEST_F(UserUploadTest, AllUsersCarryTheLimitOfThePersonalGroupOnly)
+{
+    addUser(20, 2020, 20, QStringLiteral("Kişi"), QStringLiteral("Özel"), 0);
+    addUser(21, 2121, 21, QStringLiteral("Grup"), QStringLiteral("Bir"), 1);
+    const QVariantMap limit{{QStringLiteral("Gecis Sinirlama Tipi"), 1},
+                            {QStringLiteral("Ek Saat"), 2},
+                            {QStringLiteral("Gecis Sayisi"), 15},
+                            {QStringLiteral("Baslangic Tarihi"), QStringLiteral("2026-01-05 00:00:00")},
+                            {QStringLiteral("Bitis Tarihi"), QStringLiteral("2026-12-31 00:00:00")}};
+    setUserColumns(20, limit);
+    setUserColumns(21, limit);
+    addReader(5, Via::Tcp);
+    selectReader(5);
+
+    buttons->cmdSendUserAll_Click();
+
+    const QList<QByteArray> sent = fake.framesWith("NC");
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent[3].mid(6, 61).right(21), QByteArray("000" "012015" "050126311226"));
+    EXPECT_EQ(sent[4].mid(6, 61).right(21), QByteArray("001") + QByteArray(18, '0'));
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!"));
+}
+
 TEST_F(UserUploadTest, AllReadersStopsAtNoForADeadReader)
 {
     addReader(2, Via::Tcp, true);
