@@ -1,20 +1,29 @@
 #include "platform/text/DisplayDate.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace platform {
 
 namespace {
 
-// A pattern letter standing alone ("d", "M", "yy") written with count letters.
-QString widen(QString format, QChar letter, int from, int to)
+// A pattern letter standing alone ("d", "M", "yy") written with count letters: a run of
+// exactly from letters becomes to letters. A scan, not a pattern: formats are asked for often.
+QString widen(const QString &format, QChar letter, int from, int to)
 {
-    const QString one(letter);
-    const QRegularExpression alone(QStringLiteral("(?<!%1)%2(?!%1)")
-                                       .arg(QRegularExpression::escape(one),
-                                            QRegularExpression::escape(QString(from, letter))));
-    return format.replace(alone, QString(to, letter));
+    QString out;
+    out.reserve(format.size() + to);
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype end = i;
+        while (end < format.size() && format.at(end) == letter)
+            ++end;
+        if (end == i) {
+            out += format.at(i++);
+            continue;
+        }
+        out += QString(end - i == from ? to : end - i, letter);
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -66,6 +75,12 @@ QString DisplayDateTime(const QDateTime &dateTime)
 
 QString WidestDisplayDateTime()
 {
+    // Worked out once a language: grids ask for it at every caption change.
+    static QString lastKey;
+    static QString lastWidest;
+    const QString key = QLocale().name() + QLatin1Char('|') + DisplayDateTimeFormat();
+    if (key == lastKey)
+        return lastWidest;
     // Two-digit days and months, a morning and an afternoon hour (their marks differ in
     // length); the longest of the months by name where a locale writes one.
     QString widest;
@@ -77,6 +92,8 @@ QString WidestDisplayDateTime()
                 widest = text;
         }
     }
+    lastKey = key;
+    lastWidest = widest;
     return widest;
 }
 
