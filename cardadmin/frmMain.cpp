@@ -367,7 +367,7 @@ void frmMain::buildUsersPage()
             &frmMain::cmdDeleteAllAccessCounters_Click);
     // The pass-counter window shows the reader the settings page shows.
     connect(m_settingsPage, &SettingsPage::deviceShown, this, [this](int deviceId) {
-        if (m_accessCounter)
+        if (AccessCounterFormOpen())
             m_accessCounter->setActiveDevice(qint16(deviceId));
     });
 }
@@ -443,7 +443,7 @@ std::optional<qint32> frmMain::pickCounterUser()
                    "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
                    "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
                    "Sirketler.[Sirket No] Order by Users.ID"));
-    frmParameter dialog(m_language, m_accessCounter ? static_cast<QWidget *>(m_accessCounter)
+    frmParameter dialog(m_language, AccessCounterFormOpen() ? static_cast<QWidget *>(m_accessCounter)
                                                     : this);
     dialog.setRecordset(&users);
     const QStringList notSearched = {QStringLiteral("Sirket"), QStringLiteral("Departman"),
@@ -932,7 +932,7 @@ namespace {
 
 // Shows a lookup window and then reads again what shows its names: the main window's copy of
 // the table (done by the window), the users lists and the access-record list.
-void showLookupTable(frmMain &window, LookupTableForm::Table table, const Language &language)
+void LookupListMenu(frmMain &window, LookupTableForm::Table table, const Language &language)
 {
     if (!window.usersPage()->settlePendingEdit())
         return;
@@ -946,22 +946,22 @@ void showLookupTable(frmMain &window, LookupTableForm::Table table, const Langua
 
 void frmMain::mnuKartTipleri_Click()
 {
-    showLookupTable(*this, LookupTableForm::Table::KartTipleri, m_language);
+    LookupListMenu(*this, LookupTableForm::Table::KartTipleri, m_language);
 }
 
 void frmMain::mnuDepartment_Click()
 {
-    showLookupTable(*this, LookupTableForm::Table::Departmanlar, m_language);
+    LookupListMenu(*this, LookupTableForm::Table::Departmanlar, m_language);
 }
 
 void frmMain::mnuBolum_Click()
 {
-    showLookupTable(*this, LookupTableForm::Table::Bolumler, m_language);
+    LookupListMenu(*this, LookupTableForm::Table::Bolumler, m_language);
 }
 
 void frmMain::mnuSirket_Click()
 {
-    showLookupTable(*this, LookupTableForm::Table::Sirketler, m_language);
+    LookupListMenu(*this, LookupTableForm::Table::Sirketler, m_language);
 }
 
 void frmMain::cmdRefresh_Click()

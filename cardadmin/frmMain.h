@@ -181,6 +181,8 @@ public:
     // Shows a person search over the users ("Personel Arama"): the picked ID or none.
     std::optional<qint32> pickPerson(frmParameter &dialog);
     frmAccessCounter *accessCounterWindow() const { return m_accessCounter; }
+    // The pass-counter window is loaded: the reader shown goes into its label too.
+    bool AccessCounterFormOpen() const { return !m_accessCounter.isNull(); }
     QPushButton *cmdReadSingleAccessCounter = nullptr;
     DeviceList *deviceList() const { return m_deviceList.get(); }
     bool FirstActivation() const { return m_firstActivation; }

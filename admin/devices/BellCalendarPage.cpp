@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 using platform::db::Recordset;
-using namespace BellSlotFields;
+using namespace BellSlot;
 
 using platform::ui::named;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/devices/BellSlotFields.h"
+#include "admin/devices/BellSlot.h"
 
 #include <QWidget>
 
@@ -50,9 +50,9 @@ public:
     QPushButton *cmdSendCalendar;
     QPushButton *cmdReceiveCalendar;
     QTabBar *TabRingDays;
-    std::array<QCheckBox *, BellSlotFields::SlotCount> chkTimeUsed{};
-    std::array<QTimeEdit *, BellSlotFields::SlotCount> dtTime{};
-    std::array<QLineEdit *, BellSlotFields::SlotCount> txtRingTime{};
+    std::array<QCheckBox *, BellSlot::SlotCount> chkTimeUsed{};
+    std::array<QTimeEdit *, BellSlot::SlotCount> dtTime{};
+    std::array<QLineEdit *, BellSlot::SlotCount> txtRingTime{};
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,6 @@
 #include "admin/devices/BellCalendarTransfer.h"
 
-#include "admin/devices/BellSlotFields.h"
+#include "admin/devices/BellSlot.h"
 #include "admin/devices/SettingsPage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 using platform::db::Recordset;
-using namespace BellSlotFields;
+using namespace BellSlot;
 
 BellCalendarTransfer::BellCalendarTransfer(platform::db::Connection &db, SettingsPage &page,
                                            reader::ReaderLink &link,

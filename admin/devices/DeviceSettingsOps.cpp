@@ -312,8 +312,8 @@ void DeviceSettingsOps::cmdFindID_Click()
 
         const auto start = numberIn(m_page.txtOldID, 0, 255);
         for (int n = start.value_or(0); n <= 255; ++n) {
-            if (m_scanCancelRequested) {
-                m_scanCancelRequested = false;
+            if (ScanCancelRequested) {
+                ScanCancelRequested = false;
                 cancelled = true;
                 platform::tell(T(QStringLiteral("Tarama İptal Edildi")));
                 break;
@@ -344,7 +344,7 @@ void DeviceSettingsOps::cmdFindID_Click()
     cmdCancelScan->hide();
     lblScan->clear();
     m_link.EndBusy();
-    m_scanCancelRequested = false;
+    ScanCancelRequested = false;
     m_scanRunning = false;
     if (!found && !cancelled)
         platform::tell(T(QStringLiteral("Cihaz bulunamadı")));

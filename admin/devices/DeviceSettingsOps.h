@@ -61,7 +61,7 @@ public:
     // Asks the numbers from txtOldID up to 255 for their settings until a reader answers.
     void cmdFindID_Click();
     // Stops a running scan before its next probe.
-    void cmdCancelScan_Click() { m_scanCancelRequested = true; }
+    void cmdCancelScan_Click() { ScanCancelRequested = true; }
 
     // The pass type of the reader (1 entry, 2 exit) as last read, found or sent.
     qint16 OfflineRecordType() const { return m_offlineRecordType; }
@@ -100,6 +100,6 @@ private:
     std::function<int()> m_userCount;
     bool m_fullRights = false;
     qint16 m_offlineRecordType = 1;
-    bool m_scanCancelRequested = false;
+    bool ScanCancelRequested = false;
     bool m_scanRunning = false;
 };

@@ -63,7 +63,7 @@ frmPassword::frmPassword(Language &language, LoginTable &table, LoginState &stat
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPassword::cmdClose_Click);
-    connect(txtPassword, &QLineEdit::returnPressed, this, &frmPassword::cmdOK_Click);
+    connect(txtPassword, &QLineEdit::returnPressed, this, &frmPassword::txtPassword_KeyPress);
     lblAccounts->installEventFilter(this);
     txtUserName->installEventFilter(this);
     txtPassword->installEventFilter(this);
@@ -113,6 +113,11 @@ void frmPassword::cmdOK_Click()
     m_state.LoggedIn = 1;
     m_state.LastUserName = name;
     accept();
+}
+
+void frmPassword::txtPassword_KeyPress()
+{
+    cmdOK_Click();
 }
 
 void frmPassword::cmdClose_Click()

@@ -27,6 +27,8 @@ public:
     void cmdOK_Click();
     void cmdClose_Click();
     void lblAccounts_Click();
+    // Enter in the password box confirms; every other key is typed as it is.
+    void txtPassword_KeyPress();
 
     QLabel *lblUserName;
     QLineEdit *txtUserName;

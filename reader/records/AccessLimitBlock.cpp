@@ -64,6 +64,26 @@ int maskOf(const bool *flags, int count)
     return mask;
 }
 
+// The weekly plan's byte: Sunday in bit 0, Monday..Saturday in bits 1..6, the daily hour
+// limit in bit 7.
+int WeekdayMask(const AccessLimitFields &row)
+{
+    int mask = row.dailyHourLimit ? 1 << kDailyHourLimitBit : 0;
+    for (int day = Monday; day <= Sunday; ++day)
+        if (row.weekdays[day])
+            mask |= 1 << weekdayBit(day);
+    return mask;
+}
+
+// The monthly plan's four bytes: days 1-8, 9-16, 17-24 and 25-31, the lowest day in bit 0.
+std::array<int, 4> MonthDayMask(const AccessLimitFields &row)
+{
+    std::array<int, 4> masks{};
+    for (int i = 0; i < 4; ++i)
+        masks[i] = maskOf(&row.monthDays[i * 8], qMin(8, 31 - i * 8));
+    return masks;
+}
+
 QByteArray limitData(const AccessLimitFields &row)
 {
     if (!row.limitType)
@@ -75,18 +95,13 @@ QByteArray limitData(const AccessLimitFields &row)
     case TwoHourAllow:
     case TwoHourDeny:
         return timeText(row.startTime, true) + timeText(row.endTime, true);
-    case Weekly: {
-        int mask = row.dailyHourLimit ? 1 << kDailyHourLimitBit : 0;
-        for (int day = Monday; day <= Sunday; ++day)
-            if (row.weekdays[day])
-                mask |= 1 << weekdayBit(day);
-        return hexByte(mask) + timeText(row.mondayStart, false)
+    case Weekly:
+        return hexByte(WeekdayMask(row)) + timeText(row.mondayStart, false)
             + timeText(row.mondayEnd, false) + "00";
-    }
     case Monthly: {
         QByteArray text;
-        for (int first = 0; first < 31; first += 8)
-            text += hexByte(maskOf(&row.monthDays[first], qMin(8, 31 - first)));
+        for (int mask : MonthDayMask(row))
+            text += hexByte(mask);
         return text + "0000";
     }
     case MultiHourAllow:

@@ -15,10 +15,10 @@ ReportQuery::ReportQuery(Connection &connection, const ReportStatement &statemen
 {
 }
 
-ReportSource ReportSource::choose(Connection &mainConnection, const QString &mainPath,
-                                  bool backupChosen, const QString &backupPath)
+ReportConnectionChoice ReportConnectionChoice::choose(Connection &mainConnection, const QString &mainPath,
+                                                     bool backupChosen, const QString &backupPath)
 {
-    ReportSource source;
+    ReportConnectionChoice source;
     source.m_connection = &mainConnection;
     source.m_path = mainPath;
     const QString path = NumericText::trimBlanks(backupPath);

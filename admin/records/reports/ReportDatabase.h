@@ -12,11 +12,12 @@
 // The database one report run reads: the main database, or a backup file that the operator
 // chose, opened read-only. A backup that does not open is not replaced silently: the caller
 // learns it (backupFailed) and tells the operator before the main database is used.
-class ReportSource {
+class ReportConnectionChoice {
 public:
     // The choice: the main database unless backupChosen and backupPath is not blank.
-    static ReportSource choose(platform::db::Connection &mainConnection, const QString &mainPath,
-                               bool backupChosen, const QString &backupPath);
+    static ReportConnectionChoice choose(platform::db::Connection &mainConnection,
+                                         const QString &mainPath, bool backupChosen,
+                                         const QString &backupPath);
 
     platform::db::Connection &connection() const { return *m_connection; }
     // The file the run reads.

@@ -639,9 +639,9 @@ ReportQueries::PresenceFilter frmReports::presenceFilter() const
     return f;
 }
 
-ReportSource frmReports::chooseSource()
+ReportConnectionChoice frmReports::chooseSource()
 {
-    ReportSource source = ReportSource::choose(m_data.MainConnection, m_data.databasePath(),
+    ReportConnectionChoice source = ReportConnectionChoice::choose(m_data.MainConnection, m_data.databasePath(),
                                                opsDBType[1]->isChecked(), lblCurrentDB->text());
     if (source.backupFailed()) {
         // The window goes back to the main database, so that the label names what is shown.
@@ -673,7 +673,7 @@ void frmReports::cmdMakeReport_Click()
     beginBusy();
     lblRecordCount->setText(QStringLiteral("0"));
     AccessReportSql = ReportQueries::accessReport(accessFilter());
-    ReportSource source = chooseSource();
+    ReportConnectionChoice source = chooseSource();
     auto result = std::make_unique<Recordset>();
     const bool opened = result->open(source.connection(), AccessReportSql.sql(),
                                      Recordset::LockType::ReadOnly, AccessReportSql.params);
@@ -698,7 +698,7 @@ void frmReports::cmdMakeReportG_Click()
     beginBusy();
     lblRecordCountG->setText(QStringLiteral("0"));
     PresenceReportSql = ReportQueries::presenceReport(presenceFilter());
-    ReportSource source = chooseSource();
+    ReportConnectionChoice source = chooseSource();
     auto result = std::make_unique<Recordset>();
     const bool opened = result->open(source.connection(), PresenceReportSql.sql(),
                                      Recordset::LockType::ReadOnly, PresenceReportSql.params);

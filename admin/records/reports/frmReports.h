@@ -161,7 +161,7 @@ private:
     void bindCombo(QComboBox *combo, LookupList &list);
     // The main database, or the backup the window names, for a run; tells the operator when
     // the backup does not open.
-    ReportSource chooseSource();
+    ReportConnectionChoice chooseSource();
     void print(bool access);
     void beginBusy();
     void endBusy();
@@ -175,6 +175,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     std::vector<std::unique_ptr<LookupList>> m_lists;
     // The databases of the last results: a backup's connection lives as long as its result.
-    std::optional<ReportSource> m_accessSource;
-    std::optional<ReportSource> m_presenceSource;
+    std::optional<ReportConnectionChoice> m_accessSource;
+    std::optional<ReportConnectionChoice> m_presenceSource;
 };

@@ -2,7 +2,7 @@
 
 #include "admin/devices/BellCalendarPage.h"
 #include "admin/devices/BellCalendarTransfer.h"
-#include "admin/devices/BellSlotFields.h"
+#include "admin/devices/BellSlot.h"
 #include "platform/db/Recordset.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace BellSlotFields;
+using namespace BellSlot;
 using platform::db::Recordset;
 
 struct Slot {

@@ -332,7 +332,7 @@ TEST_F(ReportDb, BackupIsReadButNeverWritten)
     ASSERT_TRUE(reportdb::createWithRecords(backup, {{10, 1000, 1, 1, QStringLiteral("2023-01-02 03:04:05")}}));
     const QByteArray before = [&] { QFile f(backup); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
-    const ReportSource source = ReportSource::choose(db, folder.file(MainData::fileName()), true, QStringLiteral("  ") + backup + QStringLiteral("  "));
+    const ReportConnectionChoice source = ReportConnectionChoice::choose(db, folder.file(MainData::fileName()), true, QStringLiteral("  ") + backup + QStringLiteral("  "));
     EXPECT_FALSE(source.backupFailed());
     EXPECT_EQ(source.path(), backup);
     const ReportStatement s = accessReport({});
@@ -370,7 +370,7 @@ TEST_P(SourceChoice, PicksTheDatabase)
     label.replace(QStringLiteral("<backup>"), backup).replace(QStringLiteral("<broken>"), broken);
     const QString mainPath = folder.file(MainData::fileName());
 
-    const ReportSource source = ReportSource::choose(db, mainPath, c.backupChosen, label);
+    const ReportConnectionChoice source = ReportConnectionChoice::choose(db, mainPath, c.backupChosen, label);
     EXPECT_EQ(source.backupFailed(), c.failed);
     EXPECT_EQ(source.path(), c.readsBackup ? backup : mainPath);
     EXPECT_EQ(&source.connection() == &db, !c.readsBackup);

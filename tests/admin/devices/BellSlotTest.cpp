@@ -1,11 +1,11 @@
-#include "admin/devices/BellSlotFields.h"
+#include "admin/devices/BellSlot.h"
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace BellSlotFields;
+using namespace BellSlot;
 
 struct ReplyCase {
     const char *name;
@@ -53,14 +53,14 @@ const ReplyCase ReplyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Replies, ParseReplyTest, ::testing::ValuesIn(ReplyCases),
                          testsupport::caseName);
 
-TEST(BellSlotFields, ColumnNamesCarryTheSlotWithoutLeadingZeros)
+TEST(BellSlot, ColumnNamesCarryTheSlotWithoutLeadingZeros)
 {
     EXPECT_EQ(activeColumn(1), QStringLiteral("Zaman-1 Aktif"));
     EXPECT_EQ(timeColumn(9), QStringLiteral("Zaman-9 Saat"));
     EXPECT_EQ(durationColumn(24), QStringLiteral("Zaman-24 Sure"));
 }
 
-TEST(BellSlotFields, BcdBytesReadAsTheDecimalNumber)
+TEST(BellSlot, BcdBytesReadAsTheDecimalNumber)
 {
     EXPECT_EQ(toBcd(0), 0x00);
     EXPECT_EQ(toBcd(8), 0x08);

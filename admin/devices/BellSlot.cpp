@@ -1,10 +1,10 @@
-#include "admin/devices/BellSlotFields.h"
+#include "admin/devices/BellSlot.h"
 
 #include "suite/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/Formatters.h"
 
-namespace BellSlotFields {
+namespace BellSlot {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<SlotReply> parseReply(const QString &reply, qint16 device)
     return r;
 }
 
-} // namespace BellSlotFields
+} // namespace BellSlot

@@ -14,7 +14,7 @@ class Recordset;
 // The bell calendar table ZilTakvimi and one bell slot of it: the column names of a slot,
 // the values a "ZW" request carries for a slot of the current row, and the fields of a "ZR"
 // reply. Pure functions over a row or a text.
-namespace BellSlotFields {
+namespace BellSlot {
 
 constexpr int DayCount = 7;
 constexpr int SlotCount = 24;
@@ -54,4 +54,4 @@ struct SlotReply {
 // No value when the text holds no "$ZR" reply of this reader.
 std::optional<SlotReply> parseReply(const QString &reply, qint16 device);
 
-} // namespace BellSlotFields
+} // namespace BellSlot
