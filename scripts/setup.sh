@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
 # Sourced by run.sh and test.sh: SUITE_TARGETS names the targets to build (all when empty) and
-# JOBS limits the build's parallel jobs (the number of processors when unset).
+# JOBS limits the build's parallel jobs (the number of processors when unset); test.sh's
+# sanitizer run sets SUITE_BUILD_DIR (build-sanitize) and SUITE_SANITIZE (ON).
 # Run directly with --packages it only installs what is missing.
 set -euo pipefail
 
@@ -61,8 +62,9 @@ suite_build() {
   for t in ${SUITE_TARGETS:-}; do
     targets+=(--target "$t")
   done
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build --parallel "$jobs" "${targets[@]}"
+  cmake -S . -B "${SUITE_BUILD_DIR:-build}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSUITE_SANITIZE="${SUITE_SANITIZE:-OFF}"
+  cmake --build "${SUITE_BUILD_DIR:-build}" --parallel "$jobs" "${targets[@]}"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = "--packages" ]; then

@@ -57,10 +57,11 @@ bool RecordFile::write(const QByteArray &record) const
         file.setPermissions(createPermissions());
     bool written = file.write(record) == record.size();
     if (written && old.isOpen() && old.size() > record.size() && old.seek(record.size())) {
-        QByteArray piece;
+        // One buffer serves every piece: nothing is allocated again per piece.
+        QByteArray piece(kCopyPiece, Qt::Uninitialized);
         while (written && !old.atEnd()) {
-            piece = old.read(kCopyPiece);
-            written = !piece.isEmpty() && file.write(piece) == piece.size();
+            const qint64 got = old.read(piece.data(), piece.size());
+            written = got > 0 && file.write(piece.constData(), got) == got;
         }
     }
     if (!written) {
