@@ -29,6 +29,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/CloseHold.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
 #include "platform/ui/PlacedLayout.h"
@@ -129,6 +130,8 @@ frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRec
 
     m_busy = std::make_unique<platform::ui::BusyCursor>(this);
     m_link = std::make_unique<reader::ReaderLink>(programFolder, *this, *this, m_busy.get(), this);
+    m_closeHold = new platform::ui::CloseHold(this, platform::ui::CloseHold::Jobs::Any);
+    m_closeHold->setLink(m_link.get());
     m_commands = std::make_unique<reader::ReaderCommands>(*m_link);
     buildMenus();
     buildPages();
@@ -802,6 +805,9 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A reader job under way: the window closes when it has ended.
+    if (m_closeHold->hold(event))
+        return;
     Form_Unload();
     event->accept();
 }
@@ -1032,6 +1038,11 @@ QString frmMain::tcpPortText() const
 QString frmMain::deviceNumberText() const
 {
     return m_settingsPage->txtOldID->text();
+}
+
+qint16 frmMain::shownReader() const
+{
+    return m_settingsPage->shownDeviceId();
 }
 
 void frmMain::showPortState(qint16 state)

@@ -57,6 +57,7 @@ class RecordsetModel;
 
 namespace platform::ui {
 class BusyCursor;
+class CloseHold;
 }
 
 // The main window of CardAdmin: the five-page tab strip, the device list, the device settings
@@ -139,6 +140,7 @@ public:
     QString ipText() const override;
     QString tcpPortText() const override;
     QString deviceNumberText() const override;
+    qint16 shownReader() const override;
     // LinkView.
     void showPortState(qint16 state) override;
     void showDeviceClock(const QString &text) override;
@@ -272,6 +274,8 @@ private:
     LoginHook m_loginHook;
     std::unique_ptr<class MainStartup> m_startup;
     std::unique_ptr<platform::ui::BusyCursor> m_busy;
+    // The window owns the link: it stays open while any reader job runs.
+    platform::ui::CloseHold *m_closeHold = nullptr;
     std::unique_ptr<reader::ReaderLink> m_link;
     std::unique_ptr<reader::ReaderCommands> m_commands;
     std::unique_ptr<DeviceList> m_deviceList;

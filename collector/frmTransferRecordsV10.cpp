@@ -7,11 +7,13 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -49,6 +51,8 @@ frmTransferRecordsV10::frmTransferRecordsV10(const QString &programFolder, QWidg
 {
     build();
     m_link = std::make_unique<reader::ReaderLink>(programFolder, m_linkSettings, m_linkView, &m_busy);
+    m_closeHold = new platform::ui::CloseHold(this, platform::ui::CloseHold::Jobs::Any);
+    m_closeHold->setLink(m_link.get());
 }
 
 frmTransferRecordsV10::~frmTransferRecordsV10() = default;
@@ -201,6 +205,13 @@ void frmTransferRecordsV10::FlexReader_Click()
     MarkDeviceRow(m_currentDeviceId);
 }
 
+void frmTransferRecordsV10::closeEvent(QCloseEvent *event)
+{
+    if (m_closeHold->hold(event))
+        return;
+    QWidget::closeEvent(event);
+}
+
 void frmTransferRecordsV10::cmdReceive_Click()
 {
     lstProcess->clear();
@@ -210,6 +221,8 @@ void frmTransferRecordsV10::cmdReceive_Click()
             platform::PromptIcon::None))
         return;
 
+    // The run holds the link from the first reader to the last.
+    const reader::LinkJob job(*m_link);
     m_link->BeginBusy();
     CollectionRun run(m_programFolder, m_devices, m_language, m_mainConnection, *m_link, *m_table);
     run.logLine = [this](const QString &line) { lstProcess->addItem(line); };

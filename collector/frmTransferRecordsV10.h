@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/CloseHold.h"
 #include "reader/link/LinkSettings.h"
 #include "reader/link/LinkView.h"
 #include "reader/link/OfflineLogTable.h"
@@ -84,6 +85,10 @@ signals:
     // The run is over: the program ends.
     void programEnd();
 
+protected:
+    // A close during the run waits for the run to end.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void build();
     void setCell(int row, int column, const QString &text, bool bold);
@@ -96,6 +101,7 @@ private:
     FixedLinkSettings m_linkSettings;
     SilentLinkView m_linkView;
     std::unique_ptr<reader::ReaderLink> m_link;
+    platform::ui::CloseHold *m_closeHold = nullptr;
     std::unique_ptr<reader::OfflineLogTable> m_table;
     qint16 m_currentDeviceId = 1;
     std::function<void(CollectionRun &run)> m_tuning;

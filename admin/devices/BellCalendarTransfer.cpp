@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/JobLoop.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 
 #include <QStringList>
@@ -54,6 +55,12 @@ BellCalendarTransfer::Outcome BellCalendarTransfer::transfer(Direction direction
         return Outcome::Empty;
     }
 
+    // The calendar holds the link from its first slot to its last.
+    const reader::LinkJob job(m_operation.link());
+    if (!job.granted()) {
+        platform::tell(T(reader::LinkJob::inUseText()));
+        return Outcome::NoLink;
+    }
     const auto deviceText = [this] { return QString::number(m_page.currentDeviceId()); };
     m_operation.setStatus(T(QStringLiteral("Cihaz")) + QStringLiteral(": ") + deviceText()
                           + QStringLiteral(" : ") + T(QStringLiteral("Bağlantı kuruluyor"))

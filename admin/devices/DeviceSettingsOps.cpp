@@ -6,6 +6,7 @@
 #include "suite/Devices.h"
 #include "suite/NumericText.h"
 #include "platform/ui/Prompt.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
@@ -135,6 +136,9 @@ QWidget *DeviceSettingsOps::control(Field field) const
 
 void DeviceSettingsOps::cmdPortState_Click()
 {
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::tell(T(reader::LinkJob::inUseText()));
     togglePort(AfterTest::LoadSettings);
 }
 
@@ -205,6 +209,9 @@ bool DeviceSettingsOps::ensureConnected(AfterTest after)
 
 void DeviceSettingsOps::cmdReceive_Click()
 {
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::tell(T(reader::LinkJob::inUseText()));
     const auto device = numberIn(m_page.txtOldID, 0, 255);
     if (!device) {
         refuse(T(QStringLiteral("Lütfen cihazın mevcut ID'sini giriniz")), m_page.txtOldID);
@@ -252,6 +259,9 @@ void DeviceSettingsOps::cmdSend_Click()
     if (!platform::ask(T(QStringLiteral("Cihaza yeni ayarları göndermek istiyor musunuz"))
                            + QStringLiteral("?")))
         return;
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::tell(T(reader::LinkJob::inUseText()));
 
     if (!ensureConnected(AfterTest::KeepPage))
         return;
@@ -285,6 +295,9 @@ void DeviceSettingsOps::cmdFindID_Click()
 {
     if (m_scanRunning)
         return;
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::tell(T(reader::LinkJob::inUseText()));
     if (via() == reader::Via::Serial) {
         if (m_link.OpenSerialPort() != 1) {
             platform::tell(T(QStringLiteral("Haberleşme Portu Açılamadı")));

@@ -32,6 +32,9 @@ public:
     // The transport the settings page selects: opsPortType(0) "RS232/485" is the serial line.
     reader::Via via() const;
 
+    // The link a reader job of the page takes (LinkJob).
+    reader::ReaderLink &link() const { return m_link; }
+
 private:
     SettingsPage &m_page;
     reader::ReaderLink &m_link;

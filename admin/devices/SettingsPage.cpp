@@ -530,6 +530,7 @@ void SettingsPage::initialize(const ReaderSettings &p)
 
 void SettingsPage::ShowDeviceSettings(qint16 deviceId)
 {
+    m_shownDeviceId = deviceId;
     emit deviceShown(deviceId);
     lblDeviceID->setText(QString::number(deviceId));
     if (m_deviceList) {
@@ -613,7 +614,12 @@ void SettingsPage::FlexReader_Click()
     txtOldID->setText(QString::number(m_currentDeviceId));
     txtNewID->setText(QString::number(m_currentDeviceId));
     ShowDeviceSettings(m_currentDeviceId);
-    if (m_link && m_link->LastConnectedID() != m_currentDeviceId) {
+    if (!m_link)
+        return;
+    // A link open to another reader, or on another transport, is closed whatever opened it.
+    const bool serial = opsPortType->selected() == 0;
+    const bool openElsewhere = m_link->isOpen() && !m_link->isOpenTo(m_currentDeviceId, serial);
+    if (m_link->LastConnectedID() != m_currentDeviceId || openElsewhere) {
         m_link->setLastConnectedID(m_currentDeviceId);
         m_link->ClosePort();
     }

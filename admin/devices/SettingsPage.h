@@ -40,6 +40,8 @@ public:
     void setDeviceList(DeviceList *deviceList);
 
     qint16 currentDeviceId() const { return m_currentDeviceId; }
+    // The reader whose record ShowDeviceSettings last put on the page (its link settings).
+    qint16 shownDeviceId() const { return m_shownDeviceId; }
     void setCurrentDeviceId(qint16 deviceId) { m_currentDeviceId = deviceId; }
     // The reader link: selecting another reader closes it; the lock box runs inside its busy
     // state.
@@ -137,5 +139,6 @@ private:
     QWidget *m_linkPanel = nullptr;
     QString m_defaultReaderAddress;
     qint16 m_currentDeviceId = 0;
+    qint16 m_shownDeviceId = 0;
     reader::ReaderLink *m_link = nullptr;
 };

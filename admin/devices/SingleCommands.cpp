@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 
 #include <QFontDatabase>
@@ -322,6 +323,11 @@ void SingleCommands::confirmAndRun(const QString &question, const QString &succe
 
 std::optional<int> SingleCommands::runOnLink(const Call &call)
 {
+    const reader::LinkJob job(m_operation.link());
+    if (!job.granted()) {
+        tell(T(reader::LinkJob::inUseText()));
+        return std::nullopt;
+    }
     if (!m_operation.begin())
         return std::nullopt;
     const int result = call(m_operation.via());

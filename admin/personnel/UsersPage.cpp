@@ -11,6 +11,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/CardIdCoding.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/Language.h"
@@ -793,6 +794,9 @@ void UsersPage::cmdGetLastCard_Click()
                                                 platform::PromptButtons::YesNoCancel)
                != platform::PromptAnswer::Yes)
         return;
+    const reader::LinkJob job(*m_reader.link);
+    if (!job.granted())
+        return tell(T(reader::LinkJob::inUseText()));
     // The connect step has told the operator why when the link stays down.
     if (!m_reader.ensureConnected())
         return;

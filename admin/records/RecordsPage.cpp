@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/JobLoop.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/LinkSettings.h"
 #include "reader/link/OfflineLogTable.h"
 #include "reader/link/ReaderCommands.h"
@@ -200,6 +201,10 @@ void RecordsPage::cmdReadData_Click()
             PromptButtons::YesNo)
         != PromptAnswer::Yes)
         return;
+    // The download holds the link from the count to the erase.
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
 
     setStatus(T(QStringLiteral("Cihaz")) + QStringLiteral(": ") + shownId + QStringLiteral(" : ")
               + T(QStringLiteral("Bağlantı kuruluyor")) + QStringLiteral("..."));
@@ -332,6 +337,9 @@ void RecordsPage::cmdReadData_Click()
 
 void RecordsPage::cmdReadCounter_Click()
 {
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
     if (!beginOnLink())
         return;
     bool ok = false;

@@ -5,6 +5,7 @@
 #include "admin/transfer/UserDelete.h"
 #include "admin/transfer/UserDownload.h"
 #include "admin/transfer/UserUpload.h"
+#include "reader/link/LinkJob.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -187,70 +188,80 @@ void TransferButtons::refreshGroups()
 }
 
 // Every handler changes a reader or the database: view-only operators are refused. What
-// acts on users first settles the users page, so what goes is what is shown and stored.
+// acts on users first settles the users page, so what goes is what is shown and stored. Each
+// runs as the main window's reader job: while another window's job holds the link it is
+// refused.
+
+void TransferButtons::runJob(const std::function<void()> &handler)
+{
+    const reader::LinkJob job(m_frame->link());
+    if (!job.granted())
+        return m_frame->message(m_frame->T(reader::LinkJob::inUseText()));
+    handler();
+}
 
 void TransferButtons::cmdSendUserAll_Click()
 {
     if (mayChangeUsers())
-        m_userUpload->cmdSendUserAll_Click();
+        runJob([this] { m_userUpload->cmdSendUserAll_Click(); });
 }
 
 void TransferButtons::cmdSendUserSelected_Click()
 {
     if (mayActOnSelectedUser())
-        m_userUpload->cmdSendUserSelected_Click();
+        runJob([this] { m_userUpload->cmdSendUserSelected_Click(); });
 }
 
 void TransferButtons::cmdSendAllUsersAllDevices_Click()
 {
     if (mayChangeUsers())
-        m_userUpload->cmdSendAllUsersAllDevices_Click();
+        runJob([this] { m_userUpload->cmdSendAllUsersAllDevices_Click(); });
 }
 
 void TransferButtons::cmdReceiveUser_Click()
 {
     if (mayChangeUsers())
-        m_userDownload->cmdReceiveUser_Click();
+        runJob([this] { m_userDownload->cmdReceiveUser_Click(); });
 }
 
 void TransferButtons::cmdReceiveUserSelected_Click()
 {
     if (mayActOnSelectedUser())
-        m_userDownload->cmdReceiveUserSelected_Click();
+        runJob([this] { m_userDownload->cmdReceiveUserSelected_Click(); });
 }
 
 void TransferButtons::cmdSelectedUserDelete_Click()
 {
     if (mayActOnSelectedUser())
-        m_userDelete->cmdSelectedUserDelete_Click();
+        runJob([this] { m_userDelete->cmdSelectedUserDelete_Click(); });
 }
 
 void TransferButtons::cmdSendTimeZones_Click()
 {
     if (mayUseGroups())
-        m_groupUpload->cmdSendTimeZones_Click();
+        runJob([this] { m_groupUpload->cmdSendTimeZones_Click(); });
 }
 
 void TransferButtons::cmdSendTimeZonesAllDevices_Click()
 {
     if (mayUseGroups())
-        m_groupUpload->cmdSendTimeZonesAllDevices_Click();
+        runJob([this] { m_groupUpload->cmdSendTimeZonesAllDevices_Click(); });
 }
 
 void TransferButtons::cmdEraseTimeZoneMemory_Click()
 {
     if (m_fullRights)
-        m_groupUpload->cmdEraseTimeZoneMemory_Click();
+        runJob([this] { m_groupUpload->cmdEraseTimeZoneMemory_Click(); });
 }
 
 void TransferButtons::cmdEraseTimeZoneMemoryAllDevices_Click()
 {
     if (m_fullRights)
-        m_groupUpload->cmdEraseTimeZoneMemoryAllDevices_Click();
+        runJob([this] { m_groupUpload->cmdEraseTimeZoneMemoryAllDevices_Click(); });
 }
 
 void TransferButtons::cmdReceiveTimeZones_Click()
 {
     if (mayUseGroups() && mayChangeUsers())
-        m_groupDownload->cmdReceiveTimeZones_Click();
+        runJob([this] { m_groupDownload->cmdReceiveTimeZones_Click(); });
 }

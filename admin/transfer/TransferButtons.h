@@ -98,6 +98,8 @@ public:
     QPushButton *cmdReceiveTimeZones;
 
 private:
+    // Runs a Click handler as the main window's reader job.
+    void runJob(const std::function<void()> &handler);
     void buildPanels();
     void refreshUsers();
     void refreshGroups();

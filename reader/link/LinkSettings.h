@@ -22,6 +22,9 @@ public:
     virtual QString ipText() const = 0;
     virtual QString tcpPortText() const = 0;
     virtual QString deviceNumberText() const = 0;
+    // The reader whose record the page shows, whose link settings an open uses; by default
+    // the number in txtOldID (0 when it is none).
+    virtual qint16 shownReader() const;
 };
 
 } // namespace reader

@@ -47,6 +47,48 @@ ReaderLink::~ReaderLink()
         m_serial.close();
 }
 
+void ReaderLink::EndBusy()
+{
+    if (m_jobDepth > 0)
+        return;
+    m_busy->EndBusy();
+}
+
+bool ReaderLink::enterJob(const QObject *window)
+{
+    if (m_jobDepth > 0 && m_jobWindow != window)
+        return false;
+    if (m_jobDepth++ == 0) {
+        m_jobWindow = window;
+        emit jobChanged(true);
+    }
+    return true;
+}
+
+void ReaderLink::leaveJob()
+{
+    if (m_jobDepth == 0 || --m_jobDepth > 0)
+        return;
+    m_jobWindow = nullptr;
+    // The job's busy state ends with it.
+    if (m_busy->isBusy())
+        m_busy->EndBusy();
+    emit jobChanged(false);
+}
+
+void ReaderLink::opened(bool serial)
+{
+    m_lastConnectedId = m_settings.shownReader();
+    m_openSerial = serial;
+}
+
+bool ReaderLink::isOpenTo(qint16 reader, bool serial) const
+{
+    if (!isOpen() || m_lastConnectedId != reader || m_openSerial != serial)
+        return false;
+    return serial ? isSerialOpen() : isSocketConnected();
+}
+
 void ReaderLink::ShowPortState(qint16 state)
 {
     m_view.showPortState(state);
@@ -130,14 +172,16 @@ int ReaderLink::OpenSerialPortWith(int comNumber, const QString &settingsText)
     if (m_serial.isOpen()) {
         // The port this program holds stays as it is; only its line settings follow.
         applySerialSettings(settingsText);
+        opened(true);
         return 1;
     }
     if (comNumber < 1)
         return 2;
     m_serial.setPortName(serialDevicePath(comNumber));
-    if (!applySerialSettings(settingsText))
+    if (!applySerialSettings(settingsText) || !m_serial.open(QIODevice::ReadWrite))
         return 2;
-    return m_serial.open(QIODevice::ReadWrite) ? 1 : 2;
+    opened(true);
+    return 1;
 }
 
 int ReaderLink::OpenSerialPort()
@@ -203,7 +247,11 @@ void ReaderLink::TogglePortConnection()
     }
     if (m_settings.serialSelected()) {
         // On success the display stays as it was; the caller's link test shows it.
-        if (m_serial.isOpen() || OpenSerialPort() == 1) {
+        if (m_serial.isOpen()) {
+            // The port this program holds serves the reader shown now.
+            opened(true);
+            m_portState = 1;
+        } else if (OpenSerialPort() == 1) {
             m_portState = 1;
         } else {
             m_portState = 2;
@@ -213,10 +261,13 @@ void ReaderLink::TogglePortConnection()
     }
     if (!m_socketLoaded)
         createSocket();
-    if (!isSocketConnected()) {
+    // A connection to another reader's address is made anew for the reader shown.
+    if (!isOpenTo(m_settings.shownReader(), false)) {
         // A port that does not fit 16 bits is never tried.
         if (const std::optional<qint16> port = portNumber(m_settings.tcpPortText()))
             ConnectTcp(m_settings.ipText().trimmed(), *port);
+        else
+            abortSocket();
     }
     m_portState = isSocketConnected() ? 1 : 2;
     ShowPortState(m_portState);
@@ -238,8 +289,10 @@ void ReaderLink::ConnectTcp(const QString &host, qint16 port, int attempts)
         m_socket.connectToHost(host, quint16(port));
         const qint64 deadline = clock.monotonicMs() + 1000;
         for (;;) {
-            if (isSocketConnected())
+            if (isSocketConnected()) {
+                opened(false);
                 return;
+            }
             // Nobody listens there: a second attempt would only be refused again.
             if (m_connectRefused) {
                 abortSocket();

@@ -31,14 +31,26 @@ public:
     // 0 before any link action, 1 open, 2 closed, 3 the last serial open failed.
     qint16 PortState() const { return m_portState; }
     void setPortState(qint16 state) { m_portState = state; }
-    // The reader the link was last opened or reset for; the link itself never uses it.
+    // The reader the link was last opened or reset for: every open of a transport sets it to
+    // the reader the settings page shows, whoever opens it.
     qint16 LastConnectedID() const { return m_lastConnectedId; }
     void setLastConnectedID(qint16 device) { m_lastConnectedId = device; }
 
+    // A transport is open (the serial port, or the socket connected).
+    bool isOpen() const { return isSerialOpen() || isSocketConnected(); }
+    // Open, and opened for this reader on this transport (serial true, else TCP).
+    bool isOpenTo(qint16 reader, bool serial) const;
+
+    // The busy state. Inside a reader job (LinkJob) EndBusy does not end it: the job's end does.
     void BeginBusy() { m_busy->BeginBusy(); }
-    void EndBusy() { m_busy->EndBusy(); }
+    void EndBusy();
     BusyState &busy() { return *m_busy; }
     void setBusyState(BusyState *busy) { m_busy = busy ? busy : &m_plainBusy; }
+
+    // A reader job holds the link (LinkJob); the window it runs for, while it runs (none for
+    // the main window).
+    bool jobRunning() const { return m_jobDepth > 0; }
+    const QObject *jobWindow() const { return m_jobWindow; }
 
     // The link state on the window's indicator: up for state 1, down for any other.
     void ShowPortState(qint16 state);
@@ -82,7 +94,18 @@ public:
     // The settings text of a baud-rate and a parity position of the settings page.
     static QString SerialSettingsText(int baudIndex, int parityIndex);
 
+signals:
+    // A reader job began (true) or ended (false).
+    void jobChanged(bool running);
+
 private:
+    friend class LinkJob;
+    // LinkJob: true when the job may run (no job, or one of the same window).
+    bool enterJob(const QObject *window);
+    void leaveJob();
+    // A transport was opened: the reader and transport it is open to.
+    void opened(bool serial);
+
     void onSocketError(QAbstractSocket::SocketError error);
     void onSocketDisconnected();
     void abortSocket();
@@ -97,6 +120,9 @@ private:
     BusyState *m_busy = &m_plainBusy;
     qint16 m_portState = 0;
     qint16 m_lastConnectedId = 1;
+    bool m_openSerial = false; // the transport of the last open
+    int m_jobDepth = 0;
+    const QObject *m_jobWindow = nullptr;
 
     QSerialPort m_serial;
     QString m_serialSettings = QStringLiteral("38400,o,8,1");

@@ -1,7 +1,15 @@
 // The access-record tab as the main window wires it: the download grows the grid's count and
-// shows the newest record first, through the window's own connect step.
+// shows the newest record first, through the window's own connect step. And one reader job at a
+// time: a download holds the link against the pass-counter window, a window waiting on a reader
+// is closed only after its command, and choosing a reader in the device list drops a link open
+// to another reader.
 
 #include "admin/devices/SettingsPage.h"
+#include "admin/devices/SingleCommands.h"
+#include "admin/records/counters/frmAccessCounter.h"
+#include "admin/transfer/TransferButtons.h"
+#include "platform/db/Connection.h"
+#include "reader/link/LinkJob.h"
 #include "admin/login/LoginTable.h"
 #include "admin/login/frmPassword.h"
 #include "admin/records/RecordsPage.h"
@@ -17,6 +25,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
+#include "tests/support/fake/FakeRecordMemory.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,6 +36,8 @@
 #include <QSettings>
 #include <QTableView>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +48,12 @@ namespace {
 
 constexpr qint32 AdminPassword = 2468;
 
+using testsupport::FakeFault;
+using testsupport::FakeOfflineStream;
+using testsupport::FakeReader;
+
+// The program started as the administrator over a database with one user; reader 1 on one fake
+// line and reader 2 on another, both over TCP; the page shows reader 1.
 class RecordsTab : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +64,19 @@ protected:
                                       AdminPassword);
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
         ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
-        ASSERT_TRUE(fake.listen());
+        {
+            platform::db::Connection db;
+            ASSERT_TRUE(db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+            ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) "
+                                                "VALUES (7, 700, 'Ayşe', 'Kaya')")),
+                      1);
+        }
+        for (FakeReader *line : {&fake, &readerTwo}) {
+            ASSERT_TRUE(line->listen());
+            testsupport::FakeRecordMemory::install(*line);
+        }
+        readerTwo.removeReader(1);
+        readerTwo.addReader(2);
 
         start = std::make_unique<ProgramStart>(folder.path());
         start->setLoginHook([](Language &language, LoginTable &table, LoginState &state,
@@ -58,17 +87,66 @@ protected:
             dialog.cmdOK_Click();
             return state.LoggedIn == 1;
         });
+        ended = std::make_unique<QSignalSpy>(start.get(), &ProgramStart::ended);
         ASSERT_TRUE(start->begin());
         start->splashFinished();
         window = start->mainWindow();
         ASSERT_NE(window, nullptr);
-        DeviceRec &rec = *window->devices().record(1);
+        tcpReader(1, fake);
+        tcpReader(2, readerTwo);
+        window->settingsPage()->ShowDeviceSettings(1);
+        window->recordsPage()->setDownloadPause(0);
+    }
+
+    void tcpReader(int number, const FakeReader &line)
+    {
+        DeviceRec &rec = *window->devices().record(number);
         rec.Active = 1;
         rec.PortType = 1;
         DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-        rec.TCPPort = fake.tcpPort();
-        window->settingsPage()->ShowDeviceSettings(1);
-        window->recordsPage()->setDownloadPause(0);
+        rec.TCPPort = line.tcpPort();
+    }
+
+    // A few thousand records in reader 1.
+    static constexpr int Records = 3000;
+    void fillReaderOne()
+    {
+        const QDateTime first(QDate(2030, 5, 6), QTime(7, 0, 0));
+        for (int i = 0; i < Records; ++i)
+            fake.reader(1)->offlineRecords
+                << FakeOfflineStream::record(1, 1, quint32(5000 + i), first.addSecs(i));
+    }
+
+    qint64 accessRows()
+    {
+        platform::db::Recordset rs;
+        rs.open(window->data().MainConnection, QStringLiteral("Select * From AccessDatas"));
+        return rs.recordCount();
+    }
+
+    frmAccessCounter *openCounters()
+    {
+        window->mnuAccessCounters->trigger();
+        return window->accessCounterWindow();
+    }
+
+    // Runs handler once, when line has received a frame with these letters.
+    void onFrame(FakeReader &line, const QByteArray &letters, std::function<void()> handler)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(&line, &FakeReader::frameReceived, window,
+                         [letters, handler, done](const QByteArray &frame) {
+                             if (*done || frame.mid(1, 2) != letters)
+                                 return;
+                             *done = true;
+                             handler();
+                         });
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QTemporaryDir settingsDir;
@@ -78,13 +156,15 @@ protected:
     testsupport::TestClock clock;
     std::unique_ptr<testsupport::ScopedClock> scopedClock;
     testsupport::FakeReader fake;
+    testsupport::FakeReader readerTwo;
     std::unique_ptr<ProgramStart> start;
+    std::unique_ptr<QSignalSpy> ended;
     frmMain *window = nullptr;
 };
 
 TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
 {
-    testsupport::FakeOfflineStream streamer(fake);
+    FakeOfflineStream streamer(fake);
     const QDateTime first(QDate(2030, 5, 6), QTime(7, 0, 0));
     // A few thousand older passes, then the three of the morning.
     constexpr int Older = 2997;
@@ -136,6 +216,114 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
     EXPECT_TRUE(window->lblStatus->text().isEmpty());
     EXPECT_FALSE(window->link().busy().isBusy());
     EXPECT_TRUE(window->isEnabled());
+}
+
+// The counter window's read, asked for while the main window downloads, does not run: its
+// button is disabled, its handler refuses, the main window stays busy, and the download stores
+// every record before the reader is erased.
+TEST_F(RecordsTab, ACounterCommandDuringADownloadDoesNotRun)
+{
+    FakeOfflineStream streamer(fake);
+    fillReaderOne();
+    frmAccessCounter *counters = openCounters();
+    ASSERT_NE(counters, nullptr);
+    const qint64 before = accessRows();
+
+    bool buttonEnabled = true;
+    bool mainEnabledAfter = true;
+    onFrame(fake, "DD", [&] {
+        buttonEnabled = counters->cmdReadSingleAccessCounter->isEnabled();
+        counters->cmdReadSingleAccessCounter_Click();
+        counters->cmdDeleteAllAccessCounters_Click();
+        mainEnabledAfter = window->isEnabled();
+    });
+    window->recordsPage()->cmdReadData->click();
+
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_FALSE(mainEnabledAfter);
+    EXPECT_TRUE(fake.framesWith("RP").isEmpty());
+    EXPECT_TRUE(fake.framesWith("ES").isEmpty());
+    EXPECT_EQ(prompt.shown.count(reader::LinkJob::inUseText()), 2);
+    EXPECT_EQ(accessRows(), before + Records);
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    EXPECT_EQ(window->recordsPage()->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  1"));
+    // The job is over: both windows take commands again.
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(counters->cmdReadSingleAccessCounter->isEnabled());
+    EXPECT_FALSE(window->link().jobRunning());
+}
+
+// The counter window closed while its read waits for a late reply stays until the read has
+// ended, shows the counters, and is gone afterwards.
+TEST_F(RecordsTab, TheCounterWindowClosedWhileItsReadWaitsClosesAfterIt)
+{
+    fake.setFault("RP", FakeFault::late(4000));
+    fake.setHandler("RP", [](const testsupport::FakeFrame &f, testsupport::FakeReaderState &) {
+        return "$RP" + f.device + "003004005**\r";
+    });
+    frmAccessCounter *counters = openCounters();
+    ASSERT_NE(counters, nullptr);
+    QPointer<frmAccessCounter> guarded(counters);
+    bool visibleAfterClose = false;
+    onFrame(fake, "RP", [&] {
+        counters->close();
+        settle();
+        visibleAfterClose = guarded && guarded->isVisible();
+    });
+    counters->cmdReadSingleAccessCounter->click();
+
+    EXPECT_TRUE(visibleAfterClose);
+    ASSERT_FALSE(guarded.isNull());
+    EXPECT_EQ(counters->lblAccessCounter[0]->text(), QStringLiteral("3"));
+    settle();
+    settle();
+    EXPECT_TRUE(guarded.isNull());
+    EXPECT_EQ(window->accessCounterWindow(), nullptr);
+}
+
+// The main window closed during a download: the download stores every record and erases the
+// reader, then the program ends.
+TEST_F(RecordsTab, TheMainWindowClosedDuringADownloadEndsAfterIt)
+{
+    FakeOfflineStream streamer(fake);
+    fillReaderOne();
+    const qint64 before = accessRows();
+    onFrame(fake, "DD", [&] { window->close(); });
+    window->recordsPage()->cmdReadData->click();
+
+    EXPECT_EQ(ended->count(), 0);
+    EXPECT_EQ(accessRows(), before + Records);
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    settle();
+    EXPECT_EQ(ended->count(), 1);
+}
+
+// After an all-readers group operation the page shows reader 2; a command for it opens the
+// link to reader 2. Choosing reader 1 in the device list then closes that link, so the next
+// command for reader 1 reaches reader 1.
+TEST_F(RecordsTab, ChoosingAnotherReaderClosesALinkOpenToAnother)
+{
+    window->transferButtons()->cmdSendTimeZonesAllDevices->click();
+    ASSERT_FALSE(fake.framesWith("TN").isEmpty());
+    ASSERT_FALSE(readerTwo.framesWith("TN").isEmpty());
+    ASSERT_EQ(window->settingsPage()->shownDeviceId(), 2);
+
+    SingleCommands *commands = window->singleCommands();
+    commands->cmdReceiveRTC->click();
+    ASSERT_EQ(readerTwo.framesWith("UR"), QList<QByteArray>{"%UR002**\r"});
+    ASSERT_TRUE(window->link().isOpenTo(2, false));
+
+    window->FlexReader->setCurrentCell(0, 0); // reader 1
+    window->settingsPage()->FlexReader_Click();
+    EXPECT_FALSE(window->link().isOpen());
+    EXPECT_EQ(window->link().PortState(), 2);
+
+    commands->cmdReceiveRTC->click();
+    EXPECT_EQ(fake.framesWith("UR"), QList<QByteArray>{"%UR001**\r"});
+    EXPECT_EQ(readerTwo.framesWith("UR").size(), 1);
+    EXPECT_TRUE(window->link().isOpenTo(1, false));
 }
 
 } // namespace

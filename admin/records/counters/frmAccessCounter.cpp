@@ -4,17 +4,20 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/CaptionWidth.h"
+#include "platform/ui/CloseHold.h"
 #include "platform/ui/ControlName.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/Devices.h"
 #include "suite/Language.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +110,9 @@ void ReadMainWindowCounter(const CounterContext &c)
     }
     const qint16 device = c.currentDevice();
     const auto user = currentId(c.users);
+    const reader::LinkJob job(*c.link);
+    if (!job.granted())
+        return tell(T(reader::LinkJob::inUseText()));
     c.setBusy(true);
     c.mainStatus(deviceHead(T, device) + T(QStringLiteral("Bağlantı kuruluyor"))
                  + QStringLiteral("..."));
@@ -151,8 +157,13 @@ frmAccessCounter::frmAccessCounter(CounterContext context, Broadcast broadcast, 
     setObjectName(QStringLiteral("frmAccessCounter"));
     setWindowTitle(QStringLiteral("Geçiş Sayaçları Yönetimi"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_closeHold = new platform::ui::CloseHold(this, platform::ui::CloseHold::Jobs::OwnOnly);
+    m_closeHold->setLink(m_context.link);
     buildControls();
     load();
+    // The reader buttons wait while another window's job holds the link.
+    if (m_context.link)
+        connect(m_context.link, &reader::ReaderLink::jobChanged, this, &frmAccessCounter::applyRights);
     platform::ui::LayOutByPlaces(this);
     platform::ui::FitToScreen(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -287,13 +298,24 @@ void frmAccessCounter::fitCaptions()
     }
 }
 
+void frmAccessCounter::closeEvent(QCloseEvent *event)
+{
+    if (m_closeHold->hold(event))
+        return;
+    QWidget::closeEvent(event);
+}
+
 void frmAccessCounter::applyRights()
 {
     const bool full = m_context.fullRights();
-    for (QPushButton *b : {cmdWriteSingleAccessCounters, cmdWriteSingleAccessCountersUDP,
-                           cmdEraseSingleAccessCounters, cmdDeleteAllAccessCounters})
-        b->setEnabled(full && !m_running);
-    cmdReadSingleAccessCounter->setEnabled(!m_running);
+    const reader::ReaderLink *link = m_context.link;
+    const bool linkTaken = link && link->jobRunning() && link->jobWindow() != this;
+    for (QPushButton *b : {cmdWriteSingleAccessCounters, cmdEraseSingleAccessCounters,
+                           cmdDeleteAllAccessCounters})
+        b->setEnabled(full && !m_running && !linkTaken);
+    // The broadcast needs no reader link.
+    cmdWriteSingleAccessCountersUDP->setEnabled(full && !m_running);
+    cmdReadSingleAccessCounter->setEnabled(!m_running && !linkTaken);
     cmdFind->setEnabled(!m_running);
 }
 
@@ -431,6 +453,9 @@ void frmAccessCounter::cmdReadSingleAccessCounter_Click()
     const auto user = selectedUser();
     const qint16 device = m_context.currentDevice();
     const QString deviceText = deviceHead(m_context.translate, device);
+    const reader::LinkJob job(*m_context.link, this);
+    if (!job.granted())
+        return tell(T(reader::LinkJob::inUseText()));
     setCommandRunning(true);
     if (!openLink(deviceText))
         return;
@@ -526,6 +551,9 @@ void frmAccessCounter::runCounterCommand(CounterCommand command)
     }
     if (!ask(question))
         return;
+    const reader::LinkJob job(*m_context.link, this);
+    if (!job.granted())
+        return tell(T(reader::LinkJob::inUseText()));
 
     setCommandRunning(true);
     if (!openLink(deviceText))

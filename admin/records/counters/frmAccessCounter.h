@@ -27,6 +27,9 @@ class Recordset;
 namespace platform::grid {
 class RecordsetModel;
 }
+namespace platform::ui {
+class CloseHold;
+}
 namespace reader {
 class ReaderCommands;
 class ReaderLink;
@@ -71,7 +74,9 @@ void ReadMainWindowCounter(const CounterContext &context);
 
 // The pass-counter window: the users of the main database, the user the buttons act on, and
 // the buttons that read, write and erase pass counters on the current reader or broadcast
-// one user's counters to every reader over UDP. Modeless; one command at a time.
+// one user's counters to every reader over UDP. Modeless; one command at a time, and none while
+// another window's reader job holds the link (the reader buttons are disabled then). The window
+// stays open while its own command waits: a close asked for meanwhile is done after it.
 class frmAccessCounter : public QWidget {
     Q_OBJECT
 public:
@@ -126,6 +131,9 @@ public:
     platform::db::Recordset &usersViewAC() { return *UsersViewAC; }
     platform::db::Recordset &usersRecordsetAC() { return *UsersRecordsetAC; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     enum class CounterCommand { EraseAll, EraseOne, Write };
 
@@ -151,5 +159,6 @@ private:
     std::unique_ptr<platform::db::Recordset> GroupsRecordsetAC;
     platform::grid::RecordsetModel *datUsersDisplayAC;
     std::unique_ptr<QUdpSocket> SckUDP;
+    platform::ui::CloseHold *m_closeHold;
     bool m_running = false;
 };

@@ -2,9 +2,12 @@
 // link, the TCP connection to the fake reader, and the socket's close and error handling.
 
 #include "LinkFixture.h"
+#include "reader/link/LinkJob.h"
 #include "tests/support/CaseName.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTcpServer>
 
 using namespace linktest;
@@ -240,13 +243,92 @@ TEST_F(Link, SocketErrorSetsStateTwoWithoutShowingIt)
     EXPECT_FALSE(link->isSocketConnected());
 }
 
-TEST_F(Link, LastConnectedIdStartsAtOneAndIsTheCallers)
+// Whatever opens the link, it knows the reader (the one the page shows) and the transport it
+// is open to; closing keeps the number, for the device list to compare.
+TEST_F(Link, EveryOpenSetsTheReaderAndTransportItIsOpenTo)
 {
     EXPECT_EQ(link->LastConnectedID(), 1);
-    link->setLastConnectedID(300);
+    struct Open {
+        const char *name;
+        const char *reader;
+        bool serial;
+        std::function<void()> open;
+    };
+    const QList<Open> opens{
+        {"Toggle serial", "4", true, [this] { link->TogglePortConnection(); }},
+        {"Toggle TCP", "5", false, [this] { link->TogglePortConnection(); }},
+        {"OpenSerialPort", "6", true, [this] { link->OpenSerialPort(); }},
+        {"ConnectTcp", "7", false,
+         [this] { link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort())); }},
+        {"Fixed serial settings", "8", true,
+         [this] { link->OpenSerialPortWith(1, QStringLiteral("38400,o,8,1")); }},
+    };
+    for (const Open &open : opens) {
+        link->ClosePort();
+        link->setLastConnectedID(300);
+        settings.serial = open.serial;
+        settings.device = QString::fromLatin1(open.reader);
+        open.open();
+        const qint16 reader = qint16(settings.device.toInt());
+        EXPECT_EQ(link->LastConnectedID(), reader) << open.name;
+        EXPECT_TRUE(link->isOpenTo(reader, open.serial)) << open.name;
+        EXPECT_FALSE(link->isOpenTo(reader, !open.serial)) << open.name;
+        EXPECT_FALSE(link->isOpenTo(qint16(reader + 1), open.serial)) << open.name;
+    }
     link->ClosePort();
+    EXPECT_EQ(link->LastConnectedID(), 8);
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_FALSE(link->isOpenTo(8, true));
+}
+
+// A TCP link open to one reader is made anew when another reader's settings are shown.
+TEST_F(Link, ATcpToggleForAnotherReaderConnectsAnew)
+{
+    link->ClosePort();
+    settings.serial = false;
+    settings.device = QStringLiteral("2");
     link->TogglePortConnection();
-    EXPECT_EQ(link->LastConnectedID(), 300);
+    ASSERT_TRUE(link->isOpenTo(2, false));
+    ASSERT_TRUE(clock.waitFor([this] { return fake.connectionCount() == 1; }, 1000));
+    link->setPortState(2);
+    settings.device = QStringLiteral("3");
+    settings.port = QStringLiteral("not a port");
+    link->TogglePortConnection();
+    EXPECT_FALSE(link->isSocketConnected());
+    EXPECT_EQ(link->PortState(), 2);
+}
+
+// One job at a time: the main window's job refuses another window's, its own nested jobs join
+// it, and its busy state lasts until its outermost LinkJob ends.
+TEST_F(Link, AJobHoldsTheLinkAndItsBusyStateToItsEnd)
+{
+    QObject counterWindow;
+    QSignalSpy changes(link.get(), &ReaderLink::jobChanged);
+    {
+        const reader::LinkJob download(*link);
+        ASSERT_TRUE(download.granted());
+        link->BeginBusy();
+        {
+            const reader::LinkJob connectStep(*link);
+            EXPECT_TRUE(connectStep.granted());
+            link->EndBusy();
+        }
+        EXPECT_TRUE(link->busy().isBusy());
+        const reader::LinkJob counter(*link, &counterWindow);
+        EXPECT_FALSE(counter.granted());
+        link->EndBusy();
+        EXPECT_TRUE(link->busy().isBusy());
+        EXPECT_TRUE(link->jobRunning());
+        EXPECT_EQ(link->jobWindow(), nullptr);
+    }
+    EXPECT_FALSE(link->jobRunning());
+    EXPECT_FALSE(link->busy().isBusy());
+    EXPECT_EQ(changes.count(), 2);
+
+    const reader::LinkJob counter(*link, &counterWindow);
+    EXPECT_TRUE(counter.granted());
+    EXPECT_EQ(link->jobWindow(), &counterWindow);
+    EXPECT_FALSE(reader::LinkJob(*link).granted());
 }
 
 TEST(LinkStart, StateZeroAndSocketReady)
