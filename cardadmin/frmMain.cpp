@@ -729,6 +729,8 @@ void frmMain::LoadDeviceTable()
     m_deviceList->setCurrentDevice(1);
     CheckLanguageMenu(m_language.languageIndex());
     platform::ui::TranslateForm(m_language, this);
+    // Sized again for the captions of the language the program starts in.
+    platform::ui::FitToScreen(this);
     applyRights();
 }
 

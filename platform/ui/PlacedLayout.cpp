@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QEvent>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -195,6 +197,16 @@ public:
         const int frame = 2 * frameWidth();
         return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
     }
+
+protected:
+    // The window's layout keeps the area's size hint until told: a content that lays itself out
+    // anew (new captions) tells it.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 } // namespace
@@ -236,6 +248,12 @@ void FitToScreen(QWidget *window)
 {
     if (!window || window->isMaximized() || window->isFullScreen())
         return;
+    // Captions set since the last layout pass count, on hidden pages too: every size hint is
+    // taken anew.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        w->updateGeometry();
+    for (QLayout *l : window->findChildren<QLayout *>())
+        l->invalidate();
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint());
     if (screen) {
@@ -244,6 +262,12 @@ void FitToScreen(QWidget *window)
         // A window on show only grows: the operator's own size stays where it is enough.
         if (window->isVisible())
             wanted = wanted.expandedTo(window->size());
+        // Where one side scrolls, its scroll bar takes room from the other.
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+        if (wanted.height() > room.height())
+            wanted.rwidth() += bar;
+        if (wanted.width() > room.width())
+            wanted.rheight() += bar;
         wanted = wanted.boundedTo(room.expandedTo(window->minimumSize()));
     }
     window->resize(wanted);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
 
@@ -102,6 +105,35 @@ TEST(PlacedLayout, ALargeWindowScrollsAndFitsTheScreen)
     window.show();
     QCoreApplication::processEvents();
     EXPECT_GE(content->width(), twipsRect(0, 0, 40000, 0).width());
+}
+
+// Captions set on a page that is not shown (a program started in another language) count when
+// the window is sized.
+TEST(PlacedLayout, AWindowIsSizedForCaptionsSetOnItsHiddenPages)
+{
+    QWidget window;
+    auto *content = new QWidget;
+    auto *tabs = new QTabWidget(content);
+    auto *first = new QWidget;
+    auto *second = new QWidget;
+    auto *caption = new QPushButton(QStringLiteral("Go"), second);
+    caption->setGeometry(twipsRect(60, 60, 900, 400));
+    tabs->addTab(first, QStringLiteral("One"));
+    tabs->addTab(second, QStringLiteral("Two"));
+    tabs->setGeometry(twipsRect(0, 0, 3000, 2000));
+    platform::ui::LayOutByPlaces(content);
+    QScrollArea *area = platform::ui::ScrollWhenLarger(content);
+    area->setParent(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    platform::ui::FitToScreen(&window);
+    const int before = window.width();
+
+    caption->setText(QString(40, QLatin1Char('W')));
+    platform::ui::FitToScreen(&window);
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GE(window.width(), std::min(room - 16, caption->sizeHint().width()));
+    EXPECT_GT(window.width(), before);
 }
 
 } // namespace
