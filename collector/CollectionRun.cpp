@@ -5,6 +5,7 @@
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
+#include "reader/link/UnreadRecordFile.h"
 #include "suite/AccessRecordStore.h"
 #include "suite/Devices.h"
 #include "suite/Language.h"
@@ -50,6 +51,12 @@ void CollectionRun::log(qint16 device, const char *step)
 {
     if (logLine)
         logLine(CollectorLogLine(device, QString::fromUtf8(step)));
+}
+
+void CollectionRun::logText(qint16 device, const QString &text)
+{
+    if (logLine)
+        logLine(CollectorLogLine(device, QString()) + text);
 }
 
 void CollectionRun::run()
@@ -117,7 +124,17 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
                 break;
             }
         });
+    const bool done = logOutcome(device, result);
+    // The parts of the stream that became no record, and where they are kept.
+    if (result.unreadKept > 0)
+        logText(device, m_language.Translate(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı"))
+                            + QStringLiteral(": ") + QString::number(result.unreadKept)
+                            + QStringLiteral(", ") + reader::UnreadRecordFile::fileName());
+    return done;
+}
 
+bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult &result)
+{
     switch (result.outcome) {
     case Outcome::NoRecords:
         log(device, "Yeni Kayıt Bulunamadı");
@@ -126,10 +143,15 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
     case Outcome::DownloadFailed:
         log(device, "Geçiş Verileri Alınamadı");
         return false;
-    case Outcome::StoreFailed:
+    case Outcome::StoreFailed: {
         // The records stay on the reader for the next run.
-        log(device, "Geçiş Verileri Kaydedilemedi");
+        const QString why = reader::RecordDownloadResult::failureText(result.failure);
+        logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Kaydedilemedi"))
+                            + (why.isEmpty() ? QString()
+                                             : QStringLiteral(" (") + m_language.Translate(why)
+                                                   + QStringLiteral(")")));
         return false;
+    }
     case Outcome::Erased:
         log(device, "Cihaz Geçiş Hafızası Silindi");
         return true;

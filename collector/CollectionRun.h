@@ -53,7 +53,11 @@ private:
     // One reader; true when nothing failed.
     bool visit(qint16 device, reader::RecordDownload &download, AccessRecordStore &store,
                const reader::JobLoop &job);
+    // The line of a reader's outcome; true when nothing failed.
+    bool logOutcome(qint16 device, const reader::RecordDownloadResult &result);
     void log(qint16 device, const char *step);
+    // A line whose text after the device's head is already in the current language.
+    void logText(qint16 device, const QString &text);
 
     QString m_programFolder;
     const Devices &m_devices;

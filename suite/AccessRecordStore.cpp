@@ -32,6 +32,7 @@ bool AccessRecordStore::begin()
 {
     rollback();
     m_added = 0;
+    m_committed = 0;
     m_errorNumber = platform::db::Error::None;
     m_errorText.clear();
     if (!m_insert->isValid())
@@ -58,7 +59,12 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
         rollback();
         return fail(number, text);
     }
-    ++m_added;
+    if (m_added++ == 0) {
+        // The download holds the table until its commit: its rows are numbered on from its
+        // first one.
+        PreparedQuery last(m_connection, QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"));
+        m_firstRow = last.first() ? last.value(0).toLongLong() : 0;
+    }
     return true;
 }
 
@@ -74,6 +80,23 @@ bool AccessRecordStore::commit()
         return fail(number, text);
     }
     m_open = false;
+    m_committed = m_added;
+    return true;
+}
+
+bool AccessRecordStore::undo()
+{
+    if (m_committed == 0)
+        return true;
+    const long long deleted = m_connection.execute(
+        QStringLiteral("DELETE FROM AccessDatas WHERE [Kayit No] >= ? AND [Kayit No] < ?"),
+        {m_firstRow, m_firstRow + m_committed});
+    if (deleted != m_committed) {
+        fail(m_connection.errorNumber(), m_connection.errorText());
+        m_connection.clearError();
+        return false;
+    }
+    m_committed = 0;
     return true;
 }
 

@@ -26,7 +26,8 @@ struct AccessRecord {
 // the download's rows back and says why: the caller then leaves the records on the reader.
 //
 // Use: begin(); add() per record; commit(). A store that is destroyed or begun anew while a
-// download is open rolls that download back.
+// download is open rolls that download back. undo() deletes the rows of the last commit again
+// (a download whose text lines could not be written after it).
 class AccessRecordStore {
 public:
     explicit AccessRecordStore(platform::db::Connection &connection);
@@ -48,6 +49,8 @@ public:
     bool commit();
     // Drops every row added since begin().
     void rollback();
+    // Deletes the rows the last commit() kept; false when they could not be deleted.
+    bool undo();
 
     // Rows added since begin() (kept after a commit()).
     int added() const { return m_added; }
@@ -65,6 +68,8 @@ private:
     std::unique_ptr<platform::db::PreparedQuery> m_insert;
     bool m_open = false;
     int m_added = 0;
+    qint64 m_firstRow = 0; // [Kayit No] of the download's first row
+    int m_committed = 0;   // rows of the last commit
     int m_errorNumber = 0;
     QString m_errorText;
 };

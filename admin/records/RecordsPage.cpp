@@ -12,6 +12,7 @@
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "reader/link/RecordDownload.h"
+#include "reader/link/UnreadRecordFile.h"
 #include "suite/AccessRecordStore.h"
 #include "suite/MainData.h"
 
@@ -309,7 +310,11 @@ void RecordsPage::cmdReadData_Click()
         case Outcome::StoreFailed:
             return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi"))
                 + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId
-                + QStringLiteral(" (") + store.errorText() + QStringLiteral(")");
+                + QStringLiteral(" (")
+                + (result.failure == reader::RecordDownloadResult::Failure::Rows
+                       ? store.errorText()
+                       : T(reader::RecordDownloadResult::failureText(result.failure)))
+                + QStringLiteral(")");
         case Outcome::Kept:
             return T(QStringLiteral("İşlem Tamamlandı")) + QStringLiteral(", ")
                 + T(QStringLiteral("Ancak Offline Kayıtlar Silinmedi")) + QStringLiteral("!");
@@ -331,6 +336,27 @@ void RecordsPage::cmdReadData_Click()
     showProgress(0, 0, false);
     QApplication::beep();
     m_link.EndBusy();
+
+    if (result.outcome == Outcome::DownloadFailed
+        && result.download.ending != reader::OfflineDownloadResult::Ending::EndMarker) {
+        // The reader stopped in the middle of its records: nothing of them was kept.
+        platform::showMessage(T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ")
+                              + cihazNo + QStringLiteral(": ") + spacedId + kCrLf
+                              + T(QStringLiteral("Cihaz kayıtları gönderirken kesildi")) + QStringLiteral(". ")
+                              + T(QStringLiteral("Hiçbir kayıt kaydedilmedi, kayıtlar cihazda duruyor"))
+                              + QStringLiteral("."));
+    }
+    if (result.unreadKept > 0)
+        platform::showMessage(unreadKeptText(result.unreadKept));
+}
+
+QString RecordsPage::unreadKeptText(int parts) const
+{
+    return T(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı")) + QStringLiteral(": ")
+        + QString::number(parts) + QStringLiteral(". ")
+        + T(QStringLiteral("Cihazın gönderdiği haliyle saklandığı dosya")) + QStringLiteral(": ")
+        + QDir::toNativeSeparators(
+            QDir(m_data.programFolder()).filePath(reader::UnreadRecordFile::fileName()));
 }
 
 // ---- The reader's count and the text files ----

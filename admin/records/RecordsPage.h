@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/link/OfflineDownload.h"
+#include "reader/link/RecordDownload.h"
 
 #include <QDateTime>
 #include <QString>
@@ -100,6 +101,8 @@ private:
     void setStatus(const QString &text);
     void refresh();
     void openFile(const QString &name);
+    // How many parts of the stream became no record, and where they are kept.
+    QString unreadKeptText(int parts) const;
     QString T(const QString &text) const;
 
     MainData &m_data;

@@ -3,9 +3,9 @@
 #include "platform/clock/Clock.h"
 #include "reader/link/CardIdCoding.h"
 #include "reader/link/Formatters.h"
+#include "reader/link/LineFile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace reader {
 
@@ -84,7 +84,25 @@ void AccessRecordFiles::close() const
     for (OpenFile &open : m_files) {
         open.file.reset();
         open.path.clear();
+        open.marked = false;
     }
+}
+
+void AccessRecordFiles::mark() const
+{
+    m_marking = true;
+    m_failed = false;
+    m_marks.clear();
+    for (OpenFile &open : m_files)
+        open.marked = false;
+}
+
+bool AccessRecordFiles::cutBack() const
+{
+    bool cut = true;
+    for (const Mark &mark : m_marks)
+        cut = mark.file->cutBack(mark.size) && cut;
+    return cut;
 }
 
 void AccessRecordFiles::append(Slot main, const QString &mainName, Slot daily,
@@ -103,14 +121,19 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
     OpenFile &open = m_files[slot];
     if (open.path != path) {
         open.path = path;
-        open.file = std::make_unique<QFile>(path);
-        // Unbuffered: each line is one write() to a file opened for appending, so lines of
-        // two programs never mix and none waits in a buffer.
-        if (!open.file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        open.file = std::make_shared<LineFile>(path);
+        open.marked = false;
+        if (!open.file->open())
             open.file.reset();
     }
-    if (open.file)
-        open.file->write(text);
+    if (!open.file)
+        return;
+    if (m_marking && !open.marked) {
+        m_marks.push_back({open.file, open.file->size()});
+        open.marked = true;
+    }
+    if (!open.file->append(text))
+        m_failed = true;
 }
 
 } // namespace reader

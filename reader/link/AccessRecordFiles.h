@@ -7,9 +7,13 @@
 // download (the object's life or close()); a daily file is closed and the next one opened
 // when the date in its name changes. Every line goes to the system in one appending write as
 // it is written, so the administration program and the record collector can append to the
-// same files. The Yedek folder belongs to the installation: without it no daily copy is
-// written. Failures are not reported; a file that cannot be opened is not tried again until
-// its name changes.
+// same files, and a line is written whole or not at all (LineFile). The Yedek folder belongs
+// to the installation: without it no daily copy is written. A file that cannot be opened is
+// skipped without a word and not tried again until its name changes.
+//
+// A download's lines are taken together: mark() before the first, then failed() says whether
+// a line did not go in whole, and cutBack() takes every line written since mark() out of the
+// files again.
 
 #include <QByteArray>
 #include <QDate>
@@ -18,10 +22,11 @@
 
 #include <array>
 #include <memory>
-
-class QFile;
+#include <vector>
 
 namespace reader {
+
+class LineFile;
 
 class AccessRecordFiles {
 public:
@@ -44,6 +49,14 @@ public:
     // Closes the four files; the next line opens them again.
     void close() const;
 
+    // Starts a download's lines: what is written from here on can be cut back.
+    void mark() const;
+    // A line since mark() went into a file only in part (and was cut back there).
+    bool failed() const { return m_failed; }
+    // Takes every line written since mark() out of the files; false when a file could not
+    // be cut.
+    bool cutBack() const;
+
     // "007,0000000123,1,2024/01/05,08:09:03" with the card field given, CR LF not included.
     static QByteArray AccessFileLine(qint16 device, const QString &cardField, qint16 passType,
                                      const QDate &date, const QTime &time);
@@ -52,7 +65,13 @@ private:
     // One of the four files as it stands open (or failed to open) under its current name.
     struct OpenFile {
         QString path;
-        std::unique_ptr<QFile> file; // null when the open failed
+        std::shared_ptr<LineFile> file; // null when the open failed
+        bool marked = false;            // its size since mark() is kept in m_marks
+    };
+    // A file written since mark(), kept open, and its size at the mark.
+    struct Mark {
+        std::shared_ptr<LineFile> file;
+        qint64 size;
     };
     enum Slot { Main1, Daily1, Main2, Daily2 };
 
@@ -67,6 +86,9 @@ private:
     mutable std::array<QString, 4> m_mainPaths;
     mutable QDate m_day;
     mutable QString m_dayPath; // the folder and date part of the daily names
+    mutable bool m_marking = false;
+    mutable bool m_failed = false;
+    mutable std::vector<Mark> m_marks;
 
 };
 

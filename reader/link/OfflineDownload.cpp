@@ -74,7 +74,7 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
     }
     result.records = stream.records();
     result.skipped = stream.skipped();
-    result.tableFull = stream.full();
+    result.unread = stream.unread();
     return result;
 }
 

@@ -5,10 +5,12 @@
 // into the offline log table. Reception ends at the reader's end marker "$FD", when the
 // reader has been silent for silenceMs, or at the download's overall deadline. Records
 // received before an early end stay in the table, and the result says how the stream ended:
-// the reader's memory may be erased only after a complete download.
+// the reader's memory may be erased only after a complete download, once its records and its
+// unread text are kept. The table takes every record the reader sends.
 
 #include "reader/link/ExchangeRow.h"
 #include "reader/link/OfflineLogTable.h"
+#include "reader/link/OfflineStream.h"
 
 namespace reader {
 
@@ -16,12 +18,19 @@ class ReaderLink;
 class Transport;
 
 struct OfflineDownloadLimits {
-    // A full memory (200,001 records) takes about half an hour at 38,400 baud.
+    // A memory of 200,001 records takes about half an hour at 38,400 baud.
     static constexpr qint64 DefaultOverallMs = 40 * 60 * 1000;
     static constexpr qint64 DefaultSilenceMs = 2000;
+    // A record takes about 8 ms at 38,400 baud: a reader that holds more records than the
+    // overall time allows for gets this much for each.
+    static constexpr qint64 DefaultPerRecordMs = 20;
 
     qint64 overallMs = DefaultOverallMs; // the whole download, request included
     qint64 silenceMs = DefaultSilenceMs; // after the request and after each chunk
+    qint64 perRecordMs = DefaultPerRecordMs;
+
+    // The overall time for a reader that said it holds count records.
+    qint64 overallFor(qint64 count) const { return qMax(overallMs, count * perRecordMs); }
 };
 
 struct OfflineDownloadResult {
@@ -36,11 +45,11 @@ struct OfflineDownloadResult {
     int records = 0;
     // Record candidates that were no well-formed record.
     int skipped = 0;
-    // The reader sent more records than one download takes; the rest are not in the table.
-    bool tableFull = false;
+    // What the reader sent that became no record, as it came.
+    QList<UnreadText> unread;
 
-    // Every record the reader sent is in the table: only then may its memory be erased.
-    bool complete() const { return ending == Ending::EndMarker && !tableFull; }
+    // The reader sent its end marker: every record it sent is in the table.
+    bool complete() const { return ending == Ending::EndMarker; }
     // The download's count: the records decoded, or -1 when there are none.
     int value() const { return records >= 1 ? records : -1; }
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// The table an offline-record download fills: entries 1..Size, of which one download writes
+// The table an offline-record download fills: entries from 1, of which one download writes
 // 1..n in stream order. Entries above n keep what earlier downloads left; nothing clears it.
-// A program keeps one table for its whole run.
+// A program keeps one table for its whole run. It starts with Size entries and grows when a
+// download brings more: every record a reader sends has its entry.
 
 #include <QDateTime>
 
@@ -20,14 +21,20 @@ struct OfflineLogEntry {
 class OfflineLogTable {
 public:
     static constexpr int Size = 200008;
-    // The most records one download takes; more stay on the reader.
-    static constexpr int DownloadLimit = 200001;
 
     OfflineLogTable() : m_entries(Size + 1) {}
 
-    // i from 1 to Size.
+    // Entries 1..size().
+    int size() const { return int(m_entries.size()) - 1; }
+    // i from 1 to size().
     const OfflineLogEntry &entry(int i) const { return m_entries.at(std::size_t(i)); }
-    OfflineLogEntry &entry(int i) { return m_entries.at(std::size_t(i)); }
+    // i from 1; an entry beyond size() is added, the table growing to it.
+    OfflineLogEntry &entry(int i)
+    {
+        if (std::size_t(i) >= m_entries.size())
+            m_entries.resize(std::size_t(i) + 1);
+        return m_entries.at(std::size_t(i));
+    }
 
 private:
     std::vector<OfflineLogEntry> m_entries; // index 0 unused

@@ -1,5 +1,6 @@
 #include "reader/link/OfflineStream.h"
 
+#include "platform/clock/Clock.h"
 #include "reader/link/CardIdCoding.h"
 
 #include <algorithm>
@@ -54,6 +55,8 @@ void OfflineStream::feed(const QByteArray &chunk)
         m_text += chunk;
     }
     cut();
+    if (m_ended)
+        finish();
 }
 
 void OfflineStream::cut()
@@ -64,40 +67,59 @@ void OfflineStream::cut()
         if (m_skipToStars) {
             const qsizetype q = text.indexOf(kStars, pos);
             if (q < 0) {
-                pos = std::max(pos, text.size() - 1); // a "*" at the end may start the pair
+                // A "*" at the end may start the pair.
+                const qsizetype keep = std::max(pos, text.size() - 1);
+                junk(text.sliced(pos, keep - pos));
+                pos = keep;
                 break;
             }
+            junk(text.sliced(pos, q + kStars.size() - pos));
             m_skipToStars = false;
             pos = q + kStars.size();
             continue;
         }
         const qsizetype p = text.indexOf('$', pos);
         if (p < 0) {
+            junk(text.sliced(pos));
             pos = text.size();
             break;
         }
+        junk(text.sliced(pos, p - pos));
+        pos = p;
         const qsizetype q = text.indexOf(kStars, std::max(p + 1, m_starsFrom));
         if (q < 0) {
             if (text.size() - p > MaxOpenPiece) {
-                // No record is this long: drop it up to its "**", still to come.
+                // No record is this long: it is no record up to its "**", still to come.
                 m_skipToStars = true;
                 ++m_skipped;
                 m_starsFrom = 0;
+                junk(text.sliced(p, text.size() - 1 - p));
                 pos = text.size() - 1;
             } else {
                 // Wait for the rest; the search goes on where it stopped.
                 m_starsFrom = std::max(p + 1, text.size() - 1);
-                pos = p;
             }
             break;
         }
         m_starsFrom = 0;
-        if (text.sliced(p, q - p).contains("DD")) {
-            take(text.sliced(p, q + kStars.size() - p));
-            pos = q + kStars.size();
-        } else {
+        const QByteArrayView piece = text.sliced(p, q - p);
+        if (!piece.contains("DD")) {
+            // Up to the first "*": the second may start the next piece's text.
+            junk(text.sliced(p, q + 1 - p));
             pos = q + 1;
+            continue;
         }
+        // A record cut short swallows the next one: the candidate is the text from the last
+        // "$" before the "**", and what comes before it is no record.
+        const qsizetype last = text.lastIndexOf('$', q - 1);
+        if (last > p) {
+            const QByteArrayView cutShort = text.sliced(p, last - p);
+            if (cutShort.contains("DD"))
+                ++m_skipped;
+            junk(cutShort);
+        }
+        take(text.sliced(last, q + kStars.size() - last));
+        pos = q + kStars.size();
     }
     if (m_starsFrom > 0)
         m_starsFrom -= pos;
@@ -107,15 +129,43 @@ void OfflineStream::cut()
 void OfflineStream::take(QByteArrayView piece)
 {
     OfflineLogEntry entry;
-    if (!decode(piece, entry)) {
-        ++m_skipped;
+    if (!piece.contains("DD") || !decode(piece, entry)) {
+        if (piece.contains("DD"))
+            ++m_skipped;
+        junk(piece);
         return;
     }
-    if (m_records >= OfflineLogTable::DownloadLimit) {
-        m_full = true;
-        return;
-    }
+    keepJunk();
     m_table.entry(++m_records) = entry;
+}
+
+void OfflineStream::finish()
+{
+    // The end marker itself is no part of what the reader sent as records.
+    QByteArrayView rest(m_text);
+    if (rest.endsWith(kEndMarker))
+        rest.chop(kEndMarker.size());
+    junk(rest);
+    m_text.clear();
+    keepJunk();
+}
+
+void OfflineStream::keepJunk()
+{
+    if (m_junk.isEmpty())
+        return;
+    const QDateTime read = platform::Clock::instance().now();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= m_junk.size(); ++i) {
+        if (i < m_junk.size() && m_junk.at(i) != '\r' && m_junk.at(i) != '\n')
+            continue;
+        // A line of the stream; the line ends between records are no part.
+        const QByteArray part = m_junk.mid(start, i - start);
+        if (!part.trimmed().isEmpty())
+            m_unread.append({part, read});
+        start = i + 1;
+    }
+    m_junk.clear();
 }
 
 bool OfflineStream::decode(QByteArrayView record, OfflineLogEntry &entry)

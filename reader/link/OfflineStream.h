@@ -6,15 +6,30 @@
 // also when a chunk boundary splits it; nothing after it is read.
 //
 // A piece runs from a "$" to the next "**". A piece holding "DD" is a record candidate: it is
-// decoded when it is the 31-character "$DD…**" record and its fields read, otherwise it is
-// skipped. Pieces without "DD" (other replies, noise) are passed over.
+// decoded when it is the 31-character "$DD…**" record and its fields read. A candidate with
+// another "$" in it (a record cut short, swallowing the next) is taken from its last "$": the
+// record behind the cut one is decoded. Pieces without "DD" (other replies, noise) are passed
+// over.
+//
+// Nothing the reader sent before its end marker is dropped in silence: every part of the
+// stream that did not become a record (candidates that did not decode, cut records, noise),
+// line by line, is kept as unread text, with the time it was read. The line ends between
+// records are no part.
 
 #include "reader/link/OfflineLogTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
 
 namespace reader {
+
+// A part of a record stream that became no record, as the reader sent it.
+struct UnreadText {
+    QByteArray text;
+    QDateTime read; // the PC's time when it was read
+};
 
 class OfflineStream {
 public:
@@ -32,8 +47,8 @@ public:
     int records() const { return m_records; }
     // Record candidates that were no well-formed record.
     int skipped() const { return m_skipped; }
-    // A record came after the table's download limit was reached; it stays on the reader.
-    bool full() const { return m_full; }
+    // What became no record, in stream order: complete once the stream has ended.
+    const QList<UnreadText> &unread() const { return m_unread; }
     // Bytes carried to the next chunk: the piece not yet closed by its "**".
     qsizetype carried() const { return m_text.size(); }
 
@@ -42,16 +57,24 @@ public:
 
 private:
     void cut();
+    // A record candidate: decoded into the table, else kept as unread text.
     void take(QByteArrayView piece);
+    // Bytes that are no record, to be kept as unread text.
+    void junk(QByteArrayView bytes) { m_junk += bytes; }
+    // The unread text gathered so far, line by line.
+    void keepJunk();
+    // The rest of the text once the end marker has come.
+    void finish();
 
     OfflineLogTable &m_table;
     QByteArray m_text;         // uncut text carried from earlier chunks
     qsizetype m_starsFrom = 0; // where the search for the open piece's "**" goes on
     bool m_skipToStars = false; // inside a piece too long to be a record
     QByteArray m_lastTwo;      // the last bytes received, for a marker split across chunks
+    QByteArray m_junk;         // no record, not yet kept
+    QList<UnreadText> m_unread;
     int m_records = 0;
     int m_skipped = 0;
-    bool m_full = false;
     bool m_ended = false;
 };
 

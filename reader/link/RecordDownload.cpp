@@ -6,6 +6,7 @@
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
+#include "reader/link/UnreadRecordFile.h"
 
 #include <QCoreApplication>
 
@@ -23,17 +24,33 @@ void tell(const RecordDownload::StageHook &hook, RecordDownload::Stage stage)
 
 } // namespace
 
+QString RecordDownloadResult::failureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::UnreadFile:
+        return QStringLiteral("Okunamayan kayıtlar AccessFileUnread.txt dosyasına yazılamadı");
+    case Failure::TextFiles:
+        return QStringLiteral("Geçiş kayıt dosyalarına yazılamadı");
+    case Failure::Rows:
+    case Failure::None:
+        break;
+    }
+    return QString();
+}
+
 RecordDownload::RecordDownload(ReaderLink &link, ReaderCommands &commands,
                                OfflineLogTable &table, const QString &programFolder)
     : m_link(link), m_commands(commands), m_table(table), m_programFolder(programFolder)
 {
 }
 
-OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &request)
+OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &request, int count)
 {
     if (m_downloader)
         return m_downloader(request.device);
-    OfflineDownload offline(m_link, m_table, request.limits);
+    OfflineDownloadLimits limits = request.limits;
+    limits.overallMs = limits.overallFor(count);
+    OfflineDownload offline(m_link, m_table, limits);
     return request.serial ? offline.ReadOfflineRecordsSerial(request.device)
                           : offline.ReadOfflineRecordsTcp(request.device);
 }
@@ -68,9 +85,11 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
         EventWait pause;
         pause.until(platform::Clock::instance().monotonicMs() + request.pauseMs);
     }
-    result.download = download(request);
-    // Only a whole download is stored: the reader keeps what an incomplete one brought.
-    if (!result.download.complete() || result.download.records < 1) {
+    result.download = download(request, result.count);
+    // Only a whole download is stored: the reader keeps what an incomplete one brought. A
+    // whole one that holds no record and nothing else brought nothing.
+    if (!result.download.complete()
+        || (result.download.records < 1 && result.download.unread.isEmpty())) {
         result.outcome = Outcome::DownloadFailed;
         return result;
     }
@@ -80,11 +99,13 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
     }
 
     tell(stage, Stage::Storing);
-    if (!store(device, result.download.records, sink, job)) {
+    result.failure = store(device, result.download, sink, job);
+    if (result.failure != RecordDownloadResult::Failure::None) {
         result.outcome = Outcome::StoreFailed;
         return result;
     }
     result.stored = result.download.records;
+    result.unreadKept = int(result.download.unread.size());
 
     if (!request.erase) {
         result.outcome = Outcome::Kept;
@@ -101,25 +122,24 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
     return result;
 }
 
-bool RecordDownload::store(qint16 device, int records, const RecordSink &sink,
-                           const JobLoop &job)
+RecordDownloadResult::Failure RecordDownload::store(qint16 device,
+                                                    const OfflineDownloadResult &download,
+                                                    const RecordSink &sink, const JobLoop &job)
 {
-    if (!sink.begin || !sink.add || !sink.commit)
-        return false;
-    if (!sink.begin())
-        return false;
-    const AccessRecordFiles files(m_programFolder);
+    using Failure = RecordDownloadResult::Failure;
+    const int records = download.records;
+    if (!sink.begin || !sink.add || !sink.commit || !sink.begin())
+        return Failure::Rows;
+    const auto rollback = [&sink] {
+        if (sink.rollback)
+            sink.rollback();
+    };
     job.progress(0, records);
     for (int i = 1; i <= records; ++i) {
         const OfflineLogEntry &e = m_table.entry(i);
-        const QDate date = e.PassTime.date();
-        const QTime time = e.PassTime.time();
-        // The lines first: a record whose row fails still stands in the files.
-        files.AppendRecord(device, e.CardId, e.PassType, date, time);
         if (!sink.add(device, e.CardId, e.PassType, e.PassTime)) {
-            if (sink.rollback)
-                sink.rollback();
-            return false;
+            rollback();
+            return Failure::Rows;
         }
         if (i % m_progressEvery == 0 || i == records) {
             job.progress(i, records);
@@ -127,7 +147,35 @@ bool RecordDownload::store(qint16 device, int records, const RecordSink &sink,
             QCoreApplication::processEvents();
         }
     }
-    return sink.commit();
+
+    // What became no record is kept before the rows are: a reader erased afterwards has lost
+    // nothing.
+    UnreadRecordFile unread(m_programFolder);
+    if (!unread.append(device, download.unread)) {
+        unread.cutBack();
+        rollback();
+        return Failure::UnreadFile;
+    }
+    if (!sink.commit()) {
+        unread.cutBack();
+        return Failure::Rows;
+    }
+
+    // The lines follow the committed rows, so a failed store never leaves lines behind.
+    const AccessRecordFiles files(m_programFolder);
+    files.mark();
+    for (int i = 1; i <= records && !files.failed(); ++i) {
+        const OfflineLogEntry &e = m_table.entry(i);
+        files.AppendRecord(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time());
+    }
+    if (files.failed()) {
+        files.cutBack();
+        unread.cutBack();
+        if (sink.undo)
+            sink.undo();
+        return Failure::TextFiles;
+    }
+    return Failure::None;
 }
 
 } // namespace reader

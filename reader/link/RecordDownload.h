@@ -5,16 +5,23 @@
 // caller has opened (the sequence neither opens nor closes it and shows nothing).
 //
 //   1. "RC" reads the count. No answer (-1) or no record (0) ends the sequence: no "DD".
-//   2. A pause (pauseMs), then "DD" downloads the records into the table. A download that did
-//      not end with the reader's end marker (silence, the overall deadline), that filled the
-//      table, or that brought no valid record ends the sequence: nothing is written or stored
-//      and nothing is erased, so the records stay on the reader for the next download.
-//   3. The sink's begin(); then for each record in stream order the AccessFile.txt line, the
-//      AccessFile2.txt line (each with its daily copy) and the sink's add(); then commit().
-//      The lines carry the polled device, not the number inside the record. The files stay
-//      open for the download. A failed begin, add or commit leaves no record in the sink.
-//   4. "EM" only when the request asks for it, the download was complete and the sink kept
-//      every record; its result is the reader's acknowledgement.
+//   2. A pause (pauseMs), then "DD" downloads the records into the table (the overall time
+//      grows with the count). A download that did not end with the reader's end marker
+//      (silence, the overall deadline) or that brought no valid record ends the sequence:
+//      nothing is written or stored and nothing is erased, so the records stay on the reader
+//      for the next download.
+//   3. The records are stored, all or none, each exactly once:
+//      a. the sink's begin() and, for each record in stream order, its add();
+//      b. what the stream held that became no record, into AccessFileUnread.txt;
+//      c. the sink's commit();
+//      d. only then, for each record in stream order, the AccessFile.txt line and the
+//         AccessFile2.txt line (each with its daily copy), carrying the polled device, not
+//         the number inside the record. The files stay open for the download.
+//      A step that fails undoes the steps before it: the rows are rolled back (or, after the
+//      commit, deleted again through the sink's undo()), the lines already written are cut
+//      out of the files again, and nothing is erased.
+//   4. "EM" only when the request asks for it, the download was complete and every record
+//      and every unread part was kept; its result is the reader's acknowledgement.
 //
 // Progress: the stage hook is told when each stage starts; JobLoop::progress gets the records
 // stored so far (now and then, and at the end), and the window's events are let run while
@@ -37,14 +44,15 @@ class ReaderLink;
 
 // Where the records of one download are stored (the AccessDatas rows). begin() before the
 // first record, add() for each, commit() after the last: all are kept or none. rollback()
-// drops what was added since begin().
+// drops what was added since begin(); undo() takes the rows of the last commit out again.
 struct RecordSink {
     std::function<bool()> begin;
     std::function<bool(qint16 device, qint32 card, qint16 passType, const QDateTime &time)> add;
     std::function<bool()> commit;
     std::function<void()> rollback;
+    std::function<bool()> undo;
 
-    // The sink of a store with these four members (suite's AccessRecordStore).
+    // The sink of a store with these five members (suite's AccessRecordStore).
     template <class Store>
     static RecordSink of(Store &store)
     {
@@ -52,7 +60,8 @@ struct RecordSink {
                 [&store](qint16 device, qint32 card, qint16 passType, const QDateTime &time) {
                     return store.add(device, card, passType, time);
                 },
-                [&store] { return store.commit(); }, [&store] { store.rollback(); }};
+                [&store] { return store.commit(); }, [&store] { store.rollback(); },
+                [&store] { return store.undo(); }};
     }
 };
 
@@ -71,19 +80,34 @@ struct RecordDownloadResult {
         NoRecords,      // the reader holds no record: nothing downloaded
         Cancelled,      // cancelled between stages: nothing stored (or nothing erased, see stored)
         DownloadFailed, // the download was incomplete or held no valid record
-        StoreFailed,    // the sink did not keep the records: none stored, nothing erased
+        StoreFailed,    // the records could not all be kept (see failure): none stored,
+                        // nothing erased
         Kept,           // stored; no erase asked
         Erased,         // stored, and the reader acknowledged the erase
         EraseFailed,    // stored, but the erase was not acknowledged
     };
+    // What kept a download from being stored.
+    enum class Failure {
+        None,
+        Rows,       // the sink did not keep the rows
+        UnreadFile, // AccessFileUnread.txt could not take the unread parts
+        TextFiles,  // a line did not go into an access-record text file whole
+    };
+
+    // Why the records were not stored, as a Turkish text for the language lookup; empty for
+    // the sink's own failure (its reason is the sink's).
+    static QString failureText(Failure failure);
 
     Outcome outcome = Outcome::CountFailed;
+    Failure failure = Failure::None;
     // The reader's count (ReadLogCount: records held, or -1).
     int count = -1;
     // How the download ended (ending, records decoded, table full).
     OfflineDownloadResult download;
     // Records written to the files and kept by the sink.
     int stored = 0;
+    // Parts of the stream kept in AccessFileUnread.txt (download.unread, once stored).
+    int unreadKept = 0;
 
     // The records of this download are in the sink.
     bool isStored() const
@@ -117,9 +141,11 @@ public:
                              const JobLoop &job, const StageHook &stage = {});
 
 private:
-    OfflineDownloadResult download(const RecordDownloadRequest &request);
-    // Writes the lines and adds the records; false when the sink did not keep them all.
-    bool store(qint16 device, int records, const RecordSink &sink, const JobLoop &job);
+    OfflineDownloadResult download(const RecordDownloadRequest &request, int count);
+    // Stores the download's records, its unread parts and its lines, all or none; the
+    // failure that kept them out, or Failure::None.
+    RecordDownloadResult::Failure store(qint16 device, const OfflineDownloadResult &download,
+                                        const RecordSink &sink, const JobLoop &job);
 
     ReaderLink &m_link;
     ReaderCommands &m_commands;

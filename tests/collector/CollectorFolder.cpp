@@ -13,6 +13,11 @@
 
 namespace collectortest {
 
+CollectorFolder::~CollectorFolder()
+{
+    releaseDatabase();
+}
+
 bool CollectorFolder::prepare()
 {
     return m_folder.copyFromProgram(MainData::fileName())
@@ -71,6 +76,34 @@ bool CollectorFolder::refuseAccessRows() const
                      == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+qint64 CollectorFolder::accessRowCount() const
+{
+    platform::db::Connection db;
+    if (!db.open(file(MainData::fileName())))
+        return -1;
+    platform::db::Recordset rs;
+    if (!rs.open(db, QStringLiteral("Select Count(*) As Rows From AccessDatas")))
+        return -1;
+    return rs.value(QStringLiteral("Rows")).toLongLong();
+}
+
+bool CollectorFolder::lockDatabase()
+{
+    releaseDatabase();
+    if (sqlite3_open(QFile::encodeName(file(MainData::fileName())).constData(), &m_lock) != SQLITE_OK)
+        return false;
+    return sqlite3_exec(m_lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void CollectorFolder::releaseDatabase()
+{
+    if (!m_lock)
+        return;
+    sqlite3_exec(m_lock, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(m_lock);
+    m_lock = nullptr;
 }
 
 QStringList CollectorFolder::accessRows() const

@@ -13,10 +13,17 @@
 #include <QString>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace collectortest {
 
 class CollectorFolder {
 public:
+    CollectorFolder() = default;
+    ~CollectorFolder();
+    CollectorFolder(const CollectorFolder &) = delete;
+    CollectorFolder &operator=(const CollectorFolder &) = delete;
+
     // False when the built databases are missing.
     bool prepare();
     QString path() const { return m_folder.path(); }
@@ -35,10 +42,16 @@ public:
     bool refuseAccessRows() const;
     // AccessDatas as "ID,Kart ID,Cihaz ID,Gecis Tipi,Tarih" lines in row order.
     QStringList accessRows() const;
+    // The number of AccessDatas rows.
+    qint64 accessRowCount() const;
+    // Another program's write transaction on the main database, until release().
+    bool lockDatabase();
+    void releaseDatabase();
 
 private:
     testsupport::TempFolder m_folder;
     Devices m_devices;
+    sqlite3 *m_lock = nullptr;
 };
 
 // The 31-character record of the fake readers.

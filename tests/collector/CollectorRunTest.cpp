@@ -6,6 +6,7 @@
 
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
+#include "platform/db/Session.h"
 #include "tests/support/TestClock.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(folder.refuseAccessRows());
                     },
                     {Connecting, Receiving, Saving, "Geçiş Verileri Kaydedilemedi"},
-                    {"RC", "DD"}, 0, 2, 1},
+                    {"RC", "DD"}, 0, 2, 0},
         OutcomeCase{"EraseRefused",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },
                     {Connecting, Receiving, Saving, Erasing, "Cihaz Geçiş Hafızası Silinemedi"},
@@ -304,5 +305,115 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeReader &, CollectorFolder &folder) { folder.serialReader(4, 9); },
                     {Connecting, "Haberleşme Portu Açılamadı"}, {}, 0, 2, 0}),
     testsupport::caseName);
+
+// ---- Every record kept exactly once ----
+
+const QString Connected = QStringLiteral("Bağlantı Kurulyor");
+const QStringList Stored{"Bağlantı Kurulyor", "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
+                         "Cihaz Geçiş Hafızası Siliniyor", "Cihaz Geçiş Hafızası Silindi"};
+
+// Records that do not decode among good ones: the good ones are stored, the others kept as
+// the reader sent them, the log says how many, and only then is the reader erased. A second
+// run finds nothing new: the table and the files hold every record once.
+TEST_F(CollectorRun, UndecodableRecordsAreKeptAndARerunStoresNothingTwice)
+{
+    const QByteArray resetClock = "$DD0031000000077000000000000**";
+    const QByteArray cutShort = "$DD0031000000";
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0)), resetClock,
+                                           cutShort, offlineRecord(3, 2, 1002, at(16, 9, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    const QByteArray unread = "003,2026/12/17,09:00:00," + resetClock + "\r\n003,2026/12/17,09:00:00,"
+        + cutShort + "\r\n";
+    for (int run = 0; run < 2; ++run) {
+        load();
+        window->cmdReceive_Click();
+        EXPECT_EQ(lines(), run == 0 ? steps(3, Stored + QStringList{"Kayıt olarak okunamayan bölüm "
+                                                                   "sayısı: 2, AccessFileUnread.txt"})
+                                    : steps(3, {Connected, "Yeni Kayıt Bulunamadı"}));
+        EXPECT_EQ(folder.accessRows(), (QStringList{"0,1001,3,1,2026-12-16 08:00:00",
+                                                    "0,1002,3,2,2026-12-16 09:00:00"}));
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")),
+                  "003,0000001001,1,2026/12/16,08:00:00\r\n003,0000001002,2,2026/12/16,09:00:00\r\n");
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFileUnread.txt")), unread);
+        EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    }
+}
+
+// A reader holding more records than a download once took: all are stored, in the table and
+// the four files, before the reader is asked to erase them.
+TEST_F(CollectorRun, MoreThan200001RecordsAreAllStoredBeforeTheErase)
+{
+    constexpr int Records = 200005;
+    QList<QByteArray> &memory = tcpFake.addReader(3).offlineRecords;
+    memory.reserve(Records);
+    for (int i = 0; i < Records; ++i)
+        memory << offlineRecord(3, 1, quint32(100000 + i), at(16, 0, 0, 0).addSecs(i));
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    qint64 rowsAtErase = -1;
+    qint64 linesAtErase = -1;
+    QObject::connect(&tcpFake, &FakeReader::frameReceived, window.get(), [&](const QByteArray &frame) {
+        if (frame.mid(1, 2) != "EM")
+            return;
+        rowsAtErase = folder.accessRowCount();
+        linesAtErase = filebytes::readAll(folder.file("AccessFile.txt")).count('\n');
+    });
+
+    window->cmdReceive_Click();
+
+    EXPECT_EQ(lines(), steps(3, Stored));
+    EXPECT_EQ(rowsAtErase, Records);
+    EXPECT_EQ(linesAtErase, Records);
+    EXPECT_EQ(folder.accessRowCount(), Records);
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/17-12-2026.txt",
+                             "Yedek/17-12-2026_2.txt"})
+        EXPECT_EQ(filebytes::readAll(folder.file(name)).count('\n'), Records) << name;
+    const QByteArray all = filebytes::readAll(folder.file("AccessFile.txt"));
+    EXPECT_TRUE(all.endsWith("003,0000300004,1,2026/12/18,07:33:24\r\n"));
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+}
+
+// Another program holds the database while the first reader's records are stored: they are
+// not stored, their lines not written, the reader not erased; the next reader, after the
+// database is free again, is stored. A second run stores the first reader's records once.
+TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOnce)
+{
+    const int busy = platform::db::Session::busyTimeoutMs();
+    platform::db::Session::setBusyTimeoutMs(10);
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0)),
+                                           offlineRecord(3, 1, 1002, at(16, 8, 0, 1))};
+    tcpFake.addReader(4).offlineRecords = {offlineRecord(4, 2, 2001, at(16, 9, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    folder.tcpReader(4, tcpFake.tcpPort());
+    load();
+    ASSERT_TRUE(folder.lockDatabase());
+    QObject::connect(&tcpFake, &FakeReader::frameReceived, window.get(), [&](const QByteArray &frame) {
+        if (frame.startsWith("%RC004"))
+            folder.releaseDatabase();
+    });
+
+    window->cmdReceive_Click();
+
+    EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
+                                 "Geçiş Verileri Kaydedilemedi"})
+                           + steps(4, Stored));
+    EXPECT_EQ(tcpFake.framesWith("EM"), QList<QByteArray>{"%EM004**\r"});
+    EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), 2);
+    EXPECT_EQ(folder.accessRows(), QStringList{"0,2001,4,2,2026-12-16 09:00:00"});
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")),
+              "004,0000002001,2,2026/12/16,09:00:00\r\n");
+
+    load();
+    window->cmdReceive_Click();
+    platform::db::Session::setBusyTimeoutMs(busy);
+    EXPECT_EQ(lines(), steps(3, Stored) + steps(4, {Connected, "Yeni Kayıt Bulunamadı"}));
+    EXPECT_EQ(folder.accessRows(), (QStringList{"0,2001,4,2,2026-12-16 09:00:00",
+                                                "0,1001,3,1,2026-12-16 08:00:00",
+                                                "0,1002,3,1,2026-12-16 08:00:01"}));
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")),
+              "004,0000002001,2,2026/12/16,09:00:00\r\n003,0000001001,1,2026/12/16,08:00:00\r\n"
+              "003,0000001002,1,2026/12/16,08:00:01\r\n");
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+}
 
 } // namespace

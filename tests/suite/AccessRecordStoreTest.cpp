@@ -94,6 +94,29 @@ TEST_F(AccessRecordStoreTest, NoCommitNoRows)
     EXPECT_FALSE(db.inTransaction());
 }
 
+// A download whose lines could not be written after its commit takes its rows out again, and
+// only its own: the rows before it stay.
+TEST_F(AccessRecordStoreTest, UndoTakesOutTheLastCommitsRowsOnly)
+{
+    ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID]) VALUES (1, 1)")), 1);
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(1, 2, 1, kPass));
+    ASSERT_TRUE(store.commit());
+    ASSERT_TRUE(store.begin());
+    for (qint32 card = 10; card < 13; ++card)
+        ASSERT_TRUE(store.add(1, card, 1, kPass));
+    ASSERT_TRUE(store.commit());
+    ASSERT_EQ(accessRows(), 5);
+
+    EXPECT_TRUE(store.undo());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(\"Kart ID\") FROM AccessDatas")).toString(),
+              QStringLiteral("1,2"));
+    // Nothing left to take out.
+    EXPECT_TRUE(store.undo());
+    EXPECT_EQ(accessRows(), 2);
+}
+
 TEST_F(AccessRecordStoreTest, AddWithoutBeginFails)
 {
     AccessRecordStore store(db);

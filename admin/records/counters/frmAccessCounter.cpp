@@ -602,11 +602,14 @@ void frmAccessCounter::cmdWriteSingleAccessCountersUDP_Click()
     setCommandRunning(true);
     // A new socket for every broadcast, bound to the local port when it is free.
     SckUDP = std::make_unique<QUdpSocket>();
-    SckUDP->bind(QHostAddress::AnyIPv4, m_broadcast.localPort,
-                 QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    // The datagram leaves from its own port or not at all: a socket that could not bind would
+    // send from any port the system chose.
+    const bool bound = SckUDP->bind(QHostAddress::AnyIPv4, m_broadcast.localPort,
+                                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
     const QByteArray frame =
         PassCounters::CounterBroadcastFrame(*user, (*counters)[0], (*counters)[1], (*counters)[2]);
-    const qint64 sent = SckUDP->writeDatagram(frame, m_broadcast.address, m_broadcast.remotePort);
+    const qint64 sent =
+        bound ? SckUDP->writeDatagram(frame, m_broadcast.address, m_broadcast.remotePort) : -1;
     lblStatus->setText(QString());
     setCommandRunning(false);
     if (sent == frame.size())

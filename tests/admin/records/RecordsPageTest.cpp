@@ -26,6 +26,9 @@ namespace {
 
 const QString Ask = QStringLiteral(
     "Cihaz No:  9 : Bu Cihazdan Offline Kayıtları Almak İstiyor musunuz?");
+const QString StoppedMidway = QStringLiteral(
+    "Offline Kayıtlar Alınamadı... Cihaz No:  9\r\nCihaz kayıtları gönderirken kesildi. Hiçbir "
+    "kayıt kaydedilmedi, kayıtlar cihazda duruyor.");
 
 QByteArray record(quint32 card, int passType, const QDateTime &time)
 {
@@ -135,6 +138,10 @@ TEST_P(DownloadTest, Runs)
     streamer->setEndless(false);
 
     EXPECT_EQ(prompt.shown.value(0), Ask);
+    // A reader that stops in the middle of its records: the operator is told nothing was
+    // kept and the reader still holds its records.
+    EXPECT_EQ(prompt.shown.mid(1),
+              row.fault == Fault::StreamNoEnd ? QStringList{StoppedMidway} : QStringList{});
     EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC009**\r"});
     EXPECT_EQ(fake.framesWith("DD").size(), row.downloads ? 1 : 0);
     EXPECT_EQ(fake.framesWith("EM").size(), row.erases ? 1 : 0);
@@ -227,6 +234,51 @@ TEST_F(RecordsPageFixture, RefusedRowStoresNothingErasesNothing)
     EXPECT_TRUE(page->lblProcess->text().startsWith(
         QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (")))
         << page->lblProcess->text().toStdString();
+    // Not a line of the refused download is in the files: a second try writes each once.
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt"})
+        EXPECT_TRUE(filebytes::readAll(folder.file(name)).isEmpty()) << name;
+}
+
+// A record of a reset clock and one cut short among good ones: the good ones are stored, the
+// two are kept as the reader sent them, the operator is told how many and where, and only then
+// is the reader erased.
+TEST_F(RecordsPageFixture, RecordsThatDoNotDecodeAreKeptBeforeTheErase)
+{
+    const QByteArray resetClock = "$DD0031000000077000000000000**";
+    const QByteArray cutShort = "$DD00310000000";
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First), resetClock, cutShort,
+                                                  record(2, 1, First.addSecs(1))};
+    page->cmdReadData_Click();
+
+    EXPECT_EQ(accessRows(), 2);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFileUnread.txt")),
+              "009,2024/12/15,10:30:05," + resetClock + "\r\n009,2024/12/15,10:30:05," + cutShort
+                  + "\r\n");
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")).count("\r\n"), 2);
+    EXPECT_EQ(fake.framesWith("EM").size(), 1);
+    EXPECT_EQ(prompt.last(),
+              QStringLiteral("Kayıt olarak okunamayan bölüm sayısı: 2. Cihazın gönderdiği haliyle "
+                             "saklandığı dosya: ")
+                  + QDir::toNativeSeparators(folder.file("AccessFileUnread.txt")));
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"));
+}
+
+// Where the unread text cannot be kept, nothing is stored and the reader keeps everything.
+TEST_F(RecordsPageFixture, UnreadTextThatCannotBeKeptStopsTheErase)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFileUnread.txt")));
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First),
+                                                  "$DD0031000000077000000000000**"};
+    page->cmdReadData_Click();
+
+    EXPECT_EQ(accessRows(), 0);
+    EXPECT_TRUE(filebytes::readAll(folder.file("AccessFile.txt")).isEmpty());
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 2);
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (Okunamayan "
+                             "kayıtlar AccessFileUnread.txt dosyasına yazılamadı)"));
 }
 
 // Operators with view rights only cannot start what changes the reader or the database.

@@ -16,18 +16,34 @@ namespace {
 
 using reader::OfflineStream;
 
-// What a reader sends: records with CR, noise and another reply between them, the end reply.
-QByteArray streamWithNoise(const QList<QByteArray> &records)
+// What a reader sends: records with CR, noise and another reply between them, the end reply;
+// and the noise as the stream keeps it, part by part.
+QByteArray streamWithNoise(const QList<QByteArray> &records, QList<QByteArray> *noise = nullptr)
 {
     QByteArray text = "\x01\x02";
+    QList<QByteArray> parts{"\x01\x02"};
     for (qsizetype i = 0; i < records.size(); ++i) {
         text += records.at(i) + '\r';
-        if (i % 50 == 10)
+        if (i % 50 == 10) {
             text += "$RC001000012**\r";
-        if (i % 50 == 20)
+            parts << "$RC001000012**";
+        }
+        if (i % 50 == 20) {
             text += "\xff noise *";
+            parts << "\xff noise *";
+        }
     }
+    if (noise)
+        *noise = parts;
     return text + "$FD007**\r";
+}
+
+QList<QByteArray> unreadTexts(const OfflineStream &stream)
+{
+    QList<QByteArray> texts;
+    for (const reader::UnreadText &part : stream.unread())
+        texts << part.text;
+    return texts;
 }
 
 QList<QByteArray> cutInto(const QByteArray &text, const std::function<int()> &nextSize)
@@ -52,7 +68,8 @@ class ChunkingTest : public ::testing::TestWithParam<ChunkingRow> {};
 TEST_P(ChunkingTest, SameTableForEveryCut)
 {
     const QList<Pass> passes = somePasses(400);
-    const QByteArray text = streamWithNoise(recordsOf(passes));
+    QList<QByteArray> noise;
+    const QByteArray text = streamWithNoise(recordsOf(passes), &noise);
     OfflineLogTable table;
     OfflineStream stream(table);
     for (const QByteArray &chunk : cutInto(text, GetParam().sizes()))
@@ -62,6 +79,8 @@ TEST_P(ChunkingTest, SameTableForEveryCut)
     EXPECT_EQ(stream.records(), passes.size());
     EXPECT_EQ(stream.skipped(), 0);
     expectTableHolds(table, passes);
+    // Nothing but the records and their line ends is dropped: the noise is kept as it came.
+    EXPECT_EQ(unreadTexts(stream), noise);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +137,8 @@ TEST(OfflineStream, MarkerSplitOverThreeOneByteChunks)
     EXPECT_EQ(stream.records(), 1);
 }
 
-// A piece that is no well-formed record is skipped; the records around it fill consecutive
-// entries.
+// A piece that is no well-formed record is kept as unread text; the records around it fill
+// consecutive entries.
 struct MalformedRow {
     const char *name;
     QByteArray piece;
@@ -139,6 +158,7 @@ TEST_P(MalformedTest, SkippedBetweenGoodRecords)
     EXPECT_EQ(stream.records(), 2);
     EXPECT_EQ(stream.skipped(), GetParam().skipped);
     expectTableHolds(table, passes);
+    EXPECT_EQ(unreadTexts(stream), QList<QByteArray>{GetParam().piece});
 }
 
 // A record "$DD" + device 007 + pass type 1 + card + ddMMyyhhmmss + "**" with its parts given.
@@ -158,8 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedRow{"CardBeyond32Bits", piece("$DD0071", "9999999999", "050124080903"), 1},
         MalformedRow{"MonthThirteen", piece("$DD0071", "0000000123", "051324080903"), 1},
         MalformedRow{"HourTwentyFive", piece("$DD0071", "0000000123", "050124250903"), 1},
+        MalformedRow{"DateOfAResetClock", piece("$DD0071", "0000000123", "000000000000"), 1},
         MalformedRow{"OtherReply", "$RC001000004**", 0},
-        MalformedRow{"Noise", "\x01\x02**garbage*", 0}),
+        MalformedRow{"Noise", "\x01\x02**garbage*", 0},
+        // A record cut short runs on into the next one, which is still read.
+        MalformedRow{"CutShort", "$DD0071000000012", 1},
+        MalformedRow{"CutShortThenNoise", "$DD00710000$x", 1}),
     testsupport::caseName);
 
 struct CardRow {
@@ -238,31 +262,24 @@ TEST(OfflineStream, OverlongPieceIsNotCarried)
     expectTableHolds(table, passes);
 }
 
-// More records than one download takes: the table gets the first DownloadLimit, and the
-// stream says the rest did not fit, so the reader is not erased.
-TEST(OfflineStream, TableLimit)
+// More records than the table starts with: every one gets its entry, the table growing.
+TEST(OfflineStream, EveryRecordOfALongStreamHasItsEntry)
 {
-    const QByteArray record = recordsOf(somePasses(1)).first() + '\r';
-    OfflineLogTable table;
-    OfflineStream exact(table);
+    const int records = OfflineLogTable::Size + 3;
+    const QList<Pass> passes = somePasses(1000);
     QByteArray block;
-    for (int i = 0; i < 1000; ++i)
-        block += record;
-    for (int i = 0; i < OfflineLogTable::DownloadLimit / 1000; ++i)
-        exact.feed(block);
-    exact.feed(record);
-    exact.feed("$FD007**\r");
-    EXPECT_EQ(exact.records(), OfflineLogTable::DownloadLimit);
-    EXPECT_FALSE(exact.full());
-
-    OfflineStream over(table);
-    for (int i = 0; i < OfflineLogTable::DownloadLimit / 1000; ++i)
-        over.feed(block);
-    over.feed(record + record);
-    over.feed("$FD007**\r");
-    EXPECT_TRUE(over.ended());
-    EXPECT_EQ(over.records(), OfflineLogTable::DownloadLimit);
-    EXPECT_TRUE(over.full());
+    for (const QByteArray &record : recordsOf(passes))
+        block += record + '\r';
+    OfflineLogTable table;
+    OfflineStream stream(table);
+    for (int i = 0; i < records / 1000; ++i)
+        stream.feed(block);
+    stream.feed(block.first(32 * (records % 1000)) + "$FD007**\r");
+    EXPECT_TRUE(stream.ended());
+    EXPECT_EQ(stream.records(), records);
+    EXPECT_GE(table.size(), records);
+    EXPECT_EQ(table.entry(records).CardId, qint32(passes.at(records % 1000 - 1).card));
+    EXPECT_TRUE(stream.unread().isEmpty());
 }
 
 // The download routine on chunks that a transport hands over one per wait.
@@ -319,22 +336,21 @@ TEST_F(OfflineRunTest, ReaderFallsSilentBeforeItsEndMarker)
     expectTableHolds(table, passes);
 }
 
-// A reader holding more records than one download takes: the table is filled to its limit,
-// the end marker still ends the stream, and the result forbids erasing the reader.
-TEST_F(OfflineRunTest, RecordsBeyondTheTableLimitForbidTheErase)
+// A reader holding more than 200,001 records: every record comes, and the download is
+// complete, so the reader may be erased once they are stored.
+TEST_F(OfflineRunTest, MoreRecordsThanAReaderOnceHeldMakeACompleteDownload)
 {
     const QByteArray record = recordsOf(somePasses(1)).first() + '\r';
     QByteArray block;
     for (int i = 0; i < 1000; ++i)
         block += record;
-    for (int i = 0; i <= OfflineLogTable::DownloadLimit / 1000; ++i)
+    for (int i = 0; i <= 200; ++i)
         transport.chunks.append(block);
     transport.chunks.append("$FD007**\r");
     const OfflineDownloadResult result = run();
     EXPECT_EQ(result.ending, Ending::EndMarker);
-    EXPECT_TRUE(result.tableFull);
-    EXPECT_EQ(result.records, OfflineLogTable::DownloadLimit);
-    EXPECT_FALSE(result.complete());
+    EXPECT_EQ(result.records, 201000);
+    EXPECT_TRUE(result.complete());
 }
 
 struct NoRecordRow {

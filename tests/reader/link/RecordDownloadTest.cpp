@@ -1,5 +1,5 @@
-// The shared download sequence against the fake reader: count, download, lines, store and
-// the erase only after a complete download whose records were all stored.
+// The shared download sequence against the fake reader: count, download, store, unread text,
+// lines and the erase only after a complete download whose records were all kept, each once.
 
 #include "LinkFixture.h"
 #include "OfflinePasses.h"
@@ -7,11 +7,14 @@
 #include "reader/link/AccessRecordFiles.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/RecordDownload.h"
+#include "reader/link/UnreadRecordFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+
 
 namespace linktest {
 namespace {
@@ -38,8 +41,10 @@ struct MemorySink {
     };
     QList<Row> pending;
     QList<Row> kept;
+    qsizetype lastCommit = 0; // rows of the last commit
     int begins = 0;
     int rollbacks = 0;
+    int undos = 0;
     int refuseAt = -1; // the add that fails (1-based)
     bool refuseCommit = false;
 
@@ -63,7 +68,15 @@ struct MemorySink {
             return false;
         }
         kept += pending;
+        lastCommit = pending.size();
         pending.clear();
+        return true;
+    }
+    bool undo()
+    {
+        ++undos;
+        kept.resize(kept.size() - lastCommit);
+        lastCommit = 0;
         return true;
     }
     void rollback()
@@ -73,7 +86,19 @@ struct MemorySink {
     }
 };
 
-enum class Fault { None, CountSilent, CountOne, StreamNoEnd, RefuseRecord, RefuseCommit, EraseSilent };
+enum class Fault {
+    None,
+    CountSilent,
+    CountOne,
+    StreamNoEnd,
+    RefuseRecord,
+    RefuseCommit,
+    EraseSilent,
+    UnreadRecord,      // the reader holds a record with the date of a reset clock
+    UnreadFileBlocked, // ... and AccessFileUnread.txt cannot be written
+    LinesCutShort,     // the disk takes only part of the lines
+};
+using Failure = RecordDownloadResult::Failure;
 
 struct SequenceRow {
     const char *name;
@@ -84,7 +109,11 @@ struct SequenceRow {
     bool downloads; // a "DD" goes out
     bool stored;    // the records are in the sink and the files
     bool erases;    // an "EM" goes out
+    Failure failure = Failure::None;
 };
+
+// The record of a reader whose clock was reset: it decodes to no date.
+const QByteArray ResetClockRecord = "$DD0011000000077000000000000**";
 
 class RecordDownloadTest : public LinkFixture, public ::testing::WithParamInterface<SequenceRow> {
 protected:
@@ -144,14 +173,32 @@ TEST_P(RecordDownloadTest, Sequence)
     case Fault::EraseSilent:
         fake.setFault("EM", testsupport::FakeFault::silence());
         break;
+    case Fault::UnreadFileBlocked:
+        ASSERT_TRUE(QDir(folder.path()).mkdir(reader::UnreadRecordFile::fileName()));
+        [[fallthrough]];
+    case Fault::UnreadRecord:
+        fake.reader(1)->offlineRecords.insert(2, ResetClockRecord);
+        break;
+    case Fault::LinesCutShort: {
+        QFile old(folder.file("AccessFile.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier line\r\n");
+        break;
+    }
     case Fault::None:
         break;
     }
 
+    // The lines of the five records are 38 bytes each: the third does not go in whole.
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (row.fault == Fault::LinesCutShort)
+        limit.emplace(14 + 2 * 38 + 10);
     const RecordDownloadResult result = run(row.via, row.erase);
+    limit.reset();
     streamer->setEndless(false);
 
     EXPECT_EQ(result.outcome, row.outcome);
+    EXPECT_EQ(result.failure, row.failure);
     EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC001**\r"});
     EXPECT_EQ(fake.framesWith("DD").size(), row.downloads ? 1 : 0);
     EXPECT_EQ(fake.framesWith("EM").size(), row.erases ? 1 : 0);
@@ -184,14 +231,30 @@ TEST_P(RecordDownloadTest, Sequence)
     } else {
         EXPECT_TRUE(sink.kept.isEmpty());
         EXPECT_EQ(result.stored, 0);
+        // No line of a download that was not stored: the files are as they were.
+        if (row.fault == Fault::LinesCutShort) {
+            EXPECT_EQ(contents(folder.file("AccessFile.txt")), "earlier line\r\n");
+            for (const char *name : {"AccessFile2.txt", "Yedek/15-12-2024.txt", "Yedek/15-12-2024_2.txt"})
+                EXPECT_EQ(contents(folder.file(name)), QByteArray()) << name;
+            EXPECT_EQ(sink.undos, 1);
+        } else {
+            EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+        }
     }
-    if (!row.downloads || row.fault == Fault::StreamNoEnd) {
-        // Nothing reached the files or the store.
-        EXPECT_EQ(sink.begins, 0);
-        EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
-    }
-    if (row.fault == Fault::RefuseRecord)
+    if (!row.downloads || row.fault == Fault::StreamNoEnd)
+        EXPECT_EQ(sink.begins, 0); // nothing reached the store
+    if (row.fault == Fault::RefuseRecord || row.fault == Fault::UnreadFileBlocked)
         EXPECT_EQ(sink.rollbacks, 1);
+    // The record that did not decode is kept as the reader sent it, with the reader and the
+    // time it was read; a store that failed keeps nothing.
+    const QString unread = folder.file(reader::UnreadRecordFile::fileName());
+    if (row.fault == Fault::UnreadRecord) {
+        EXPECT_EQ(result.unreadKept, 1);
+        EXPECT_EQ(contents(unread), "001,2024/12/15,10:30:05," + ResetClockRecord + "\r\n");
+    } else {
+        EXPECT_EQ(result.unreadKept, 0);
+        EXPECT_TRUE(contents(unread).isEmpty());
+    }
     // The reader keeps its records unless it was sent the erase (a silent one erases too).
     EXPECT_EQ(fake.reader(1)->offlineRecords.isEmpty(), row.erases || row.fault == Fault::CountOne);
     // Stages in order, as far as the sequence went.
@@ -219,11 +282,17 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceRow{"StreamWithoutEnd", Via::Tcp, Fault::StreamNoEnd, true, Outcome::DownloadFailed,
                     true, false, false},
         SequenceRow{"RecordRefused", Via::Tcp, Fault::RefuseRecord, true, Outcome::StoreFailed, true,
-                    false, false},
+                    false, false, Failure::Rows},
         SequenceRow{"CommitRefused", Via::Serial, Fault::RefuseCommit, true, Outcome::StoreFailed,
-                    true, false, false},
+                    true, false, false, Failure::Rows},
         SequenceRow{"EraseSilent", Via::Tcp, Fault::EraseSilent, true, Outcome::EraseFailed, true,
-                    true, true}),
+                    true, true},
+        SequenceRow{"UnreadRecordKeptThenErased", Via::Serial, Fault::UnreadRecord, true,
+                    Outcome::Erased, true, true, true},
+        SequenceRow{"UnreadFileBlockedNoErase", Via::Tcp, Fault::UnreadFileBlocked, true,
+                    Outcome::StoreFailed, true, false, false, Failure::UnreadFile},
+        SequenceRow{"LinesCutShortNothingStored", Via::Tcp, Fault::LinesCutShort, true,
+                    Outcome::StoreFailed, true, false, false, Failure::TextFiles}),
     testsupport::caseName);
 
 // The files stay open for the download: a file moved away meanwhile still gets the lines, and

@@ -317,6 +317,22 @@ TEST_P(CounterBroadcastTest, ADatagramThatCannotLeaveIsReported)
         QStringLiteral("Kullanıcı No: 317 : Yeni geçiş sayacı değerleri yayınlanamadı!")));
 }
 
+// The local port is taken by another program: the bind fails, nothing leaves, and the
+// operator is told why.
+TEST_P(CounterBroadcastTest, ALocalPortThatCannotBeBoundIsReported)
+{
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    broadcast.localPort = other.localPort();
+    openOn(317);
+    window->cmdWriteSingleAccessCountersUDP_Click();
+    EXPECT_TRUE(prompt.last().startsWith(
+        QStringLiteral("Kullanıcı No: 317 : Yeni geçiş sayacı değerleri yayınlanamadı! ")))
+        << prompt.last().toStdString();
+    // A datagram sent on loopback would be waiting already.
+    EXPECT_FALSE(listener.hasPendingDatagrams());
+}
+
 INSTANTIATE_TEST_SUITE_P(Loopback, CounterBroadcastTest, ::testing::Values(linktest::Via::Tcp),
                          [](const auto &) { return std::string("Udp"); });
 
