@@ -167,6 +167,8 @@ RecordDownloadResult::Failure RecordDownload::store(qint16 device,
     for (int i = 1; i <= records && !files.failed(); ++i) {
         const OfflineLogEntry &e = m_table.entry(i);
         files.AppendRecord(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time());
+        if (i % m_progressEvery == 0)
+            QCoreApplication::processEvents();
     }
     if (files.failed()) {
         files.cutBack();

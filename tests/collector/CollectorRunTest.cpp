@@ -416,4 +416,25 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
 }
 
+// The window closed while the run waits on a reader stays until the run has ended.
+TEST_F(CollectorRun, AWindowClosedDuringTheRunClosesAfterIt)
+{
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    window->show();
+    bool visibleAfterClose = false;
+    QObject::connect(&tcpFake, &FakeReader::frameReceived, window.get(), [&](const QByteArray &frame) {
+        if (frame.mid(1, 2) != "DD")
+            return;
+        window->close();
+        visibleAfterClose = window->isVisible();
+    });
+    window->cmdReceive_Click();
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(lines(), steps(3, Stored));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
 } // namespace

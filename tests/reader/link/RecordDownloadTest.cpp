@@ -295,6 +295,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::StoreFailed, true, false, false, Failure::TextFiles}),
     testsupport::caseName);
 
+// A reader whose only record does not decode: the record is kept as it came, and the reader
+// is erased, so it is not asked for it again and again.
+TEST_F(RecordDownloadTest, AnOnlyRecordThatDoesNotDecodeIsKeptThenErased)
+{
+    fake.reader(1)->offlineRecords = {ResetClockRecord};
+    const RecordDownloadResult result = run(Via::Tcp, true);
+    EXPECT_EQ(result.outcome, Outcome::Erased);
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_EQ(result.unreadKept, 1);
+    EXPECT_EQ(contents(folder.file(reader::UnreadRecordFile::fileName())),
+              "001,2024/12/15,10:30:05," + ResetClockRecord + "\r\n");
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+}
+
 // The files stay open for the download: a file moved away meanwhile still gets the lines, and
 // after close() the next line opens the name anew.
 TEST(AccessRecordFilesOpen, KeptOpenUntilClosed)
