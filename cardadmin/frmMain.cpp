@@ -139,9 +139,32 @@ frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRec
     ClockTimer.setInterval(1000);
     connect(&ClockTimer, &QTimer::timeout, this, &frmMain::ClockTimer_Timer);
     ClockTimer.start();
+
+    platform::db::Connection::setLockWaitObserver([this](int waitedMs) { showLockWait(waitedMs); });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    platform::db::Connection::setLockWaitObserver(nullptr);
+}
+
+void frmMain::showLockWait(int waitedMs)
+{
+    if (waitedMs < 0) {
+        if (m_lockWaitShown)
+            lblStatus->setText(m_statusBeforeLockWait);
+        m_lockWaitShown = false;
+    } else {
+        if (!m_lockWaitShown)
+            m_statusBeforeLockWait = lblStatus->text();
+        m_lockWaitShown = true;
+        lblStatus->setText(T(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
+                           + QStringLiteral(", ") + T(QStringLiteral("BEKLEYİNİZ"))
+                           + QStringLiteral("... ") + QString::number(waitedMs / 1000));
+    }
+    // Painted at once: the program waits inside the database call, outside its event loop.
+    lblStatus->repaint();
+}
 
 QString frmMain::T(const QString &text) const
 {

@@ -263,6 +263,8 @@ private:
     // Operators with view rights only find the operations that change a reader or the
     // database disabled.
     void applyRights();
+    // While a database step waits for another program's lock, the status line says so.
+    void showLockWait(int waitedMs);
     QString T(const QString &text) const;
 
     QString m_programFolder;
@@ -297,4 +299,6 @@ private:
     bool m_firstActivation = false;
     bool m_loadCompleted = false;
     bool m_unloaded = false;
+    QString m_statusBeforeLockWait;
+    bool m_lockWaitShown = false;
 };

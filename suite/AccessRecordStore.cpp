@@ -21,10 +21,11 @@ AccessRecordStore::~AccessRecordStore()
     rollback();
 }
 
-bool AccessRecordStore::fail(int number, const QString &text)
+bool AccessRecordStore::fail(int number, const QString &text, platform::db::Reason reason)
 {
     m_errorNumber = number;
     m_errorText = text;
+    m_reason = reason;
     return false;
 }
 
@@ -35,10 +36,11 @@ bool AccessRecordStore::begin()
     m_committed = 0;
     m_errorNumber = platform::db::Error::None;
     m_errorText.clear();
+    m_reason = platform::db::Reason::None;
     if (!m_insert->isValid())
-        return fail(m_insert->errorNumber(), m_insert->errorText());
+        return fail(m_insert->errorNumber(), m_insert->errorText(), m_insert->reason());
     if (!m_connection.beginTrans())
-        return fail(m_connection.errorNumber(), m_connection.errorText());
+        return fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
     m_open = true;
     return true;
 }
@@ -47,17 +49,19 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
 {
     if (!m_open) {
         if (m_errorNumber == platform::db::Error::None)
-            fail(platform::db::Error::NotAllowed, QStringLiteral("No download is being stored"));
+            fail(platform::db::Error::NotAllowed, QStringLiteral("No download is being stored"),
+                 platform::db::Reason::Other);
         return false;
     }
     const qint32 id = m_lookup.FindUserID(record.card);
     if (!m_insert->exec({qint64(id), qint64(record.card), record.time, qint64(record.device),
                          qint64(record.passType)})) {
-        fail(m_insert->errorNumber(), m_insert->errorText());
+        fail(m_insert->errorNumber(), m_insert->errorText(), m_insert->reason());
         const int number = m_errorNumber;
         const QString text = m_errorText;
+        const platform::db::Reason reason = m_reason;
         rollback();
-        return fail(number, text);
+        return fail(number, text, reason);
     }
     if (m_added++ == 0) {
         // The download holds the table until its commit: its rows are numbered on from its
@@ -72,12 +76,13 @@ bool AccessRecordStore::commit()
 {
     if (!m_open)
         return m_errorNumber == platform::db::Error::None
-            || fail(m_errorNumber, m_errorText);
+            || fail(m_errorNumber, m_errorText, m_reason);
     if (!m_connection.commitTrans()) {
         const int number = m_connection.errorNumber();
         const QString text = m_connection.errorText();
+        const platform::db::Reason reason = m_connection.reason();
         rollback();
-        return fail(number, text);
+        return fail(number, text, reason);
     }
     m_open = false;
     m_committed = m_added;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "suite/UserLookup.h"
 
 #include <QDateTime>
@@ -57,11 +58,12 @@ public:
     // Why the last begin, add or commit failed.
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
+    platform::db::Reason reason() const { return m_reason; }
 
     UserLookup &lookup() { return m_lookup; }
 
 private:
-    bool fail(int number, const QString &text);
+    bool fail(int number, const QString &text, platform::db::Reason reason);
 
     platform::db::Connection &m_connection;
     UserLookup m_lookup;
@@ -72,4 +74,5 @@ private:
     int m_committed = 0;   // rows of the last commit
     int m_errorNumber = 0;
     QString m_errorText;
+    platform::db::Reason m_reason = platform::db::Reason::None;
 };

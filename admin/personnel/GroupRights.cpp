@@ -15,11 +15,11 @@ namespace {
 const QString DeleteGroupRights =
     QStringLiteral("Delete * From UsersAccess Where ID IN ( SELECT ID FROM Users Where [Grup No] = ? )");
 
-Result failed(Connection &db, const QString &error)
+Result failed(Connection &db, platform::db::Reason reason)
 {
     if (db.inTransaction())
         db.rollbackTrans();
-    return {Outcome::Failed, error};
+    return {Outcome::Failed, reason};
 }
 
 } // namespace
@@ -28,19 +28,19 @@ Result grant(Connection &db, const QVariant &group, QList<int> devices, bool ent
 {
     std::sort(devices.begin(), devices.end());
     if (!db.beginTrans())
-        return {Outcome::Failed, db.errorText()};
+        return {Outcome::Failed, db.reason()};
     Recordset users;
     if (!users.open(db,
                     QStringLiteral("Select Users.ID, Users.[Kart ID] From Users Where Users.[Grup No] = ? "
                                    "Order By Users.ID"),
                     Recordset::LockType::ReadOnly, {group}))
-        return failed(db, users.errorText());
+        return failed(db, users.reason());
     if (users.recordCount() < 1) {
         db.rollbackTrans();
-        return {Outcome::NoUsers, QString()};
+        return {Outcome::NoUsers, platform::db::Reason::None};
     }
     if (db.execute(DeleteGroupRights, {group}) < 0)
-        return failed(db, db.errorText());
+        return failed(db, db.reason());
     const QString insert = QStringLiteral(
         "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) VALUES (?, ?, ?, ?, ?)");
     for (; !users.eof(); users.moveNext()) {
@@ -48,21 +48,21 @@ Result grant(Connection &db, const QVariant &group, QList<int> devices, bool ent
         const QVariant card = users.value(1);
         for (int device : std::as_const(devices))
             if (db.execute(insert, {id, card, device, entry, exit}) < 0)
-                return failed(db, db.errorText());
+                return failed(db, db.reason());
     }
     if (!db.commitTrans())
-        return failed(db, db.errorText());
+        return failed(db, db.reason());
     return {};
 }
 
 Result revokeAll(Connection &db, const QVariant &group)
 {
     if (!db.beginTrans())
-        return {Outcome::Failed, db.errorText()};
+        return {Outcome::Failed, db.reason()};
     if (db.execute(DeleteGroupRights, {group}) < 0)
-        return failed(db, db.errorText());
+        return failed(db, db.reason());
     if (!db.commitTrans())
-        return failed(db, db.errorText());
+        return failed(db, db.reason());
     return {};
 }
 

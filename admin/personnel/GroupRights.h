@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QList>
-#include <QString>
 #include <QVariant>
 
 namespace platform::db {
@@ -16,7 +17,7 @@ enum class Outcome { Done, NoUsers, Failed };
 
 struct Result {
     Outcome outcome = Outcome::Done;
-    QString error; // the database's reason when Failed
+    platform::db::Reason reason = platform::db::Reason::None; // why, when Failed
 };
 
 // Deletes every rights row of the group's users and writes one row per user and reader

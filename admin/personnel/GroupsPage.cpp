@@ -10,6 +10,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/Blanks.h"
 #include "platform/ui/Prompt.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/NumericText.h"
@@ -453,7 +454,7 @@ void GroupsPage::cmdDeleteGroup_Click()
         return;
     }
     if (!groups.deleteCurrent()) {
-        tell(T(QStringLiteral("Grup silinemedi")) + QStringLiteral(": ") + groups.errorText());
+        tell(FailureWithReason(T(QStringLiteral("Grup silinemedi")), m_language, groups.reason()));
         return;
     }
     groups.moveNext();

@@ -8,6 +8,7 @@
 #include "platform/text/Blanks.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 
@@ -271,7 +272,8 @@ void LookupTableForm::cmdDelete_Click()
         return;
     m_rs->cancelUpdate();
     if (!m_rs->deleteCurrent()) {
-        platform::showMessage(T(QStringLiteral("Kayıt silinemedi")) + QStringLiteral(": ") + m_rs->errorText());
+        platform::showMessage(
+            FailureWithReason(T(QStringLiteral("Kayıt silinemedi")), m_language, m_rs->reason()));
         return;
     }
     m_rs->moveNext();

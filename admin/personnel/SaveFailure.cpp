@@ -1,7 +1,7 @@
 #include "admin/personnel/SaveFailure.h"
 
-#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 
 namespace personnel {
@@ -9,19 +9,20 @@ namespace personnel {
 bool isDuplicateKey(const platform::db::Recordset &rs)
 {
     // The general failure also stands for other refusals; only a unique index says so.
-    return rs.errorNumber() == platform::db::Error::DuplicateKey
-           && rs.errorText().contains(QLatin1String("duplicate values"), Qt::CaseInsensitive);
+    return rs.reason() == platform::db::Reason::Duplicate;
 }
 
 QString saveFailureMessage(const Language &language, const platform::db::Recordset &rs)
 {
-    return language.Translate(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + rs.errorText();
+    return FailureWithReason(language.Translate(QStringLiteral("Kayıt yapılamadı")), language,
+                             rs.reason());
 }
 
 QString refusedValueMessage(const Language &language, const QString &column, const platform::db::Recordset &rs)
 {
     return language.Translate(QStringLiteral("Girilen değer bu alana yazılamadı")) + QStringLiteral(": ")
-           + column + QStringLiteral(" (") + rs.errorText() + QStringLiteral(")");
+           + column + QStringLiteral(" (") + ReasonText(language, rs.reason())
+           + QStringLiteral(")");
 }
 
 } // namespace personnel

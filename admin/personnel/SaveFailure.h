@@ -13,7 +13,7 @@ namespace personnel {
 
 // The refusal was a second row for a unique index (an ID, a card number, a group number).
 bool isDuplicateKey(const platform::db::Recordset &rs);
-// "Kayıt yapılamadı: <the database's reason>".
+// "Kayıt yapılamadı: <the reason>", in the interface language.
 QString saveFailureMessage(const Language &language, const platform::db::Recordset &rs);
 // A value the column cannot take: the column and the reason.
 QString refusedValueMessage(const Language &language, const QString &column,

@@ -14,6 +14,7 @@
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/NumericText.h"
@@ -424,7 +425,7 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         if (written && renumbered)
             written = db.execute(QStringLiteral("Update UsersAccess Set ID = ? Where ID = ?"), {id, storedId}) >= 0;
         if (!written)
-            failure = T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + db.errorText();
+            failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
     }
     users.clearError();
     Written result = written ? Written::Yes : Written::Refused;
@@ -437,7 +438,7 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
     if (transaction) {
         if (written && !db.commitTrans()) {
             written = false;
-            failure = T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + db.errorText();
+            failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
         }
         if (!written)
             db.rollbackTrans();
@@ -716,21 +717,21 @@ void UsersPage::cmdDelete_Click()
     platform::db::Connection &db = m_data.MainConnection;
     const bool transaction = db.beginTrans();
     bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
-    QString failure = deleted ? QString() : db.errorText();
+    platform::db::Reason failure = deleted ? platform::db::Reason::None : db.reason();
     if (deleted && !users.deleteCurrent()) {
         deleted = false;
-        failure = users.errorText();
+        failure = users.reason();
     }
     if (transaction) {
         if (deleted && !db.commitTrans()) {
             deleted = false;
-            failure = db.errorText();
+            failure = db.reason();
         }
         if (!deleted)
             db.rollbackTrans();
     }
     if (!deleted)
-        tell(T(QStringLiteral("Kullanıcı silinemedi")) + QStringLiteral(": ") + failure);
+        tell(FailureWithReason(T(QStringLiteral("Kullanıcı silinemedi")), m_language, failure));
 
     UserEditing = 0;
     rereadAll(deleted ? nextId : id);

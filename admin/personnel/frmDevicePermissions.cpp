@@ -7,6 +7,7 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 
@@ -186,7 +187,7 @@ void frmDevicePermissions::rightsWritten(const GroupRights::Result &result)
     if (m_refreshRights)
         m_refreshRights();
     if (result.outcome == GroupRights::Outcome::Failed)
-        tell(T(QStringLiteral("İşlem Tamamlanamadı")) + QStringLiteral(": ") + result.error);
+        tell(FailureWithReason(T(QStringLiteral("İşlem Tamamlanamadı")), m_language, result.reason));
     else
         tell(T(QStringLiteral("İşlem Tamamlandı")));
 }

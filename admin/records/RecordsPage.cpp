@@ -14,6 +14,7 @@
 #include "reader/link/RecordDownload.h"
 #include "reader/link/UnreadRecordFile.h"
 #include "suite/AccessRecordStore.h"
+#include "suite/FailureReason.h"
 #include "suite/MainData.h"
 
 #include <QApplication>
@@ -68,6 +69,11 @@ RecordsPage::~RecordsPage() = default;
 QString RecordsPage::T(const QString &text) const
 {
     return m_window.translate ? m_window.translate(text) : text;
+}
+
+RecordsPage::Translate RecordsPage::lookup() const
+{
+    return [this](const QString &text) { return T(text); };
 }
 
 void RecordsPage::buildControls()
@@ -312,7 +318,7 @@ void RecordsPage::cmdReadData_Click()
                 + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId
                 + QStringLiteral(" (")
                 + (result.failure == reader::RecordDownloadResult::Failure::Rows
-                       ? store.errorText()
+                       ? ReasonText(lookup(), store.reason())
                        : T(reader::RecordDownloadResult::failureText(result.failure)))
                 + QStringLiteral(")");
         case Outcome::Kept:
@@ -384,8 +390,13 @@ void RecordsPage::cmdReadCounter_Click()
 
 void RecordsPage::openFile(const QString &name)
 {
-    // The desktop's viewer for the file; a viewer that does not start is not reported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(m_data.programFolder()).filePath(name)));
+    const QString path = QDir(m_data.programFolder()).filePath(name);
+    const QUrl file = QUrl::fromLocalFile(path);
+    // Without a program for text files the button would do nothing at all: that is said.
+    const bool opened = m_openFile ? m_openFile(file) : QDesktopServices::openUrl(file);
+    if (!opened)
+        platform::showMessage(T(QStringLiteral("Dosyayı açacak bir program bulunamadı"))
+                              + QStringLiteral(": ") + QDir::toNativeSeparators(path));
 }
 
 void RecordsPage::cmdOpenFile_Click()
@@ -442,19 +453,32 @@ void RecordsPage::cmdBackup_Click()
     m_link.BeginBusy();
     // A consistent copy of the open database; an existing backup is never replaced, and
     // without a whole copy nothing is deleted.
-    QString error;
-    if (!platform::db::OnlineBackup::copy(m_data.MainConnection, QDir(yedek).filePath(fileName),
-                                          &error)) {
+    const platform::db::OnlineBackup::Result copy =
+        platform::db::OnlineBackup::copy(m_data.MainConnection, QDir(yedek).filePath(fileName));
+    if (!copy.ok) {
         m_link.EndBusy();
-        platform::showMessage(T(QStringLiteral("Yedekleme işlemi yapılamadı")) + QStringLiteral(": ")
-                              + error);
+        QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
+                                            lookup(), copy.reason);
+        if (copy.reason == platform::db::Reason::FolderMissing)
+            message += QStringLiteral(": ") + QDir::toNativeSeparators(yedek);
+        platform::showMessage(message);
         return;
     }
-    m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"),
-                                  {cutoff});
+    // The copy is kept whatever the purge does; a purge that fails is said, never passed over.
+    const bool purged =
+        m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"),
+                                      {cutoff})
+        >= 0;
+    const platform::db::Reason purgeFailure = m_data.MainConnection.reason();
     m_data.MainConnection.clearError();
     refresh();
     m_link.EndBusy();
+    if (!purged) {
+        platform::showMessage(
+            FailureWithReason(T(QStringLiteral("Yedek alındı, ancak eski geçiş verileri silinemedi")),
+                              lookup(), purgeFailure));
+        return;
+    }
     platform::showMessage(T(QStringLiteral("Yedekleme işlemi tamamlandı")));
 }
 
@@ -472,7 +496,11 @@ void RecordsPage::cmdDeleteLogs_Click()
             PromptButtons::YesNoSafe)
         != PromptAnswer::Yes)
         return;
-    m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas"));
+    const bool deleted = m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
+    const platform::db::Reason failure = m_data.MainConnection.reason();
     m_data.MainConnection.clearError();
     refresh();
+    if (!deleted)
+        platform::showMessage(FailureWithReason(T(QStringLiteral("Geçiş verileri silinemedi")),
+                                                lookup(), failure));
 }

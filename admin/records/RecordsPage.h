@@ -15,6 +15,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QUrl;
 
 namespace reader {
 class LinkSettings;
@@ -60,6 +61,10 @@ public:
     void setDownloadPause(qint64 ms) { m_pauseMs = ms; }
     // The download's overall deadline and silence (tests shorten them).
     void setDownloadLimits(const reader::OfflineDownloadLimits &limits) { m_limits = limits; }
+    // Hands a text file to the desktop's viewer: false when none could take it. The
+    // desktop's own by default.
+    using FileOpener = std::function<bool(const QUrl &file)>;
+    void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
 
     void cmdReadData_Click();
     void cmdReadCounter_Click();
@@ -104,6 +109,7 @@ private:
     // How many parts of the stream became no record, and where they are kept.
     QString unreadKeptText(int parts) const;
     QString T(const QString &text) const;
+    Translate lookup() const;
 
     MainData &m_data;
     reader::ReaderLink &m_link;
@@ -114,4 +120,5 @@ private:
     qint64 m_pauseMs = 1000;
     reader::OfflineDownloadLimits m_limits;
     bool m_fullRights = false;
+    FileOpener m_openFile;
 };

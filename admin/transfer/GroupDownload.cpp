@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reader/records/GroupRecord.h"
+#include "suite/FailureReason.h"
 
 using platform::db::Recordset;
 using reader::JobLoop;
@@ -110,13 +111,13 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
     platform::db::Connection &db = f.db();
     const bool transaction = db.beginTrans();
     bool replaced = db.execute(QStringLiteral("Delete * From Groups Where [Grup No] > 0")) >= 0;
-    QString failure = replaced ? QString() : db.errorText();
+    platform::db::Reason failure = replaced ? platform::db::Reason::None : db.reason();
     if (replaced) {
         Recordset groups;
         replaced = groups.open(db, QStringLiteral("Select * From Groups Order By [Grup No]"),
                                Recordset::LockType::Optimistic);
         if (!replaced)
-            failure = groups.errorText();
+            failure = groups.reason();
         for (int i = 0; replaced && i < received.size(); ++i)
             if (StoreReceivedGroup(groups, received.at(i).second, received.at(i).first))
                 ++m_stored;
@@ -124,7 +125,7 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
     if (transaction) {
         if (replaced && !db.commitTrans()) {
             replaced = false;
-            failure = db.errorText();
+            failure = db.reason();
         }
         if (!replaced)
             db.rollbackTrans();
@@ -132,7 +133,9 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
     refresh();
     if (!replaced) {
         m_stored = 0;
-        f.message(f.T(QStringLiteral("Kayıt yapılamadı")) + QStringLiteral(": ") + failure + QStringLiteral(". ")
+        f.message(FailureWithReason(f.T(QStringLiteral("Kayıt yapılamadı")),
+                                    [&f](const QString &text) { return f.T(text); }, failure)
+                  + QStringLiteral(". ")
                   + f.T(QStringLiteral("Geçiş grupları tablosu değiştirilmedi")) + QStringLiteral("!"));
         f.EndBusy();
         return Outcome::Failed;

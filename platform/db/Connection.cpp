@@ -71,7 +71,7 @@ long long Connection::execute(const QString &jetSql, const QVariantList &params)
     }
     SqliteStatement statement(*m_session, sql.sql);
     if (!statement.isValid() || !statement.bind(params) || !statement.run()) {
-        setError(statement.errorNumber(), statement.errorText());
+        setError(statement.errorNumber(), statement.errorText(), statement.reason());
         return -1;
     }
     return sql.changesRows ? statement.changes() : 0;
@@ -85,7 +85,7 @@ bool Connection::runPlain(const char *sql)
     }
     SqliteStatement statement(*m_session, QString::fromLatin1(sql));
     if (!statement.isValid() || !statement.run()) {
-        setError(statement.errorNumber(), statement.errorText());
+        setError(statement.errorNumber(), statement.errorText(), statement.reason());
         return false;
     }
     return true;
@@ -111,15 +111,26 @@ bool Connection::inTransaction() const
     return m_session->isOpen() && !sqlite3_get_autocommit(m_session->handle());
 }
 
-void Connection::setError(int number, const QString &text)
+void Connection::setLockWaitObserver(LockWaitObserver observer)
+{
+    Session::setLockWaitObserver(std::move(observer));
+}
+
+Connection::LockWaitObserver Connection::lockWaitObserver()
+{
+    return Session::lockWaitObserver();
+}
+
+void Connection::setError(int number, const QString &text, Reason reason)
 {
     m_errorNumber = number;
     m_errorText = text;
+    m_reason = reason;
 }
 
 void Connection::clearError()
 {
-    setError(Error::None, QString());
+    setError(Error::None, QString(), Reason::None);
 }
 
 } // namespace platform::db

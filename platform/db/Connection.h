@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -44,8 +47,17 @@ public:
     bool rollbackTrans();
     bool inTransaction() const;
 
+    // Told while a statement of any connection waits for another program's lock: the
+    // milliseconds waited so far, about every quarter second, then -1 when the wait is over.
+    // It may show the wait; it must not use a database meanwhile.
+    using LockWaitObserver = std::function<void(int waitedMs)>;
+    static void setLockWaitObserver(LockWaitObserver observer);
+    static LockWaitObserver lockWaitObserver();
+
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
+    // What the operator is told of the last failure.
+    Reason reason() const { return m_reason; }
     void clearError();
 
 private:
@@ -54,12 +66,14 @@ private:
     friend class OnlineBackup;
     bool runPlain(const char *sql);
     bool start(const QString &path, bool create, bool readOnly = false);
-    void setError(int number, const QString &text);
+    void setError(int number, const QString &text, Reason reason);
+    void setError(int number, const QString &text) { setError(number, text, reasonOf(number)); }
 
     std::shared_ptr<Session> m_session;
     QString m_path;
     int m_errorNumber = 0;
     QString m_errorText;
+    Reason m_reason = Reason::None;
 };
 
 } // namespace platform::db

@@ -39,3 +39,33 @@ constexpr int NotUpdatable = 3251;
 constexpr int ObjectClosed = 3704;
 
 } // namespace platform::db::Error
+
+namespace platform::db {
+
+// Why an operation failed, in the few kinds a message tells the operator; one reason stands
+// for many error numbers, and one number (the general failure) for several reasons.
+enum class Reason {
+    None,
+    TooLarge,      // a text longer than its column, a number beyond its range
+    WrongType,     // a value the column's type cannot take
+    Duplicate,     // a second row for a unique index
+    InUse,         // another program holds the database locked
+    ReadOnly,      // the file or its folder cannot be written
+    DiskFull,      // no room left on the disk
+    FolderMissing, // the folder of a file does not exist
+    Other,
+};
+
+// The reason an error number of this layer stands for where nothing more is known.
+constexpr Reason reasonOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case Error::None: return Reason::None;
+    case Error::Overflow: return Reason::TooLarge;
+    case Error::TypeMismatch: return Reason::WrongType;
+    case Error::Locked: return Reason::InUse;
+    default: return Reason::Other;
+    }
+}
+
+} // namespace platform::db

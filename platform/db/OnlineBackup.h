@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 
 namespace platform::db {
@@ -12,9 +14,14 @@ class Connection;
 // when whole. The new file is readable by its owner only.
 class OnlineBackup {
 public:
-    // False, with the reason in *error, when the target exists, its folder is missing or the
-    // copy fails; nothing is left behind then.
-    static bool copy(Connection &source, const QString &targetPath, QString *error = nullptr);
+    struct Result {
+        bool ok = false;
+        Reason reason = Reason::None;
+        QString text; // the details, for a log
+    };
+    // Fails when the target exists, its folder is missing or the copy fails; nothing is left
+    // behind then (no partial copy, no journal beside it).
+    static Result copy(Connection &source, const QString &targetPath);
 };
 
 } // namespace platform::db

@@ -14,18 +14,21 @@ PreparedQuery::PreparedQuery(Connection &connection, const QString &jetSql)
     if (!m_session->isOpen()) {
         m_errorNumber = Error::ObjectClosed;
         m_errorText = QStringLiteral("The connection is closed");
+        m_reason = Reason::Other;
         return;
     }
     const JetSql::Result sql = JetSql::translate(jetSql);
     if (!sql.ok) {
         m_errorNumber = sql.errorNumber;
         m_errorText = sql.errorText;
+        m_reason = reasonOf(sql.errorNumber);
         return;
     }
     auto statement = std::make_unique<SqliteStatement>(*m_session, sql.sql);
     if (!statement->isValid()) {
         m_errorNumber = statement->errorNumber();
         m_errorText = statement->errorText();
+        m_reason = statement->reason();
         return;
     }
     m_statement = std::move(statement);
@@ -42,6 +45,7 @@ void PreparedQuery::takeError()
 {
     m_errorNumber = m_statement->errorNumber();
     m_errorText = m_statement->errorText();
+    m_reason = m_statement->reason();
 }
 
 bool PreparedQuery::start(const QVariantList &params)
@@ -52,11 +56,13 @@ bool PreparedQuery::start(const QVariantList &params)
     if (!m_session->isOpen()) {
         m_errorNumber = Error::ObjectClosed;
         m_errorText = QStringLiteral("The connection is closed");
+        m_reason = Reason::Other;
         return false;
     }
     m_statement->reset();
     m_errorNumber = Error::None;
     m_errorText.clear();
+    m_reason = Reason::None;
     if (!m_statement->bind(params)) {
         takeError();
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -41,6 +43,7 @@ public:
 
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
+    Reason reason() const { return m_reason; }
 
 private:
     bool start(const QVariantList &params);
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<SqliteStatement> m_statement;
     int m_errorNumber = 0;
     QString m_errorText;
+    Reason m_reason = Reason::None;
 };
 
 } // namespace platform::db

@@ -152,6 +152,7 @@ struct Recordset::Private {
     Edit edit;
     int errorNumber = 0;
     QString errorText;
+    Reason reason = Reason::None;
     // A walk through the rows of a query that costs much to run again reads them from a copy
     // in a temporary table, made once, instead of running the query again for every page.
     QString snapshot;
@@ -162,13 +163,15 @@ struct Recordset::Private {
     qint64 lastFetchEnd = -1;
     long long lastFetchSteps = 0;
 
-    bool fail(int number, const QString &text)
+    bool fail(int number, const QString &text, Reason why)
     {
         errorNumber = number;
         errorText = text;
+        reason = why;
         return false;
     }
-    bool fail(const SqliteStatement &st) { return fail(st.errorNumber(), st.errorText()); }
+    bool fail(int number, const QString &text) { return fail(number, text, reasonOf(number)); }
+    bool fail(const SqliteStatement &st) { return fail(st.errorNumber(), st.errorText(), st.reason()); }
 
     bool checkOpen()
     {
@@ -634,10 +637,16 @@ QString Recordset::errorText() const
     return d->errorText;
 }
 
+Reason Recordset::reason() const
+{
+    return d->reason;
+}
+
 void Recordset::clearError()
 {
     d->errorNumber = Error::None;
     d->errorText.clear();
+    d->reason = Reason::None;
 }
 
 bool Recordset::requery()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "platform/db/JetType.h"
 
 #include <QObject>
@@ -109,6 +110,8 @@ public:
 
     int errorNumber() const;
     QString errorText() const;
+    // What the operator is told of the last failure.
+    Reason reason() const;
     void clearError();
 
 signals:

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -64,8 +66,38 @@ QString checkedColumn(const QString &message, const QString &prefix)
     return at < 0 ? QString() : message.mid(at + prefix.size());
 }
 
-// Another program (the collector) may be writing a row at this moment.
-int g_busyTimeoutMs = 2000;
+// Another program (the collector, or CardAdmin's purge) may hold the database for as long as
+// it takes to store a whole download.
+int g_busyTimeoutMs = 60000;
+Session::LockWaitObserver g_lockWaitObserver;
+
+// How often the observer hears of a wait, and the longest single sleep.
+constexpr qint64 kTellEveryMs = 250;
+constexpr int kSleepMs = 20;
+
+int busyHandler(void *session, int attempt)
+{
+    return static_cast<Session *>(session)->waitForLock(attempt) ? 1 : 0;
+}
+
+Reason diskReason(sqlite3 *db)
+{
+    switch (sqlite3_system_errno(db)) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Reason::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return Reason::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return Reason::FolderMissing;
+    default:
+        return Reason::Other;
+    }
+}
 
 } // namespace
 
@@ -77,6 +109,43 @@ int Session::busyTimeoutMs()
 void Session::setBusyTimeoutMs(int ms)
 {
     g_busyTimeoutMs = ms;
+}
+
+void Session::setLockWaitObserver(LockWaitObserver observer)
+{
+    g_lockWaitObserver = std::move(observer);
+}
+
+Session::LockWaitObserver Session::lockWaitObserver()
+{
+    return g_lockWaitObserver;
+}
+
+bool Session::waitForLock(int attempt)
+{
+    if (attempt == 0 || !m_lockWait.isValid()) {
+        m_lockWait.start();
+        m_lastToldMs = -1;
+    }
+    const qint64 waited = m_lockWait.elapsed();
+    if (waited >= g_busyTimeoutMs)
+        return false;
+    if (g_lockWaitObserver && (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs)) {
+        m_lastToldMs = waited;
+        g_lockWaitObserver(int(waited));
+    }
+    QThread::msleep(ulong(qMin<qint64>(kSleepMs, g_busyTimeoutMs - waited)));
+    return true;
+}
+
+void Session::lockWaitOver()
+{
+    if (!m_lockWait.isValid())
+        return;
+    m_lockWait.invalidate();
+    if (m_lastToldMs >= 0 && g_lockWaitObserver)
+        g_lockWaitObserver(-1);
+    m_lastToldMs = -1;
 }
 
 Session::~Session()
@@ -110,7 +179,7 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
+    sqlite3_busy_handler(m_db, busyHandler, this);
     // Room for a whole table of tens of thousands of rows and its indexes: a list read again and
     // again by key (users, access records) comes from memory, not from a read a page.
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
@@ -122,10 +191,18 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "jet_hidden", 1, SQLITE_UTF8, this, hidden, nullptr, nullptr, nullptr);
 
-    // A file that is no SQLite database fails here, not at the first query.
-    if (sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *errorNumber = Error::GeneralFailure;
-        *errorText = QStringLiteral("'%1' is not a database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    // A file that is no SQLite database fails here, not at the first query; so does one that
+    // another program holds locked for longer than the wait.
+    const int probe = sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    lockWaitOver();
+    if (probe != SQLITE_OK) {
+        if ((probe & 0xFF) == SQLITE_BUSY || (probe & 0xFF) == SQLITE_LOCKED) {
+            *errorNumber = Error::Locked;
+            *errorText = QStringLiteral("'%1' is locked by another program").arg(path);
+        } else {
+            *errorNumber = Error::GeneralFailure;
+            *errorText = QStringLiteral("'%1' is not a database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
         close();
         if (create)
             QFile::remove(path);
@@ -143,20 +220,31 @@ void Session::close()
     m_db = nullptr;
 }
 
-void Session::lastError(int *number, QString *text) const
+void Session::lastError(int *number, QString *text, Reason *reason) const
 {
+    Reason ignored = Reason::None;
+    if (!reason)
+        reason = &ignored;
     if (!m_db) {
         *number = Error::ObjectClosed;
         *text = QStringLiteral("The connection is closed");
+        *reason = Reason::Other;
         return;
     }
-    const int code = sqlite3_extended_errcode(m_db);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    classify(m_db, number, text, reason);
+}
+
+void Session::classify(sqlite3 *db, int *number, QString *text, Reason *reason)
+{
+    const int code = sqlite3_extended_errcode(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     *text = message;
+    *reason = Reason::Other;
     switch (code) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
         *number = Error::DuplicateKey;
+        *reason = Reason::Duplicate;
         *text = QStringLiteral("The changes were not made because they would create duplicate values in "
                                "the index or primary key (%1)")
                     .arg(message);
@@ -171,9 +259,11 @@ void Session::lastError(int *number, QString *text) const
         if (!typeColumn.isEmpty()) {
             *number = Error::TypeMismatch;
             *text = QStringLiteral("Data type mismatch in field '%1'").arg(typeColumn);
+            *reason = Reason::WrongType;
         } else if (!sizeColumn.isEmpty()) {
             *number = Error::Overflow;
             *text = QStringLiteral("The value is too large for field '%1'").arg(sizeColumn);
+            *reason = Reason::TooLarge;
         } else {
             *number = Error::GeneralFailure;
         }
@@ -183,18 +273,30 @@ void Session::lastError(int *number, QString *text) const
         break;
     }
     const int primary = code & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         *number = Error::Locked;
-    else if (message.startsWith(QLatin1String("no such table")))
+        *reason = Reason::InUse;
+    } else if (primary == SQLITE_READONLY) {
+        *number = Error::GeneralFailure;
+        *reason = Reason::ReadOnly;
+    } else if (primary == SQLITE_FULL) {
+        *number = Error::GeneralFailure;
+        *reason = Reason::DiskFull;
+    } else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+        *number = Error::GeneralFailure;
+        *reason = diskReason(db);
+    } else if (message.startsWith(QLatin1String("no such table")))
         *number = Error::MissingTable;
     else if (message.startsWith(QLatin1String("no such column")))
         *number = Error::MissingValue;
     else if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input")))
         *number = Error::SyntaxError;
-    else if (message.startsWith(QLatin1String("jet: type mismatch")))
+    else if (message.startsWith(QLatin1String("jet: type mismatch"))) {
         *number = Error::TypeMismatch;
-    else
+        *reason = Reason::WrongType;
+    } else {
         *number = Error::GeneralFailure;
+    }
 }
 
 } // namespace platform::db

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 struct sqlite3;
 
@@ -28,16 +33,33 @@ public:
     void setHiddenRows(const QSet<qint64> *rows) { m_hidden = rows; }
     bool isHidden(qint64 rowid) const { return m_hidden && m_hidden->contains(rowid); }
 
-    // The error number and text of the last failed call on this database.
-    void lastError(int *number, QString *text) const;
+    // The error number, text and reason of the last failed call on this database.
+    void lastError(int *number, QString *text, Reason *reason = nullptr) const;
+    // The same for any SQLite handle (a copy's, say).
+    static void classify(sqlite3 *db, int *number, QString *text, Reason *reason);
 
-    // How long a statement waits for another program's lock, for databases opened from now on.
+    // How long a statement waits for another program's lock before it fails with Locked
+    // (another program may be storing a whole download in one transaction).
     static int busyTimeoutMs();
     static void setBusyTimeoutMs(int ms);
+
+    // Told while a statement waits for another program's lock: the milliseconds waited so
+    // far, about every quarter second, and -1 once the wait is over (whatever its outcome).
+    // The program shows it; it must not use a database meanwhile.
+    using LockWaitObserver = std::function<void(int waitedMs)>;
+    static void setLockWaitObserver(LockWaitObserver observer);
+    static LockWaitObserver lockWaitObserver();
+
+    // The busy handler: waits in short sleeps until busyTimeoutMs has passed.
+    bool waitForLock(int attempt);
+    // A call that may have waited has returned: ends the observer's wait.
+    void lockWaitOver();
 
 private:
     sqlite3 *m_db = nullptr;
     const QSet<qint64> *m_hidden = nullptr;
+    QElapsedTimer m_lockWait;
+    qint64 m_lastToldMs = -1;
 };
 
 } // namespace platform::db

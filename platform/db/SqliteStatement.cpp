@@ -16,7 +16,9 @@ SqliteStatement::SqliteStatement(Session &session, const QString &sql) : m_sessi
     }
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt, &tail);
+    session.lockWaitOver();
+    if (prepared != SQLITE_OK) {
         fail();
         m_stmt = nullptr;
         return;
@@ -24,6 +26,7 @@ SqliteStatement::SqliteStatement(Session &session, const QString &sql) : m_sessi
     if (!m_stmt) {
         m_errorNumber = Error::SyntaxError;
         m_errorText = QStringLiteral("Empty statement");
+        m_reason = Reason::Other;
         return;
     }
     // Jet runs one statement per call; anything after it is an error, as there.
@@ -33,6 +36,7 @@ SqliteStatement::SqliteStatement(Session &session, const QString &sql) : m_sessi
             m_stmt = nullptr;
             m_errorNumber = Error::SyntaxError;
             m_errorText = QStringLiteral("Characters found after end of SQL statement");
+            m_reason = Reason::Other;
             return;
         }
     }
@@ -45,7 +49,7 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::fail()
 {
-    m_session.lastError(&m_errorNumber, &m_errorText);
+    m_session.lastError(&m_errorNumber, &m_errorText, &m_reason);
 }
 
 QVariant SqliteStatement::storable(const QVariant &value)
@@ -62,6 +66,7 @@ bool SqliteStatement::bind(const QVariantList &values)
     if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
         m_errorNumber = Error::MissingValue;
         m_errorText = QStringLiteral("No value given for one or more required parameters");
+        m_reason = Reason::Other;
         return false;
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -107,6 +112,7 @@ bool SqliteStatement::next()
     if (!m_stmt)
         return false;
     const int rc = sqlite3_step(m_stmt);
+    m_session.lockWaitOver();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
@@ -131,6 +137,7 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
     m_errorNumber = Error::None;
     m_errorText.clear();
+    m_reason = Reason::None;
 }
 
 long long SqliteStatement::steps() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +24,7 @@ public:
     bool isValid() const { return m_stmt != nullptr; }
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
+    Reason reason() const { return m_reason; }
 
     bool bind(const QVariantList &values);
     // Steps once: true with a row, false at the end or on an error (see errorNumber).
@@ -54,6 +57,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     int m_errorNumber = 0;
     QString m_errorText;
+    Reason m_reason = Reason::None;
 };
 
 } // namespace platform::db

@@ -509,6 +509,34 @@ TEST_F(MainWindowRun, ClockLabelShowsThePcTime)
     EXPECT_EQ(window->ClockTimer.interval(), 1000);
 }
 
+// While a database step waits for another program's lock the status line says so, and it
+// shows what it showed before once the wait is over.
+TEST_F(MainWindowRun, AWaitForAnotherProgramsLockShowsInTheStatusLine)
+{
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    platform::db::Connection collector;
+    ASSERT_TRUE(collector.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+    ASSERT_TRUE(collector.beginTrans());
+    ASSERT_GE(collector.execute(QStringLiteral("Delete * From AccessDatas")), 0);
+
+    window->lblStatus->setText(QStringLiteral("Önceki"));
+    const platform::db::Connection::LockWaitObserver shown = platform::db::Connection::lockWaitObserver();
+    QStringList seen;
+    platform::db::Connection::setLockWaitObserver([&](int waitedMs) {
+        shown(waitedMs);
+        seen << window->lblStatus->text();
+        if (waitedMs >= 0 && collector.inTransaction())
+            collector.commitTrans();
+    });
+    EXPECT_GE(window->data().MainConnection.execute(QStringLiteral("Delete * From AccessDatas")), 0);
+    platform::db::Connection::setLockWaitObserver(shown);
+
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.first(), QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"));
+    EXPECT_EQ(seen.last(), QStringLiteral("Önceki"));
+}
+
 TEST_F(MainWindowRun, EveryMenuItemHasItsWindow)
 {
     frmMain *window = runAsAdmin();

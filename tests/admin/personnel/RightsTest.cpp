@@ -186,7 +186,7 @@ TEST_F(RightsTest, GrantThatCannotBeWrittenKeepsTheOldRights)
 
     const GroupRights::Result result = GroupRights::grant(data->MainConnection, 1, {4, 200}, true, true);
     EXPECT_EQ(result.outcome, GroupRights::Outcome::Failed);
-    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(result.reason, platform::db::Reason::Other);
     EXPECT_EQ(rights(), before);
     EXPECT_FALSE(data->MainConnection.inTransaction());
 }

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/db/Session.h"
+
 #include <sqlite3.h>
 
 using platform::PromptAnswer;
@@ -231,9 +233,10 @@ TEST_F(RecordsPageFixture, RefusedRowStoresNothingErasesNothing)
     EXPECT_EQ(accessRows(), 0);
     EXPECT_TRUE(fake.framesWith("EM").isEmpty());
     EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 3);
-    EXPECT_TRUE(page->lblProcess->text().startsWith(
-        QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (")))
-        << page->lblProcess->text().toStdString();
+    // The reason in the interface language, not the database engine's text.
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 "
+                             "(Beklenmeyen bir veritabanı hatası oluştu)"));
     // Not a line of the refused download is in the files: a second try writes each once.
     for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt"})
         EXPECT_TRUE(filebytes::readAll(folder.file(name)).isEmpty()) << name;
@@ -354,6 +357,19 @@ TEST_F(RecordsPageFixture, ViewersOpenTheFilesWithTheDesktop)
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
+TEST_F(RecordsPageFixture, AViewerThatCannotStartIsSaid)
+{
+    QList<QUrl> asked;
+    page->setFileOpener([&asked](const QUrl &file) {
+        asked << file;
+        return false;
+    });
+    page->cmdOpenFile2_Click();
+    EXPECT_EQ(asked, QList<QUrl>{QUrl::fromLocalFile(folder.file("AccessFile2.txt"))});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Dosyayı açacak bir program bulunamadı: ")
+                                        + QDir::toNativeSeparators(folder.file("AccessFile2.txt"))});
+}
+
 // ---- Backup, purge, delete-all ----
 
 const QString BackupName = QStringLiteral("Yedek-01_12_2024 - 103005.mdb");
@@ -450,8 +466,8 @@ TEST_F(BackupTest, WithoutYedekNothingIsDeleted)
     ASSERT_TRUE(QDir(folder.file("Yedek")).removeRecursively());
     page->cmdBackup_Click();
     EXPECT_EQ(accessRows(), 5);
-    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Yedekleme işlemi yapılamadı: ")))
-        << prompt.last().toStdString();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi yapılamadı: Klasör bulunamadı: ")
+                                 + QDir::toNativeSeparators(folder.file("Yedek")));
     EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("Yedek")));
     EXPECT_FALSE(link->busy().isBusy());
 }
@@ -491,6 +507,67 @@ TEST_P(DeleteAllTest, AsksTwice)
     EXPECT_EQ(accessRows(), GetParam().deletes ? 0 : 5);
     if (GetParam().deletes)
         EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 0);
+}
+
+// Another program (the collector) holds the database while the backup purges.
+class BackupMeetsALockTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        ASSERT_TRUE(collector.open(data->databasePath()));
+        ASSERT_TRUE(collector.beginTrans());
+        ASSERT_EQ(collector.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = 5")), 1);
+    }
+    void TearDown() override
+    {
+        platform::db::Session::setBusyTimeoutMs(kDefaultWait);
+        platform::db::Connection::setLockWaitObserver(nullptr);
+        if (collector.inTransaction())
+            collector.rollbackTrans();
+        BackupTest::TearDown();
+    }
+    const int kDefaultWait = platform::db::Session::busyTimeoutMs();
+    platform::db::Connection collector;
+};
+
+TEST_F(BackupMeetsALockTest, ThePurgeWaitsForTheOtherProgramsStore)
+{
+    int told = 0;
+    platform::db::Connection::setLockWaitObserver([this, &told](int waitedMs) {
+        ++told;
+        if (waitedMs >= 0 && collector.inTransaction())
+            collector.commitTrans();
+    });
+    page->cmdBackup_Click();
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(cards(), QStringList{"4"});
+}
+
+TEST_F(BackupMeetsALockTest, APurgeThatStillMeetsTheLockIsSaidAndTheCopyKept)
+{
+    platform::db::Session::setBusyTimeoutMs(200);
+    page->cmdBackup_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedek alındı, ancak eski geçiş verileri silinemedi: "
+                                            "Veritabanı başka bir program tarafından kullanılıyor"));
+    EXPECT_FALSE(prompt.shown.contains(QStringLiteral("Yedekleme işlemi tamamlandı")));
+    EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
+    collector.rollbackTrans();
+    EXPECT_EQ(accessRows(), 5);
+    EXPECT_FALSE(link->busy().isBusy());
+}
+
+TEST_F(BackupMeetsALockTest, ADeleteAllThatStillMeetsTheLockIsSaid)
+{
+    platform::db::Session::setBusyTimeoutMs(200);
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::Yes);
+    page->cmdDeleteLogs_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş verileri silinemedi: "
+                                            "Veritabanı başka bir program tarafından kullanılıyor"));
+    collector.rollbackTrans();
+    EXPECT_EQ(accessRows(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

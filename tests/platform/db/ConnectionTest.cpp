@@ -154,6 +154,7 @@ struct FailingStatement {
     const char *name;
     const char *sql;
     int error;
+    Reason reason; // what the operator is told
 };
 
 using testsupport::PrintTo;
@@ -167,6 +168,7 @@ TEST_P(FailingStatementTest, GivesItsErrorAndChangesNothing)
     db.clearError();
     EXPECT_EQ(db.execute(QString::fromUtf8(GetParam().sql)), -1);
     EXPECT_EQ(db.errorNumber(), GetParam().error) << qPrintable(db.errorText());
+    EXPECT_EQ(db.reason(), GetParam().reason);
     EXPECT_EQ(count(QStringLiteral("Users")), 1);
     EXPECT_EQ(column(QStringLiteral("Select * From Users"), QStringLiteral("Adi")), (QVariantList{"Ali"}));
 }
@@ -174,23 +176,26 @@ TEST_P(FailingStatementTest, GivesItsErrorAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Jet, FailingStatementTest,
     ::testing::Values(
-        FailingStatement{"MissingTable", "Delete * From Nowhere", Error::MissingTable},
-        FailingStatement{"DuplicateID", "INSERT INTO Users (ID, [Kart ID]) VALUES (1, 200)", Error::DuplicateKey},
-        FailingStatement{"DuplicateKartID", "INSERT INTO Users (ID, [Kart ID]) VALUES (2, 100)", Error::DuplicateKey},
+        FailingStatement{"MissingTable", "Delete * From Nowhere", Error::MissingTable, Reason::Other},
+        FailingStatement{"DuplicateID", "INSERT INTO Users (ID, [Kart ID]) VALUES (1, 200)", Error::DuplicateKey,
+                         Reason::Duplicate},
+        FailingStatement{"DuplicateKartID", "INSERT INTO Users (ID, [Kart ID]) VALUES (2, 100)", Error::DuplicateKey,
+                         Reason::Duplicate},
         FailingStatement{"LettersInInteger", "INSERT INTO Users (ID, [Kart ID]) VALUES ('12abc', 3)",
-                         Error::TypeMismatch},
+                         Error::TypeMismatch, Reason::WrongType},
         FailingStatement{"IntegerBeyond32Bits", "INSERT INTO Users (ID, [Kart ID]) VALUES (3, 4294967295)",
-                         Error::Overflow},
+                         Error::Overflow, Reason::TooLarge},
         FailingStatement{"TextLongerThanColumn",
                          "INSERT INTO Users (ID, [Kart ID], Adi) VALUES (3, 3, "
                          "'123456789012345678901234567890123456789012345678901')",
-                         Error::Overflow},
-        FailingStatement{"UnknownColumn", "UPDATE Users SET Nope = 1", Error::MissingValue},
-        FailingStatement{"Syntax", "UPDATE Users SET", Error::SyntaxError},
-        FailingStatement{"SecondStatement", "UPDATE Users SET Adi = 'x'; DELETE FROM Users", Error::SyntaxError},
-        FailingStatement{"UnclosedText", "UPDATE Users SET Adi = 'x", Error::SyntaxError},
-        FailingStatement{"BadDate", "UPDATE Users SET Adi = #31.02.2014#", Error::SyntaxError},
-        FailingStatement{"UnknownType", "CREATE TABLE T (a WIDGET)", Error::SyntaxError}),
+                         Error::Overflow, Reason::TooLarge},
+        FailingStatement{"UnknownColumn", "UPDATE Users SET Nope = 1", Error::MissingValue, Reason::Other},
+        FailingStatement{"Syntax", "UPDATE Users SET", Error::SyntaxError, Reason::Other},
+        FailingStatement{"SecondStatement", "UPDATE Users SET Adi = 'x'; DELETE FROM Users", Error::SyntaxError,
+                         Reason::Other},
+        FailingStatement{"UnclosedText", "UPDATE Users SET Adi = 'x", Error::SyntaxError, Reason::Other},
+        FailingStatement{"BadDate", "UPDATE Users SET Adi = #31.02.2014#", Error::SyntaxError, Reason::Other},
+        FailingStatement{"UnknownType", "CREATE TABLE T (a WIDGET)", Error::SyntaxError, Reason::Other}),
     testsupport::caseName);
 
 TEST_F(ConnectionTest, BoundTextThatIsNoNumberIsRefusedByAnIntegerColumn)

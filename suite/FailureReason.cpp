@@ -1,0 +1,44 @@
+#include "suite/FailureReason.h"
+
+#include "suite/Language.h"
+
+using platform::db::Reason;
+
+QString ReasonText(const Translator &T, Reason reason)
+{
+    switch (reason) {
+    case Reason::TooLarge:
+        return T(QStringLiteral("Değer bu alan için çok uzun veya çok büyük"));
+    case Reason::WrongType:
+        return T(QStringLiteral("Değer bu alanın türüne uymuyor"));
+    case Reason::Duplicate:
+        return T(QStringLiteral("Bu değer başka bir kayıtta zaten var"));
+    case Reason::InUse:
+        return T(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"));
+    case Reason::ReadOnly:
+        return T(QStringLiteral("Dosya veya klasör salt okunur"));
+    case Reason::DiskFull:
+        return T(QStringLiteral("Diskte yer kalmadı"));
+    case Reason::FolderMissing:
+        return T(QStringLiteral("Klasör bulunamadı"));
+    case Reason::None:
+    case Reason::Other:
+        break;
+    }
+    return T(QStringLiteral("Beklenmeyen bir veritabanı hatası oluştu"));
+}
+
+QString FailureWithReason(const QString &failed, const Translator &T, Reason reason)
+{
+    return failed + QStringLiteral(": ") + ReasonText(T, reason);
+}
+
+QString ReasonText(const Language &language, Reason reason)
+{
+    return ReasonText([&language](const QString &text) { return language.Translate(text); }, reason);
+}
+
+QString FailureWithReason(const QString &failed, const Language &language, Reason reason)
+{
+    return failed + QStringLiteral(": ") + ReasonText(language, reason);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/db/Error.h"
+#include "suite/Translator.h"
+
+#include <QString>
+
+class Language;
+
+// Why a database step failed, as the operator reads it: the layer's reason in the interface
+// language, so that a message never carries the database engine's own English text.
+QString ReasonText(const Translator &T, platform::db::Reason reason);
+QString ReasonText(const Language &language, platform::db::Reason reason);
+
+// "<what failed>: <why>", the form every database failure message takes.
+QString FailureWithReason(const QString &failed, const Translator &T, platform::db::Reason reason);
+QString FailureWithReason(const QString &failed, const Language &language, platform::db::Reason reason);
