@@ -2,6 +2,7 @@
 
 #include "suite/Language.h"
 #include "suite/MainData.h"
+#include "suite/MainDatabaseOpen.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Prompt.h"
 
@@ -135,8 +136,12 @@ MainStartup::MainStartup(MainData &data, const Language &language, LoginTable::D
 
 bool MainStartup::openConnection()
 {
-    if (!m_data.MainConnection.open(m_data.databasePath()) || m_data.MainConnection.state() != 1) {
-        platform::showMessage(connectionFailureMessage());
+    // Unopenable, held by another program or without the tables the program works on: said,
+    // and the program ends before anything is written into the file.
+    const MainDatabaseOpen opened = MainDatabaseOpen::open(m_data.MainConnection, m_data.databasePath());
+    if (opened.outcome != MainDatabaseOpen::Outcome::Usable) {
+        platform::showMessage(opened.failureMessage(
+            [this](const QString &text) { return m_language.Translate(text); }, m_data.databasePath()));
         return false;
     }
     // Without writes the created tables and the login row could not be made, and the login
@@ -160,14 +165,6 @@ QString MainStartup::readOnlyDatabaseMessage() const
     return m_language.Translate(
                QStringLiteral("Veritabanı dosyası veya klasörü salt okunur, yazılamıyor"))
            + QStringLiteral(": ") + QDir::toNativeSeparators(m_data.databasePath())
-           + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
-           + QLatin1Char('!');
-}
-
-QString MainStartup::connectionFailureMessage() const
-{
-    return m_language.Translate(QStringLiteral("Veritabanına bağlantı sağlanamadı"))
-           + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Lutfen kontrol ediniz"))
            + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
            + QLatin1Char('!');
 }

@@ -41,12 +41,11 @@ public:
     MainStartup(MainData &data, const Language &language,
                 LoginTable::Defaults defaults = LoginTable::Defaults::fromSettings());
 
-    // Stage 2: opens MainConnection; when it cannot be opened, or the database file or its
-    // folder cannot be written, shows the message and returns false: the caller ends the
-    // program. Never creates the database file.
+    // Stage 2: opens MainConnection; when it cannot be opened, another program holds it
+    // locked, it lacks the tables the program works on, or the database file or its folder
+    // cannot be written, shows the message and returns false: the caller ends the program.
+    // Never creates the database file.
     bool openConnection();
-    // The message shown when the main database cannot be opened.
-    QString connectionFailureMessage() const;
     // The message shown when the main database cannot be written; it names the file.
     QString readOnlyDatabaseMessage() const;
     // Stage 3: TimeZoneIDs and ProgInit (created with its default row when missing; password

@@ -10,6 +10,7 @@
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
+#include "suite/MainDatabaseOpen.h"
 #include "suite/ProgConfig.h"
 
 #include <QApplication>
@@ -130,14 +131,13 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     // Message-box buttons and the reading direction follow the language, as in CardAdmin.
     platform::ApplyInterfaceLanguage(m_language);
     platform::ui::ApplyLayoutDirection(m_language);
+    // Unopenable, held by another program (after a wait) or without its tables: said, and
+    // the program ends before any reader is visited.
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());
-    if (!m_mainConnection.open(mainPath) || m_mainConnection.state() != 1) {
-        platform::showMessage(m_language.Translate(QStringLiteral("Veritabanına bağlantı sağlanamadı"))
-                              + QStringLiteral(", ")
-                              + m_language.Translate(QStringLiteral("Lutfen kontrol ediniz"))
-                              + QStringLiteral(", ")
-                              + m_language.Translate(QStringLiteral("Program kapatılacak"))
-                              + QLatin1Char('!'));
+    const MainDatabaseOpen opened = MainDatabaseOpen::open(m_mainConnection, mainPath);
+    if (opened.outcome != MainDatabaseOpen::Outcome::Usable) {
+        platform::showMessage(opened.failureMessage(
+            [this](const QString &text) { return m_language.Translate(text); }, mainPath));
         return LoadResult::NoDatabase;
     }
 

@@ -10,7 +10,9 @@
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,6 +308,30 @@ TEST_F(MainStartupTest, NoDatabaseFileShowsTheFatalMessageAndWritesNothing)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_EQ(startup.executedStatements(), QStringList());
 }
+
+class UnusableDatabase : public MainStartupTest,
+                         public ::testing::WithParamInterface<unusabledb::Case> {};
+
+TEST_P(UnusableDatabase, IsSaidAtStartAndTheFileIsLeftAsItWas)
+{
+    ASSERT_TRUE(GetParam().damage(dbPath()));
+    const QByteArray before = filebytes::readAll(dbPath());
+    testsupport::ScriptedPrompt prompt;
+    MainData data(folder.path());
+    MainStartup startup(data, language, defaults);
+    {
+        unusabledb::Holder holder(dbPath(), GetParam().held);
+        ASSERT_TRUE(holder.ok(GetParam().held));
+        EXPECT_FALSE(startup.runBeforeLogin());
+    }
+    EXPECT_EQ(prompt.shown, QStringList{unusabledb::message(GetParam(), dbPath())});
+    EXPECT_EQ(startup.executedStatements(), QStringList());
+    EXPECT_EQ(data.MainConnection.state(), 0);
+    EXPECT_EQ(filebytes::readAll(dbPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabase, ::testing::ValuesIn(unusabledb::kCases),
+                         testsupport::caseName);
 
 TEST_F(MainStartupTest, UsersAccessCreatedAtThisStartShowsFiveColumns)
 {

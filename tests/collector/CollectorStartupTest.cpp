@@ -10,6 +10,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QFile>
 #include <QTableWidget>
@@ -192,5 +193,26 @@ TEST_F(CollectorStartup, MissingMainDatabaseEnds)
               QStringList{"Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!"});
     EXPECT_FALSE(QFile::exists(folder.file(MainData::fileName())));
 }
+
+class UnusableDatabase : public CollectorStartup,
+                         public ::testing::WithParamInterface<unusabledb::Case> {};
+
+// Said, and the program ends before any reader is visited or the file is written.
+TEST_P(UnusableDatabase, IsSaidAtStartAndTheProgramEnds)
+{
+    const QString path = folder.file(MainData::fileName());
+    ASSERT_TRUE(GetParam().damage(path));
+    const QByteArray before = filebytes::readAll(path);
+    {
+        unusabledb::Holder holder(path, GetParam().held);
+        ASSERT_TRUE(holder.ok(GetParam().held));
+        EXPECT_EQ(load(), frmTransferRecordsV10::LoadResult::NoDatabase);
+    }
+    EXPECT_EQ(prompt.shown, QStringList{unusabledb::message(GetParam(), path)});
+    EXPECT_EQ(filebytes::readAll(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabase, ::testing::ValuesIn(unusabledb::kCases),
+                         testsupport::caseName);
 
 } // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+// Main databases a program cannot work with, for the start-up tests of CardAdmin and
+// LogCollector: each is said at start and the program ends without writing to the file.
+
+#include "platform/db/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <sqlite3.h>
+
+namespace unusabledb {
+
+struct Case {
+    const char *name;
+    // Damages the database file at path.
+    std::function<bool(const QString &path)> damage;
+    // Another program holds the file locked throughout the start.
+    bool held;
+    // The message, with %1 for the file's path.
+    const char *message;
+};
+
+inline bool dropTables(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    const bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                                      nullptr)
+                          == SQLITE_OK
+                      && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+inline const Case kCases[] = {
+    {"ZeroBytes", [](const QString &path) { return QFile::resize(path, 0); }, false,
+     "Veritabanında gerekli tablolar yok: %1 (Users, AccessDatas), Program kapatılacak!"},
+    {"NoTablesAtAll",
+     [](const QString &path) {
+         return dropTables(path, "DROP TABLE Users; DROP TABLE AccessDatas");
+     },
+     false, "Veritabanında gerekli tablolar yok: %1 (Users, AccessDatas), Program kapatılacak!"},
+    {"NoAccessRecordTable", [](const QString &path) { return dropTables(path, "DROP TABLE AccessDatas"); },
+     false, "Veritabanında gerekli tablolar yok: %1 (AccessDatas), Program kapatılacak!"},
+    {"HeldByAnotherProgram", [](const QString &) { return true; }, true,
+     "Veritabanı başka bir program tarafından kullanılıyor: %1, Program kapatılacak!"},
+};
+
+// Holds the file under an exclusive transaction while alive, and shortens the wait for it.
+class Holder {
+public:
+    Holder(const QString &path, bool hold)
+    {
+        if (!hold)
+            return;
+        platform::db::Session::setBusyTimeoutMs(100);
+        m_held = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                                 nullptr)
+                     == SQLITE_OK
+                 && sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Holder()
+    {
+        if (m_db) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            platform::db::Session::setBusyTimeoutMs(m_wait);
+        }
+    }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+    bool ok(bool hold) const { return !hold || m_held; }
+
+private:
+    const int m_wait = platform::db::Session::busyTimeoutMs();
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+};
+
+inline QString message(const Case &c, const QString &path)
+{
+    return QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace unusabledb
