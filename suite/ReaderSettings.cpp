@@ -6,6 +6,7 @@
 #include "platform/text/FixedWidth.h"
 
 #include <cmath>
+#include <type_traits>
 
 using namespace NumericText;
 
@@ -17,12 +18,6 @@ namespace {
 int optionOf(int value, int options)
 {
     return value >= 0 && value < options ? value : 0;
-}
-
-// The first three characters of the decimal text, as the octet boxes show a value.
-QString octetText(qint16 value)
-{
-    return QString::number(value).left(3);
 }
 
 // A box as a 16-bit whole number by its leading number; a value that does not fit keeps the
@@ -101,36 +96,102 @@ QByteArray deviceNumber(qint16 device)
     return QByteArray::number(device);
 }
 
+// A numeric record field and the range its control accepts, with the control's default. A
+// never written record holds 0 everywhere: 0 is in every range.
+struct NumberField {
+    RecordField field;
+    qint32 low;
+    qint32 high;
+    const char *shownDefault;
+};
+
+constexpr NumberField kNumberFields[] = {
+    {RecordField::TCPPort, 0, 32767, "5600"},   // the link's port is a 16-bit number
+    {RecordField::RelayTime, 0, 30, "1"},
+    {RecordField::SameUserBlock, 0, 99, "0"},
+    {RecordField::GateWayAddress, 0, 255, "0"},
+    {RecordField::LocalIPAddress, 0, 255, "0"},
+    {RecordField::LocalSubnetMask, 0, 255, "0"},
+    {RecordField::LocalTCPPort, 0, 32767, "0"},
+    {RecordField::MenuPassword, 0, 99999999, "0"},
+};
+
+const NumberField &numberField(RecordField field)
+{
+    for (const NumberField &f : kNumberFields)
+        if (f.field == field)
+            return f;
+    return kNumberFields[0];
+}
+
+// The record's field by name and index, for reading and for putting a kept value back.
+template <typename Rec, typename Visit>
+void visitField(Rec &rec, RecordField field, int index, Visit visit)
+{
+    switch (field) {
+    case RecordField::PortNumberIndex: visit(rec.PortNumberIndex); break;
+    case RecordField::ParityIndex: visit(rec.ParityIndex); break;
+    case RecordField::TCPPort: visit(rec.TCPPort); break;
+    case RecordField::RelayTime: visit(rec.RelayTime); break;
+    case RecordField::SameUserBlock: visit(rec.SameUserBlock); break;
+    case RecordField::GateWayAddress: visit(rec.GateWayAddress[std::size_t(index)]); break;
+    case RecordField::LocalIPAddress: visit(rec.LocalIPAddress[std::size_t(index)]); break;
+    case RecordField::LocalSubnetMask: visit(rec.LocalSubnetMask[std::size_t(index)]); break;
+    case RecordField::LocalTCPPort: visit(rec.LocalTCPPort); break;
+    case RecordField::MenuPassword: visit(rec.MenuPassword); break;
+    }
+}
+
+// The text a box shows for a record field: its value, or its default when out of range.
+QString shownNumber(const DeviceRec &rec, RecordField field, int index, ReplacedValues &replaced)
+{
+    qint32 value = 0;
+    visitField(rec, field, index, [&value](auto v) { value = qint32(v); });
+    const NumberField &f = numberField(field);
+    if (value >= f.low && value <= f.high)
+        return QString::number(value);
+    replaced.append({field, index, value});
+    return QString::fromLatin1(f.shownDefault);
+}
+
+// A list position for a record field: the position, or the first one when out of range.
+int shownPosition(qint16 value, int count, RecordField field, ReplacedValues &replaced)
+{
+    if (value >= 0 && value < count)
+        return value;
+    replaced.append({field, 0, value});
+    return 0;
+}
+
 } // namespace
 
-void showRecord(ReaderSettings &p, const DeviceRec &rec)
+ReplacedValues showRecord(ReaderSettings &p, const DeviceRec &rec)
 {
+    ReplacedValues replaced;
     p.Active = rec.Active == 1;
-    if (rec.PortNumberIndex >= 0 && rec.PortNumberIndex < PortNumberCount)
-        p.PortNumberIndex = rec.PortNumberIndex;
-    if (rec.ParityIndex >= 0 && rec.ParityIndex < ParityCount)
-        p.ParityIndex = rec.ParityIndex;
+    p.PortNumberIndex = shownPosition(rec.PortNumberIndex, PortNumberCount,
+                                      RecordField::PortNumberIndex, replaced);
+    p.ParityIndex = shownPosition(rec.ParityIndex, ParityCount, RecordField::ParityIndex, replaced);
     p.PortType = rec.PortType == 1 ? 1 : 0;
     p.IPAddress = trimBlanks(DeviceRec::text(rec.IPAddress));
-    p.TCPPort = QString::number(rec.TCPPort);
+    p.TCPPort = shownNumber(rec, RecordField::TCPPort, 0, replaced);
     p.OfflineRecordType = rec.OfflineRecordType == 1 ? 0 : 1;
-    p.RelayTime = QString::number(rec.RelayTime);
+    p.RelayTime = shownNumber(rec, RecordField::RelayTime, 0, replaced);
     p.RunMode = optionOf(rec.RunMode, 3);
     p.AllCardsMode = rec.AllCardsMode != 0 ? 1 : 0;
     if (rec.AccessMode != 2) // a value the two buttons do not have keeps the choice
         p.AccessMode = rec.AccessMode == 1 ? 1 : 0;
     p.SubReaderType = rec.SubReaderType != 0 ? 1 : 0;
-    p.SameUserBlock = QString::number(rec.SameUserBlock);
+    p.SameUserBlock = shownNumber(rec, RecordField::SameUserBlock, 0, replaced);
     p.LCDLine1 = trimBlanks(DeviceRec::text(rec.LCDLine1));
     for (int i = 0; i < 4; ++i) {
-        p.GateWayAddress[i] = octetText(rec.GateWayAddress[i]);
-        p.LocalIPAddress[i] = octetText(rec.LocalIPAddress[i]);
-        p.LocalSubnetMask[i] = octetText(rec.LocalSubnetMask[i]);
+        p.GateWayAddress[i] = shownNumber(rec, RecordField::GateWayAddress, i, replaced);
+        p.LocalIPAddress[i] = shownNumber(rec, RecordField::LocalIPAddress, i, replaced);
+        p.LocalSubnetMask[i] = shownNumber(rec, RecordField::LocalSubnetMask, i, replaced);
     }
-    p.LocalTCPPort = QString::number(rec.LocalTCPPort);
+    p.LocalTCPPort = shownNumber(rec, RecordField::LocalTCPPort, 0, replaced);
     p.KeypadActive = rec.KeypadActive != 0;
-    p.MenuPassword = rec.MenuPassword > 99999999 ? QStringLiteral("0")
-                                                 : QString::number(rec.MenuPassword);
+    p.MenuPassword = shownNumber(rec, RecordField::MenuPassword, 0, replaced);
     p.RS485SubReaderActive = rec.RS485SubReaderActive != 0;
     p.WiegandSubReaderActive = rec.WiegandSubReaderActive != 0;
     p.WIGReaderType = rec.WIGReaderType != 0 ? 1 : 0;
@@ -142,6 +203,15 @@ void showRecord(ReaderSettings &p, const DeviceRec &rec)
     p.CancelAccessCounterClear = rec.CancelAccessCounterClear != 0;
     p.SameUserBlockType = rec.SameUserBlockType != 0 ? 1 : 0;
     p.CancelAccessCount = rec.CancelAccessCount != 0;
+    return replaced;
+}
+
+void keepReplaced(DeviceRec &rec, const ReplacedValues &replaced)
+{
+    for (const ReplacedValue &r : replaced)
+        visitField(rec, r.field, r.index, [&r](auto &field) {
+            field = std::remove_reference_t<decltype(field)>(r.value);
+        });
 }
 
 void saveRecord(ReaderSettings &p, DeviceRec &rec, const QString &defaultAddress)

@@ -8,6 +8,7 @@
 #include "suite/DeviceRec.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -63,10 +64,27 @@ namespace ReaderSettingsRules {
 constexpr int PortNumberCount = 16;
 constexpr int ParityCount = 3;
 
+// A record field whose value lies outside what its control accepts (a damaged Config.cfg):
+// the control shows its default instead and is marked. The value is the record's own.
+enum class RecordField {
+    PortNumberIndex, ParityIndex, TCPPort, RelayTime, SameUserBlock, GateWayAddress,
+    LocalIPAddress, LocalSubnetMask, LocalTCPPort, MenuPassword
+};
+struct ReplacedValue {
+    RecordField field;
+    int index = 0; // the octet of an address
+    qint32 value = 0;
+    bool operator==(const ReplacedValue &) const = default;
+};
+using ReplacedValues = QList<ReplacedValue>;
+
 // The record into the page (ShowDeviceSettings): every field but the reader numbers and the
-// count, which keep their text. A list position or an option the page has not got leaves
-// that control as it was.
-void showRecord(ReaderSettings &page, const DeviceRec &rec);
+// count, which keep their text. A value outside its control's range shows the control's
+// default and is listed; an option the page has not got leaves that control as it was.
+ReplacedValues showRecord(ReaderSettings &page, const DeviceRec &rec);
+// A save the operator did not ask for (shutdown, after a reader's settings were read) keeps
+// the record's own values of the replaced fields: the defaults shown never reach the file.
+void keepReplaced(DeviceRec &rec, const ReplacedValues &replaced);
 
 // The page into the record by the save rules. A value that does not fit its field leaves the
 // field as it was; four rules also put their replacement back into the page (a blank or "0"

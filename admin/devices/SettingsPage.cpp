@@ -34,6 +34,8 @@ using platform::ui::twips;
 // The link indicator's background: light green while the link is up, light red otherwise.
 const QColor LinkUpColour(128, 255, 128);
 const QColor LinkDownColour(255, 128, 128);
+// A control that shows its default in place of a value from Config.cfg it cannot take.
+const QColor ReplacedColour(255, 255, 153);
 
 // Controls with this tag are enabled only while "Ayarları Değiştir" is ticked.
 const QString LockTag = QStringLiteral("CXX");
@@ -132,6 +134,71 @@ SettingsPage::SettingsPage(Devices &devices, const QString &programFolder, Trans
 
     FillLinkLists();
     applySettingsLock(false);
+
+    // The operator's own change of a marked control makes its value the one meant.
+    auto unmarkOnEdit = [this](QWidget *control) {
+        unmarkWhere([this, control](const ReaderSettingsRules::ReplacedValue &r) {
+            return controlOf(r.field, r.index) == control;
+        });
+    };
+    QList<QLineEdit *> numberBoxes = {txtPort, txtRelayTime, txtSameUserBlock, txtLocalTCPPort,
+                                      txtMenuPassword};
+    for (const auto *boxes : {&txtGateWayAddress, &txtLocalIPAddress, &txtLocalSubnetMask})
+        numberBoxes.append(QList<QLineEdit *>(boxes->begin(), boxes->end()));
+    for (QLineEdit *box : numberBoxes)
+        connect(box, &QLineEdit::textEdited, this, [unmarkOnEdit, box] { unmarkOnEdit(box); });
+    for (QComboBox *list : {cmbPortNumber, cmbParity})
+        connect(list, &QComboBox::activated, this, [unmarkOnEdit, list] { unmarkOnEdit(list); });
+}
+
+QWidget *SettingsPage::controlOf(ReaderSettingsRules::RecordField field, int index) const
+{
+    using ReaderSettingsRules::RecordField;
+    switch (field) {
+    case RecordField::PortNumberIndex: return cmbPortNumber;
+    case RecordField::ParityIndex: return cmbParity;
+    case RecordField::TCPPort: return txtPort;
+    case RecordField::RelayTime: return txtRelayTime;
+    case RecordField::SameUserBlock: return txtSameUserBlock;
+    case RecordField::GateWayAddress: return txtGateWayAddress[std::size_t(index)];
+    case RecordField::LocalIPAddress: return txtLocalIPAddress[std::size_t(index)];
+    case RecordField::LocalSubnetMask: return txtLocalSubnetMask[std::size_t(index)];
+    case RecordField::LocalTCPPort: return txtLocalTCPPort;
+    case RecordField::MenuPassword: return txtMenuPassword;
+    }
+    return nullptr;
+}
+
+void SettingsPage::markReplaced(const ReaderSettingsRules::ReplacedValues &replaced)
+{
+    for (const ReaderSettingsRules::ReplacedValue &r : replaced) {
+        QWidget *control = controlOf(r.field, r.index);
+        if (!control)
+            continue;
+        m_replaced.append(r);
+        control->setProperty("replaced", true);
+        control->setStyleSheet(QStringLiteral("background-color: %1;").arg(ReplacedColour.name()));
+        // The menu password's box hides what it holds; its tooltip does too.
+        const QString value = control == txtMenuPassword ? QString() : QString::number(r.value);
+        control->setToolTip(T(QStringLiteral("Config.cfg dosyasındaki değer geçersiz, varsayılan değer gösteriliyor"))
+                            + (value.isEmpty() ? QString() : QStringLiteral(": ") + value));
+    }
+}
+
+void SettingsPage::unmarkWhere(
+    const std::function<bool(const ReaderSettingsRules::ReplacedValue &)> &match)
+{
+    for (qsizetype i = m_replaced.size() - 1; i >= 0; --i) {
+        const ReaderSettingsRules::ReplacedValue r = m_replaced.at(i);
+        if (!match(r))
+            continue;
+        m_replaced.removeAt(i);
+        if (QWidget *control = controlOf(r.field, r.index)) {
+            control->setProperty("replaced", false);
+            control->setStyleSheet(QString());
+            control->setToolTip(QString());
+        }
+    }
 }
 
 void SettingsPage::buildLinkPanel()
@@ -491,6 +558,12 @@ ReaderSettings SettingsPage::settings() const
 
 void SettingsPage::initialize(const ReaderSettings &p)
 {
+    // The link panel's values are the page's own, not the reader's: their marks stay.
+    unmarkWhere([](const ReaderSettingsRules::ReplacedValue &r) {
+        using ReaderSettingsRules::RecordField;
+        return r.field != RecordField::PortNumberIndex && r.field != RecordField::ParityIndex
+               && r.field != RecordField::TCPPort;
+    });
     chkCihazAktif->setChecked(p.Active);
     selectListPosition(cmbPortNumber, p.PortNumberIndex);
     selectListPosition(cmbParity, p.ParityIndex);
@@ -543,17 +616,23 @@ void SettingsPage::ShowDeviceSettings(qint16 deviceId)
     const DeviceRec *rec = m_devices.record(deviceId);
     if (!rec)
         return;
+    unmarkWhere([](const ReaderSettingsRules::ReplacedValue &) { return true; });
     ReaderSettings page = settings();
-    ReaderSettingsRules::showRecord(page, *rec);
+    const ReaderSettingsRules::ReplacedValues replaced = ReaderSettingsRules::showRecord(page, *rec);
     initialize(page);
+    markReplaced(replaced);
 }
 
 void SettingsPage::SaveDeviceSettings()
 {
     if (DeviceRec *rec = m_devices.record(m_currentDeviceId)) {
+        const ReaderSettingsRules::ReplacedValues replaced = m_replaced;
         ReaderSettings page = settings();
         ReaderSettingsRules::saveRecord(page, *rec, m_defaultReaderAddress);
+        ReaderSettingsRules::keepReplaced(*rec, replaced);
         initialize(page);
+        unmarkWhere([](const ReaderSettingsRules::ReplacedValue &) { return true; });
+        markReplaced(replaced);
     }
     m_devices.save(m_programFolder);
 }
@@ -594,6 +673,8 @@ void SettingsPage::opsPortType_Click(int index)
 
 void SettingsPage::cmdSaveSettings_Click()
 {
+    // The operator saves what the page shows, the defaults in marked controls included.
+    unmarkWhere([](const ReaderSettingsRules::ReplacedValue &) { return true; });
     if (m_deviceList && m_deviceList->currentDevice() > 0)
         m_currentDeviceId = qint16(m_deviceList->currentDevice());
     SaveDeviceSettings();

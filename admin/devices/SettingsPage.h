@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class DeviceList;
 class Devices;
@@ -53,15 +54,22 @@ public:
 
     // The port, parity and speed lists with their first choices.
     void FillLinkLists();
-    // The page's controls as one value, and that value into the controls.
+    // The page's controls as one value, and that value into the controls. Values put in
+    // this way are meant as they stand: the reader settings lose their marks (below).
     ReaderSettings settings() const;
     void initialize(const ReaderSettings &settings);
 
     // The record of deviceId into the page, its number into lblDeviceID, its row marked and
-    // made the list's current row.
+    // made the list's current row. A value its control cannot take shows the control's
+    // default, and the control is marked (coloured, the file's value in its tooltip) until
+    // the operator changes it, saves, or a reader's settings fill it.
     void ShowDeviceSettings(qint16 deviceId);
     // The page into the record of the current reader, then the whole table into Config.cfg.
+    // Marked controls keep the record's own value: only the operator's save ("Kaydet")
+    // writes the defaults they show.
     void SaveDeviceSettings();
+    // The record values the marked controls stand in for.
+    const ReaderSettingsRules::ReplacedValues &replacedValues() const { return m_replaced; }
     // The link state on lblPortState and cmdPortState: "On-Line" / "Kes" on light green for
     // state 1, "Off-Line" / "Bağlan" on light red for any other; never translated.
     void showPortState(qint16 state);
@@ -131,6 +139,10 @@ signals:
 private:
     void buildLinkPanel();
     void buildSettingsFrame();
+    QWidget *controlOf(ReaderSettingsRules::RecordField field, int index) const;
+    void markReplaced(const ReaderSettingsRules::ReplacedValues &replaced);
+    // Drops the marks of the entries that match.
+    void unmarkWhere(const std::function<bool(const ReaderSettingsRules::ReplacedValue &)> &match);
 
     Devices &m_devices;
     QString m_programFolder;
@@ -141,4 +153,5 @@ private:
     qint16 m_currentDeviceId = 0;
     qint16 m_shownDeviceId = 0;
     reader::ReaderLink *m_link = nullptr;
+    ReaderSettingsRules::ReplacedValues m_replaced;
 };

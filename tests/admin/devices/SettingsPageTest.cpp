@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -212,15 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "0"); }},
         ShowCase{"menuPasswordAtLimit", {}, [](DeviceRec &r) { r.MenuPassword = 99999999; },
                  [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "99999999"); }},
-        ShowCase{"negativeMenuPasswordKeepsItsSign", {},
+        ShowCase{"negativeMenuPasswordShowsZero", {},
                  [](DeviceRec &r) { r.MenuPassword = -42; },
-                 [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "-42"); }},
-        ShowCase{"octetsShowThreeCharacters", {},
+                 [](const SettingsPage &p) { EXPECT_EQ(p.txtMenuPassword->text(), "0"); }},
+        ShowCase{"octetsOutsideAByteShowZero", {},
                  [](DeviceRec &r) { r.LocalIPAddress = {2570, -1, -100, 7}; },
                  [](const SettingsPage &p) {
-                     EXPECT_EQ(p.txtLocalIPAddress[0]->text(), "257");
-                     EXPECT_EQ(p.txtLocalIPAddress[1]->text(), "-1");
-                     EXPECT_EQ(p.txtLocalIPAddress[2]->text(), "-10");
+                     EXPECT_EQ(p.txtLocalIPAddress[0]->text(), "0");
+                     EXPECT_EQ(p.txtLocalIPAddress[1]->text(), "0");
+                     EXPECT_EQ(p.txtLocalIPAddress[2]->text(), "0");
                      EXPECT_EQ(p.txtLocalIPAddress[3]->text(), "7");
                  }},
         ShowCase{"addressWithoutBlanks", {},
@@ -266,15 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"offlineTypeOtherThanOneIsExit", {},
                  [](DeviceRec &r) { r.OfflineRecordType = 0; },
                  [](const SettingsPage &p) { EXPECT_EQ(p.opsOfflineRecordType->selected(), 1); }},
-        ShowCase{"listPositionOutsideTheListKeepsTheChoice",
+        ShowCase{"listPositionOutsideTheListShowsTheFirst",
                  [](SettingsPage &p) { p.cmbPortNumber->setCurrentIndex(5); },
                  [](DeviceRec &r) {
                      r.PortNumberIndex = 16;
                      r.ParityIndex = -1;
                  },
                  [](const SettingsPage &p) {
-                     EXPECT_EQ(p.cmbPortNumber->currentIndex(), 5);
-                     EXPECT_EQ(p.cmbParity->currentIndex(), 1);
+                     EXPECT_EQ(p.cmbPortNumber->currentIndex(), 0);
+                     EXPECT_EQ(p.cmbParity->currentIndex(), 0);
                  }},
         ShowCase{"tcpShowsTheAddressFrame", {}, [](DeviceRec &r) { r.PortType = 1; },
                  [](const SettingsPage &p) {
@@ -288,6 +289,128 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(p.frComOption[1]->isHidden());
                  }}),
     testsupport::caseName);
+
+// ---- Config.cfg values no control can take ---------------------------------------------
+
+struct ReplacedCase {
+    const char *name;
+    std::function<void(DeviceRec &)> damage;
+    std::function<QWidget *(const SettingsPage &)> control;
+    const char *shown; // the control's text, or its list position
+    const char *inTooltip;
+};
+
+class ReplacedValueTest : public SettingsPageTest, public ::testing::WithParamInterface<ReplacedCase> {
+protected:
+    static QString shownText(const QWidget *control)
+    {
+        if (const auto *box = qobject_cast<const QLineEdit *>(control))
+            return box->text();
+        return QString::number(qobject_cast<const QComboBox *>(control)->currentIndex());
+    }
+    DeviceRec fileRecord(int device) const
+    {
+        const QByteArray file = configFile();
+        return DeviceRec::fromBytes(file.constData() + (device - 1) * DeviceRec::Size,
+                                    qMax<qsizetype>(0, file.size() - (device - 1) * DeviceRec::Size));
+    }
+};
+
+TEST_P(ReplacedValueTest, ShowsTheDefaultMarkedAndKeepsTheFileUntilTheOperatorSaves)
+{
+    DeviceRec damaged = busyReader();
+    GetParam().damage(damaged);
+    showReader(damaged);
+    QWidget *control = GetParam().control(page);
+    EXPECT_EQ(shownText(control), QLatin1String(GetParam().shown));
+    EXPECT_TRUE(control->property("replaced").toBool());
+    EXPECT_TRUE(control->toolTip().startsWith(
+        QStringLiteral("EN Config.cfg dosyasındaki değer geçersiz, varsayılan değer gösteriliyor")));
+    EXPECT_TRUE(control->toolTip().endsWith(QString::fromUtf8(GetParam().inTooltip)));
+    // Only this control is marked.
+    for (QWidget *other : page.findChildren<QWidget *>()) {
+        if (other != control)
+            EXPECT_FALSE(other->property("replaced").toBool()) << key(other).toStdString();
+    }
+
+    // A save the operator did not ask for (the shutdown's) keeps the file's own value.
+    page.SaveDeviceSettings();
+    EXPECT_EQ(fileRecord(5), damaged);
+    EXPECT_TRUE(control->property("replaced").toBool());
+
+    // "Kaydet" writes what the page shows.
+    page.cmdSaveSettings_Click();
+    DeviceRec saved = fileRecord(5);
+    EXPECT_NE(saved, damaged);
+    page.ShowDeviceSettings(5);
+    EXPECT_EQ(shownText(control), QLatin1String(GetParam().shown));
+    EXPECT_FALSE(control->property("replaced").toBool());
+    EXPECT_TRUE(control->toolTip().isEmpty());
+    EXPECT_TRUE(page.replacedValues().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ReplacedValueTest,
+    ::testing::Values(
+        ReplacedCase{"NegativeRelayTime", [](DeviceRec &r) { r.RelayTime = -3826; },
+                     [](const SettingsPage &p) { return p.txtRelayTime; }, "1", ": -3826"},
+        ReplacedCase{"NegativeTcpPort", [](DeviceRec &r) { r.TCPPort = -31959; },
+                     [](const SettingsPage &p) { return p.txtPort; }, "5600", ": -31959"},
+        ReplacedCase{"TcpPortBeyond16Bits", [](DeviceRec &r) { r.TCPPort = 40000; },
+                     [](const SettingsPage &p) { return p.txtPort; }, "5600", ": 40000"},
+        ReplacedCase{"SameCardBlockAbove99", [](DeviceRec &r) { r.SameUserBlock = 150; },
+                     [](const SettingsPage &p) { return p.txtSameUserBlock; }, "0", ": 150"},
+        ReplacedCase{"GatewayOctetAbove255", [](DeviceRec &r) { r.GateWayAddress[1] = 999; },
+                     [](const SettingsPage &p) { return p.txtGateWayAddress[1]; }, "0", ": 999"},
+        ReplacedCase{"NegativeSubnetOctet", [](DeviceRec &r) { r.LocalSubnetMask[3] = -1; },
+                     [](const SettingsPage &p) { return p.txtLocalSubnetMask[3]; }, "0", ": -1"},
+        ReplacedCase{"NegativeReaderPort", [](DeviceRec &r) { r.LocalTCPPort = -100; },
+                     [](const SettingsPage &p) { return p.txtLocalTCPPort; }, "0", ": -100"},
+        // The password box hides its value, and so does its tooltip.
+        ReplacedCase{"MenuPasswordAbove8Digits", [](DeviceRec &r) { r.MenuPassword = 100000000; },
+                     [](const SettingsPage &p) { return p.txtMenuPassword; }, "0", "gösteriliyor"},
+        ReplacedCase{"ComPortBeyondTheList", [](DeviceRec &r) { r.PortNumberIndex = 40; },
+                     [](const SettingsPage &p) { return p.cmbPortNumber; }, "0", ": 40"},
+        ReplacedCase{"NegativeParity", [](DeviceRec &r) { r.ParityIndex = -2; },
+                     [](const SettingsPage &p) { return p.cmbParity; }, "0", ": -2"}),
+    testsupport::caseName);
+
+TEST_F(SettingsPageTest, ValuesInRangeAndANeverWrittenRecordMarkNothing)
+{
+    for (const DeviceRec &rec : {busyReader(), DeviceRec()}) {
+        showReader(rec);
+        EXPECT_TRUE(page.replacedValues().isEmpty());
+        for (QWidget *control : page.findChildren<QWidget *>())
+            EXPECT_FALSE(control->property("replaced").toBool()) << key(control).toStdString();
+    }
+}
+
+TEST_F(SettingsPageTest, TheOperatorsEditOrAReadersSettingsTakeAMarkAway)
+{
+    DeviceRec damaged = busyReader();
+    damaged.RelayTime = -3826;
+    damaged.LocalIPAddress[0] = 999;
+    damaged.TCPPort = -31959;
+    showReader(damaged);
+    ASSERT_EQ(page.replacedValues().size(), 3);
+
+    page.chkChangeSettings->setChecked(true);
+    page.txtRelayTime->selectAll();
+    QTest::keyClicks(page.txtRelayTime, QStringLiteral("7"));
+    EXPECT_FALSE(page.txtRelayTime->property("replaced").toBool());
+    // Settings read from a reader are meant as they stand; the link panel keeps its mark.
+    ReaderSettings read = page.settings();
+    read.LocalIPAddress[0] = QStringLiteral("0");
+    page.initialize(read);
+    EXPECT_FALSE(page.txtLocalIPAddress[0]->property("replaced").toBool());
+    EXPECT_TRUE(page.txtPort->property("replaced").toBool());
+
+    page.SaveDeviceSettings();
+    const DeviceRec &stored = *devices.record(5);
+    EXPECT_EQ(stored.RelayTime, 7);
+    EXPECT_EQ(stored.LocalIPAddress[0], 0);
+    EXPECT_EQ(stored.TCPPort, -31959);
+}
 
 TEST_F(SettingsPageTest, ShowLeavesTheReaderNumberFieldsAlone)
 {
