@@ -54,7 +54,16 @@ int LogCountField(const ReplyFrame &reply)
 
 QString CounterField(const ReplyFrame &reply)
 {
-    return reply.lettersMatch() ? text(reply.field(6, 9)) : kError;
+    if (!reply.lettersMatch())
+        return kError;
+    // Three counters of three digits each: anything else is line noise, not a count.
+    const QByteArray counters = reply.field(6, 9);
+    if (counters.size() != 9)
+        return kError;
+    for (char c : counters)
+        if (c < '0' || c > '9')
+            return kError;
+    return text(counters);
 }
 
 QString LastCardField(const ReplyFrame &reply)

@@ -23,7 +23,8 @@ int DeviceAcknowledged(const ReplyFrame &reply);
 // "RC": the six-character count field minus one; -1 for other letters or a field that is
 // not a number above 0.
 int LogCountField(const ReplyFrame &reply);
-// "RP": the nine counter characters, or "ERROR".
+// "RP": the nine counter digits, or "ERROR" (also for a field that is short or holds
+// anything but digits).
 QString CounterField(const ReplyFrame &reply);
 // "LL": the ten card characters, or "ERROR".
 QString LastCardField(const ReplyFrame &reply);

@@ -118,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Counters, CommandReplies, ::testing::ValuesIn(kCounterA
 const ReplyCase kReadAccessCounter[] = {
     {"Counters", onRow(rows::ReadAccessCounter.serial), "$RP001001020254**\r", "001020254"},
     {"StrayBytes", onRow(rows::ReadAccessCounter.tcp), "xx$RP001001020254**\r", "001020254"},
-    {"RefusalGivesWhatFollowsTheNumber", onRow(rows::ReadAccessCounter.tcp), "$RP001EEEEEEEEE**\r", "EEEEEEEEE"},
+    {"Refusal", onRow(rows::ReadAccessCounter.tcp), "$RP001EEEEEEEEE**\r", "ERROR"},
+    {"MinusInACounter", onRow(rows::ReadAccessCounter.tcp), "$RP001-99020254**\r", "ERROR"},
+    {"BlankInACounter", onRow(rows::ReadAccessCounter.serial), "$RP001 10020254**\r", "ERROR"},
+    {"LetterInTheLastCounter", onRow(rows::ReadAccessCounter.tcp), "$RP00100102025A**\r", "ERROR"},
+    {"EndMarkInsideTheCounters", onRow(rows::ReadAccessCounter.serial), "$RP001001020**\r\r", "ERROR"},
     {"WrongLetters", onRow(rows::ReadAccessCounter.serial), "$WP001001020254**\r", "ERROR"},
     {"ShortReply", onRow(rows::ReadAccessCounter.tcp), "$RP00100102**\r", "ERROR"},
     {"Silence", onRow(rows::ReadAccessCounter.serial), {}, "ERROR"},

@@ -208,6 +208,25 @@ TEST_P(AccessCounterTest, ASilentReaderKeepsTheLabelsAndSaysSo)
     EXPECT_EQ(window->lblAccessCounter[0]->text(), QStringLiteral("9"));
 }
 
+TEST_P(AccessCounterTest, AGarbledReplyIsTheReadsFailureInBothWindows)
+{
+    // Line noise in the counter field: a minus, blanks, a letter.
+    for (const char *garbled : {"0-1999000", " 10  1  1", "00A005010"}) {
+        SCOPED_TRACE(garbled);
+        fake.reader(5)->counters.insert("00012", garbled);
+        openOn(12);
+        window->lblAccessCounter[0]->setText(QStringLiteral("9"));
+        window->cmdReadSingleAccessCounter_Click();
+        EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 12 : Geçiş sayaç hafızası okunamadı!"));
+        EXPECT_EQ(window->lblAccessCounter[0]->text(), QStringLiteral("9"));
+
+        users.find(QStringLiteral("ID=12"), Recordset::FindStart::FirstRow);
+        ReadMainWindowCounter(context);
+        EXPECT_EQ(prompt.last(),
+                  QStringLiteral("Kullanıcı No: 12 : Bu kullanıcının geçiş sayaç hafızası okunamadı!"));
+    }
+}
+
 TEST_P(AccessCounterTest, EraseAllAndAnUnexpectedReplyGiveTheirTexts)
 {
     fake.reader(5)->counters.insert("00007", "001001001");
