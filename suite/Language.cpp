@@ -57,14 +57,26 @@ QString Language::currentColumn() const
 }
 
 std::optional<QString> Language::lookUp(const QString &sql, const QVariantList &keys,
-                                        const QString &column) const
+                                        const QStringList &keyColumns, const QString &column) const
 {
     if (LangConnection.state() != 1)
         return std::nullopt;
     Recordset rs;
     if (!rs.open(LangConnection, sql, Recordset::LockType::ReadOnly, keys) || rs.eof())
         return std::nullopt;
-    const QVariant value = rs.value(column);
+    const auto exactRow = [&rs, &keys, &keyColumns] {
+        for (qsizetype k = 0; k < keyColumns.size(); ++k)
+            if (trimBlanks(rs.value(keyColumns.at(k)).toString()) != keys.at(k).toString())
+                return false;
+        return true;
+    };
+    QVariant value = rs.value(column);
+    for (; !rs.eof(); rs.moveNext()) {
+        if (exactRow()) {
+            value = rs.value(column);
+            break;
+        }
+    }
     if (value.isNull())
         return std::nullopt;
     return value.toString();
@@ -72,8 +84,12 @@ std::optional<QString> Language::lookUp(const QString &sql, const QVariantList &
 
 QString Language::Translate(const QString &text) const
 {
+    // Turkish is the program's own wording: no row can improve on it, and a row whose key
+    // differs only in letter case would change it.
+    if (LanguageIndex < 1 || LanguageIndex > 10)
+        return text;
     const auto found = lookUp(QStringLiteral("SELECT * FROM ChLS WHERE Turkce = ?"),
-                              {trimBlanks(text)}, currentColumn());
+                              {trimBlanks(text)}, {QStringLiteral("Turkce")}, currentColumn());
     if (!found || isBlank(*found))
         return text;
     return *found;
@@ -82,7 +98,8 @@ QString Language::Translate(const QString &text) const
 QString Language::GetFormText(const QString &formName, const QString &objectKey) const
 {
     return lookUp(QStringLiteral("SELECT * FROM ChPO WHERE FName = ? AND OName = ?"),
-                  {trimBlanks(formName), trimBlanks(objectKey)}, currentColumn())
+                  {trimBlanks(formName), trimBlanks(objectKey)},
+                  {QStringLiteral("FName"), QStringLiteral("OName")}, currentColumn())
         .value_or(QString());
 }
 
@@ -93,5 +110,6 @@ QString Language::TranslateToTurkish(const QString &text) const
     // The column name comes from the fixed list, never from the caller.
     const QString sql = QStringLiteral("SELECT * FROM ChLS WHERE [") + currentColumn()
                         + QStringLiteral("] = ?");
-    return lookUp(sql, {trimBlanks(text)}, QStringLiteral("Turkce")).value_or(text);
+    return lookUp(sql, {trimBlanks(text)}, {currentColumn()}, QStringLiteral("Turkce"))
+        .value_or(text);
 }

@@ -36,7 +36,8 @@ public:
     void setLanguageIndex(int index) { LanguageIndex = index; }
     platform::db::Connection &connection() { return LangConnection; }
 
-    // The wording of a Turkish text in the current language, or the text itself.
+    // The wording of a Turkish text in the current language, or the text itself; in Turkish
+    // the text itself, always.
     QString Translate(const QString &text) const;
     // The caption of one object of one window in the current language; empty when none.
     QString GetFormText(const QString &formName, const QString &objectKey) const;
@@ -46,9 +47,11 @@ public:
 private:
     // The column of the current language: Turkce for any index outside 1..10.
     QString currentColumn() const;
-    // The value of column in the first row the query finds; no value for no row or Null.
+    // The value of column in the row the query finds; no value for no row or Null. The query
+    // compares its keys without regard to letter case: of several rows, the first whose
+    // keyColumns hold the keys exactly wins, else the first row.
     std::optional<QString> lookUp(const QString &sql, const QVariantList &keys,
-                                  const QString &column) const;
+                                  const QStringList &keyColumns, const QString &column) const;
 
     QString m_programFolder;
     mutable platform::db::Connection LangConnection;

@@ -237,6 +237,33 @@ TEST(ShippedLanguageData, EveryRowHasAWordingInEveryLanguage)
                                       << incomplete.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// Keys that differ only in letter case ("Onaylıyor musunuz" and "ONAYLIYOR MUSUNUZ") each give
+// their own row's wording; in Turkish every text shows as the program wrote it.
+TEST(ShippedLanguageData, EveryKeyGivesItsOwnRowsWording)
+{
+    langdb::ShippedTables shipped;
+    ASSERT_TRUE(shipped.open());
+    Language language(shipped.folder.path());
+    ASSERT_TRUE(language.open());
+    Recordset rs;
+    ASSERT_TRUE(rs.open(shipped.db, QStringLiteral("Select * From ChLS")));
+    QStringList wrong;
+    int caseTwins = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString key = rs.value(QStringLiteral("Turkce")).toString();
+        caseTwins += shipped.rowCount(key) > 1 ? 1 : 0;
+        for (int index = 0; index < Language::LanguageCount; ++index) {
+            language.setLanguageIndex(index);
+            const QString own = index == 0 ? key : rs.value(Language::columnNames().at(index)).toString();
+            if (language.Translate(key) != own)
+                wrong << QStringLiteral("%1 in %2: %3").arg(key, Language::columnNames().at(index),
+                                                            language.Translate(key));
+        }
+    }
+    EXPECT_GE(caseTwins, 6);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+}
+
 // The link indicator keeps its texts in every language, so neither table holds them.
 TEST(ShippedLanguageData, TheLinkIndicatorTextsAreNotInTheTables)
 {

@@ -29,6 +29,16 @@ struct ShippedTables {
                && !rs.eof();
     }
 
+    // The ChLS rows whose key the lookup takes for the text (letter case aside).
+    int rowCount(const QString &text)
+    {
+        platform::db::Recordset rs;
+        if (!rs.open(db, QStringLiteral("Select * From ChLS Where Turkce = ?"),
+                     platform::db::Recordset::LockType::ReadOnly, {text.trimmed()}))
+            return 0;
+        return rs.recordCount();
+    }
+
     // The wording of a ChLS text in one column; empty when there is no row.
     QString wording(const QString &text, const QString &column)
     {

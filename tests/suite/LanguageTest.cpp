@@ -53,7 +53,10 @@ protected:
              chls(QStringLiteral("Eksik"), QVariant()),
              chls(QStringLiteral("İki"), QStringLiteral("Two (first)")),
              chls(QStringLiteral("İki"), QStringLiteral("Two (second)")),
-             chls(QStringLiteral("Kapat"), QStringLiteral("Close"), QStringLiteral("Tutup"))},
+             chls(QStringLiteral("Kapat"), QStringLiteral("Close"), QStringLiteral("Tutup")),
+             // Two keys that differ in letter case only, the lower-case one first.
+             chls(QStringLiteral("Onaylıyor musunuz"), QStringLiteral("Do you confirm")),
+             chls(QStringLiteral("ONAYLIYOR MUSUNUZ"), QStringLiteral("DO YOU CONFIRM"))},
             {chpo(QStringLiteral("frmTest"), QStringLiteral("Me"), QStringLiteral("Deneme"),
                   QStringLiteral("Test window")),
              chpo(QStringLiteral("frmTest"), QStringLiteral("lblName"), QStringLiteral("Adı"),
@@ -115,9 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"NullTranslationGivesTheInput", 1, QStringLiteral("Eksik"), QStringLiteral("Eksik")},
         TranslateCase{"FirstRowWins", 1, QStringLiteral("İki"), QStringLiteral("Two (first)")},
         TranslateCase{"Index10IsBahasaMelayu", 10, QStringLiteral("Kaydet"), QStringLiteral("Simpan")},
-        TranslateCase{"TurkishGivesTheStoredWording", 0, QStringLiteral("kaydet  "), QStringLiteral("Kaydet")},
-        TranslateCase{"Index12IsTurkish", 12, QStringLiteral("KAYDET"), QStringLiteral("Kaydet")},
-        TranslateCase{"NegativeIndexIsTurkish", -1, QStringLiteral("Kaydet"), QStringLiteral("Kaydet")}),
+        TranslateCase{"TurkishGivesTheTextAsPassed", 0, QStringLiteral("kaydet  "), QStringLiteral("kaydet  ")},
+        TranslateCase{"TurkishKeepsTheCaseOfAKeyWithTwoRows", 0, QStringLiteral("ONAYLIYOR MUSUNUZ"),
+                      QStringLiteral("ONAYLIYOR MUSUNUZ")},
+        TranslateCase{"Index12IsTurkish", 12, QStringLiteral("KAYDET"), QStringLiteral("KAYDET")},
+        TranslateCase{"NegativeIndexIsTurkish", -1, QStringLiteral("Kaydet"), QStringLiteral("Kaydet")},
+        TranslateCase{"ExactCaseWinsOverAnEarlierRow", 1, QStringLiteral("ONAYLIYOR MUSUNUZ"),
+                      QStringLiteral("DO YOU CONFIRM")},
+        TranslateCase{"ExactCaseOfTheEarlierRow", 1, QStringLiteral("Onaylıyor musunuz"),
+                      QStringLiteral("Do you confirm")},
+        TranslateCase{"NoExactCaseTakesTheFirstRow", 1, QStringLiteral(" onaylıyor MUSUNUZ"),
+                      QStringLiteral("Do you confirm")},
+        TranslateCase{"OtherCaseOfAKeyWithOneRow", 1, QStringLiteral("KAPAT"), QStringLiteral("Close")}),
     testsupport::caseName);
 
 TEST_F(LanguageTest, TranslateToTurkishSearchesTheColumnOfTheCurrentLanguage)
