@@ -11,6 +11,7 @@
 #include "reader/link/ReaderLink.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,8 +163,15 @@ void DeviceSettingsOps::togglePort(AfterTest after)
     }
     if (m_link.PortState() != 1) {
         m_link.EndBusy();
+        // The message names the reader and where the link was to go.
+        const QString where = serial ? QStringLiteral("COM")
+                                           + QString::number(m_page.cmbPortNumber->currentIndex() + 1)
+                                     : trimBlanks(m_page.txtIP->text()) + QLatin1Char(':')
+                                           + trimBlanks(m_page.txtPort->text());
         platform::tell(T(serial ? QStringLiteral("COM Port Açılamadı")
-                                    : QStringLiteral("TCPIP Port Açılamadı")));
+                                    : QStringLiteral("TCPIP Port Açılamadı"))
+                       + QStringLiteral(": ") + T(QStringLiteral("Cihaz No")) + QLatin1Char(' ')
+                       + QString::number(m_page.currentDeviceId()) + QStringLiteral(", ") + where);
         m_link.setPortState(2);
         m_link.ShowPortState(2);
         return;

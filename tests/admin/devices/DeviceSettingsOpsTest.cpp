@@ -249,10 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Transports, Connect, ::testing::Values(Via::Serial, Via
 TEST_F(SettingsOps, NoListenerGivesTheTcpOpenMessage)
 {
     useTransport(Via::Tcp);
-    page->txtPort->setText(QString::number(closedPort()));
+    const quint16 port = closedPort();
+    page->txtPort->setText(QString::number(port));
     page->cmdPortState->click();
 
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Port Açılamadı")});
+    // The reader shown and where the link was to go follow the text.
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Port Açılamadı: Cihaz No 1, ")
+                                        + page->txtIP->text().trimmed() + QLatin1Char(':')
+                                        + QString::number(port)});
     EXPECT_EQ(link->PortState(), 2);
     EXPECT_EQ(page->lblPortState->text(), QStringLiteral("Off-Line"));
 }
@@ -265,7 +269,7 @@ TEST_F(SettingsOps, SerialPortThatCannotOpenGivesTheComMessage)
     page->cmbPortNumber->setCurrentIndex(4);
     page->cmdPortState->click();
 
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("COM Port Açılamadı")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("COM Port Açılamadı: Cihaz No 1, COM5")});
     EXPECT_EQ(link->PortState(), 2);
 }
 
@@ -288,7 +292,7 @@ TEST_F(SettingsOps, FailedSerialOpenKeepsStateThreeWhileItsMessageShows)
     page->cmbPortNumber->setCurrentIndex(4);
     page->cmdPortState->click();
 
-    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("COM Port Açılamadı")});
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("COM Port Açılamadı: Cihaz No 1, COM5")});
     EXPECT_EQ(watch.states, QList<int>{3});
     EXPECT_EQ(link->PortState(), 2);
 }
@@ -298,7 +302,9 @@ TEST_F(SettingsOps, TcpPortWithLettersIsRefusedByTheToggleAndTheScan)
     useTransport(Via::Tcp);
     page->txtPort->setText(QString::number(fake.tcpPort()) + QStringLiteral("abc"));
     page->cmdPortState->click();
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Port Açılamadı")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("TCPIP Port Açılamadı: Cihaz No 1, ")
+                                        + page->txtIP->text().trimmed() + QLatin1Char(':')
+                                        + QString::number(fake.tcpPort()) + QStringLiteral("abc")});
     EXPECT_EQ(link->PortState(), 2);
 
     prompt.shown.clear();

@@ -342,8 +342,10 @@ TEST_F(UserUploadTest, ADeadReaderShowsOnlyTheConnectMessage)
 
     buttons->cmdSendUserAll_Click();
 
-    EXPECT_EQ(prompt.shown, (QStringList{QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz? "),
-                                         QStringLiteral("TCPIP Port Açılamadı")}));
+    ASSERT_EQ(prompt.shown.size(), 2);
+    EXPECT_EQ(prompt.shown[0], QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz? "));
+    EXPECT_TRUE(prompt.shown[1].startsWith(QStringLiteral("TCPIP Port Açılamadı: Cihaz No 5, 127.0.0.1:")))
+        << prompt.shown[1].toStdString();
     EXPECT_EQ(connectRuns, 1);
     EXPECT_EQ(status, QString());
     EXPECT_TRUE(fake.frames().isEmpty());
