@@ -97,7 +97,7 @@ bool AccessRecordStore::undo()
         QStringLiteral("DELETE FROM AccessDatas WHERE [Kayit No] >= ? AND [Kayit No] < ?"),
         {m_firstRow, m_firstRow + m_committed});
     if (deleted != m_committed) {
-        fail(m_connection.errorNumber(), m_connection.errorText());
+        fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
         m_connection.clearError();
         return false;
     }
