@@ -2,6 +2,7 @@
 
 #include "platform/ui/ControlName.h"
 #include "admin/personnel/LookupList.h"
+#include "admin/personnel/PassCountText.h"
 #include "admin/personnel/SaveFailure.h"
 #include "admin/personnel/frmDevicePermissions.h"
 #include "admin/personnel/frmParameter.h"
@@ -62,7 +63,15 @@ GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecor
                                            : T(QStringLiteral("Grup No")) + QStringLiteral(": ") + number
                                                  + QStringLiteral(" : ");
                },
-               [this](RowGuard::Way) { return saveRow(); },
+               [this](RowGuard::Way) {
+                   // Save writes nothing for a number 0 on a stored row (the personal group is
+                   // never written from here) and shows the row as stored: so does the guard.
+                   if (!isAdding() && NumericText::leadingValue(txtGFields[0]->text()) == 0) {
+                       discardRow();
+                       return true;
+                   }
+                   return saveRow();
+               },
                [this] {
                    discardRow();
                    if (isAdding())
@@ -393,18 +402,13 @@ bool GroupsPage::saveRow()
         leaveAddMode();
         return false;
     }
-    // The pass count goes to the readers in three digits: letters, a fraction or a number
-    // above 255 are refused, naming the field; blank or below 0 is 0.
-    const QString passText = platform::trimBlanks(txtGFields[2]->text());
-    const std::optional<double> passes = NumericText::numericValue(passText);
-    if (passText.isEmpty() || (passes && *passes < 0)) {
-        txtGFields[2]->setText(QStringLiteral("0"));
-    } else if (!passes || *passes > MaxGroupNo || *passes != std::floor(*passes)) {
+    // Letters, a fraction or a number above 255 are refused, naming the field.
+    if (const std::optional<QString> passes = personnel::passCountText(txtGFields[2]->text())) {
+        txtGFields[2]->setText(*passes);
+    } else {
         tell(T(QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
         txtGFields[2]->setFocus();
         return false;
-    } else {
-        txtGFields[2]->setText(QString::number(qint64(*passes)));
     }
 
     const QString duplicate = T(QStringLiteral("Bu grup no daha önce girişmiş")) + QStringLiteral(". ")

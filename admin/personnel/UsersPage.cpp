@@ -2,6 +2,7 @@
 
 #include "platform/ui/ControlName.h"
 #include "admin/personnel/LookupList.h"
+#include "admin/personnel/PassCountText.h"
 #include "admin/personnel/SaveFailure.h"
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "admin/personnel/UserRightsPanel.h"
@@ -401,6 +402,21 @@ bool UsersPage::checkPanel()
     if (platform::trimBlanks(txtFields[5]->text()).isEmpty()) {
         txtFields[5]->setText(QStringLiteral("0"));
         m_edited = true;
+    }
+    // The personal pass count goes to the readers as the group's does.
+    const QString typedPasses = txtAccessCountUAC->text();
+    const QVariant storedPasses = m_data.UsersRecordset.value(QStringLiteral("Gecis Sayisi"));
+    if (!platform::trimBlanks(typedPasses).isEmpty() && typedPasses != shownText(storedPasses)) {
+        const std::optional<QString> passes = personnel::passCountText(typedPasses);
+        if (!passes) {
+            tell(T(QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
+            txtAccessCountUAC->setFocus();
+            return false;
+        }
+        if (*passes != typedPasses) {
+            txtAccessCountUAC->setText(*passes);
+            m_edited = true;
+        }
     }
     return true;
 }

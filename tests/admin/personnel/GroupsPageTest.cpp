@@ -180,6 +180,25 @@ TEST_F(GroupsPageTest, ChoosingAnotherGroupWritesWhatWasTypedOrStays)
     EXPECT_EQ(column(QStringLiteral("SELECT [Gecis Sayisi] FROM Groups WHERE [Grup No] = 2")), QStringList{"0"});
 }
 
+// Typing on the personal group's panel can never be written: choosing another group goes on and
+// shows group 0 as stored, as its Save does.
+TEST_F(GroupsPageTest, TypingOnThePersonalGroupDoesNotHoldTheGrid)
+{
+    open();
+    page->resize(900, 600);
+    page->show();
+    page->grdRecordsGroups->selectRow(0);
+    ASSERT_EQ(shownNumber(), QStringLiteral("0"));
+    type(page->txtGFields[1], QStringLiteral("Herkes"));
+    page->grdRecordsGroups->selectRow(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(shownNumber(), QStringLiteral("2"));
+    EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Grup 1", "2 Grup 2"}));
+    page->grdRecordsGroups->selectRow(0);
+    EXPECT_EQ(page->txtGFields[1]->text().trimmed(), QStringLiteral("Kişiye Özel Grup"));
+}
+
 struct GroupRefreshCase {
     const char *name;
     PromptAnswer answer;

@@ -411,6 +411,44 @@ TEST_F(UsersPageTest, PersonalTypeAndPassCountAreSavedWithTheUser)
     EXPECT_EQ(page->cmbTimeZoneIDUAC->currentText(), QStringLiteral("Haftalık Plan"));
 }
 
+struct PersonalPasses {
+    const char *name;
+    const char *typed;
+    const char *stored; // nullptr: refused, nothing written
+};
+
+class UsersPagePersonalPasses : public UsersPageTest, public ::testing::WithParamInterface<PersonalPasses> {};
+
+// The personal pass count goes to the readers in three digits, as a group's does.
+TEST_P(UsersPagePersonalPasses, TakesAWholeNumberUpTo255AndRefusesTheRestNamingTheField)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(2);
+    choose(page->cmbTimeZoneIDUAC, 5);
+    type(page->txtAccessCountUAC, QString::fromUtf8(GetParam().typed));
+    page->cmdUpdate_Click();
+    const QStringList stored =
+        column(QStringLiteral("SELECT [Gecis Sinirlama Tipi], [Gecis Sayisi] FROM Users WHERE ID = 9"));
+    if (GetParam().stored) {
+        EXPECT_EQ(stored, QStringList({QStringLiteral("5 ") + QString::fromUtf8(GetParam().stored)}));
+        EXPECT_EQ(page->txtAccessCountUAC->text(), QString::fromUtf8(GetParam().stored));
+    } else {
+        EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş Sayısı, 0-255 arasında bir sayı olmalıdır!"));
+        EXPECT_NE(stored, QStringList({QStringLiteral("5 ") + QString::fromUtf8(GetParam().typed)}));
+        EXPECT_EQ(page->txtAccessCountUAC->text(), QString::fromUtf8(GetParam().typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, UsersPagePersonalPasses,
+                         ::testing::Values(PersonalPasses{"Whole", "12", "12"},
+                                           PersonalPasses{"Highest", "255", "255"},
+                                           PersonalPasses{"NegativeIsZero", "-3", "0"},
+                                           PersonalPasses{"Letters", "abc", nullptr},
+                                           PersonalPasses{"Fraction", "2.5", nullptr},
+                                           PersonalPasses{"AboveRange", "256", nullptr}),
+                         testsupport::caseName);
+
 struct NextId {
     const char *name;
     int highest; // 0: no users
