@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "reader/records/RecordCommands.h"
 #include "reader/records/UserRecord.h"
+#include "suite/FailureReason.h"
 #include "suite/NumericText.h"
 
 #include <QLineEdit>
@@ -45,9 +46,17 @@ qint32 UserDownload::userCountToRead()
     return DefaultUserCount;
 }
 
+// "Kayıt yapılamadı: <the reason>" of the last user the database refused.
+QString UserDownload::writeFailureText() const
+{
+    const TransferFrame &f = m_frame;
+    return FailureWithReason(f.T(QStringLiteral("Kayıt yapılamadı")),
+                             [&f](const QString &text) { return f.T(text); }, m_writeFailure);
+}
+
 UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &db,
                                                      const QByteArray &reply, qint32 n,
-                                                     qint16 device)
+                                                     qint16 device, platform::db::Reason *writeFailure)
 {
     const auto received = records::parseUserReply(reply, device);
     if (!received)
@@ -68,10 +77,14 @@ UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &d
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         user.setValue(it.key(), it.value());
     if (!user.update()) {
-        const bool clash = user.errorNumber() == platform::db::Error::GeneralFailure;
+        const platform::db::Reason reason = user.reason();
         user.cancelUpdate();
-        if (clash)
+        if (reason == platform::db::Reason::Duplicate)
             return Stored::CardClash;
+        // Nothing of this user is written, his rights neither.
+        if (writeFailure)
+            *writeFailure = reason;
+        return Stored::NotWritten;
     }
 
     Recordset access;
@@ -128,18 +141,21 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
                 return JobLoop::Step::Done; // the slot holds no user
             Stored stored = Stored::Unreadable;
             if (!isFailedReadBack(reply))
-                stored = StoreReceivedUser(f.db(), reply, n, device);
+                stored = StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure);
             if (stored == Stored::Stored || stored == Stored::EmptySlot)
                 return JobLoop::Step::Done;
             m_failedUsers << n;
-            failure = stored == Stored::CardClash
-                ? QStringLiteral("Kart ID listedeki diğer bir kullanıcı ile çakıştı")
-                : QStringLiteral("Kullanıcı bilgileri alınamadı");
+            if (stored == Stored::NotWritten)
+                failure = writeFailureText();
+            else
+                failure = f.T(stored == Stored::CardClash
+                                  ? QStringLiteral("Kart ID listedeki diğer bir kullanıcı ile çakıştı")
+                                  : QStringLiteral("Kullanıcı bilgileri alınamadı"));
             return JobLoop::Step::Failed;
         },
         [&](int index) {
             return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
-                + QString::number(index + 1) + QStringLiteral(" : ") + f.T(failure);
+                + QString::number(index + 1) + QStringLiteral(" : ") + failure;
         });
 
     if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
@@ -191,7 +207,7 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
     } else if (reply == ReplyVacant) {
         f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
     } else {
-        switch (StoreReceivedUser(f.db(), reply, n, device)) {
+        switch (StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure)) {
         case Stored::EmptySlot:
             f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
             break;
@@ -203,6 +219,9 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
             f.message(QString::number(n)
                       + QStringLiteral(" nolu personelin Kart ID'si listedeki diğer bir kullanıcı "
                                        "ile çakıştı, İşlem iptal edildi"));
+            break;
+        case Stored::NotWritten:
+            f.message(head + writeFailureText());
             break;
         case Stored::Unreadable:
             f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri alınamadı")));

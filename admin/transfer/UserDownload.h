@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -31,6 +33,7 @@ public:
         EmptySlot, // the slot holds no user (card 4294967295): nothing written
         Stored,
         CardClash, // another user holds the card: the change was dropped
+        NotWritten, // the database refused the row for another reason (in use, disk full, ...)
         Unreadable,
     };
 
@@ -50,10 +53,12 @@ public:
     // Writes the "UC" reply of user n from reader device into the user's Users row (found by
     // ID, else added) and its UsersAccess row for this reader.
     static Stored StoreReceivedUser(platform::db::Connection &db, const QByteArray &reply,
-                                    qint32 n, qint16 device);
+                                    qint32 n, qint16 device,
+                                    platform::db::Reason *writeFailure = nullptr);
 
 private:
     qint32 userCountToRead();
+    QString writeFailureText() const;
     void refresh();
 
     TransferFrame &m_frame;
@@ -62,4 +67,5 @@ private:
     std::function<void()> m_refresh;
     std::function<void(qint64)> m_showUser;
     QList<qint64> m_failedUsers;
+    platform::db::Reason m_writeFailure = platform::db::Reason::None;
 };

@@ -2,7 +2,9 @@
 #include "TransferFixture.h"
 
 #include "admin/transfer/UserDownload.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
@@ -259,6 +261,31 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgileri alınamadı"), QStringLiteral("Kart ID=700"),
                      "$UC00500007" "0000000999"}),
     testsupport::caseName);
+
+// Another program holds the database: the user's row is not written and the message says why,
+// not that the user was stored or that his card clashed.
+TEST_F(UserDownloadTest, AUserTheDatabaseCannotTakeIsSaidWithTheReason)
+{
+    addUser(7, 700, 1, QStringLiteral("Eski"), QStringLiteral("Ad"));
+    selectUser(7);
+    fake.reader(5)->users.insert(7, slot(7, "0000000777", "Yeni"));
+    const int wait = platform::db::Session::busyTimeoutMs();
+    platform::db::Session::setBusyTimeoutMs(100);
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(data->databasePath()));
+    ASSERT_TRUE(other.beginTrans());
+    ASSERT_EQ(other.execute(QStringLiteral("Update Users Set Adi = 'Kilit' Where ID = 7")), 1);
+
+    buttons->cmdReceiveUserSelected->click();
+    other.rollbackTrans();
+    platform::db::Session::setBusyTimeoutMs(wait);
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 7 : Kayıt yapılamadı: "
+                                            "Veritabanı başka bir program tarafından kullanılıyor"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From Users Where ID = 7")),
+              QStringList{QStringLiteral("Kart ID=700")});
+    EXPECT_FALSE(busy());
+}
 
 struct HostileCase {
     const char *name;
