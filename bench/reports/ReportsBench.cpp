@@ -1,33 +1,104 @@
-// Figures of the printed access report: 200,000 access records listed by the report's
-// statement and drawn into a PDF file page by page. Prints the time of each step, the pages
-// and the peak memory of the process (VmHWM) before and after drawing.
-// Arguments: [records, 200000 by default] [a path to keep the PDF at].
+// The access report over 200,000 records (every box ticked) against its floors, each measured
+// in the same run:
+// - the query: the statement read from its first row to its last as printing reads it,
+//   against SQLite's own shell running the same statement (as the database layer gives it to
+//   SQLite) on a copy of the database, with the text columns' collation made the built-in
+//   NOCASE, which the shell knows;
+// - the drawing: the rows drawn into a PDF as the report prints them, against
+//   bench_reports_floor, a minimal QPdfWriter program drawing the same page, fonts and cell
+//   texts.
+// Prints each run and the ratios.
+//
+//   bench_reports [records, 200000] [runs, 3] [a path to keep the PDF at]
 
 #include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/ReportPrinter.h"
 #include "admin/records/reports/ReportQueries.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Recordset.h"
 #include "suite/MainData.h"
 #include "tests/admin/records/reports/ReportDbFixture.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-long peakKiB()
+// Rows held in memory, so that the drawing is timed without the query.
+class MemoryRows : public ReportRows {
+public:
+    QStringList names;
+    std::vector<QVariantList> rows;
+
+    QStringList columns() const override { return names; }
+    bool first() override
+    {
+        m_at = 0;
+        return !rows.empty();
+    }
+    bool next() override { return ++m_at < rows.size(); }
+    QVariant value(int column) const override { return rows[m_at].value(column); }
+
+private:
+    std::size_t m_at = 0;
+};
+
+// A copy of the database whose text columns compare with NOCASE instead of JET.
+bool nocaseCopy(const QString &from, const QString &to)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
+        return false;
+    const bool ok =
+        sqlite3_exec(db,
+                     "PRAGMA writable_schema = ON; "
+                     "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE JET', 'COLLATE NOCASE'); "
+                     "PRAGMA writable_schema = OFF;",
+                     nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok || sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
+        return false;
+    const bool reindexed = sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return reindexed;
+}
+
+// Milliseconds of the sqlite3 shell running sql on path, its output thrown away.
+double shellMs(const QString &path, const QString &sql)
+{
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
+    shell.write(sql.toUtf8() + ";\n");
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -37,58 +108,123 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Dates as the program writes them in its first language.
+    QLocale::setDefault(QLocale(QStringLiteral("tr")));
     const int count = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir folder;
     if (!folder.isValid() || !reportdb::create(folder.path())) {
         std::fprintf(stderr, "database not made\n");
         return 1;
     }
+    const QString dbPath = folder.filePath(MainData::fileName());
     {
         platform::db::Connection db;
-        if (!db.open(folder.filePath(MainData::fileName())) || !reportdb::addRecords(db, count - 9)) {
+        if (!db.open(dbPath) || !reportdb::addRecords(db, count - 9)) {
             std::fprintf(stderr, "records not added\n");
             return 1;
         }
     }
-    std::printf("access report over %d records (every box ticked)\n", count);
-    std::printf("%-36s %8ld KiB\n", "peak memory after filling the table", peakKiB());
-
-    ReportDataEnvironment environment(folder.path());
-    QElapsedTimer timer;
-    timer.start();
-    environment.pointAt(folder.filePath(MainData::fileName()));
-    if (!environment.repGenel(ReportQueries::accessReport({}))) {
-        std::fprintf(stderr, "statement not prepared\n");
+    const ReportStatement statement = ReportQueries::accessReport({});
+    const platform::db::JetSql::Result translated = platform::db::JetSql::translate(statement.sql());
+    const QString copyPath = folder.filePath(QStringLiteral("nocase.db"));
+    if (!translated.ok || !nocaseCopy(dbPath, copyPath)) {
+        std::fprintf(stderr, "statement or copy for the shell not made\n");
         return 1;
     }
-    ReportQuery &rows = *environment.rsrepGenel;
-    int printed = 0;
-    qint64 characters = 0;
-    for (bool more = rows.first(); more; more = rows.next(), ++printed)
-        for (int i = 0; i < rows.columns().size(); ++i)
-            characters += ReportPrinter::valueText(rows.value(i), i == 11).size();
-    std::printf("%-36s %8.0f ms  %d rows, %lld characters\n", "rows read without drawing",
-                timer.nsecsElapsed() / 1e6, printed, characters);
-    const long beforeDrawing = peakKiB();
+    const QString floorProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_reports_floor"));
 
-    PrintedReport report;
-    report.layout = &GenelRapor();
-    report.title = QStringLiteral("Genel Geçiş Raporu");
-    report.captions = GenelRapor().captions();
-    report.totalCaption = GenelRapor().totalCaption;
-    report.rows = &rows;
-    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
-    timer.restart();
-    const int pages = ReportPrinter::writePdf(report, pdf);
-    const bool written = pages > 0;
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("%-36s %8.0f ms  %.0f rows/s  %s\n", "rows drawn into the PDF", ms, printed / (ms / 1000.0),
-                written ? "" : "(FAILED)");
-    std::printf("%-36s %8.1f MiB  %d pages\n", "PDF file", QFileInfo(pdf).size() / 1048576.0, pages);
-    std::printf("%-36s %8ld KiB\n", "peak memory before drawing", beforeDrawing);
-    std::printf("%-36s %8ld KiB\n", "peak memory after drawing", peakKiB());
-    // A second argument keeps the PDF to look at.
-    if (argc > 2)
-        QFile::copy(pdf, QString::fromLocal8Bit(argv[2]));
-    return written ? 0 : 1;
+    std::printf("%s\naccess report over %d records (every box ticked)\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), count);
+    std::vector<double> queryRatios, drawRatios, runMs;
+    for (int run = 1; run <= runs; ++run) {
+        // The report run: the grid's recordset opened and counted.
+        QElapsedTimer timer;
+        timer.start();
+        platform::db::Connection main;
+        main.open(dbPath);
+        platform::db::Recordset result;
+        result.open(main, statement.sql(), platform::db::Recordset::LockType::ReadOnly, statement.params);
+        const int listed = result.recordCount();
+        const double reportRunMs = timer.nsecsElapsed() / 1e6;
+
+        // The statement as printing runs it, every value of every row read.
+        ReportDataEnvironment environment(folder.path());
+        environment.pointAt(dbPath);
+        timer.restart();
+        if (!environment.repGenel(statement)) {
+            std::fprintf(stderr, "statement not prepared\n");
+            return 1;
+        }
+        ReportQuery &query = *environment.rsrepGenel;
+        qint64 nulls = 0;
+        for (bool more = query.first(); more; more = query.next())
+            for (int i = 0; i < 12; ++i)
+                nulls += query.value(i).isNull() ? 1 : 0;
+        const double queryMs = timer.nsecsElapsed() / 1e6;
+        // Once more, kept for the drawing.
+        MemoryRows rows;
+        rows.names = query.columns();
+        rows.rows.reserve(std::size_t(count));
+        for (bool more = query.first(); more; more = query.next()) {
+            QVariantList row;
+            row.reserve(rows.names.size());
+            for (int i = 0; i < rows.names.size(); ++i)
+                row << query.value(i);
+            rows.rows.push_back(std::move(row));
+        }
+        const double shell = shellMs(copyPath, translated.sql);
+
+        // The cell texts for the floor, as the report prints them.
+        const QString cells = folder.filePath(QStringLiteral("cells.tsv"));
+        {
+            QFile out(cells);
+            out.open(QIODevice::WriteOnly);
+            QByteArray text;
+            for (const QVariantList &row : rows.rows) {
+                for (int i = 0; i < row.size(); ++i) {
+                    if (i > 0)
+                        text += '\t';
+                    text += ReportPrinter::valueText(row[i], i == 11).toUtf8();
+                }
+                text += '\n';
+            }
+            out.write(text);
+        }
+
+        PrintedReport report;
+        report.layout = &GenelRapor();
+        report.title = QStringLiteral("Genel Geçiş Raporu");
+        report.captions = GenelRapor().captions();
+        report.totalCaption = GenelRapor().totalCaption;
+        report.rows = &rows;
+        const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+        timer.restart();
+        const int pages = ReportPrinter::writePdf(report, pdf);
+        const double drawMs = timer.nsecsElapsed() / 1e6;
+
+        QProcess floor;
+        floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        floor.start(floorProgram, {cells, folder.filePath(QStringLiteral("floor.pdf"))});
+        floor.waitForFinished(600000);
+        const QList<QByteArray> floorLine = floor.readAll().trimmed().split(' ');
+        const double floorMs = floorLine.value(0).toDouble();
+
+        std::printf("run %d: report run %6.0f ms (%d rows)   query %6.0f ms, shell %6.0f ms, ratio %5.2f   "
+                    "drawing %6.0f ms (%d pages), floor %6.0f ms (%s pages), ratio %5.2f\n",
+                    run, reportRunMs, listed, queryMs, shell, queryMs / shell, drawMs, pages, floorMs,
+                    floorLine.value(1).constData(), drawMs / floorMs);
+        queryRatios.push_back(queryMs / shell);
+        drawRatios.push_back(drawMs / floorMs);
+        runMs.push_back(reportRunMs);
+        if (run == runs && argc > 3)
+            QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
+    }
+    std::printf("%-40s %6.0f ms (median)\n", "report run (grid recordset)", median(runMs));
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.5 at most)\n", "query / sqlite3 shell",
+                *std::min_element(queryRatios.begin(), queryRatios.end()), median(queryRatios));
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.2 at most)\n", "drawing / minimal QPdfWriter",
+                *std::min_element(drawRatios.begin(), drawRatios.end()), median(drawRatios));
+    return 0;
 }

@@ -15,9 +15,18 @@ QString JetDate::toStorage(const QDateTime &value)
 
 QDateTime JetDate::fromStorage(const QString &text)
 {
+    QDate date;
+    QTime time;
+    if (!fromStorage(text, date, time))
+        return {};
+    return QDateTime(date, time);
+}
+
+bool JetDate::fromStorage(const QString &text, QDate &date, QTime &time)
+{
     // Read by position: a grid page reads thousands of these.
     if (text.size() != storageFormat.size())
-        return {};
+        return false;
     int parts[6] = {};
     const int starts[6] = {0, 5, 8, 11, 14, 17};
     const int lengths[6] = {4, 2, 2, 2, 2, 2};
@@ -26,17 +35,15 @@ QDateTime JetDate::fromStorage(const QString &text)
         for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
             const char16_t c = text[i].unicode();
             if (c < u'0' || c > u'9')
-                return {};
+                return false;
             parts[p] = parts[p] * 10 + (c - u'0');
         }
         if (separators[p] && text[starts[p] + lengths[p]] != QLatin1Char(separators[p]))
-            return {};
+            return false;
     }
-    const QDate date(parts[0], parts[1], parts[2]);
-    const QTime time(parts[3], parts[4], parts[5]);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    date = QDate(parts[0], parts[1], parts[2]);
+    time = QTime(parts[3], parts[4], parts[5]);
+    return date.isValid() && time.isValid();
 }
 
 QDateTime JetDate::parse(const QString &text)

@@ -16,6 +16,9 @@ public:
     static QString toStorage(const QTime &value) { return toStorage(QDateTime(zeroDate(), value)); }
     // An invalid QDateTime when the text is not in the stored form.
     static QDateTime fromStorage(const QString &text);
+    // The same read into its date and its time, with no time zone involved; false when the
+    // text is not in the stored form.
+    static bool fromStorage(const QString &text, QDate &date, QTime &time);
 
     // Reads a date written by a person or in a statement: "yyyy-MM-dd", "dd.MM.yyyy" or
     // "dd/MM/yyyy" (day first, as the Turkish regional form writes it), each optionally

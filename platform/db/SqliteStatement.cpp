@@ -158,8 +158,9 @@ QVariant SqliteStatement::value(int column) const
     case SQLITE_FLOAT:
         return sqlite3_column_double(m_stmt, column);
     case SQLITE_TEXT: {
-        const void *p = sqlite3_column_text16(m_stmt, column);
-        return QString(static_cast<const QChar *>(p), sqlite3_column_bytes16(m_stmt, column) / 2);
+        // Decoded once, straight from the stored UTF-8.
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
     }
     case SQLITE_BLOB: {
         const void *p = sqlite3_column_blob(m_stmt, column);

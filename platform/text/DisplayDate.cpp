@@ -28,29 +28,54 @@ QString widen(const QString &format, QChar letter, int from, int to)
 
 } // namespace
 
+namespace {
+
+// A format worked out once for each default locale: cells of a grid or a report ask for it
+// row after row.
+template <class Make>
+QString perLocale(QLocale &last, QString &format, Make make)
+{
+    const QLocale now;
+    if (format.isNull() || now != last) {
+        last = now;
+        format = make();
+    }
+    return format;
+}
+
+} // namespace
+
 QString DisplayDateFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    format = widen(format, QLatin1Char('y'), 2, 4);
-    format = widen(format, QLatin1Char('d'), 1, 2);
-    format = widen(format, QLatin1Char('M'), 1, 2);
-    return format;
+    static QLocale last;
+    static QString format;
+    return perLocale(last, format, [] {
+        QString f = QLocale().dateFormat(QLocale::ShortFormat);
+        f = widen(f, QLatin1Char('y'), 2, 4);
+        f = widen(f, QLatin1Char('d'), 1, 2);
+        f = widen(f, QLatin1Char('M'), 1, 2);
+        return f;
+    });
 }
 
 QString DisplayTimeFormat()
 {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    format = widen(format, QLatin1Char('h'), 1, 2);
-    format = widen(format, QLatin1Char('H'), 1, 2);
-    if (!format.contains(QLatin1String("ss"))) {
-        const qsizetype minutes = format.indexOf(QLatin1String("mm"));
-        if (minutes >= 0) {
-            const QChar before = minutes > 0 ? format.at(minutes - 1) : QLatin1Char(':');
-            const QChar separator = before.isLetter() ? QLatin1Char(':') : before;
-            format.insert(minutes + 2, QString(separator) + QStringLiteral("ss"));
+    static QLocale last;
+    static QString format;
+    return perLocale(last, format, [] {
+        QString f = QLocale().timeFormat(QLocale::ShortFormat);
+        f = widen(f, QLatin1Char('h'), 1, 2);
+        f = widen(f, QLatin1Char('H'), 1, 2);
+        if (!f.contains(QLatin1String("ss"))) {
+            const qsizetype minutes = f.indexOf(QLatin1String("mm"));
+            if (minutes >= 0) {
+                const QChar before = minutes > 0 ? f.at(minutes - 1) : QLatin1Char(':');
+                const QChar separator = before.isLetter() ? QLatin1Char(':') : before;
+                f.insert(minutes + 2, QString(separator) + QStringLiteral("ss"));
+            }
         }
-    }
-    return format;
+        return f;
+    });
 }
 
 QString DisplayDateTimeFormat()

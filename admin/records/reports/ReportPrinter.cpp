@@ -3,8 +3,12 @@
 #include "platform/db/JetDate.h"
 #include "platform/text/DisplayDate.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,6 +20,8 @@
 #include <QtMath>
 #include <QPrinter>
 
+#include <malloc.h>
+
 #include <optional>
 #include <vector>
 
@@ -25,6 +31,9 @@ namespace {
 constexpr double TwipsPerInch = 1440.0;
 constexpr int TwipsPerPixel = 15;
 constexpr int PreviewWidth = 12000;
+constexpr int KeptHeap = 256 * 1024 * 1024;
+// The C library's own threshold.
+constexpr int DefaultTrimThreshold = 128 * 1024;
 
 QPageLayout a4WithoutMargins()
 {
@@ -59,6 +68,25 @@ QFont fittedFont(const QFont &font, const QString &text, double width, QPaintDev
     return fitted;
 }
 
+// A date cell's moment. A stored moment is read by the places of its digits, so no time zone
+// is worked out for a cell. False when the value is no moment.
+bool momentOf(const QVariant &value, QDate &date, QTime &time)
+{
+    if (value.typeId() != QMetaType::QDateTime)
+        return platform::db::JetDate::fromStorage(value.toString(), date, time);
+    const QDateTime t = value.toDateTime();
+    date = t.date();
+    time = t.time();
+    return t.isValid();
+}
+
+// What follows the date: a blank and the time, nothing at midnight (a moment at midnight
+// prints as its date alone).
+QString timeTail(const QTime &time)
+{
+    return time == QTime(0, 0) ? QString() : QLatin1Char(' ') + platform::DisplayTime(time);
+}
+
 class Painter {
 public:
     Painter(const PrintedReport &report, QPagedPaintDevice &device)
@@ -80,6 +108,7 @@ public:
         m_labelFont = fontOf(m_layout.labelFont);
         m_boxFont = fontOf(m_layout.boxFont);
         m_boxMetrics.emplace(m_boxFont, &m_device);
+        prepareLabels();
         m_pages = 1;
         m_y = m_layout.topMargin;
 
@@ -130,7 +159,11 @@ private:
 
     void title(const ReportLabel &label)
     {
-        m_painter.setFont(fontOf(label.font));
+        if (&label != m_titleLabel) {
+            m_titleLabel = &label;
+            m_titleFont = fontOf(label.font);
+        }
+        useFont(m_titleFont);
         m_painter.drawText(box(label.left, m_y + label.top, label.width, label.height),
                            (label.centred ? Qt::AlignHCenter : leading()) | Qt::AlignTop
                                | Qt::TextSingleLine,
@@ -143,10 +176,10 @@ private:
         m_painter.drawLine(line.topLeft(), line.topRight());
     }
 
-    void pageHeader()
+    // The column labels as every page prints them, worked out once for the report.
+    void prepareLabels()
     {
-        title(m_layout.pageHeaderTitle);
-        m_painter.setFont(m_labelFont);
+        m_labels.clear();
         for (size_t i = 0; i < m_layout.columns.size(); ++i) {
             const ReportColumn &c = m_layout.columns[i];
             const QString caption = i < size_t(m_report.captions.size()) ? m_report.captions.at(int(i))
@@ -154,18 +187,25 @@ private:
             // A label two lines high wraps its caption; the others keep one line, in a smaller
             // face where the language's caption is longer than the label, shortened at its end
             // where even that is too long: never into the next label.
-            const bool wraps = c.labelHeight > m_layout.detailHeight;
-            QString shown = caption;
-            if (!wraps) {
-                const QFont font = fittedFont(m_labelFont, caption, c.labelWidth, &m_device);
-                m_painter.setFont(font);
-                shown = QFontMetricsF(font, &m_device).elidedText(caption, Qt::ElideRight, c.labelWidth);
-            } else {
-                m_painter.setFont(m_labelFont);
+            Label label{m_labelFont, caption, c.labelHeight > m_layout.detailHeight};
+            if (!label.wraps) {
+                label.font = fittedFont(m_labelFont, caption, c.labelWidth, &m_device);
+                label.shown = QFontMetricsF(label.font, &m_device).elidedText(caption, Qt::ElideRight, c.labelWidth);
             }
+            m_labels.push_back(label);
+        }
+    }
+
+    void pageHeader()
+    {
+        title(m_layout.pageHeaderTitle);
+        for (size_t i = 0; i < m_layout.columns.size(); ++i) {
+            const ReportColumn &c = m_layout.columns[i];
+            const Label &label = m_labels[i];
+            useFont(label.font);
             m_painter.drawText(box(c.left, m_y + m_layout.columnTop, c.labelWidth, c.labelHeight),
-                               leading() | Qt::AlignTop | (wraps ? Qt::TextWordWrap : Qt::TextSingleLine),
-                               shown);
+                               leading() | Qt::AlignTop | (label.wraps ? Qt::TextWordWrap : Qt::TextSingleLine),
+                               label.shown);
         }
         rule(m_y + m_layout.pageRuleTop, m_layout.pageRuleWidth);
         m_y += m_layout.pageHeaderHeight;
@@ -182,37 +222,105 @@ private:
     void detail(const ReportRows &rows)
     {
         ensureRoom(m_layout.detailHeight);
-        m_painter.setFont(m_boxFont);
         const double baseline = m_y + (m_layout.detailHeight + m_boxMetrics->ascent() - m_boxMetrics->descent()) / 2;
         for (size_t i = 0; i < m_layout.columns.size(); ++i) {
             if (m_fields[i] < 0)
                 continue;
             const ReportColumn &c = m_layout.columns[i];
-            QString text = ReportPrinter::valueText(rows.value(m_fields[i]), c.dateTime);
+            const QVariant value = rows.value(m_fields[i]);
+            QDate date;
+            QTime time;
+            const bool moment = !value.isNull() && (c.dateTime || value.typeId() == QMetaType::QDateTime)
+                                && momentOf(value, date, time);
+            // Rows come in date order: a day's text is made once.
+            if (moment && date != m_lastDate) {
+                m_lastDate = date;
+                m_lastDateText = platform::DisplayDate(date);
+            }
+            const QString datePart = moment ? m_lastDateText : QString();
+            const QString timePart = moment ? timeTail(time) : QString();
+            QString text = moment ? datePart + timePart : ReportPrinter::valueText(value, c.dateTime);
             if (text.isEmpty())
                 continue;
-            // Measured only when it might not fit: a smaller face first, then what still does
-            // not fit is cut.
-            QFont font = m_boxFont;
+            // Measured only when it might not fit, once when it does: a smaller face first,
+            // then what still does not fit is cut.
+            const QFont *font = &m_boxFont;
+            QFont fitted;
             double advance = -1;
-            if (text.size() * m_boxMetrics->maxWidth() > c.boxWidth) {
-                font = fittedFont(m_boxFont, text, c.boxWidth, &m_device);
-                const QFontMetricsF metrics(font, &m_device);
-                while (!text.isEmpty() && metrics.horizontalAdvance(text) > c.boxWidth)
-                    text.chop(1);
-                advance = metrics.horizontalAdvance(text);
+            if (text.size() * m_boxMetrics->maxWidth() > c.boxWidth
+                && !(moment && surelyFits(datePart, timePart, c.boxWidth))) {
+                advance = boxAdvance(text, moment);
+                if (advance > c.boxWidth) {
+                    fitted = fittedFont(m_boxFont, text, c.boxWidth, &m_device);
+                    const QFontMetricsF metrics(fitted, &m_device);
+                    while (!text.isEmpty() && metrics.horizontalAdvance(text) > c.boxWidth)
+                        text.chop(1);
+                    advance = metrics.horizontalAdvance(text);
+                    font = &fitted;
+                }
             }
-            m_painter.setFont(font);
+            useFont(*font);
             const QRectF place = box(c.left, m_y, c.boxWidth, m_layout.detailHeight);
             if (!m_rtl) {
-                m_painter.drawText(QPointF(place.left(), baseline), text);
+                if (font == &m_boxFont && !moment)
+                    drawRepeated(QPointF(place.left(), baseline), text);
+                else
+                    m_painter.drawText(QPointF(place.left(), baseline), text);
                 continue;
             }
             if (advance < 0)
-                advance = QFontMetricsF(font, &m_device).horizontalAdvance(text);
+                advance = boxAdvance(text, moment);
             m_painter.drawText(QPointF(place.right() - advance, baseline), text);
         }
         m_y += m_layout.detailHeight;
+    }
+
+    // The width of a text in the text boxes' face; names, numbers and lookups come back row
+    // after row and are measured once. A date and time seldom comes twice.
+    double boxAdvance(const QString &text, bool once)
+    {
+        if (once)
+            return m_boxMetrics->horizontalAdvance(text);
+        auto known = m_advances.constFind(text);
+        if (known == m_advances.cend())
+            known = m_advances.insert(text, m_boxMetrics->horizontalAdvance(text));
+        return *known;
+    }
+
+    // A date and a time that fit with room to spare, by the widths of the two parts, each
+    // measured once (days and times come back): drawn together they differ from the parts
+    // measured apart only where the two meet, by far less than a quarter of a letter's size.
+    // Right to left needs the exact width.
+    bool surelyFits(const QString &datePart, const QString &timePart, int width)
+    {
+        if (m_rtl)
+            return false;
+        const double parts = boxAdvance(datePart, false) + (timePart.isEmpty() ? 0 : boxAdvance(timePart, false));
+        return parts + m_boxFont.pixelSize() / 4.0 <= width;
+    }
+
+    // A text of the boxes' face that comes back row after row (a name, a number, a lookup) is
+    // laid out once and its glyphs drawn again, as drawing the text would draw them.
+    void drawRepeated(const QPointF &baseline, const QString &text)
+    {
+        auto known = m_glyphs.constFind(text);
+        if (known == m_glyphs.cend()) {
+            QTextLayout layout(text, m_boxFont, &m_device);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            known = m_glyphs.insert(text, {layout.glyphRuns(), line.ascent()});
+        }
+        const QPointF top(baseline.x(), baseline.y() - known->ascent);
+        for (const QGlyphRun &run : known->runs)
+            m_painter.drawGlyphRun(top, run);
+    }
+
+    // Sets the painter's font only when it changes.
+    void useFont(const QFont &font)
+    {
+        if (m_painter.font() != font)
+            m_painter.setFont(font);
     }
 
     void reportFooter(int count)
@@ -239,6 +347,22 @@ private:
     QFont m_boxFont;
     std::optional<QFontMetricsF> m_boxMetrics;
     std::vector<int> m_fields;
+    struct Label {
+        QFont font;
+        QString shown;
+        bool wraps = false;
+    };
+    std::vector<Label> m_labels;
+    const ReportLabel *m_titleLabel = nullptr;
+    QDate m_lastDate;
+    QString m_lastDateText;
+    QFont m_titleFont;
+    QHash<QString, double> m_advances;
+    struct Glyphs {
+        QList<QGlyphRun> runs;
+        double ascent = 0;
+    };
+    QHash<QString, Glyphs> m_glyphs;
     double m_y = 0;
     double m_bottom = 0;
     int m_pages = 0;
@@ -252,15 +376,11 @@ QString ReportPrinter::valueText(const QVariant &value, bool dateTime)
     if (value.isNull())
         return QString();
     if (value.typeId() == QMetaType::QDateTime || dateTime) {
-        const QDateTime t = value.typeId() == QMetaType::QDateTime
-                                ? value.toDateTime()
-                                : platform::db::JetDate::fromStorage(value.toString());
-        if (!t.isValid())
+        QDate date;
+        QTime time;
+        if (!momentOf(value, date, time))
             return value.toString();
-        // A moment at midnight prints as its date alone.
-        if (t.time() == QTime(0, 0))
-            return platform::DisplayDate(t.date());
-        return platform::DisplayDateTime(t);
+        return platform::DisplayDate(date) + timeTail(time);
     }
     QString text = value.toString();
     // Fixed-width text columns come back blank-padded.
@@ -271,11 +391,141 @@ QString ReportPrinter::valueText(const QVariant &value, bool dateTime)
     return text;
 }
 
+bool KeptReportRows::first()
+{
+    if (m_kept) {
+        m_row = 0;
+        m_current.clear();
+        return !m_starts.isEmpty();
+    }
+    m_rows.clear();
+    m_starts.clear();
+    m_keeping = true;
+    const bool any = m_source.first();
+    if (any)
+        keepCurrent();
+    else
+        m_kept = true;
+    return any;
+}
+
+bool KeptReportRows::next()
+{
+    if (!m_kept) {
+        const bool more = m_keeping && m_source.next();
+        if (more)
+            keepCurrent();
+        else
+            m_kept = true;
+        return more;
+    }
+    ++m_row;
+    m_current.clear();
+    return m_row < m_starts.size();
+}
+
+QVariant KeptReportRows::value(int column) const
+{
+    if (!m_kept)
+        return m_source.value(column);
+    if (m_row < 0 || m_row >= m_starts.size())
+        return {};
+    if (m_current.isEmpty()) {
+        // Read back once per row.
+        qsizetype at = m_starts[m_row];
+        const qsizetype end = m_row + 1 < m_starts.size() ? m_starts[m_row + 1] : m_rows.size();
+        while (at < end)
+            m_current << readAt(at);
+    }
+    return m_current.value(column);
+}
+
+namespace {
+// How a kept value is written: a tag, then its bytes.
+enum KeptTag : char { KeptNull = 'N', KeptInt = 'I', KeptLong = 'L', KeptText = 'S', KeptOther = 'V' };
+
+// A number in bytes, lowest first.
+void putNumber(QByteArray &out, quint64 number, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char(number >> (8 * i)));
+}
+
+quint64 takeNumber(const QByteArray &in, qsizetype &at, int bytes)
+{
+    quint64 number = 0;
+    for (int i = 0; i < bytes; ++i)
+        number |= quint64(quint8(in.at(at++))) << (8 * i);
+    return number;
+}
+} // namespace
+
+void KeptReportRows::keepCurrent()
+{
+    m_starts << m_rows.size();
+    const qsizetype count = m_source.columns().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant value = m_source.value(int(i));
+        const int type = value.typeId();
+        if (value.isNull()) {
+            m_rows.append(KeptNull);
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
+            m_rows.append(type == QMetaType::Int ? KeptInt : KeptLong);
+            putNumber(m_rows, quint64(value.toLongLong()), 8);
+        } else if (type == QMetaType::QString) {
+            const QByteArray text = value.toString().toUtf8();
+            m_rows.append(KeptText);
+            putNumber(m_rows, quint64(text.size()), 4);
+            m_rows.append(text);
+        } else {
+            QByteArray data;
+            QDataStream out(&data, QIODevice::WriteOnly);
+            out << value;
+            m_rows.append(KeptOther);
+            putNumber(m_rows, quint64(data.size()), 4);
+            m_rows.append(data);
+        }
+    }
+}
+
+QVariant KeptReportRows::readAt(qsizetype &at) const
+{
+    const char tag = m_rows.at(at++);
+    switch (tag) {
+    case KeptNull:
+        return {};
+    case KeptInt:
+    case KeptLong: {
+        const auto whole = qint64(takeNumber(m_rows, at, 8));
+        return tag == KeptInt ? QVariant(int(whole)) : QVariant(whole);
+    }
+    case KeptText: {
+        const auto size = qsizetype(takeNumber(m_rows, at, 4));
+        const QString text = QString::fromUtf8(m_rows.constData() + at, size);
+        at += size;
+        return text;
+    }
+    default: {
+        const auto size = qsizetype(takeNumber(m_rows, at, 4));
+        QVariant value;
+        QDataStream in(QByteArray::fromRawData(m_rows.constData() + at, size));
+        in >> value;
+        at += size;
+        return value;
+    }
+    }
+}
+
 int ReportPrinter::render(const PrintedReport &report, QPagedPaintDevice &device)
 {
     if (!report.layout)
         return 0;
-    return Painter(report, device).run();
+    // Every page written lets go of its buffers, and the C library would hand the memory back
+    // to the system and ask for it again page after page; it keeps it while a report draws.
+    mallopt(M_TRIM_THRESHOLD, KeptHeap);
+    const int pages = Painter(report, device).run();
+    mallopt(M_TRIM_THRESHOLD, DefaultTrimThreshold);
+    return pages;
 }
 
 int ReportPrinter::writePdf(const PrintedReport &report, const QString &path)
@@ -300,7 +550,14 @@ void ReportPrinter::preview(const PrintedReport &report, QWidget *parent)
     dialog.resize(std::min(PreviewWidth / TwipsPerPixel, room.width()), room.height() * 9 / 10);
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitToWidth();
+    // The preview and the print made from it draw the rows of one run of the statement.
+    std::optional<KeptReportRows> kept;
+    PrintedReport shown = report;
+    if (report.rows) {
+        kept.emplace(*report.rows);
+        shown.rows = &*kept;
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *p) { ReportPrinter::render(report, *p); });
+                     [&shown](QPrinter *p) { ReportPrinter::render(shown, *p); });
     dialog.exec();
 }

@@ -23,6 +23,30 @@ public:
     virtual QVariant value(int column) const = 0;
 };
 
+// The rows of a report as the first pass read them, kept compactly for the passes after it:
+// a preview and the print made from it show the same rows, and the statement runs once.
+class KeptReportRows : public ReportRows {
+public:
+    explicit KeptReportRows(ReportRows &source) : m_source(source) {}
+
+    QStringList columns() const override { return m_source.columns(); }
+    bool first() override;
+    bool next() override;
+    QVariant value(int column) const override;
+
+private:
+    void keepCurrent();
+    QVariant readAt(qsizetype &at) const;
+
+    ReportRows &m_source;
+    bool m_kept = false;      // a whole pass has been kept
+    bool m_keeping = false;   // the first pass is under way
+    QByteArray m_rows;        // the values one after another, each with its type
+    QList<qsizetype> m_starts; // where each kept row starts
+    qsizetype m_row = -1;
+    mutable QVariantList m_current; // the values of the kept row being read
+};
+
 // One report ready to print: a layout with its title, the captions of its column labels and
 // total, and the rows it lists (none prints the headers and a total of 0).
 struct PrintedReport {

@@ -31,12 +31,13 @@ QString usersSelect()
 // Appends "WHERE" before the first clause and "AND" before every later one.
 class Clauses {
 public:
-    explicit Clauses(ReportStatement &statement) : m_statement(statement) {}
+    Clauses(QString &text, QVariantList &params) : m_text(text), m_params(params) {}
+    explicit Clauses(ReportStatement &statement) : Clauses(statement.select, statement.params) {}
 
     void add(const QString &condition, const QVariantList &values)
     {
-        m_statement.select += (m_written ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condition;
-        m_statement.params += values;
+        m_text += (m_written ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condition;
+        m_params += values;
         m_written = true;
     }
     void key(const QString &column, const std::optional<QVariant> &value)
@@ -46,7 +47,8 @@ public:
     }
 
 private:
-    ReportStatement &m_statement;
+    QString &m_text;
+    QVariantList &m_params;
     bool m_written = false;
 };
 
@@ -78,38 +80,52 @@ const QStringList UsersColumns = {
 
 ReportStatement accessReport(const AccessFilter &filter)
 {
+    // The records are made distinct before the joins: a record's person and lookup names follow
+    // from its ID by unique keys, so the rows are those of DISTINCT over all twelve columns, and
+    // no name is compared. The last stored of equal records orders records of the same second,
+    // later ones first.
+    QString records = QStringLiteral(
+        "SELECT ID, [Kart ID], [Cihaz ID], [Gecis Tipi], Tarih, MAX([Kayit No]) AS [Kayit No] "
+        "FROM AccessDatas");
+    QVariantList recordParams;
+    Clauses own(records, recordParams);
+    own.key(QStringLiteral("AccessDatas.[ID]"), filter.person);
+    if (filter.device)
+        own.add(QStringLiteral("AccessDatas.[Cihaz ID] = ?"), QVariantList{*filter.device});
+    if (filter.dates)
+        own.add(QStringLiteral("AccessDatas.Tarih >= ? AND AccessDatas.Tarih <= ?"),
+                QVariantList{JetDate::toStorage(filter.dates->start), JetDate::toStorage(filter.dates->end)});
+    if (filter.passType)
+        own.add(QStringLiteral("AccessDatas.[Gecis Tipi] = ?"), QVariantList{int(*filter.passType)});
+    records += QStringLiteral(" GROUP BY ID, [Kart ID], [Cihaz ID], [Gecis Tipi], Tarih");
+
     ReportStatement s;
     s.columns = UsersColumns + QStringList{QStringLiteral("Cihaz ID"), QStringLiteral("Gecis Tipi"),
                                            QStringLiteral("Tarih")};
     s.select = QStringLiteral(
-                "SELECT DISTINCT AccessDatas.ID AS ID, AccessDatas.[Kart ID] AS [Kart ID], "
+                "SELECT AccessDatas.ID AS ID, AccessDatas.[Kart ID] AS [Kart ID], "
                 "Users.Adi AS Adi, Users.Soyadi AS Soyadi, Groups.[Grup Adi] AS [Grup Adi], "
                 "Sirketler.Adi AS Sirket, Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, "
                 "KartTipleri.Adi AS [Kart Tipi], AccessDatas.[Cihaz ID] AS [Cihaz ID], "
                 "AccessDatas.[Gecis Tipi] AS [Gecis Tipi], AccessDatas.Tarih AS Tarih "
-                "FROM (((((AccessDatas LEFT JOIN Users ON AccessDatas.ID = Users.ID) "
-                "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]) "
-                "LEFT JOIN Bolumler ON Users.[Bolum No] = Bolumler.[Bolum No]) "
-                "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
-                "LEFT JOIN ")
+                "FROM ((((((")
+            + records
+            + QStringLiteral(") AS AccessDatas LEFT JOIN Users ON AccessDatas.ID = Users.ID) "
+                             "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]) "
+                             "LEFT JOIN Bolumler ON Users.[Bolum No] = Bolumler.[Bolum No]) "
+                             "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
+                             "LEFT JOIN ")
             + MainData::groupsOncePerNumber()
             + QStringLiteral(" ON Users.[Grup No] = Groups.[Grup No]) "
                              "LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = KartTipleri.[Kart Tipi No]");
+    s.params = recordParams;
     Clauses where(s);
-    where.key(QStringLiteral("AccessDatas.[ID]"), filter.person);
     where.key(QStringLiteral("Users.[Grup No]"), filter.group);
     where.key(QStringLiteral("Users.[Sirket No]"), filter.company);
     where.key(QStringLiteral("Users.[Bolum No]"), filter.section);
     where.key(QStringLiteral("Users.[Departman No]"), filter.department);
     where.key(QStringLiteral("Users.[Kart Tipi No]"), filter.cardType);
-    if (filter.device)
-        where.add(QStringLiteral("AccessDatas.[Cihaz ID] = ?"), QVariantList{*filter.device});
-    if (filter.dates)
-        where.add(QStringLiteral("AccessDatas.Tarih >= ? AND AccessDatas.Tarih <= ?"),
-                  QVariantList{JetDate::toStorage(filter.dates->start), JetDate::toStorage(filter.dates->end)});
-    if (filter.passType)
-        where.add(QStringLiteral("AccessDatas.[Gecis Tipi] = ?"), QVariantList{int(*filter.passType)});
-    s.order = QStringLiteral("AccessDatas.Tarih DESC");
+    s.order = QStringLiteral("AccessDatas.Tarih DESC, AccessDatas.[Kayit No] DESC");
     return s;
 }
 

@@ -5,7 +5,11 @@
 #include "tests/admin/records/reports/PdfText.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -106,5 +110,92 @@ INSTANTIATE_TEST_SUITE_P(Directions, PrintedColumns,
                          ::testing::Values(Direction{"LeftToRight", Qt::LeftToRight},
                                            Direction{"RightToLeft", Qt::RightToLeft}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Rows of every kind of value a statement gives, counting how often they are read.
+class CountedRows : public ReportRows {
+public:
+    QList<QVariantList> rows;
+    int firsts = 0;
+    int reads = 0;
+    QStringList columns() const override { return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}; }
+    bool first() override
+    {
+        ++firsts;
+        m_at = 0;
+        return !rows.isEmpty();
+    }
+    bool next() override { return ++m_at < rows.size(); }
+    QVariant value(int column) const override
+    {
+        ++const_cast<CountedRows *>(this)->reads;
+        return rows.value(m_at).value(column);
+    }
+
+private:
+    qsizetype m_at = 0;
+};
+
+QList<QVariantList> readAll(ReportRows &rows)
+{
+    QList<QVariantList> out;
+    for (bool more = rows.first(); more; more = rows.next())
+        out << QVariantList{rows.value(0), rows.value(1), rows.value(2)};
+    return out;
+}
+
+TEST(KeptReportRowsTest, ASecondPassGivesTheSameValuesWithoutReadingTheSourceAgain)
+{
+    CountedRows source;
+    source.rows = {{10, QStringLiteral("Çağrı Şükrü"), QStringLiteral("2024-03-04 17:30:00")},
+                   {qint64(3000000000LL), QVariant(), 2.5},
+                   {-1, QString(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}};
+    KeptReportRows kept(source);
+    const QList<QVariantList> firstPass = readAll(kept);
+    EXPECT_EQ(firstPass, source.rows);
+    const int reads = source.reads;
+    const QList<QVariantList> secondPass = readAll(kept);
+    EXPECT_EQ(secondPass, source.rows);
+    for (qsizetype r = 0; r < secondPass.size(); ++r)
+        for (qsizetype c = 0; c < 3; ++c)
+            EXPECT_EQ(secondPass[r][c].typeId(), source.rows[r][c].typeId()) << r << "," << c;
+    EXPECT_EQ(source.firsts, 1);
+    EXPECT_EQ(source.reads, reads);
+
+    CountedRows none;
+    KeptReportRows keptNone(none);
+    EXPECT_FALSE(keptNone.first());
+    EXPECT_FALSE(keptNone.first());
+    EXPECT_EQ(none.firsts, 1);
+}
+
+// The preview draws its pages again when asked (a page set-up, the print): the statement's
+// rows are read once all the same.
+TEST(KeptReportRowsTest, ThePreviewReadsTheRowsOnceForEveryDrawing)
+{
+    CountedRows source;
+    for (int i = 0; i < 100; ++i)
+        source.rows << QVariantList{i, QStringLiteral("Ad"), QStringLiteral("2024-03-04 17:30:00")};
+    PrintedReport report;
+    report.layout = &GenelRapor();
+    report.rows = &source;
+    int drawings = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QPrintPreviewDialog *>(w)) {
+                auto *view = dialog->findChild<QPrintPreviewWidget *>();
+                QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, [&] { ++drawings; });
+                view->updatePreview();
+                view->updatePreview();
+                dialog->reject();
+            }
+    });
+    ReportPrinter::preview(report, nullptr);
+    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(source.firsts, 1);
+}
 
 } // namespace

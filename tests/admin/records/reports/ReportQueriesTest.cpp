@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <set>
 
 using platform::db::Connection;
@@ -244,6 +245,69 @@ TEST_F(ReportDb, ValuesTravelAsParametersNotAsText)
     Recordset rs;
     rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params);
     EXPECT_EQ(accessRows(rs), QStringList());
+}
+
+// Every column of every row, as text, in order.
+QStringList wholeRows(Connection &db, const QString &sql, const QVariantList &params = {})
+{
+    ReportQuery rows(db, ReportStatement{sql, QString(), params, {}});
+    QStringList out;
+    for (bool more = rows.first(); more; more = rows.next()) {
+        QStringList cells;
+        for (int i = 0; i < 12; ++i)
+            cells << rows.value(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Records of one second: a later stored one comes first; equal records show once, in the place
+// of the last stored of them.
+TEST_F(ReportDb, RecordsOfTheSameSecondLaterStoredFirstEqualOnesOnce)
+{
+    const QString moment = QStringLiteral("2024-03-06 07:00:00");
+    for (const QVariantList &r : {QVariantList{10, 1000, 1, 1}, QVariantList{20, 2000, 2, 1},
+                                  QVariantList{30, 9999, 3, 2}, QVariantList{10, 1000, 1, 1}})
+        ASSERT_GE(db.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], [Cihaz ID], "
+                                            "[Gecis Tipi], Tarih) VALUES (?, ?, ?, ?, ?)"),
+                             r + QVariantList{moment}),
+                  0);
+    AccessFilter f = dates(wholeDay(QDate(2024, 3, 6)));
+    const ReportStatement s = accessReport(f);
+    Recordset rs;
+    rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params);
+    EXPECT_EQ(accessRows(rs), QStringList({"10@06 07:00:00", "30@06 07:00:00", "20@06 07:00:00"}));
+}
+
+// The rows are those of DISTINCT over all twelve columns after the joins.
+TEST_F(ReportDb, AccessReportRowsAreThoseOfDistinctOverEveryColumn)
+{
+    for (const QVariantList &r : {QVariantList{20, 2000, 1, 2, QStringLiteral("2024-03-04 18:30:00")},
+                                  QVariantList{20, 2001, 1, 2, QStringLiteral("2024-03-04 18:30:00")},
+                                  QVariantList{99, 5000, 1, 1, QStringLiteral("2024-03-04 11:00:00")}})
+        ASSERT_GE(db.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], [Cihaz ID], "
+                                            "[Gecis Tipi], Tarih) VALUES (?, ?, ?, ?, ?)"),
+                             r),
+                  0);
+    const QString everyColumn = QStringLiteral(
+        "SELECT DISTINCT AccessDatas.ID, AccessDatas.[Kart ID], Users.Adi, Users.Soyadi, "
+        "Groups.[Grup Adi], Sirketler.Adi AS Sirket, Bolumler.Adi AS Bolum, "
+        "Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi], AccessDatas.[Cihaz ID], "
+        "AccessDatas.[Gecis Tipi], AccessDatas.Tarih "
+        "FROM (((((AccessDatas LEFT JOIN Users ON AccessDatas.ID = Users.ID) "
+        "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]) "
+        "LEFT JOIN Bolumler ON Users.[Bolum No] = Bolumler.[Bolum No]) "
+        "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
+        "LEFT JOIN ") + MainData::groupsOncePerNumber() + QStringLiteral(
+        " ON Users.[Grup No] = Groups.[Grup No]) "
+        "LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = KartTipleri.[Kart Tipi No]");
+    const ReportStatement s = accessReport({});
+    QStringList shown = wholeRows(db, s.sql(), s.params);
+    QStringList expected = wholeRows(db, everyColumn);
+    EXPECT_EQ(shown.size(), 10); // two of the three were there already
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
 }
 
 struct PresenceCase {
