@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/db/JetDate.h"
 #include "platform/db/PreparedQuery.h"
 
 using platform::db::Connection;
@@ -54,8 +55,10 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
         return false;
     }
     const qint32 id = m_lookup.FindUserID(record.card);
-    if (!m_insert->exec({qint64(id), qint64(record.card), record.time, qint64(record.device),
-                         qint64(record.passType)})) {
+    // The moment goes in as the stored text, written by position.
+    if (!m_insert->exec({qint64(id), qint64(record.card),
+                         platform::db::JetDate::toStorage(record.date, record.time),
+                         qint64(record.device), qint64(record.passType)})) {
         fail(m_insert->errorNumber(), m_insert->errorText(), m_insert->reason());
         const int number = m_errorNumber;
         const QString text = m_errorText;

@@ -18,7 +18,8 @@ struct AccessRecord {
     qint16 device = 0;   // the reader that was polled (not the number inside the record)
     qint32 card = 0;     // the card's signed 32-bit pattern
     qint16 passType = 0; // 1 entry, 2 exit
-    QDateTime time;      // the pass, whole seconds
+    QDate date;          // the pass, whole seconds, as the record gives it
+    QTime time;
 };
 
 // StoreAccessRecord: the AccessDatas rows of one download, written in one transaction so that
@@ -42,9 +43,13 @@ public:
     // One row. False when it could not be written: the download's rows are rolled back and
     // every later add() fails until begin() runs again.
     bool StoreAccessRecord(const AccessRecord &record);
+    bool add(qint16 device, qint32 card, qint16 passType, const QDate &date, const QTime &time)
+    {
+        return StoreAccessRecord({device, card, passType, date, time});
+    }
     bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
     {
-        return StoreAccessRecord({device, card, passType, time});
+        return add(device, card, passType, time.date(), time.time());
     }
     // Keeps every row added since begin(). False when they cannot be kept (then none is).
     bool commit();

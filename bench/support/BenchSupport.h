@@ -51,7 +51,7 @@ inline double batchedInsert(const QString &path, const QList<const reader::Offli
         for (int i = 1; i <= count; ++i) {
             const reader::OfflineLogEntry &e = tables[t]->entry(i);
             const QByteArray when =
-                e.PassTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+                (e.PassTime.date().toString(QStringLiteral("yyyy-MM-dd ")) + e.PassTime.time().toString(QStringLiteral("HH:mm:ss"))).toLatin1();
             sqlite3_bind_int64(insert, 1, e.CardId);
             sqlite3_bind_text(insert, 2, when.constData(), int(when.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(insert, 3, t + 1);

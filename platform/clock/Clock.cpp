@@ -20,6 +20,21 @@ QDateTime Clock::now() const
     return QDateTime::currentDateTime();
 }
 
+QDate Clock::today() const
+{
+    thread_local qint64 checkedFrom = 0;
+    thread_local qint64 goodUntil = 0;
+    thread_local QDate day;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (utc < checkedFrom || utc >= goodUntil) {
+        day = QDate::currentDate();
+        const qint64 midnight = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        checkedFrom = utc;
+        goodUntil = std::min(midnight, utc + 60 * 1000);
+    }
+    return day;
+}
+
 qint64 Clock::monotonicMs() const
 {
     using namespace std::chrono;

@@ -13,6 +13,26 @@ QString JetDate::toStorage(const QDateTime &value)
     return value.toString(storageFormat);
 }
 
+QString JetDate::toStorage(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
+        return toStorage(QDateTime(date, time));
+    char text[20];
+    const int numbers[6] = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    const char after[6] = {'-', '-', ' ', ':', ':', '\0'};
+    int at = 0;
+    for (int p = 0; p < 6; ++p) {
+        int n = numbers[p];
+        for (int i = widths[p] - 1; i >= 0; --i, n /= 10)
+            text[at + i] = char('0' + n % 10);
+        at += widths[p];
+        if (after[p])
+            text[at++] = after[p];
+    }
+    return QString::fromLatin1(text, at);
+}
+
 QDateTime JetDate::fromStorage(const QString &text)
 {
     QDate date;

@@ -12,8 +12,10 @@ public:
     static QDate zeroDate() { return QDate(1899, 12, 30); }
 
     static QString toStorage(const QDateTime &value);
-    static QString toStorage(const QDate &value) { return toStorage(QDateTime(value, QTime(0, 0))); }
-    static QString toStorage(const QTime &value) { return toStorage(QDateTime(zeroDate(), value)); }
+    // A date and a time of day written by position: no time zone is worked out for them.
+    static QString toStorage(const QDate &date, const QTime &time);
+    static QString toStorage(const QDate &value) { return toStorage(value, QTime(0, 0)); }
+    static QString toStorage(const QTime &value) { return toStorage(zeroDate(), value); }
     // An invalid QDateTime when the text is not in the stored form.
     static QDateTime fromStorage(const QString &text);
     // The same read into its date and its time, with no time zone involved; false when the

@@ -70,7 +70,7 @@ const QString &AccessRecordFiles::dayPath() const
 {
     // Named by the PC's date now, not the record's: a run past midnight goes on in the next
     // day's file. QFile creates the file but never the Yedek folder.
-    const QDate today = platform::Clock::instance().now().date();
+    const QDate today = platform::Clock::instance().today();
     if (today != m_day) {
         m_day = today;
         m_dayPath = QDir(m_folder).filePath(QStringLiteral("Yedek/")

@@ -5,17 +5,34 @@
 // A program keeps one table for its whole run. It starts with Size entries and grows when a
 // download brings more: every record a reader sends has its entry.
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 
 #include <vector>
 
 namespace reader {
 
+// The date and time of day a record gives, kept as written: no time zone is worked out for
+// them, so a record costs no look-up of the zone's rules and a moment that summer time skips
+// is not moved.
+class PassDateTime {
+public:
+    PassDateTime() = default;
+    PassDateTime(const QDate &date, const QTime &time) : m_date(date), m_time(time) {}
+    QDate date() const { return m_date; }
+    QTime time() const { return m_time; }
+    bool operator==(const PassDateTime &) const = default;
+
+private:
+    QDate m_date;
+    QTime m_time;
+};
+
 struct OfflineLogEntry {
-    qint16 DeviceId = 0; // the device number written in the record
-    qint16 PassType = 0; // 1 entry, 2 exit
-    qint32 CardId = 0;   // CardIdCoding of the record's card digits
-    QDateTime PassTime;  // whole seconds, years 2000..2099
+    qint16 DeviceId = 0;   // the device number written in the record
+    qint16 PassType = 0;   // 1 entry, 2 exit
+    qint32 CardId = 0;     // CardIdCoding of the record's card digits
+    PassDateTime PassTime; // whole seconds, years 2000..2099
 };
 
 class OfflineLogTable {

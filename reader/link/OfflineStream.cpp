@@ -193,7 +193,7 @@ bool OfflineStream::decode(QByteArrayView record, OfflineLogEntry &entry)
     entry.DeviceId = device;
     entry.PassType = isDigit(record[6]) ? qint16(record[6] - '0') : qint16(0);
     entry.CardId = *card;
-    entry.PassTime = QDateTime(date, time);
+    entry.PassTime = PassDateTime(date, time);
     return true;
 }
 

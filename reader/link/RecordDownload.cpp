@@ -137,7 +137,7 @@ RecordDownloadResult::Failure RecordDownload::store(qint16 device,
     job.progress(0, records);
     for (int i = 1; i <= records; ++i) {
         const OfflineLogEntry &e = m_table.entry(i);
-        if (!sink.add(device, e.CardId, e.PassType, e.PassTime)) {
+        if (!sink.add(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time())) {
             rollback();
             return Failure::Rows;
         }

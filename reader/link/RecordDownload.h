@@ -47,7 +47,9 @@ class ReaderLink;
 // drops what was added since begin(); undo() takes the rows of the last commit out again.
 struct RecordSink {
     std::function<bool()> begin;
-    std::function<bool(qint16 device, qint32 card, qint16 passType, const QDateTime &time)> add;
+    std::function<bool(qint16 device, qint32 card, qint16 passType, const QDate &date,
+                       const QTime &time)>
+        add;
     std::function<bool()> commit;
     std::function<void()> rollback;
     std::function<bool()> undo;
@@ -57,9 +59,8 @@ struct RecordSink {
     static RecordSink of(Store &store)
     {
         return {[&store] { return store.begin(); },
-                [&store](qint16 device, qint32 card, qint16 passType, const QDateTime &time) {
-                    return store.add(device, card, passType, time);
-                },
+                [&store](qint16 device, qint32 card, qint16 passType, const QDate &date,
+                         const QTime &time) { return store.add(device, card, passType, date, time); },
                 [&store] { return store.commit(); }, [&store] { store.rollback(); },
                 [&store] { return store.undo(); }};
     }

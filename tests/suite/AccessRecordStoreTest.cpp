@@ -4,6 +4,8 @@
 
 #include "tests/suite/AccessRecordDbFixture.h"
 
+#include <ctime>
+
 namespace suitetest {
 namespace {
 
@@ -47,6 +49,26 @@ TEST_F(AccessRecordStoreTest, RowsCarryUserPolledDeviceAndPass)
                   .toString(),
               QStringLiteral("10,123,7,1,2024-01-05 08:09:03 / 10,4321,7,2,2024-01-05 08:09:04 / "
                              "0,555,7,1,2024-01-05 08:09:05 / 60000,-1,7,2,2024-01-05 08:09:06"));
+}
+
+// A pass in the hour that summer time skips is stored as the reader wrote it, whatever the
+// PC's time zone.
+TEST_F(AccessRecordStoreTest, APassInTheSkippedHourIsStoredAsWritten)
+{
+    const QByteArray kept = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    EXPECT_TRUE(store.add(7, 123, 1, QDate(2024, 3, 31), QTime(2, 30)));
+    ASSERT_TRUE(store.commit());
+    if (kept.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", kept);
+    tzset();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Tarih FROM AccessDatas")).toString(),
+              QStringLiteral("2024-03-31 02:30:00"));
 }
 
 // Until commit the rows are one transaction: another program sees none of them.

@@ -115,4 +115,21 @@ TEST(JetDateStorage, RoundTripsThroughIsoText)
     EXPECT_FALSE(JetDate::fromStorage(QStringLiteral("2024-12-31")).isValid());
 }
 
+// A date and a time written by position give the text a date-time gives, for any digits.
+TEST(JetDateStorage, DateAndTimeWrittenByPosition)
+{
+    for (const QDateTime &moment : {dt(2000, 1, 1, 0, 0, 0), dt(2099, 12, 31, 23, 59, 59),
+                                    dt(1899, 12, 30, 8, 5, 9), dt(2024, 2, 29, 12, 0, 1),
+                                    dt(999, 7, 4, 1, 2, 3)})
+        EXPECT_EQ(JetDate::toStorage(moment.date(), moment.time()), JetDate::toStorage(moment))
+            << qPrintable(moment.toString(Qt::ISODate));
+    EXPECT_EQ(JetDate::toStorage(QDate(2024, 3, 4)), QStringLiteral("2024-03-04 00:00:00"));
+    QDate date;
+    QTime time;
+    ASSERT_TRUE(JetDate::fromStorage(QStringLiteral("2024-03-31 02:30:00"), date, time));
+    EXPECT_EQ(date, QDate(2024, 3, 31));
+    EXPECT_EQ(time, QTime(2, 30));
+    EXPECT_FALSE(JetDate::fromStorage(QStringLiteral("2024-02-30 02:30:00"), date, time));
+}
+
 } // namespace

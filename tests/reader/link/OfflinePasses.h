@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+namespace reader {
+inline void PrintTo(const PassDateTime &t, std::ostream *os)
+{
+    *os << qPrintable(t.date().toString(Qt::ISODate)) << ' ' << qPrintable(t.time().toString(Qt::ISODate));
+}
+} // namespace reader
+
 namespace linktest {
 
 using reader::OfflineDownload;
@@ -62,7 +69,7 @@ inline void expectTableHolds(const reader::OfflineLogTable &table, const QList<P
         ASSERT_EQ(e.DeviceId, p.device) << "entry " << i + 1;
         ASSERT_EQ(e.PassType, p.passType) << "entry " << i + 1;
         ASSERT_EQ(e.CardId, qint32(p.card)) << "entry " << i + 1;
-        ASSERT_EQ(e.PassTime, p.time) << "entry " << i + 1;
+        ASSERT_EQ(e.PassTime, reader::PassDateTime(p.time.date(), p.time.time())) << "entry " << i + 1;
     }
 }
 

@@ -202,7 +202,7 @@ TEST_P(CardDigitsTest, Decoded)
     reader::OfflineLogEntry entry;
     ASSERT_TRUE(OfflineStream::decode(record, entry));
     EXPECT_EQ(entry.CardId, GetParam().card);
-    EXPECT_EQ(entry.PassTime, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)));
+    EXPECT_EQ(entry.PassTime, reader::PassDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +222,7 @@ TEST(OfflineStream, DeviceAndPassTypeByTheirLeadingDigits)
     ASSERT_TRUE(OfflineStream::decode("$DD12 X0000000123311299235959**", entry));
     EXPECT_EQ(entry.DeviceId, 12);
     EXPECT_EQ(entry.PassType, 0);
-    EXPECT_EQ(entry.PassTime, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+    EXPECT_EQ(entry.PassTime, reader::PassDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
 }
 
 TEST(OfflineStream, RecordsAfterTheEndMarkerAreIgnored)

@@ -54,11 +54,11 @@ struct MemorySink {
         pending.clear();
         return true;
     }
-    bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
+    bool add(qint16 device, qint32 card, qint16 passType, const QDate &date, const QTime &time)
     {
         if (pending.size() + 1 == refuseAt)
             return false;
-        pending.append({device, card, passType, time});
+        pending.append({device, card, passType, QDateTime(date, time)});
         return true;
     }
     bool commit()
