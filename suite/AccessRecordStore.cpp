@@ -8,6 +8,29 @@
 using platform::db::Connection;
 using platform::db::PreparedQuery;
 
+namespace {
+
+const QString kJournalColumns = QStringLiteral(
+    "Id, Device, Records, Unread, LinesDay, FileSizes, LinesWritten, EraseReader");
+
+QString sizesText(const QList<qint64> &sizes)
+{
+    QStringList texts;
+    for (const qint64 size : sizes)
+        texts << QString::number(size);
+    return texts.join(QLatin1Char(','));
+}
+
+QList<qint64> sizesOf(const QString &text)
+{
+    QList<qint64> sizes;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes << part.toLongLong();
+    return sizes;
+}
+
+} // namespace
+
 AccessRecordStore::AccessRecordStore(Connection &connection)
     : m_connection(connection),
       m_lookup(connection),
@@ -30,16 +53,49 @@ bool AccessRecordStore::fail(int number, const QString &text, platform::db::Reas
     return false;
 }
 
+bool AccessRecordStore::failFromConnection()
+{
+    fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
+    m_connection.clearError();
+    return false;
+}
+
+bool AccessRecordStore::haveJournal()
+{
+    if (m_haveJournal)
+        return true;
+    const QString probe = QStringLiteral("SELECT Id FROM ") + journalTable()
+        + QStringLiteral(" WHERE Id = 0");
+    if (!PreparedQuery(m_connection, probe).isValid()) {
+        const long long made = m_connection.execute(
+            QStringLiteral("CREATE TABLE ") + journalTable()
+            + QStringLiteral(" (Id COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Device SMALLINT, "
+                             "Records MEMO, Unread MEMO, LinesDay TEXT(10), FileSizes TEXT(255), "
+                             "LinesWritten YESNO, EraseReader YESNO)"));
+        // Another program may have made it in the meantime.
+        const PreparedQuery again(m_connection, probe);
+        if (made < 0 && !again.isValid())
+            return failFromConnection();
+        m_connection.clearError();
+    }
+    m_haveJournal = true;
+    return true;
+}
+
 bool AccessRecordStore::begin()
 {
     rollback();
     m_added = 0;
     m_committed = 0;
+    m_kept = 0;
+    m_keptPending = 0;
     m_errorNumber = platform::db::Error::None;
     m_errorText.clear();
     m_reason = platform::db::Reason::None;
     if (!m_insert->isValid())
         return fail(m_insert->errorNumber(), m_insert->errorText(), m_insert->reason());
+    if (!haveJournal())
+        return false;
     if (!m_connection.beginTrans())
         return fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
     m_open = true;
@@ -75,6 +131,34 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
     return true;
 }
 
+bool AccessRecordStore::keep(StoredDownload &download)
+{
+    if (!m_open)
+        return fail(platform::db::Error::NotAllowed, QStringLiteral("No download is being stored"),
+                    platform::db::Reason::Other);
+    PreparedQuery insert(m_connection, QStringLiteral("INSERT INTO ") + journalTable()
+                                           + QStringLiteral(" (Device, Records, Unread, LinesDay, "
+                                                            "FileSizes, LinesWritten, EraseReader) "
+                                                            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    // The texts as bytes: one character a byte, whatever the reader sent.
+    const bool inserted = insert.exec(
+        {qint64(download.device), QString::fromLatin1(download.records),
+         QString::fromLatin1(download.unread), download.day.toString(Qt::ISODate),
+         sizesText(download.sizes), download.linesWritten, download.erase});
+    PreparedQuery last(m_connection, QStringLiteral("SELECT MAX(Id) FROM ") + journalTable());
+    if (!inserted || !last.first()) {
+        const PreparedQuery &failed = inserted ? last : insert;
+        const int number = failed.errorNumber();
+        const QString text = failed.errorText();
+        const platform::db::Reason reason = failed.reason();
+        rollback();
+        return fail(number, text, reason);
+    }
+    download.id = last.value(0).toLongLong();
+    m_keptPending = download.id;
+    return true;
+}
+
 bool AccessRecordStore::commit()
 {
     if (!m_open)
@@ -89,22 +173,35 @@ bool AccessRecordStore::commit()
     }
     m_open = false;
     m_committed = m_added;
+    m_kept = m_keptPending;
     return true;
 }
 
 bool AccessRecordStore::undo()
 {
-    if (m_committed == 0)
+    if (m_committed == 0 && m_kept == 0)
         return true;
-    const long long deleted = m_connection.execute(
-        QStringLiteral("DELETE FROM AccessDatas WHERE [Kayit No] >= ? AND [Kayit No] < ?"),
-        {m_firstRow, m_firstRow + m_committed});
-    if (deleted != m_committed) {
-        fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
+    if (!m_connection.beginTrans())
+        return failFromConnection();
+    const bool rows = m_committed == 0
+        || m_connection.execute(
+               QStringLiteral("DELETE FROM AccessDatas WHERE [Kayit No] >= ? AND [Kayit No] < ?"),
+               {m_firstRow, m_firstRow + m_committed})
+            == m_committed;
+    const bool kept = rows
+        && (m_kept == 0
+            || m_connection.execute(QStringLiteral("DELETE FROM ") + journalTable()
+                                        + QStringLiteral(" WHERE Id = ?"),
+                                    {m_kept})
+                == 1);
+    if (!kept || !m_connection.commitTrans()) {
+        failFromConnection();
+        m_connection.rollbackTrans();
         m_connection.clearError();
         return false;
     }
     m_committed = 0;
+    m_kept = 0;
     return true;
 }
 
@@ -116,4 +213,75 @@ void AccessRecordStore::rollback()
     m_connection.rollbackTrans();
     m_connection.clearError();
     m_added = 0;
+    m_keptPending = 0;
+}
+
+bool AccessRecordStore::readJournal(const QString &where, const QVariantList &params,
+                                    QList<StoredDownload> &downloads)
+{
+    downloads.clear();
+    if (!haveJournal())
+        return false;
+    PreparedQuery query(m_connection, QStringLiteral("SELECT ") + kJournalColumns
+                                          + QStringLiteral(" FROM ") + journalTable()
+                                          + QStringLiteral(" WHERE ") + where
+                                          + QStringLiteral(" ORDER BY Id"));
+    for (bool row = query.first(params); row; row = query.next()) {
+        StoredDownload d;
+        d.id = query.value(0).toLongLong();
+        d.device = qint16(query.value(1).toInt());
+        d.records = query.value(2).toString().toLatin1();
+        d.unread = query.value(3).toString().toLatin1();
+        d.day = QDate::fromString(query.value(4).toString(), Qt::ISODate);
+        d.sizes = sizesOf(query.value(5).toString());
+        d.linesWritten = query.value(6).toLongLong() != 0;
+        d.erase = query.value(7).toLongLong() != 0;
+        downloads << d;
+    }
+    if (query.errorNumber() != platform::db::Error::None) {
+        downloads.clear();
+        return fail(query.errorNumber(), query.errorText(), query.reason());
+    }
+    return true;
+}
+
+bool AccessRecordStore::unwritten(QList<StoredDownload> &downloads)
+{
+    return readJournal(QStringLiteral("LinesWritten = 0"), {}, downloads);
+}
+
+bool AccessRecordStore::held(qint16 device, QList<StoredDownload> &downloads)
+{
+    return readJournal(QStringLiteral("Device = ? AND EraseReader <> 0"), {qint64(device)},
+                       downloads);
+}
+
+bool AccessRecordStore::journalChange(const QString &statement, const QVariantList &params)
+{
+    if (!haveJournal())
+        return false;
+    if (m_connection.execute(statement, params) < 0)
+        return failFromConnection();
+    return true;
+}
+
+bool AccessRecordStore::linesWritten(qint64 id)
+{
+    return journalChange(QStringLiteral("UPDATE ") + journalTable()
+                             + QStringLiteral(" SET LinesWritten = True WHERE Id = ?"),
+                         {id});
+}
+
+bool AccessRecordStore::drop(qint64 id)
+{
+    return journalChange(QStringLiteral("DELETE FROM ") + journalTable()
+                             + QStringLiteral(" WHERE Id = ?"),
+                         {id});
+}
+
+bool AccessRecordStore::dropReader(qint16 device)
+{
+    return journalChange(QStringLiteral("DELETE FROM ") + journalTable()
+                             + QStringLiteral(" WHERE Device = ?"),
+                         {qint64(device)});
 }

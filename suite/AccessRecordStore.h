@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "suite/StoredDownload.h"
 #include "suite/UserLookup.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -27,15 +29,21 @@ struct AccessRecord {
 // unknown card); [Kayit No] is numbered by the database. A row that cannot be written rolls
 // the download's rows back and says why: the caller then leaves the records on the reader.
 //
-// Use: begin(); add() per record; commit(). A store that is destroyed or begun anew while a
-// download is open rolls that download back. undo() deletes the rows of the last commit again
-// (a download whose text lines could not be written after it).
+// Use: begin(); add() per record; keep() the download; commit(). A store that is destroyed or
+// begun anew while a download is open rolls that download back. undo() deletes the rows and
+// the kept download of the last commit again (a download whose text lines could not be
+// written after it).
+//
+// The kept downloads (StoredDownload) are the rows of AccessDatasJournal, a table the store
+// makes when the database has none.
 class AccessRecordStore {
 public:
     explicit AccessRecordStore(platform::db::Connection &connection);
     ~AccessRecordStore();
     AccessRecordStore(const AccessRecordStore &) = delete;
     AccessRecordStore &operator=(const AccessRecordStore &) = delete;
+
+    static QString journalTable() { return QStringLiteral("AccessDatasJournal"); }
 
     // Starts a download's rows. False when the transaction cannot start (database locked or
     // closed): nothing is stored.
@@ -51,16 +59,32 @@ public:
     {
         return add(device, card, passType, time.date(), time.time());
     }
+    // Keeps the download with its rows; its id is set. False, with the rows rolled back, when
+    // it cannot be written.
+    bool keep(StoredDownload &download);
     // Keeps every row added since begin(). False when they cannot be kept (then none is).
     bool commit();
     // Drops every row added since begin().
     void rollback();
-    // Deletes the rows the last commit() kept; false when they could not be deleted.
+    // Deletes the rows and the kept download of the last commit(); false when they could not
+    // be deleted.
     bool undo();
+
+    // The kept downloads whose lines are not all written, oldest first.
+    bool unwritten(QList<StoredDownload> &downloads);
+    // The kept downloads of a reader that is to be erased, oldest first.
+    bool held(qint16 device, QList<StoredDownload> &downloads);
+    // A kept download's lines are all written.
+    bool linesWritten(qint64 id);
+    // A kept download is no longer needed.
+    bool drop(qint64 id);
+    // None of a reader's kept downloads is needed (its memory was erased). Inside a download's
+    // transaction it goes with the rows.
+    bool dropReader(qint16 device);
 
     // Rows added since begin() (kept after a commit()).
     int added() const { return m_added; }
-    // Why the last begin, add or commit failed.
+    // Why the last call failed.
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
     platform::db::Reason reason() const { return m_reason; }
@@ -69,14 +93,24 @@ public:
 
 private:
     bool fail(int number, const QString &text, platform::db::Reason reason);
+    // The connection's error as this store's; false.
+    bool failFromConnection();
+    // The journal table exists (made when missing).
+    bool haveJournal();
+    bool readJournal(const QString &where, const QVariantList &params,
+                     QList<StoredDownload> &downloads);
+    bool journalChange(const QString &statement, const QVariantList &params);
 
     platform::db::Connection &m_connection;
     UserLookup m_lookup;
     std::unique_ptr<platform::db::PreparedQuery> m_insert;
     bool m_open = false;
+    bool m_haveJournal = false;
     int m_added = 0;
     qint64 m_firstRow = 0; // [Kayit No] of the download's first row
     int m_committed = 0;   // rows of the last commit
+    qint64 m_kept = 0;     // id of the download the last commit kept
+    qint64 m_keptPending = 0;
     int m_errorNumber = 0;
     QString m_errorText;
     platform::db::Reason m_reason = platform::db::Reason::None;

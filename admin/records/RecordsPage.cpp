@@ -243,6 +243,8 @@ void RecordsPage::cmdReadData_Click()
         m_table = std::make_unique<reader::OfflineLogTable>();
     AccessRecordStore store(m_data.MainConnection);
     RecordDownload sequence(m_link, m_commands, *m_table, m_data.programFolder());
+    if (m_fileWaitMs >= 0)
+        sequence.setFileWaitMs(m_fileWaitMs);
 
     const auto showProgress = [this](int value, int maximum, bool shown) {
         if (m_window.progress)

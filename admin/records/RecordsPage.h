@@ -65,6 +65,8 @@ public:
     // desktop's own by default.
     using FileOpener = std::function<bool(const QUrl &file)>;
     void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
+    // How long a store waits for another program that holds the text files (tests shorten it).
+    void setFileWaitMs(qint64 ms) { m_fileWaitMs = ms; }
 
     void cmdReadData_Click();
     void cmdReadCounter_Click();
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<reader::OfflineLogTable> m_table;
     qint64 m_pauseMs = 1000;
     reader::OfflineDownloadLimits m_limits;
+    qint64 m_fileWaitMs = -1; // -1: the download's own
     bool m_fullRights = false;
     FileOpener m_openFile;
 };

@@ -66,17 +66,37 @@ void AccessRecordFiles::AppendRecord(qint16 device, qint32 card, qint16 passType
            head + CardIdCoding::lowWordDigits(card).toLatin1() + tail);
 }
 
+QString AccessRecordFiles::dayPathOf(const QString &programFolder, const QDate &day)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Yedek/") + day.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+QStringList AccessRecordFiles::paths(const QString &programFolder, const QDate &day)
+{
+    const QString daily = dayPathOf(programFolder, day);
+    return {QDir(programFolder).filePath(kMain1), daily + kDaily1,
+            QDir(programFolder).filePath(kMain2), daily + kDaily2};
+}
+
 const QString &AccessRecordFiles::dayPath() const
 {
     // Named by the PC's date now, not the record's: a run past midnight goes on in the next
     // day's file. QFile creates the file but never the Yedek folder.
+    if (m_daySet)
+        return m_dayPath;
     const QDate today = platform::Clock::instance().today();
     if (today != m_day) {
         m_day = today;
-        m_dayPath = QDir(m_folder).filePath(QStringLiteral("Yedek/")
-                                            + today.toString(QStringLiteral("dd-MM-yyyy")));
+        m_dayPath = dayPathOf(m_folder, today);
     }
     return m_dayPath;
+}
+
+void AccessRecordFiles::setDay(const QDate &day) const
+{
+    m_daySet = true;
+    m_day = day;
+    m_dayPath = dayPathOf(m_folder, day);
 }
 
 void AccessRecordFiles::close() const
@@ -84,25 +104,7 @@ void AccessRecordFiles::close() const
     for (OpenFile &open : m_files) {
         open.file.reset();
         open.path.clear();
-        open.marked = false;
     }
-}
-
-void AccessRecordFiles::mark() const
-{
-    m_marking = true;
-    m_failed = false;
-    m_marks.clear();
-    for (OpenFile &open : m_files)
-        open.marked = false;
-}
-
-bool AccessRecordFiles::cutBack() const
-{
-    bool cut = true;
-    for (const Mark &mark : m_marks)
-        cut = mark.file->cutBack(mark.size) && cut;
-    return cut;
 }
 
 void AccessRecordFiles::append(Slot main, const QString &mainName, Slot daily,
@@ -121,17 +123,12 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
     OpenFile &open = m_files[slot];
     if (open.path != path) {
         open.path = path;
-        open.file = std::make_shared<LineFile>(path);
-        open.marked = false;
+        open.file = std::make_unique<LineFile>(path);
         if (!open.file->open())
             open.file.reset();
     }
     if (!open.file)
         return;
-    if (m_marking && !open.marked) {
-        m_marks.push_back({open.file, open.file->size()});
-        open.marked = true;
-    }
     if (!open.file->append(text))
         m_failed = true;
 }

@@ -11,18 +11,18 @@
 // to the installation: without it no daily copy is written. A file that cannot be opened is
 // skipped without a word and not tried again until its name changes.
 //
-// A download's lines are taken together: mark() before the first, then failed() says whether
-// a line did not go in whole, and cutBack() takes every line written since mark() out of the
-// files again.
+// A download's lines go to the daily files of one day (setDay), so that what a download
+// wrote is known from the files' sizes before it (DownloadLines). failed() says whether a line
+// did not go in whole.
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
 #include <memory>
-#include <vector>
 
 namespace reader {
 
@@ -49,13 +49,13 @@ public:
     // Closes the four files; the next line opens them again.
     void close() const;
 
-    // Starts a download's lines: what is written from here on can be cut back.
-    void mark() const;
-    // A line since mark() went into a file only in part (and was cut back there).
+    // The daily files are those of day from now on, whatever the PC's date.
+    void setDay(const QDate &day) const;
+    // A line went into a file only in part (and was cut back there).
     bool failed() const { return m_failed; }
-    // Takes every line written since mark() out of the files; false when a file could not
-    // be cut.
-    bool cutBack() const;
+
+    // The four files of a day: AccessFile.txt, its daily copy, AccessFile2.txt, its daily copy.
+    static QStringList paths(const QString &programFolder, const QDate &day);
 
     // "007,0000000123,1,2024/01/05,08:09:03" with the card field given, CR LF not included.
     static QByteArray AccessFileLine(qint16 device, const QString &cardField, qint16 passType,
@@ -65,18 +65,13 @@ private:
     // One of the four files as it stands open (or failed to open) under its current name.
     struct OpenFile {
         QString path;
-        std::shared_ptr<LineFile> file; // null when the open failed
-        bool marked = false;            // its size since mark() is kept in m_marks
-    };
-    // A file written since mark(), kept open, and its size at the mark.
-    struct Mark {
-        std::shared_ptr<LineFile> file;
-        qint64 size;
+        std::unique_ptr<LineFile> file; // null when the open failed
     };
     enum Slot { Main1, Daily1, Main2, Daily2 };
 
-    // The daily names' folder and date part for the PC's date now.
+    // The daily names' folder and date part for the PC's date now (or the day set).
     const QString &dayPath() const;
+    static QString dayPathOf(const QString &programFolder, const QDate &day);
     void append(Slot main, const QString &mainName, Slot daily, const QString &dailySuffix,
                 const QString &dayPath, const QByteArray &line) const;
     void write(Slot slot, const QString &path, const QByteArray &text) const;
@@ -86,9 +81,8 @@ private:
     mutable std::array<QString, 4> m_mainPaths;
     mutable QDate m_day;
     mutable QString m_dayPath; // the folder and date part of the daily names
-    mutable bool m_marking = false;
+    mutable bool m_daySet = false;
     mutable bool m_failed = false;
-    mutable std::vector<Mark> m_marks;
 
 };
 

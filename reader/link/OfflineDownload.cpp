@@ -73,6 +73,7 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
         transport.waitForInput(std::min(deadline, quietUntil + 1));
     }
     result.records = stream.records();
+    result.texts = stream.recordTexts();
     result.skipped = stream.skipped();
     result.unread = stream.unread();
     return result;

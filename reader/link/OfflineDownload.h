@@ -43,6 +43,8 @@ struct OfflineDownloadResult {
     Ending ending = Ending::Silence;
     // Entries 1..records of the table hold this download's records, in stream order.
     int records = 0;
+    // The same records as the reader sent them, OfflineStream::RecordLength bytes each.
+    QByteArray texts;
     // Record candidates that were no well-formed record.
     int skipped = 0;
     // What the reader sent that became no record, as it came.

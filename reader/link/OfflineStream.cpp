@@ -11,7 +11,7 @@ namespace {
 
 constexpr QByteArrayView kEndMarker("$FD");
 constexpr QByteArrayView kStars("**");
-constexpr qsizetype kRecordLength = 31;
+constexpr qsizetype kRecordLength = OfflineStream::RecordLength;
 
 bool isDigit(char c)
 {
@@ -137,6 +137,7 @@ void OfflineStream::take(QByteArrayView piece)
     }
     keepJunk();
     m_table.entry(++m_records) = entry;
+    m_texts.append(piece);
 }
 
 void OfflineStream::finish()

@@ -35,6 +35,8 @@ class OfflineStream {
 public:
     // The most bytes a piece without "**" is carried: such a piece is no record.
     static constexpr qsizetype MaxOpenPiece = 4096;
+    // The length of a record, "$DD" to "**".
+    static constexpr qsizetype RecordLength = 31;
 
     explicit OfflineStream(OfflineLogTable &table) : m_table(table) {}
 
@@ -45,6 +47,8 @@ public:
     bool ended() const { return m_ended; }
     // Entries 1..records() of the table hold this stream's records, in stream order.
     int records() const { return m_records; }
+    // The same records as the reader sent them, RecordLength bytes each.
+    const QByteArray &recordTexts() const { return m_texts; }
     // Record candidates that were no well-formed record.
     int skipped() const { return m_skipped; }
     // What became no record, in stream order: complete once the stream has ended.
@@ -73,6 +77,7 @@ private:
     QByteArray m_lastTwo;      // the last bytes received, for a marker split across chunks
     QByteArray m_junk;         // no record, not yet kept
     QList<UnreadText> m_unread;
+    QByteArray m_texts;
     int m_records = 0;
     int m_skipped = 0;
     bool m_ended = false;

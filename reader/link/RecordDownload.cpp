@@ -1,7 +1,8 @@
 #include "reader/link/RecordDownload.h"
 
 #include "platform/clock/Clock.h"
-#include "reader/link/AccessRecordFiles.h"
+#include "reader/link/AccessFileLock.h"
+#include "reader/link/DownloadLines.h"
 #include "reader/link/EventWait.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
@@ -31,6 +32,8 @@ QString RecordDownloadResult::failureText(Failure failure)
         return QStringLiteral("Okunamayan kayıtlar AccessFileUnread.txt dosyasına yazılamadı");
     case Failure::TextFiles:
         return QStringLiteral("Geçiş kayıt dosyalarına yazılamadı");
+    case Failure::FilesInUse:
+        return QStringLiteral("Geçiş kayıt dosyaları başka bir programın kullanımında");
     case Failure::Rows:
     case Failure::None:
         break;
@@ -99,13 +102,11 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
     }
 
     tell(stage, Stage::Storing);
-    result.failure = store(device, result.download, sink, job);
+    result.failure = store(request, result, sink, job);
     if (result.failure != RecordDownloadResult::Failure::None) {
         result.outcome = Outcome::StoreFailed;
         return result;
     }
-    result.stored = result.download.records;
-    result.unreadKept = int(result.download.unread.size());
 
     if (!request.erase) {
         result.outcome = Outcome::Kept;
@@ -119,23 +120,77 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
     const int erased = request.serial ? m_commands.EraseOfflineRecordsSerial(device)
                                       : m_commands.EraseOfflineRecordsTcp(device);
     result.outcome = erased >= 1 ? Outcome::Erased : Outcome::EraseFailed;
+    // The reader holds none of the records kept for it now. Should this not reach the
+    // database, its next stream does not start with them, and they go then.
+    if (erased >= 1)
+        sink.dropReader(device);
     return result;
 }
 
-RecordDownloadResult::Failure RecordDownload::store(qint16 device,
-                                                    const OfflineDownloadResult &download,
+RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest &request,
+                                                    RecordDownloadResult &result,
                                                     const RecordSink &sink, const JobLoop &job)
 {
     using Failure = RecordDownloadResult::Failure;
+    const qint16 device = request.device;
+    const OfflineDownloadResult &download = result.download;
+
+    // From the first row to the last line no other program writes the text files.
+    AccessFileLock lock(m_programFolder);
+    switch (lock.acquire(m_fileWaitMs)) {
+    case AccessFileLock::Result::Held:
+        break;
+    case AccessFileLock::Result::InUse:
+        return Failure::FilesInUse;
+    case AccessFileLock::Result::NoAccess:
+        return Failure::TextFiles;
+    }
+    const DownloadLines lines(m_programFolder);
+    if (const Failure earlier = finishEarlier(lines, sink); earlier != Failure::None)
+        return earlier;
+
+    // What an earlier download from this reader stored while the reader kept it.
+    QList<StoredDownload> held;
+    if (!sink.held(device, held))
+        return Failure::Rows;
+    QByteArray heldRecords;
+    QList<QByteArray> heldUnread;
+    for (const StoredDownload &earlier : std::as_const(held)) {
+        heldRecords += earlier.records;
+        heldUnread += UnreadRecordFile::writtenParts(earlier.unread);
+    }
+    const bool resumes = download.texts.startsWith(heldRecords);
+    const int skip = resumes ? int(heldRecords.size() / OfflineStream::RecordLength) : 0;
+    QList<UnreadText> unread;
+    for (const UnreadText &part : download.unread) {
+        if (!resumes || !heldUnread.removeOne(UnreadRecordFile::written(part)))
+            unread << part;
+    }
+
+    StoredDownload stored;
+    stored.device = device;
+    stored.records = download.texts.mid(qsizetype(skip) * OfflineStream::RecordLength);
+    stored.unread = UnreadRecordFile::lines(device, unread);
+    stored.day = platform::Clock::instance().today();
+    stored.sizes = lines.sizes(stored.day);
+    stored.erase = request.erase;
     const int records = download.records;
-    if (!sink.begin || !sink.add || !sink.commit || !sink.begin())
+    const int count = records - skip;
+    const bool hasLines = count > 0 || !unread.isEmpty();
+
+    if (!sink.begin())
         return Failure::Rows;
     const auto rollback = [&sink] {
         if (sink.rollback)
             sink.rollback();
     };
-    job.progress(0, records);
-    for (int i = 1; i <= records; ++i) {
+    // The reader was erased since: what was kept for it is no longer on it.
+    if (!resumes && !sink.dropReader(device)) {
+        rollback();
+        return Failure::Rows;
+    }
+    job.progress(skip, records);
+    for (int i = skip + 1; i <= records; ++i) {
         const OfflineLogEntry &e = m_table.entry(i);
         if (!sink.add(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time())) {
             rollback();
@@ -147,35 +202,58 @@ RecordDownloadResult::Failure RecordDownload::store(qint16 device,
             QCoreApplication::processEvents();
         }
     }
-
-    // What became no record is kept before the rows are: a reader erased afterwards has lost
-    // nothing.
-    UnreadRecordFile unread(m_programFolder);
-    if (!unread.append(device, download.unread)) {
-        unread.cutBack();
+    if (hasLines && !sink.keep(stored)) {
         rollback();
-        return Failure::UnreadFile;
-    }
-    if (!sink.commit()) {
-        unread.cutBack();
         return Failure::Rows;
     }
+    if (!sink.commit())
+        return Failure::Rows;
+    result.alreadyStored = skip;
+    if (!hasLines)
+        return Failure::None;
 
     // The lines follow the committed rows, so a failed store never leaves lines behind.
-    const AccessRecordFiles files(m_programFolder);
-    files.mark();
-    for (int i = 1; i <= records && !files.failed(); ++i) {
-        const OfflineLogEntry &e = m_table.entry(i);
-        files.AppendRecord(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time());
-        if (i % m_progressEvery == 0)
-            QCoreApplication::processEvents();
+    const DownloadLines::Written written = lines.write(
+        stored, count, [this, skip](int i) -> const OfflineLogEntry & { return m_table.entry(skip + i); },
+        m_progressEvery);
+    if (written != DownloadLines::Written::All) {
+        sink.undo();
+        return written == DownloadLines::Written::UnreadFailed ? Failure::UnreadFile
+                                                               : Failure::TextFiles;
     }
-    if (files.failed()) {
-        files.cutBack();
-        unread.cutBack();
-        if (sink.undo)
-            sink.undo();
-        return Failure::TextFiles;
+    // A mark that does not reach the database costs nothing: the next store writes the same
+    // lines again in their place.
+    if (stored.erase)
+        sink.linesWritten(stored.id);
+    else
+        sink.drop(stored.id);
+    result.stored = count;
+    result.unreadKept = int(unread.size());
+    return Failure::None;
+}
+
+RecordDownloadResult::Failure RecordDownload::finishEarlier(const DownloadLines &lines,
+                                                            const RecordSink &sink)
+{
+    using Failure = RecordDownloadResult::Failure;
+    QList<StoredDownload> unwritten;
+    if (!sink.unwritten(unwritten))
+        return Failure::Rows;
+    for (const StoredDownload &earlier : std::as_const(unwritten)) {
+        OfflineLogTable decoded;
+        const int count = DownloadLines::decode(earlier, decoded);
+        if (count < 0)
+            return Failure::Rows;
+        const DownloadLines::Written written = lines.write(
+            earlier, count, [&decoded](int i) -> const OfflineLogEntry & { return decoded.entry(i); },
+            m_progressEvery);
+        if (written != DownloadLines::Written::All)
+            return written == DownloadLines::Written::UnreadFailed ? Failure::UnreadFile
+                                                                   : Failure::TextFiles;
+        // Until it is marked, its lines may be cut back and written again: nothing may follow
+        // them before.
+        if (!(earlier.erase ? sink.linesWritten(earlier.id) : sink.drop(earlier.id)))
+            return Failure::Rows;
     }
     return Failure::None;
 }

@@ -10,18 +10,28 @@
 //      (silence, the overall deadline) or that brought no valid record ends the sequence:
 //      nothing is written or stored and nothing is erased, so the records stay on the reader
 //      for the next download.
-//   3. The records are stored, all or none, each exactly once:
-//      a. the sink's begin() and, for each record in stream order, its add();
-//      b. what the stream held that became no record, into AccessFileUnread.txt;
-//      c. the sink's commit();
-//      d. only then, for each record in stream order, the AccessFile.txt line and the
-//         AccessFile2.txt line (each with its daily copy), carrying the polled device, not
-//         the number inside the record. The files stay open for the download.
+//   3. The records are stored, all or none, each exactly once, while the program holds the
+//      text files (AccessFileLock, waiting for another program's store to end):
+//      a. a download stored before whose lines did not all go in (a program that ended in
+//         between) gets its lines first, so the files never hold it torn or twice;
+//      b. the records an earlier download from this reader stored, and that the reader still
+//         holds (its erase was not acknowledged or never sent), lead the stream again: they
+//         are not stored again. A stream that does not start with them (the reader was
+//         erased since) is stored whole, and what was kept of the earlier one goes;
+//      c. the sink's begin(), for each other record in stream order its add(), keep() of the
+//         download (its records as sent, its unread lines, the files' sizes, whether the
+//         reader is to be erased), and commit(): the rows and the kept download together;
+//      d. only then the download's lines (DownloadLines): what the stream held that became no
+//         record into AccessFileUnread.txt, then for each record in stream order the
+//         AccessFile.txt and AccessFile2.txt lines with their daily copies, carrying the
+//         polled device, not the number inside the record;
+//      e. the kept download is marked written, or dropped when no erase follows.
 //      A step that fails undoes the steps before it: the rows are rolled back (or, after the
-//      commit, deleted again through the sink's undo()), the lines already written are cut
-//      out of the files again, and nothing is erased.
+//      commit, deleted again with the kept download through the sink's undo()), the lines are
+//      cut back to the files' sizes before them, and nothing is erased.
 //   4. "EM" only when the request asks for it, the download was complete and every record
-//      and every unread part was kept; its result is the reader's acknowledgement.
+//      and every unread part was kept; its result is the reader's acknowledgement, after
+//      which the reader's kept downloads go.
 //
 // Progress: the stage hook is told when each stage starts; JobLoop::progress gets the records
 // stored so far (now and then, and at the end), and the window's events are let run while
@@ -31,38 +41,61 @@
 #include "reader/link/OfflineDownload.h"
 #include "reader/link/OfflineLogTable.h"
 
+#include "suite/StoredDownload.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 namespace reader {
 
+class DownloadLines;
 class JobLoop;
 class ReaderCommands;
 class ReaderLink;
 
-// Where the records of one download are stored (the AccessDatas rows). begin() before the
-// first record, add() for each, commit() after the last: all are kept or none. rollback()
-// drops what was added since begin(); undo() takes the rows of the last commit out again.
+// Where the records of one download are stored (the AccessDatas rows) and the downloads kept
+// beside them. begin() before the first record, add() for each, keep() for the download,
+// commit() after: all are kept or none. rollback() drops what was added since begin(); undo()
+// takes the rows and the kept download of the last commit out again. The kept downloads:
+// unwritten() those whose lines are not all written, held() a reader's that is to be erased,
+// linesWritten() marks one, drop() takes one out, dropReader() all of a reader's (also inside
+// a download's transaction).
 struct RecordSink {
     std::function<bool()> begin;
     std::function<bool(qint16 device, qint32 card, qint16 passType, const QDate &date,
                        const QTime &time)>
         add;
+    std::function<bool(StoredDownload &download)> keep;
     std::function<bool()> commit;
     std::function<void()> rollback;
     std::function<bool()> undo;
+    std::function<bool(QList<StoredDownload> &downloads)> unwritten;
+    std::function<bool(qint16 device, QList<StoredDownload> &downloads)> held;
+    std::function<bool(qint64 id)> linesWritten;
+    std::function<bool(qint64 id)> drop;
+    std::function<bool(qint16 device)> dropReader;
 
-    // The sink of a store with these five members (suite's AccessRecordStore).
+    // The sink of a store with these members (suite's AccessRecordStore).
     template <class Store>
     static RecordSink of(Store &store)
     {
         return {[&store] { return store.begin(); },
                 [&store](qint16 device, qint32 card, qint16 passType, const QDate &date,
                          const QTime &time) { return store.add(device, card, passType, date, time); },
-                [&store] { return store.commit(); }, [&store] { store.rollback(); },
-                [&store] { return store.undo(); }};
+                [&store](StoredDownload &download) { return store.keep(download); },
+                [&store] { return store.commit(); },
+                [&store] { store.rollback(); },
+                [&store] { return store.undo(); },
+                [&store](QList<StoredDownload> &downloads) { return store.unwritten(downloads); },
+                [&store](qint16 device, QList<StoredDownload> &downloads) {
+                    return store.held(device, downloads);
+                },
+                [&store](qint64 id) { return store.linesWritten(id); },
+                [&store](qint64 id) { return store.drop(id); },
+                [&store](qint16 device) { return store.dropReader(device); }};
     }
 };
 
@@ -93,6 +126,7 @@ struct RecordDownloadResult {
         Rows,       // the sink did not keep the rows
         UnreadFile, // AccessFileUnread.txt could not take the unread parts
         TextFiles,  // a line did not go into an access-record text file whole
+        FilesInUse, // another program held the text files for the whole wait
     };
 
     // Why the records were not stored, as a Turkish text for the language lookup; empty for
@@ -107,6 +141,9 @@ struct RecordDownloadResult {
     OfflineDownloadResult download;
     // Records written to the files and kept by the sink.
     int stored = 0;
+    // Records at the head of the stream that an earlier download from this reader had stored
+    // (the reader was not erased since): not stored again.
+    int alreadyStored = 0;
     // Parts of the stream kept in AccessFileUnread.txt (download.unread, once stored).
     int unreadKept = 0;
 
@@ -137,16 +174,22 @@ public:
     void setDownloader(Downloader downloader) { m_downloader = std::move(downloader); }
     // Records between two progress reports (and event passes) while storing.
     void setProgressEvery(int records) { m_progressEvery = qMax(1, records); }
+    // How long a store waits for another program that holds the text files.
+    void setFileWaitMs(qint64 ms) { m_fileWaitMs = ms; }
 
     RecordDownloadResult run(const RecordDownloadRequest &request, const RecordSink &sink,
                              const JobLoop &job, const StageHook &stage = {});
 
 private:
     OfflineDownloadResult download(const RecordDownloadRequest &request, int count);
-    // Stores the download's records, its unread parts and its lines, all or none; the
-    // failure that kept them out, or Failure::None.
-    RecordDownloadResult::Failure store(qint16 device, const OfflineDownloadResult &download,
-                                        const RecordSink &sink, const JobLoop &job);
+    // Stores the download's records, its unread parts and its lines, all or none, and sets
+    // the result's counts; the failure that kept them out, or Failure::None.
+    RecordDownloadResult::Failure store(const RecordDownloadRequest &request,
+                                        RecordDownloadResult &result, const RecordSink &sink,
+                                        const JobLoop &job);
+    // The lines of the downloads kept with their lines unwritten.
+    RecordDownloadResult::Failure finishEarlier(const DownloadLines &lines,
+                                                const RecordSink &sink);
 
     ReaderLink &m_link;
     ReaderCommands &m_commands;
@@ -154,6 +197,7 @@ private:
     QString m_programFolder;
     Downloader m_downloader;
     int m_progressEvery = 500;
+    qint64 m_fileWaitMs = 5 * 60 * 1000;
 };
 
 } // namespace reader

@@ -1,23 +1,13 @@
 #include "reader/link/UnreadRecordFile.h"
 
 #include "reader/link/Formatters.h"
-#include "reader/link/LineFile.h"
-
-#include <QDir>
 
 namespace reader {
 
-UnreadRecordFile::UnreadRecordFile(const QString &programFolder)
-    : m_file(std::make_unique<LineFile>(QDir(programFolder).filePath(fileName())))
+QByteArray UnreadRecordFile::written(const UnreadText &part)
 {
-}
-
-UnreadRecordFile::~UnreadRecordFile() = default;
-
-QByteArray UnreadRecordFile::line(qint16 device, const UnreadText &part)
-{
-    QByteArray text = FormatZeroPadded(device, 3).toLatin1() + ','
-        + part.read.toString(QStringLiteral("yyyy/MM/dd,hh:mm:ss")).toLatin1() + ',';
+    QByteArray text;
+    text.reserve(part.text.size());
     for (const char c : part.text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '\\')
@@ -28,24 +18,34 @@ QByteArray UnreadRecordFile::line(qint16 device, const UnreadText &part)
     return text;
 }
 
-bool UnreadRecordFile::append(qint16 device, const QList<UnreadText> &parts)
+QByteArray UnreadRecordFile::line(qint16 device, const UnreadText &part)
 {
-    m_mark = -1;
-    if (parts.isEmpty())
-        return true;
-    if (!m_file->open())
-        return false;
-    m_mark = m_file->size();
-    QByteArray lines;
-    for (const UnreadText &part : parts)
-        lines += line(device, part) + "\r\n";
-    // One write: the download's lines go in together or not at all.
-    return m_file->append(lines);
+    return FormatZeroPadded(device, 3).toLatin1() + ','
+        + part.read.toString(QStringLiteral("yyyy/MM/dd,hh:mm:ss")).toLatin1() + ','
+        + written(part);
 }
 
-bool UnreadRecordFile::cutBack()
+QByteArray UnreadRecordFile::lines(qint16 device, const QList<UnreadText> &parts)
 {
-    return m_mark < 0 || m_file->cutBack(m_mark);
+    QByteArray text;
+    for (const UnreadText &part : parts)
+        text += line(device, part) + "\r\n";
+    return text;
+}
+
+QList<QByteArray> UnreadRecordFile::writtenParts(const QByteArray &lines)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray &one : lines.split('\n')) {
+        if (one.isEmpty())
+            continue;
+        // The reader, the date and the time hold no comma; the part follows the third.
+        qsizetype at = -1;
+        for (int comma = 0; comma < 3; ++comma)
+            at = one.indexOf(',', at + 1);
+        parts << one.mid(at + 1).chopped(one.endsWith('\r') ? 1 : 0);
+    }
+    return parts;
 }
 
 } // namespace reader

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "suite/AccessRecordStore.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "tests/support/FileBytes.h"
@@ -86,6 +87,16 @@ qint64 CollectorFolder::accessRowCount() const
     platform::db::Recordset rs;
     if (!rs.open(db, QStringLiteral("Select Count(*) As Rows From AccessDatas")))
         return -1;
+    return rs.value(QStringLiteral("Rows")).toLongLong();
+}
+
+qint64 CollectorFolder::keptDownloads() const
+{
+    platform::db::Connection db;
+    platform::db::Recordset rs;
+    if (!db.open(file(MainData::fileName()))
+        || !rs.open(db, QStringLiteral("Select Count(*) As Rows From ") + AccessRecordStore::journalTable()))
+        return 0;
     return rs.value(QStringLiteral("Rows")).toLongLong();
 }
 

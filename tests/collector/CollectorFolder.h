@@ -44,6 +44,8 @@ public:
     QStringList accessRows() const;
     // The number of AccessDatas rows.
     qint64 accessRowCount() const;
+    // The downloads the store keeps beside the rows (0 when it has kept none yet).
+    qint64 keptDownloads() const;
     // Another program's write transaction on the main database, until release().
     bool lockDatabase();
     void releaseDatabase();

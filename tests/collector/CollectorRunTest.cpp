@@ -6,7 +6,9 @@
 
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Session.h"
+#include "reader/link/AccessFileLock.h"
 #include "tests/support/TestClock.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -18,14 +20,18 @@
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 using collector::frmTransferRecordsV10;
 using collectortest::CollectorFolder;
@@ -88,6 +94,31 @@ protected:
         for (const QString &text : texts)
             list << head + text;
         return list;
+    }
+
+    // LogCollector's run in a process of its own over the folder; modifier runs in the new
+    // process before the program starts.
+    void startChild(QProcess &child, const std::function<void()> &modifier = {})
+    {
+        if (modifier)
+            child.setChildProcessModifier(modifier);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(COLLECTOR_CHILD), {folder.path(), QStringLiteral("2026-12-17T09:00:00")});
+        ASSERT_TRUE(child.waitForStarted());
+    }
+
+    // Serves the fake readers (for another process too) until done holds; false after two
+    // minutes of real time.
+    bool serveUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 120000)
+            clock.waitFor(done, 100);
+        return done();
     }
 
     static QList<QByteArray> letters(const FakeReader &fake)
@@ -414,6 +445,181 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
               "004,0000002001,2,2026/12/16,09:00:00\r\n003,0000001001,1,2026/12/16,08:00:00\r\n"
               "003,0000001002,1,2026/12/16,08:00:01\r\n");
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+}
+
+// ---- Each record once across a failed erase, a program that ended, two programs ----
+
+// A reader's records and the lines they leave in AccessFile.txt and in AccessFile2.txt.
+struct Memory {
+    QList<QByteArray> records;
+    QByteArray lines;
+    QByteArray lowLines;
+};
+
+Memory memoryOf(int device, int first, int count)
+{
+    Memory m;
+    const QByteArray head = QByteArray::number(device).rightJustified(3, '0') + ',';
+    for (int i = first; i < first + count; ++i) {
+        const quint32 card = 100000 + quint32(i);
+        const QDateTime time = at(16, 8, 0, 0).addSecs(i);
+        m.records << offlineRecord(device, 1, card, time);
+        const QByteArray tail = ",1," + time.toString(QStringLiteral("yyyy/MM/dd,hh:mm:ss")).toLatin1() + "\r\n";
+        m.lines += head + QByteArray::number(card).rightJustified(10, '0') + tail;
+        m.lowLines += head + QByteArray::number(card & 0xFFFF).rightJustified(10, '0') + tail;
+    }
+    return m;
+}
+
+struct EraseCase {
+    const char *name;
+    FakeFault erase;  // the reader's answer to the erase
+    int keptByReader; // records the reader still holds after it
+};
+
+class EraseNotAcknowledged : public CollectorRun, public ::testing::WithParamInterface<EraseCase> {};
+
+// The erase of the first run is not acknowledged; the reader stores one more pass before the
+// next run. The next run stores each record once (not again those of the first run, which the
+// reader still holds; all of the reader's records when it was erased after all) and erases.
+TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
+{
+    const Memory memory = memoryOf(3, 0, 6);
+    tcpFake.addReader(3).offlineRecords = memory.records.first(5);
+    tcpFake.setFault("EM", GetParam().erase.once());
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    window->cmdReceive_Click();
+    EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
+                                 "Cihaz Geçiş Hafızası Siliniyor", "Cihaz Geçiş Hafızası Silinemedi"}));
+    EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), GetParam().keptByReader);
+    EXPECT_EQ(folder.keptDownloads(), 1);
+
+    tcpFake.reader(3)->offlineRecords << memory.records.last();
+    load();
+    window->cmdReceive_Click();
+    EXPECT_EQ(lines(), steps(3, Stored));
+    EXPECT_EQ(folder.accessRowCount(), 6);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), memory.lowLines);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines);
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_EQ(folder.keptDownloads(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EraseNotAcknowledged,
+    ::testing::Values(EraseCase{"RefusedTheReaderKeepsItsRecords", FakeFault::refuse(), 5},
+                      EraseCase{"ErasedButTheAnswerIsGarbled", FakeFault::wrongLetters(), 0}),
+    testsupport::caseName);
+
+// LogCollector is ended after its rows were committed, in the middle of its lines: the kernel
+// ends it at a file size limit that AccessFile2.txt reaches three lines on. The next run writes
+// that download's lines once, stores none of its records again (the reader still holds them)
+// and erases the reader: the table and every file hold each record once.
+TEST_F(CollectorRun, AStoreEndedAfterItsCommitIsWrittenOnceByTheNextRun)
+{
+    const Memory memory = memoryOf(3, 0, 40);
+    tcpFake.addReader(3).offlineRecords = memory.records;
+    folder.tcpReader(3, tcpFake.tcpPort());
+    folder.writeConfig();
+    constexpr rlim_t Limit = 1 << 20;
+    constexpr qsizetype Line = 38;
+    const QByteArray earlier = QByteArray(qsizetype(Limit) - 3 * Line - 2, 'x') + "\r\n";
+    {
+        QFile file(folder.file("AccessFile2.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    QProcess child;
+    startChild(child, [] {
+        const rlimit size{Limit, Limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    // The rows committed; four records' lines in the first pair of files, three in the second;
+    // the reader not erased.
+    EXPECT_EQ(folder.accessRowCount(), 40);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines.first(4 * Line));
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines.first(4 * Line));
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), earlier + memory.lowLines.first(3 * Line));
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines.first(3 * Line));
+    EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), 40);
+    EXPECT_TRUE(tcpFake.framesWith("EM").isEmpty());
+
+    load();
+    window->cmdReceive_Click();
+    EXPECT_EQ(lines(), steps(3, Stored));
+    EXPECT_EQ(folder.accessRowCount(), 40);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), earlier + memory.lowLines);
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines);
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_EQ(folder.keptDownloads(), 0);
+}
+
+// LogCollector in its own process and a collection run in this one, on its own connection,
+// reach the text files at once (another program holds them until both wait): one waits for
+// the other, and each download's lines are in every file once, whole, one after the other.
+TEST_F(CollectorRun, TwoProgramsStoringAtOnceWriteEachLineOnce)
+{
+    const Memory three = memoryOf(3, 0, 2000);
+    const Memory four = memoryOf(4, 5000, 500);
+    tcpFake.addReader(3).offlineRecords = three.records;
+    tcpFake.addReader(4).offlineRecords = four.records;
+    // The other process collects reader 3, this one reader 4.
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    Devices devices;
+    DeviceRec &readerFour = *devices.record(4);
+    readerFour.Active = 1;
+    readerFour.PortType = 1;
+    DeviceRec::setText(readerFour.IPAddress, QStringLiteral("127.0.0.1"));
+    readerFour.TCPPort = tcpFake.tcpPort();
+
+    auto holder = std::make_unique<reader::AccessFileLock>(folder.path());
+    ASSERT_EQ(holder->acquire(0), reader::AccessFileLock::Result::Held);
+    QProcess child;
+    startChild(child);
+    ASSERT_TRUE(serveUntil([&] { return !tcpFake.framesWith("DD").isEmpty() && !tcpStream.streaming(); }));
+
+    platform::db::Connection connection;
+    ASSERT_TRUE(connection.open(folder.file(MainData::fileName())));
+    reader::OfflineLogTable table;
+    collector::CollectionRun run(folder.path(), devices, window->language(), connection,
+                                 window->link(), table);
+    run.setPauseMs(0);
+    QStringList logged;
+    run.logLine = [&](const QString &line) {
+        logged << line;
+        // This store waits for the files too: the other program lets them go.
+        if (line.endsWith(QStringLiteral("Geçiş Verileri Kaydediliyor")))
+            testsupport::TestClock::singleShot(200, window.get(), [&holder] { holder.reset(); });
+    };
+    run.run();
+    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(logged, steps(4, Stored));
+    EXPECT_EQ(folder.accessRowCount(), 2500);
+    for (const auto &[name, first, second] :
+         {std::tuple{"AccessFile.txt", three.lines, four.lines},
+          std::tuple{"Yedek/17-12-2026.txt", three.lines, four.lines},
+          std::tuple{"AccessFile2.txt", three.lowLines, four.lowLines},
+          std::tuple{"Yedek/17-12-2026_2.txt", three.lowLines, four.lowLines}}) {
+        const QByteArray file = filebytes::readAll(folder.file(name));
+        EXPECT_TRUE(file == first + second || file == second + first) << name;
+    }
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_TRUE(tcpFake.reader(4)->offlineRecords.isEmpty());
+    EXPECT_EQ(folder.keptDownloads(), 0);
 }
 
 // The window closed while the run waits on a reader stays until the run has ended.

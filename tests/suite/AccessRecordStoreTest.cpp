@@ -139,6 +139,99 @@ TEST_F(AccessRecordStoreTest, UndoTakesOutTheLastCommitsRowsOnly)
     EXPECT_EQ(accessRows(), 2);
 }
 
+// A download kept with its rows: in the same transaction, read back as it was written (any
+// byte a reader sent), found by reader and by its lines, and gone with undo().
+TEST_F(AccessRecordStoreTest, AKeptDownloadGoesWithItsRows)
+{
+    AccessRecordStore store(db);
+    StoredDownload download;
+    download.device = 7;
+    download.records = QByteArray("$DD0071000000012305012408090\x00\xFE**", 32);
+    download.unread = "007,2024/12/15,10:30:05,\xC7\xFD\\x0D\r\n";
+    download.day = QDate(2024, 12, 15);
+    download.sizes = {0, 38, 5000000000LL, 0, 12};
+    download.erase = true;
+
+    // Rolled back with the rows.
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(7, 123, 1, kPass));
+    ASSERT_TRUE(store.keep(download));
+    store.rollback();
+    QList<StoredDownload> found;
+    ASSERT_TRUE(store.unwritten(found));
+    EXPECT_TRUE(found.isEmpty());
+
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(7, 123, 1, kPass));
+    ASSERT_TRUE(store.keep(download));
+    ASSERT_TRUE(store.commit());
+    ASSERT_TRUE(store.unwritten(found));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id, download.id);
+    EXPECT_EQ(found[0].device, 7);
+    EXPECT_EQ(found[0].records, download.records);
+    EXPECT_EQ(found[0].unread, download.unread);
+    EXPECT_EQ(found[0].day, download.day);
+    EXPECT_EQ(found[0].sizes, download.sizes);
+    EXPECT_FALSE(found[0].linesWritten);
+    EXPECT_TRUE(found[0].erase);
+
+    ASSERT_TRUE(store.linesWritten(download.id));
+    ASSERT_TRUE(store.unwritten(found));
+    EXPECT_TRUE(found.isEmpty());
+    ASSERT_TRUE(store.held(7, found));
+    EXPECT_EQ(found.size(), 1);
+    ASSERT_TRUE(store.held(8, found));
+    EXPECT_TRUE(found.isEmpty());
+
+    EXPECT_TRUE(store.undo());
+    EXPECT_EQ(accessRows(), 0);
+    ASSERT_TRUE(store.held(7, found));
+    EXPECT_TRUE(found.isEmpty());
+}
+
+// A reader's kept downloads go together, also inside a download's transaction; a download
+// without erase is not held for its reader.
+TEST_F(AccessRecordStoreTest, AReadersKeptDownloadsGoTogether)
+{
+    AccessRecordStore store(db);
+    for (const qint16 device : {3, 3, 4}) {
+        StoredDownload download;
+        download.device = device;
+        download.records = "x";
+        download.erase = true;
+        ASSERT_TRUE(store.begin());
+        ASSERT_TRUE(store.keep(download));
+        ASSERT_TRUE(store.commit());
+    }
+    QList<StoredDownload> found;
+    ASSERT_TRUE(store.held(3, found));
+    EXPECT_EQ(found.size(), 2);
+
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.dropReader(3));
+    store.rollback();
+    ASSERT_TRUE(store.held(3, found));
+    EXPECT_EQ(found.size(), 2);
+
+    ASSERT_TRUE(store.dropReader(3));
+    ASSERT_TRUE(store.held(3, found));
+    EXPECT_TRUE(found.isEmpty());
+    ASSERT_TRUE(store.held(4, found));
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_TRUE(store.drop(found[0].id));
+    ASSERT_TRUE(store.held(4, found));
+    EXPECT_TRUE(found.isEmpty());
+
+    StoredDownload kept;
+    kept.device = 5;
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.keep(kept));
+    ASSERT_TRUE(store.commit());
+    ASSERT_TRUE(store.held(5, found));
+    EXPECT_TRUE(found.isEmpty());
+}
+
 TEST_F(AccessRecordStoreTest, AddWithoutBeginFails)
 {
     AccessRecordStore store(db);

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "reader/link/AccessFileLock.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/reader/link/LinkFixture.h"
@@ -282,6 +283,50 @@ TEST_F(RecordsPageFixture, UnreadTextThatCannotBeKeptStopsTheErase)
     EXPECT_EQ(page->lblProcess->text(),
               QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (Okunamayan "
                              "kayıtlar AccessFileUnread.txt dosyasına yazılamadı)"));
+}
+
+// The reader refuses the erase and keeps its records; it stores one pass more before the next
+// download, which stores that one only and erases: each record is once in the table and in
+// every file.
+TEST_F(RecordsPageFixture, RecordsTheReaderKeptAreNotStoredTwice)
+{
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First), record(2, 2, First.addSecs(1)),
+                                                  record(3, 1, First.addSecs(2))};
+    fake.setFault("EM", testsupport::FakeFault::refuse().once());
+    page->cmdReadData_Click();
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamalandı, Fakat Offline Kayıtlar Silinirken Hata Oluştu! Cihaz No:  9"));
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 3);
+
+    fake.reader(CurrentReader)->offlineRecords << record(4, 2, First.addSecs(3));
+    page->cmdReadData_Click();
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"));
+    EXPECT_EQ(accessRowTexts(), (QStringList{"0,1,9,1,2024-12-14 08:00:00", "0,2,9,2,2024-12-14 08:00:01",
+                                             "0,3,9,1,2024-12-14 08:00:02", "0,4,9,2,2024-12-14 08:00:03"}));
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt", "Yedek/15-12-2024_2.txt"})
+        EXPECT_EQ(filebytes::readAll(folder.file(name)),
+                  "009,0000000001,1,2024/12/14,08:00:00\r\n009,0000000002,2,2024/12/14,08:00:01\r\n"
+                  "009,0000000003,1,2024/12/14,08:00:02\r\n009,0000000004,2,2024/12/14,08:00:03\r\n")
+            << name;
+    EXPECT_TRUE(fake.reader(CurrentReader)->offlineRecords.isEmpty());
+}
+
+// Another program holds the text files for the whole wait: nothing is stored, the reader keeps
+// its records and the result line says why.
+TEST_F(RecordsPageFixture, TextFilesHeldByAnotherProgramStoreNothing)
+{
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First)};
+    reader::AccessFileLock other(folder.path());
+    ASSERT_EQ(other.acquire(0), reader::AccessFileLock::Result::Held);
+    page->setFileWaitMs(2000);
+    page->cmdReadData_Click();
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (Geçiş kayıt "
+                             "dosyaları başka bir programın kullanımında)"));
+    EXPECT_EQ(accessRows(), 0);
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
 }
 
 // Operators with view rights only cannot start what changes the reader or the database.

@@ -149,13 +149,11 @@ TEST_F(AccessRecordFilesTest, DailyFileFollowsThePcDate)
 
 // Without Yedek only the two main files grow; the folder is never created.
 // A full disk takes a line only in part: the part is cut back, so the file ends with a whole
-// line and the next line, once there is room, starts a line of its own. What was written
-// since the mark can be taken out again.
+// line and the next line, once there is room, starts a line of its own.
 TEST_F(AccessRecordFilesTest, ALineGoesInWholeOrNotAtAll)
 {
     const QByteArray first = "007,0000000123,1,2024/01/05,08:09:03\r\n";
     const QByteArray third = "007,0000000125,1,2024/01/05,08:09:05\r\n";
-    files.mark();
     {
         const testsupport::FileSizeLimit disk(first.size() + 10);
         files.AppendAccessFile(7, 123, 1, QDate(2024, 1, 5), QTime(8, 9, 3));
@@ -167,10 +165,6 @@ TEST_F(AccessRecordFilesTest, ALineGoesInWholeOrNotAtAll)
     EXPECT_EQ(contents(file("Yedek/09-03-2024.txt")), first);
     files.AppendAccessFile(7, 125, 1, QDate(2024, 1, 5), QTime(8, 9, 5));
     EXPECT_EQ(contents(file("AccessFile.txt")), first + third);
-
-    EXPECT_TRUE(files.cutBack());
-    EXPECT_EQ(contents(file("AccessFile.txt")), QByteArray());
-    EXPECT_EQ(contents(file("Yedek/09-03-2024.txt")), QByteArray());
 }
 
 TEST(AccessRecordFilesWithoutYedek, OnlyMainFilesGrow)

@@ -4,6 +4,7 @@
 #include "LinkFixture.h"
 #include "OfflinePasses.h"
 
+#include "reader/link/AccessFileLock.h"
 #include "reader/link/AccessRecordFiles.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/RecordDownload.h"
@@ -31,7 +32,7 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A store in memory that can refuse a record or the commit.
+// A store in memory, with its kept downloads, that can refuse a record or the commit.
 struct MemorySink {
     struct Row {
         qint16 device;
@@ -42,6 +43,12 @@ struct MemorySink {
     QList<Row> pending;
     QList<Row> kept;
     qsizetype lastCommit = 0; // rows of the last commit
+    QList<StoredDownload> journal;
+    QList<StoredDownload> pendingJournal;
+    QList<qint16> pendingDrops;
+    qint64 lastKept = 0;
+    qint64 nextId = 1;
+    bool open = false;
     int begins = 0;
     int rollbacks = 0;
     int undos = 0;
@@ -52,6 +59,9 @@ struct MemorySink {
     {
         ++begins;
         pending.clear();
+        pendingJournal.clear();
+        pendingDrops.clear();
+        open = true;
         return true;
     }
     bool add(qint16 device, qint32 card, qint16 passType, const QDate &date, const QTime &time)
@@ -61,15 +71,27 @@ struct MemorySink {
         pending.append({device, card, passType, QDateTime(date, time)});
         return true;
     }
+    bool keep(StoredDownload &download)
+    {
+        download.id = nextId++;
+        pendingJournal.append(download);
+        return true;
+    }
     bool commit()
     {
         if (refuseCommit) {
             rollback();
             return false;
         }
+        for (const qint16 device : std::as_const(pendingDrops))
+            journal.removeIf([device](const StoredDownload &d) { return d.device == device; });
+        journal += pendingJournal;
+        lastKept = pendingJournal.isEmpty() ? 0 : pendingJournal.last().id;
         kept += pending;
         lastCommit = pending.size();
         pending.clear();
+        pendingJournal.clear();
+        open = false;
         return true;
     }
     bool undo()
@@ -77,12 +99,51 @@ struct MemorySink {
         ++undos;
         kept.resize(kept.size() - lastCommit);
         lastCommit = 0;
+        drop(lastKept);
         return true;
     }
     void rollback()
     {
         ++rollbacks;
         pending.clear();
+        pendingJournal.clear();
+        open = false;
+    }
+    bool unwritten(QList<StoredDownload> &downloads)
+    {
+        downloads.clear();
+        for (const StoredDownload &d : std::as_const(journal))
+            if (!d.linesWritten)
+                downloads << d;
+        return true;
+    }
+    bool held(qint16 device, QList<StoredDownload> &downloads)
+    {
+        downloads.clear();
+        for (const StoredDownload &d : std::as_const(journal))
+            if (d.device == device && d.erase)
+                downloads << d;
+        return true;
+    }
+    bool linesWritten(qint64 id)
+    {
+        for (StoredDownload &d : journal)
+            if (d.id == id)
+                d.linesWritten = true;
+        return true;
+    }
+    bool drop(qint64 id)
+    {
+        journal.removeIf([id](const StoredDownload &d) { return d.id == id; });
+        return true;
+    }
+    bool dropReader(qint16 device)
+    {
+        if (open)
+            pendingDrops << device;
+        else
+            journal.removeIf([device](const StoredDownload &d) { return d.device == device; });
+        return true;
     }
 };
 
@@ -115,7 +176,7 @@ struct SequenceRow {
 // The record of a reader whose clock was reset: it decodes to no date.
 const QByteArray ResetClockRecord = "$DD0011000000077000000000000**";
 
-class RecordDownloadTest : public LinkFixture, public ::testing::WithParamInterface<SequenceRow> {
+class DownloadSequence : public LinkFixture {
 protected:
     void SetUp() override
     {
@@ -135,7 +196,10 @@ protected:
         request.limits = {3000, 300};
         reader::JobCallbacks callbacks;
         callbacks.progress = [this](int value, int maximum) { progress << qMakePair(value, maximum); };
+        callbacks.cancelRequested = [this] { return cancelBeforeErase && stages.contains(Stage::Storing); };
         sequence.setProgressEvery(2);
+        if (fileWaitMs >= 0)
+            sequence.setFileWaitMs(fileWaitMs);
         return sequence.run(request, reader::RecordSink::of(sink), reader::JobLoop(callbacks),
                             [this](Stage stage) { stages << stage; });
     }
@@ -145,7 +209,11 @@ protected:
     MemorySink sink;
     QList<Stage> stages;
     QList<QPair<int, int>> progress;
+    bool cancelBeforeErase = false;
+    qint64 fileWaitMs = -1;
 };
+
+class RecordDownloadTest : public DownloadSequence, public ::testing::WithParamInterface<SequenceRow> {};
 
 TEST_P(RecordDownloadTest, Sequence)
 {
@@ -243,8 +311,13 @@ TEST_P(RecordDownloadTest, Sequence)
     }
     if (!row.downloads || row.fault == Fault::StreamNoEnd)
         EXPECT_EQ(sink.begins, 0); // nothing reached the store
-    if (row.fault == Fault::RefuseRecord || row.fault == Fault::UnreadFileBlocked)
+    if (row.fault == Fault::RefuseRecord)
         EXPECT_EQ(sink.rollbacks, 1);
+    // Unread lines go in after the commit with the other lines: their failure undoes the rows.
+    if (row.fault == Fault::UnreadFileBlocked)
+        EXPECT_EQ(sink.undos, 1);
+    // The download is kept only while the reader still holds it after the store.
+    EXPECT_EQ(sink.journal.size(), row.fault == Fault::EraseSilent ? 1 : 0);
     // The record that did not decode is kept as the reader sent it, with the reader and the
     // time it was read; a store that failed keeps nothing.
     const QString unread = folder.file(reader::UnreadRecordFile::fileName());
@@ -307,6 +380,145 @@ TEST_F(RecordDownloadTest, AnOnlyRecordThatDoesNotDecodeIsKeptThenErased)
     EXPECT_EQ(contents(folder.file(reader::UnreadRecordFile::fileName())),
               "001,2024/12/15,10:30:05," + ResetClockRecord + "\r\n");
     EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+}
+
+// ---- A download stored once across a failed erase or a program that ended ----
+
+QStringList lineCounts(const testsupport::TempFolder &folder)
+{
+    QStringList counts;
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt",
+                             "Yedek/15-12-2024_2.txt"})
+        counts << QString::number(contents(folder.file(name)).count("\r\n"));
+    return counts;
+}
+
+enum class Between {
+    EraseRefused,    // the reader refuses the erase and keeps its records
+    AckLost,         // the reader erases but its acknowledgement does not come back whole
+    Cancelled,       // the operator cancels before the erase
+    KilledMidLines,  // the program ended after the commit, part of the lines written
+    NotTicked,       // the first download does not ask for the erase
+};
+
+struct RerunRow {
+    const char *name;
+    Between between;
+    Outcome first;
+    int newRecords;   // records the reader stores between the downloads
+    int stored;       // stored by the second download
+    int alreadyStored;
+};
+
+class Rerun : public DownloadSequence, public ::testing::WithParamInterface<RerunRow> {};
+
+// However the first download ended, the second stores each record once, in the table and in
+// each file, and the reader ends erased with nothing kept for it.
+TEST_P(Rerun, StoresEachRecordOnce)
+{
+    const RerunRow &row = GetParam();
+    const QList<Pass> passes = somePasses(5 + row.newRecords, 9);
+    fake.reader(1)->offlineRecords = recordsOf(passes.first(5));
+    switch (row.between) {
+    case Between::EraseRefused:
+    case Between::KilledMidLines:
+        fake.setFault("EM", testsupport::FakeFault::refuse().once());
+        break;
+    case Between::AckLost:
+        fake.setFault("EM", testsupport::FakeFault::wrongLetters().once());
+        break;
+    case Between::Cancelled:
+        cancelBeforeErase = true;
+        break;
+    case Between::NotTicked:
+        break;
+    }
+    const RecordDownloadResult first = run(Via::Tcp, row.between != Between::NotTicked);
+    EXPECT_EQ(first.outcome, row.first);
+    ASSERT_EQ(sink.kept.size(), 5);
+    if (row.between == Between::KilledMidLines) {
+        // As a program killed after its commit leaves it: the reader not erased, the kept
+        // download unwritten, two and a half lines in AccessFile.txt, one in its daily copy,
+        // none in the others.
+        ASSERT_EQ(sink.journal.size(), 1);
+        sink.journal.first().linesWritten = false;
+        for (const auto &[name, size] : {std::pair{"AccessFile.txt", 2 * 38 + 20}, {"Yedek/15-12-2024.txt", 38},
+                                         {"AccessFile2.txt", 0}, {"Yedek/15-12-2024_2.txt", 0}})
+            ASSERT_TRUE(QFile::resize(folder.file(name), size)) << name;
+    }
+    cancelBeforeErase = false;
+    fake.reader(1)->offlineRecords += recordsOf(passes.mid(5));
+
+    const RecordDownloadResult second = run(Via::Tcp, true);
+    EXPECT_EQ(second.outcome, Outcome::Erased);
+    EXPECT_EQ(second.stored, row.stored);
+    EXPECT_EQ(second.alreadyStored, row.alreadyStored);
+    const int all = row.between == Between::NotTicked ? 10 : int(passes.size());
+    EXPECT_EQ(sink.kept.size(), all);
+    const QString count = QString::number(all);
+    EXPECT_EQ(lineCounts(folder), (QStringList{count, count, count, count}));
+    if (row.between != Between::NotTicked) {
+        QByteArray lines;
+        for (const Pass &p : passes)
+            lines += reader::AccessRecordFiles::AccessFileLine(1, QString::number(p.card).rightJustified(10, QLatin1Char('0')),
+                                                             qint16(p.passType), p.time.date(), p.time.time())
+                + "\r\n";
+        EXPECT_EQ(contents(folder.file("AccessFile.txt")), lines);
+    }
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    EXPECT_TRUE(sink.journal.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, Rerun,
+    ::testing::Values(RerunRow{"EraseRefused", Between::EraseRefused, Outcome::EraseFailed, 1, 1, 5},
+                      RerunRow{"AckLostReaderErased", Between::AckLost, Outcome::EraseFailed, 2, 2, 0},
+                      RerunRow{"CancelledBeforeTheErase", Between::Cancelled, Outcome::Cancelled, 0, 0, 5},
+                      RerunRow{"KilledMidLines", Between::KilledMidLines, Outcome::EraseFailed, 1, 1, 5},
+                      // Without the erase the records are stored again: the operator's choice.
+                      RerunRow{"NotTickedStoresAgain", Between::NotTicked, Outcome::Kept, 0, 5, 0}),
+    testsupport::caseName);
+
+// What the stream held that became no record is kept once too.
+TEST_F(RecordDownloadTest, UnreadPartsOfARerunAreKeptOnce)
+{
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(3, 9));
+    fake.reader(1)->offlineRecords.insert(1, ResetClockRecord);
+    fake.setFault("EM", testsupport::FakeFault::refuse().once());
+    EXPECT_EQ(run(Via::Serial, true).unreadKept, 1);
+    const QByteArray noise = "$DD0019";
+    fake.reader(1)->offlineRecords += noise;
+    clock.setNow(clock.now().addSecs(60));
+    const RecordDownloadResult second = run(Via::Serial, true);
+    EXPECT_EQ(second.outcome, Outcome::Erased);
+    EXPECT_EQ(second.unreadKept, 1);
+    EXPECT_EQ(contents(folder.file(reader::UnreadRecordFile::fileName())),
+              "001,2024/12/15,10:30:05," + ResetClockRecord + "\r\n001,2024/12/15,10:31:05," + noise
+                  + "\r\n");
+    EXPECT_EQ(sink.kept.size(), 3);
+}
+
+// Another program holds the text files: the download waits for them; held for the whole wait,
+// nothing is stored and the reader keeps its records.
+TEST_F(RecordDownloadTest, FilesHeldByAnotherProgram)
+{
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(4, 9));
+    auto other = std::make_unique<reader::AccessFileLock>(folder.path());
+    ASSERT_EQ(other->acquire(0), reader::AccessFileLock::Result::Held);
+    fileWaitMs = 60000;
+    const RecordDownloadResult held = run(Via::Tcp, true);
+    EXPECT_EQ(held.outcome, Outcome::StoreFailed);
+    EXPECT_EQ(held.failure, Failure::FilesInUse);
+    EXPECT_TRUE(sink.kept.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+    EXPECT_EQ(fake.reader(1)->offlineRecords.size(), 4);
+
+    // Let go during the wait: the download goes on.
+    testsupport::TestClock::singleShot(30000, &fake, [&other] { other.reset(); });
+    const RecordDownloadResult later = run(Via::Tcp, true);
+    EXPECT_EQ(later.outcome, Outcome::Erased);
+    EXPECT_EQ(sink.kept.size(), 4);
+    EXPECT_EQ(lineCounts(folder), (QStringList{"4", "4", "4", "4"}));
 }
 
 // The files stay open for the download: a file moved away meanwhile still gets the lines, and

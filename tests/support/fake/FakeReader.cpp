@@ -179,6 +179,8 @@ void FakeReader::dropConnections()
 void FakeReader::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // Each answer goes out at once, as a reader's does, not held back behind the last one.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_sockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onSocketData(socket); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
@@ -326,7 +328,15 @@ void FakeReader::answer(const FakeFrame &frame, const FakeWriter &write, QTcpSoc
     if (reader == m_readers.end() || !handler)
         return;
 
+    // A reader that refuses a command leaves its state as it was.
+    const QList<FakeFault> &pending = m_faults[frame.letters];
+    const bool refused = std::any_of(pending.cbegin(), pending.cend(), [](const FakeFault &f) {
+        return f.kind == FakeFault::Refuse;
+    });
+    const FakeReaderState before = refused ? *reader : FakeReaderState();
     QByteArray reply = handler(frame, *reader);
+    if (refused)
+        *reader = before;
     if (reader->number != number && !m_readers.contains(reader->number)) {
         FakeReaderState moved = *reader;
         m_readers.erase(reader);
