@@ -1,42 +1,48 @@
-// The collection run as the operator starts it: two readers on the fake line over loopback
-// TCP holding 100,000 records each, into a database already holding 1,000,000 access rows and
-// 60,000 users, and into the four text files. Against the floor measured in the same run: the
-// two bare streams, SQLite's batched insert of the same 200,000 rows and the same lines
-// appended to four open files. The run's own pause of a second before each download is part
-// of the whole; the figure without it is printed too.
+// The collection run as the operator starts it: two readers holding 100,000 records each, one
+// on TCP and one on a pseudo-terminal (COM3), each a bare reader line in its own process
+// (bench_reader_responder), into a database already holding 1,000,000 access rows and 60,000
+// users, and into the four text files. Against its floor in the same run (records_floor.py):
+// the two bare streams from the same lines, Python's sqlite3 doing the same lookups and
+// inserts in one transaction, and the four files written whole. The run's designed pause of a
+// second before each download is taken off before the ratio. Prints each run and the ratio.
+//
+//   bench_collector [runs, 3]
 
 #include "bench/support/BenchSupport.h"
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
-#include "reader/link/AccessRecordFiles.h"
-#include "reader/link/OfflineDownload.h"
-#include "reader/link/ReaderLink.h"
+#include "suite/UserLookup.h"
+#include "platform/db/Connection.h"
 #include "tests/collector/CollectorFolder.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "tests/support/fake/FakeOfflineStream.h"
-#include "tests/support/fake/FakeReader.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int PerReader = 100000;
-constexpr int Readers = 2;
+constexpr qint64 PauseMs = 1000;
 
 using bench::exec;
 using bench::msSince;
 
-// 60,000 users (cards 1000000 + 7 x ID, keypad codes 1000 + ID) and 1,000,000 access rows.
+// 60,000 users (cards 1000000 + 7 x ID, keypad codes 1000 + ID), 1,000,000 access rows, and
+// the lookup's indexes, which the first download would make.
 bool fill(const QString &path)
 {
+    {
+        platform::db::Connection db;
+        if (!db.open(path))
+            return false;
+        UserLookup::ensureIndexes(db);
+    }
     sqlite3 *raw = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &raw) != SQLITE_OK)
         return false;
@@ -53,100 +59,33 @@ bool fill(const QString &path)
     return ok;
 }
 
-// Half the cards are users' cards, a quarter keypad codes, a quarter nobody's.
-QList<QByteArray> records(int device, int count)
+// A reader's stream: half the cards users' cards, a quarter keypad codes, a quarter nobody's.
+bool writeStream(const QString &path, int device)
 {
-    QList<QByteArray> list;
-    list.reserve(count);
+    QByteArray text;
     const QDateTime first(QDate(2024, 12, 1), QTime(8, 0, 0));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < PerReader; ++i) {
         const int user = 1 + i % 60000;
         const quint32 card = i % 4 < 2 ? quint32(1000000 + 7 * user)
             : i % 4 == 2               ? quint32(1000 + user)
                                        : quint32(50000000 + i);
-        list.append(collectortest::offlineRecord(device, 1 + i % 2, card, first.addSecs(i * 3)));
+        text += collectortest::offlineRecord(device, 1 + i % 2, card, first.addSecs(i * 3)) + "\r";
     }
-    return list;
+    text += "$FD" + QByteArray::number(device).rightJustified(3, '0') + "**\r";
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
 }
 
-int count(const QString &path, const char *sql)
+qint64 newRows(const QString &path)
 {
     sqlite3 *raw = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &raw);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
-    const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM AccessDatas WHERE \"Kayit No\" > 1000000", -1, &stmt, nullptr);
+    const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
     return n;
-}
-
-struct Floor {
-    double stream = 0;
-    double insert = 0;
-    double lines = 0;
-    double total() const { return stream + insert + lines; }
-};
-
-// The bare streams of both readers into one table each, then the batched insert and the lines.
-Floor measureFloor(testsupport::FakeReader &fake, const QString &folder, const QString &dbPath)
-{
-    Floor f;
-    collector::FixedLinkSettings settings;
-    collector::SilentLinkView view;
-    reader::ReaderLink link(folder, settings, view);
-    std::vector<std::unique_ptr<reader::OfflineLogTable>> tables;
-    for (int device = 1; device <= Readers; ++device) {
-        fake.reader(device)->offlineRecords = records(device, PerReader);
-        tables.push_back(std::make_unique<reader::OfflineLogTable>());
-        link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()), 1);
-        reader::OfflineDownload offline(link, *tables.back());
-        QElapsedTimer timer;
-        timer.start();
-        const reader::OfflineDownloadResult bare = offline.ReadOfflineRecordsTcp(qint16(device));
-        f.stream += msSince(timer);
-        if (bare.records != PerReader)
-            std::fprintf(stderr, "bare stream brought %d of %d\n", bare.records, PerReader);
-    }
-
-    QList<const reader::OfflineLogTable *> rows;
-    for (const auto &table : tables)
-        rows << table.get();
-    f.insert = bench::batchedInsert(dbPath, rows, PerReader);
-
-    QList<QByteArray> main, low;
-    for (int device = 1; device <= Readers; ++device) {
-        for (int i = 1; i <= PerReader; ++i) {
-            const reader::OfflineLogEntry &e = tables[device - 1]->entry(i);
-            const quint32 card = quint32(e.CardId);
-            main << reader::AccessRecordFiles::AccessFileLine(
-                        qint16(device), QStringLiteral("%1").arg(card, 10, 10, QLatin1Char('0')),
-                        e.PassType, e.PassTime.date(), e.PassTime.time())
-                        + "\r\n";
-            low << reader::AccessRecordFiles::AccessFileLine(
-                       qint16(device), QStringLiteral("%1").arg(card & 0xFFFF, 10, 10, QLatin1Char('0')),
-                       e.PassType, e.PassTime.date(), e.PassTime.time())
-                       + "\r\n";
-        }
-    }
-    QDir(folder).mkpath(QStringLiteral("floor"));
-    QFile files[4];
-    QElapsedTimer timer;
-    timer.start();
-    for (int n = 0; n < 4; ++n) {
-        files[n].setFileName(QDir(folder).filePath(QStringLiteral("floor/%1.txt").arg(n)));
-        files[n].open(QIODevice::WriteOnly | QIODevice::Append);
-    }
-    for (qsizetype i = 0; i < main.size(); ++i) {
-        files[0].write(main[i]);
-        files[1].write(main[i]);
-        files[2].write(low[i]);
-        files[3].write(low[i]);
-    }
-    for (QFile &file : files)
-        file.close();
-    f.lines = msSince(timer);
-    return f;
 }
 
 } // namespace
@@ -156,61 +95,68 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     collectortest::CollectorFolder folder;
-    testsupport::FakeReader fake;
-    if (!folder.prepare() || !fake.listen()) {
-        std::fprintf(stderr, "program folder or fake reader not available (build the databases)\n");
+    if (!folder.prepare()) {
+        std::fprintf(stderr, "program folder not made (build the databases)\n");
         return 1;
     }
     const QString dbPath = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
     QElapsedTimer setup;
     setup.start();
-    if (!fill(dbPath)) {
-        std::fprintf(stderr, "database not filled\n");
+    const QString tcpStream = folder.file(QStringLiteral("reader1.bin"));
+    const QString serialStream = folder.file(QStringLiteral("reader2.bin"));
+    if (!fill(dbPath) || !writeStream(tcpStream, 1) || !writeStream(serialStream, 2)) {
+        std::fprintf(stderr, "database or streams not made\n");
         return 1;
     }
-    std::printf("database with 60000 users and 1000000 access rows made in %.0f ms\n",
-                msSince(setup));
-
-    testsupport::FakeOfflineStream streamer(fake);
-    streamer.setChunkSize(4096);
-    for (int device = 1; device <= Readers; ++device) {
-        fake.addReader(device).offlineRecords = records(device, PerReader);
-        folder.tcpReader(device, fake.tcpPort());
+    bench::Responder tcpLine(QStringLiteral("tcp"), {QStringLiteral("1=") + tcpStream});
+    bench::Responder serialLine(QStringLiteral("pty"), {QStringLiteral("2=") + serialStream});
+    if (tcpLine.where().isEmpty() || serialLine.where().isEmpty()
+        || !QFile::link(serialLine.where(), folder.file(QStringLiteral("COM3")))) {
+        std::fprintf(stderr, "reader lines did not start\n");
+        return 1;
     }
+    folder.tcpReader(1, tcpLine.where().toInt());
+    folder.serialReader(2, 3);
     folder.writeConfig();
+    std::printf("%s\ndatabase with 60000 users and 1000000 access rows made in %.0f ms; two readers "
+                "of %d records (TCP and a pseudo-terminal)\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), msSince(setup), PerReader);
 
     testsupport::ScriptedPrompt prompt; // answers Yes
-    collector::frmTransferRecordsV10 window(folder.path());
-    if (window.Form_Load() != collector::frmTransferRecordsV10::LoadResult::Loaded) {
-        std::fprintf(stderr, "collector did not load\n");
-        return 1;
-    }
-    qint64 pauseMs = 1000;
-    window.setRunTuning([&](collector::CollectionRun &run) { run.setPauseMs(pauseMs); });
-    QElapsedTimer timer;
-    // Each progress line with the time it was added: where the run spends its time.
-    QList<QPair<double, QString>> stamps;
-    QObject::connect(window.lstProcess->model(), &QAbstractItemModel::rowsInserted, &window,
-                     [&](const QModelIndex &, int first, int) {
-                         stamps.append({msSince(timer), window.lstProcess->item(first)->text()});
-                     });
-    timer.start();
-    window.cmdReceive_Click();
-    const double whole = msSince(timer);
-    const int stored = count(dbPath, "SELECT COUNT(*) FROM AccessDatas") - 1000000;
-    const QString last = window.lstProcess->count() ? window.lstProcess->item(window.lstProcess->count() - 1)->text()
-                                                    : QString();
+    std::vector<double> ratios;
+    for (int run = 1; run <= runs; ++run) {
+        collector::frmTransferRecordsV10 window(folder.path());
+        if (window.Form_Load() != collector::frmTransferRecordsV10::LoadResult::Loaded) {
+            std::fprintf(stderr, "collector did not load\n");
+            return 1;
+        }
+        window.setRunTuning([](collector::CollectionRun &r) { r.setPauseMs(PauseMs); });
+        QElapsedTimer timer;
+        timer.start();
+        window.cmdReceive_Click();
+        const double whole = msSince(timer);
+        const QString last = window.lstProcess->count()
+                                 ? window.lstProcess->item(window.lstProcess->count() - 1)->text()
+                                 : QString();
+        const qint64 stored = newRows(dbPath);
+        window.close();
+        bench::execOn(dbPath, "DELETE FROM AccessDatas WHERE \"Kayit No\" > 1000000");
 
-    const Floor floor = measureFloor(fake, folder.path(), dbPath);
-    const double pauses = double(Readers * pauseMs);
-    std::printf("collection of %d records from %d readers: %.0f ms (%d stored; last line: %s)\n",
-                Readers * PerReader, Readers, whole, stored, qPrintable(last));
-    for (const auto &stamp : stamps)
-        std::printf("%8.0f ms  %s\n", stamp.first, qPrintable(stamp.second));
-    std::printf("floor %.0f ms = streams %.0f + insert %.0f + lines %.0f\n", floor.total(),
-                floor.stream, floor.insert, floor.lines);
-    std::printf("whole/floor %.2f; without the run's pauses (%.0f ms) %.2f; goal within 3\n",
-                whole / floor.total(), pauses, (whole - pauses) / floor.total());
+        const bench::FloorRun floor = bench::runFloor(
+            dbPath, folder.file(QStringLiteral("floor")),
+            {QStringLiteral("tcp:%1:1").arg(tcpLine.where()), QStringLiteral("pty:%1:2").arg(serialLine.where())});
+        bench::execOn(dbPath, "DELETE FROM AccessDatas WHERE \"Kayit No\" > 1000000");
+        const double pauses = 2 * PauseMs;
+        const double ratio = (whole - pauses) / floor.total();
+        std::printf("run %d: collection %7.0f ms, %.0f ms of it its pauses (%lld stored; %s) | floor "
+                    "%6.0f ms = streams %5.0f + rows %6.0f + files %4.0f (%d records) | ratio %.2f\n",
+                    run, whole, pauses, stored, qPrintable(last), floor.total(), floor.stream,
+                    floor.rows, floor.files, floor.records, ratio);
+        ratios.push_back(ratio);
+    }
+    std::printf("%-44s %.2f min %.2f median (goal: 1.5 at most)\n", "collection after its pauses / floor",
+                *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
     return 0;
 }

@@ -1,18 +1,21 @@
 #pragma once
 
-// What the benchmarks share: elapsed milliseconds, SQL run straight on a sqlite3 handle and
-// SQLite's own batched insert of downloaded records, the floor the storing is measured against.
+// What the download benches share: elapsed milliseconds, SQL run straight on a sqlite3 handle,
+// the bare reader line (bench_reader_responder) in its own process and the floor of a download
+// (records_floor.py, Python's sqlite3) run against the same database.
 
-#include "reader/link/OfflineLogTable.h"
-
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QList>
-#include <QString>
+#include <QProcess>
+#include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -32,39 +35,75 @@ inline bool exec(sqlite3 *db, const char *sql)
     return false;
 }
 
-// SQLite's own batched insert of the first count rows of each table (table i holds reader i + 1's
-// records) as AccessDatas rows, in one transaction rolled back afterwards: milliseconds.
-inline double batchedInsert(const QString &path, const QList<const reader::OfflineLogTable *> &tables,
-                            int count)
+// Runs sql on the database at path.
+inline bool execOn(const QString &path, const char *sql)
 {
     sqlite3 *raw = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &raw);
-    sqlite3_stmt *insert = nullptr;
-    QElapsedTimer timer;
-    timer.start();
-    exec(raw, "BEGIN");
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO AccessDatas (ID, \"Kart ID\", Tarih, \"Cihaz ID\", \"Gecis Tipi\") "
-                       "VALUES (0, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    for (int t = 0; t < tables.size(); ++t) {
-        for (int i = 1; i <= count; ++i) {
-            const reader::OfflineLogEntry &e = tables[t]->entry(i);
-            const QByteArray when =
-                (e.PassTime.date().toString(QStringLiteral("yyyy-MM-dd ")) + e.PassTime.time().toString(QStringLiteral("HH:mm:ss"))).toLatin1();
-            sqlite3_bind_int64(insert, 1, e.CardId);
-            sqlite3_bind_text(insert, 2, when.constData(), int(when.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 3, t + 1);
-            sqlite3_bind_int(insert, 4, e.PassType);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-    }
-    sqlite3_finalize(insert);
-    const double ms = msSince(timer);
-    exec(raw, "ROLLBACK");
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &raw) == SQLITE_OK && exec(raw, sql);
     sqlite3_close(raw);
-    return ms;
+    return ok;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A bare reader line in its own process: "tcp" or "pty", each reader's stream from a file.
+class Responder {
+public:
+    Responder(const QString &kind, const QStringList &readers)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_reader_responder")),
+                        QStringList{kind} + readers);
+        if (m_process.waitForReadyRead(10000))
+            m_where = QString::fromLocal8Bit(m_process.readLine().trimmed());
+    }
+    ~Responder()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // The TCP port or the terminal's path; empty when it did not start.
+    QString where() const { return m_where; }
+
+private:
+    QProcess m_process;
+    QString m_where;
+};
+
+// The floor's figures.
+struct FloorRun {
+    int records = 0;
+    double stream = 0;
+    double rows = 0;
+    double files = 0;
+    double total() const { return stream + rows + files; }
+};
+
+// records_floor.py with the database, a folder of its own for the files and its sources
+// ("tcp:<port>:<device>", "pty:<path>:<device>").
+inline FloorRun runFloor(const QString &database, const QString &folder, const QStringList &sources)
+{
+    QDir().mkpath(folder);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral(SUITE_SOURCE_DIR "/bench/support/records_floor.py"), database,
+                             folder} + sources);
+    FloorRun f;
+    if (!python.waitForFinished(600000))
+        return f;
+    const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() < 4)
+        return f;
+    f.records = figures[0].toInt();
+    f.stream = figures[1].toDouble();
+    f.rows = figures[2].toDouble();
+    f.files = figures[3].toDouble();
+    return f;
 }
 
 } // namespace bench

@@ -11,7 +11,10 @@ namespace reader {
 
 AccessRecordFiles::AccessRecordFiles(const QString &programFolder) : m_folder(programFolder) {}
 
-AccessRecordFiles::~AccessRecordFiles() = default;
+AccessRecordFiles::~AccessRecordFiles()
+{
+    writeGathered();
+}
 
 QByteArray AccessRecordFiles::AccessFileLine(qint16 device, const QString &cardField,
                                              qint16 passType, const QDate &date,
@@ -34,6 +37,8 @@ const QString kMain1 = QStringLiteral("AccessFile.txt");
 const QString kMain2 = QStringLiteral("AccessFile2.txt");
 const QString kDaily1 = QStringLiteral(".txt");
 const QString kDaily2 = QStringLiteral("_2.txt");
+// The most a file's gathered lines grow before they are written.
+constexpr qsizetype GatheredBlock = 64 * 1024;
 
 } // namespace
 
@@ -99,8 +104,15 @@ void AccessRecordFiles::setDay(const QDate &day) const
     m_dayPath = dayPathOf(m_folder, day);
 }
 
+bool AccessRecordFiles::failed() const
+{
+    writeGathered();
+    return m_failed;
+}
+
 void AccessRecordFiles::close() const
 {
+    writeGathered();
     for (OpenFile &open : m_files) {
         open.file.reset();
         open.path.clear();
@@ -122,6 +134,8 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
 {
     OpenFile &open = m_files[slot];
     if (open.path != path) {
+        // A daily file of the next day: the last day's lines go first.
+        writeGathered(open);
         open.path = path;
         open.file = std::make_unique<LineFile>(path);
         if (!open.file->open())
@@ -129,8 +143,29 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
     }
     if (!open.file)
         return;
-    if (!open.file->append(text))
+    if (!m_gathering) {
+        if (!open.file->append(text))
+            m_failed = true;
+        return;
+    }
+    open.gathered += text;
+    if (open.gathered.size() >= GatheredBlock)
+        writeGathered(open);
+}
+
+void AccessRecordFiles::writeGathered(OpenFile &open) const
+{
+    if (open.gathered.isEmpty())
+        return;
+    if (open.file && !open.file->append(open.gathered))
         m_failed = true;
+    open.gathered.clear();
+}
+
+void AccessRecordFiles::writeGathered() const
+{
+    for (OpenFile &open : m_files)
+        writeGathered(open);
 }
 
 } // namespace reader

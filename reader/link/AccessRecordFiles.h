@@ -12,8 +12,9 @@
 // skipped without a word and not tried again until its name changes.
 //
 // A download's lines go to the daily files of one day (setDay), so that what a download
-// wrote is known from the files' sizes before it (DownloadLines). failed() says whether a line
-// did not go in whole.
+// wrote is known from the files' sizes before it (DownloadLines), and are gathered (gather()):
+// a file's lines go to the system in blocks of whole lines, one appending write a block, so
+// two programs still never mix their lines. failed() says whether a line did not go in whole.
 
 #include <QByteArray>
 #include <QDate>
@@ -51,8 +52,14 @@ public:
 
     // The daily files are those of day from now on, whatever the PC's date.
     void setDay(const QDate &day) const;
-    // A line went into a file only in part (and was cut back there).
-    bool failed() const { return m_failed; }
+    // From now on the lines are gathered and written in blocks; close(), failed() and the
+    // end of the object write what is gathered.
+    void gather() const { m_gathering = true; }
+    // A line went into a file only in part (and was cut back there); what is gathered is
+    // written first.
+    bool failed() const;
+    // A block written so far did not go in whole: the lines still to come are not worth it.
+    bool failing() const { return m_failed; }
 
     // The four files of a day: AccessFile.txt, its daily copy, AccessFile2.txt, its daily copy.
     static QStringList paths(const QString &programFolder, const QDate &day);
@@ -66,6 +73,7 @@ private:
     struct OpenFile {
         QString path;
         std::unique_ptr<LineFile> file; // null when the open failed
+        QByteArray gathered;            // lines not written yet
     };
     enum Slot { Main1, Daily1, Main2, Daily2 };
 
@@ -75,6 +83,9 @@ private:
     void append(Slot main, const QString &mainName, Slot daily, const QString &dailySuffix,
                 const QString &dayPath, const QByteArray &line) const;
     void write(Slot slot, const QString &path, const QByteArray &text) const;
+    // Writes the lines gathered for one file, or for all.
+    void writeGathered(OpenFile &open) const;
+    void writeGathered() const;
 
     QString m_folder;
     mutable std::array<OpenFile, 4> m_files;
@@ -83,6 +94,7 @@ private:
     mutable QString m_dayPath; // the folder and date part of the daily names
     mutable bool m_daySet = false;
     mutable bool m_failed = false;
+    mutable bool m_gathering = false;
 
 };
 

@@ -59,7 +59,8 @@ DownloadLines::Written DownloadLines::write(const StoredDownload &download, int 
     {
         const AccessRecordFiles files(m_folder);
         files.setDay(download.day);
-        for (int i = 1; i <= count && !files.failed(); ++i) {
+        files.gather();
+        for (int i = 1; i <= count && !files.failing(); ++i) {
             const OfflineLogEntry &e = record(i);
             files.AppendRecord(download.device, e.CardId, e.PassType, e.PassTime.date(),
                                e.PassTime.time());

@@ -155,15 +155,19 @@ void OfflineStream::keepJunk()
 {
     if (m_junk.isEmpty())
         return;
-    const QDateTime read = platform::Clock::instance().now();
+    // The clock is read for a part that is kept, not for the line end after every record.
+    QDateTime read;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= m_junk.size(); ++i) {
         if (i < m_junk.size() && m_junk.at(i) != '\r' && m_junk.at(i) != '\n')
             continue;
         // A line of the stream; the line ends between records are no part.
         const QByteArray part = m_junk.mid(start, i - start);
-        if (!part.trimmed().isEmpty())
+        if (!part.trimmed().isEmpty()) {
+            if (!read.isValid())
+                read = platform::Clock::instance().now();
             m_unread.append({part, read});
+        }
         start = i + 1;
     }
     m_junk.clear();

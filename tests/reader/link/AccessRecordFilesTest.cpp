@@ -164,6 +164,7 @@ TEST_F(AccessRecordFilesTest, ALineGoesInWholeOrNotAtAll)
     EXPECT_EQ(contents(file("AccessFile.txt")), first);
     EXPECT_EQ(contents(file("Yedek/09-03-2024.txt")), first);
     files.AppendAccessFile(7, 125, 1, QDate(2024, 1, 5), QTime(8, 9, 5));
+    files.close();
     EXPECT_EQ(contents(file("AccessFile.txt")), first + third);
 }
 
