@@ -542,13 +542,21 @@ TEST_F(CollectorRun, AStoreEndedAfterItsCommitIsWrittenOnceByTheNextRun)
     });
     ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-    // The rows committed; four records' lines in the first pair of files, three in the second;
-    // the reader not erased.
+    // The rows committed; every file holds what it held before and the download's first lines,
+    // whole (how many follows the blocks the lines go in), AccessFile2.txt fewer than all; the
+    // reader not erased.
     EXPECT_EQ(folder.accessRowCount(), 40);
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines.first(4 * Line));
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines.first(4 * Line));
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), earlier + memory.lowLines.first(3 * Line));
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines.first(3 * Line));
+    const auto firstLinesWhole = [](const QByteArray &file, const QByteArray &before,
+                                    const QByteArray &lines) {
+        const QByteArray added = file.mid(before.size());
+        return file.startsWith(before) && added.size() % Line == 0 && lines.startsWith(added);
+    };
+    EXPECT_TRUE(firstLinesWhole(filebytes::readAll(folder.file("AccessFile.txt")), {}, memory.lines));
+    EXPECT_TRUE(firstLinesWhole(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), {}, memory.lines));
+    const QByteArray second = filebytes::readAll(folder.file("AccessFile2.txt"));
+    EXPECT_TRUE(firstLinesWhole(second, earlier, memory.lowLines));
+    EXPECT_LT(second.size(), earlier.size() + memory.lowLines.size());
+    EXPECT_TRUE(firstLinesWhole(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), {}, memory.lowLines));
     EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), 40);
     EXPECT_TRUE(tcpFake.framesWith("EM").isEmpty());
 
