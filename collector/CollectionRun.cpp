@@ -108,22 +108,43 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
     request.pauseMs = m_pauseMs;
     request.limits = m_limits;
 
-    const reader::RecordDownloadResult result =
-        download.run(request, reader::RecordSink::of(store), job, [&](Stage stage) {
+    // While records come and are stored, the step's line carries how many of the reader's
+    // count; it reads as the step again once the step is over.
+    QString stepLine;
+    const auto endStep = [&] {
+        if (!stepLine.isEmpty() && replaceLastLine)
+            replaceLastLine(stepLine);
+        stepLine.clear();
+    };
+    const auto step = [&](const char *text, bool counted) {
+        endStep();
+        log(device, text);
+        if (counted)
+            stepLine = CollectorLogLine(device, QString::fromUtf8(text));
+    };
+    reader::JobCallbacks counts = job.callbacks();
+    counts.progress = [&](int value, int maximum) {
+        if (value >= 1 && !stepLine.isEmpty() && replaceLastLine)
+            replaceLastLine(stepLine + QLatin1Char(' ') + QString::number(value) + QStringLiteral(" / ")
+                            + QString::number(maximum));
+    };
+    const reader::RecordDownloadResult result = download.run(
+        request, reader::RecordSink::of(store), reader::JobLoop(counts), [&](Stage stage) {
             switch (stage) {
             case Stage::Counting:
                 break;
             case Stage::Downloading:
-                log(device, "Geçiş Verileri Alınıyor");
+                step("Geçiş Verileri Alınıyor", true);
                 break;
             case Stage::Storing:
-                log(device, "Geçiş Verileri Kaydediliyor");
+                step("Geçiş Verileri Kaydediliyor", true);
                 break;
             case Stage::Erasing:
-                log(device, "Cihaz Geçiş Hafızası Siliniyor");
+                step("Cihaz Geçiş Hafızası Siliniyor", false);
                 break;
             }
         });
+    endStep();
     const bool done = logOutcome(device, result);
     // The parts of the stream that became no record, and where they are kept.
     if (result.unreadKept > 0)

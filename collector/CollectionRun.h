@@ -34,8 +34,10 @@ public:
                   platform::db::Connection &mainConnection, reader::ReaderLink &link,
                   reader::OfflineLogTable &table);
 
-    // A progress line is added; a device's row is marked.
+    // A progress line is added; the last one is written anew (a step's count as it grows); a
+    // device's row is marked.
     std::function<void(const QString &line)> logLine;
+    std::function<void(const QString &line)> replaceLastLine;
     std::function<void(qint16 device)> markRow;
 
     // The pause between the count and the download (a second by default).

@@ -226,6 +226,10 @@ void frmTransferRecordsV10::cmdReceive_Click()
     m_link->BeginBusy();
     CollectionRun run(m_programFolder, m_devices, m_language, m_mainConnection, *m_link, *m_table);
     run.logLine = [this](const QString &line) { lstProcess->addItem(line); };
+    run.replaceLastLine = [this](const QString &line) {
+        if (QListWidgetItem *last = lstProcess->item(lstProcess->count() - 1))
+            last->setText(line);
+    };
     run.markRow = [this](qint16 device) { MarkDeviceRow(device); };
     if (m_tuning)
         m_tuning(run);

@@ -250,41 +250,52 @@ void RecordsPage::cmdReadData_Click()
         if (m_window.progress)
             m_window.progress(value, maximum, shown);
     };
-    // The records the reader holds, once it has told; the stored ones are counted against it.
+    const QString receiveProcess = T(QStringLiteral("Offline Kayıtlar Alınıyor")) + QStringLiteral("... ")
+        + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(", ") + T(QStringLiteral("Kayıt"))
+        + QStringLiteral(": ");
+    const auto ofTotal = [](int value, int maximum) {
+        return QString::number(value) + QStringLiteral(" / ") + QString::number(maximum);
+    };
+    // The records the reader holds, once it has told; the received and then the stored ones
+    // are counted against it.
     int total = 0;
+    RecordDownload::Stage stageNow = RecordDownload::Stage::Counting;
     reader::JobCallbacks callbacks;
     callbacks.progress = [&](int value, int maximum) {
         total = qMax(total, maximum);
         if (value < 1)
             return;
-        const QString done = QString::number(value) + QStringLiteral(" / ") + QString::number(maximum);
+        // The texts first: the bar shows with the text of its moment.
+        if (stageNow == RecordDownload::Stage::Downloading) {
+            lblProcess->setText(receiveProcess + ofTotal(value, maximum) + QStringLiteral(",   ") + wait
+                                + QStringLiteral("..."));
+        } else {
+            setStatus(recordStatus + ofTotal(value, maximum));
+            lblProcess->setText(recordProcess + ofTotal(value, maximum));
+        }
         showProgress(value, maximum, true);
-        setStatus(recordStatus + done);
-        lblProcess->setText(recordProcess + done);
     };
     bool refreshed = false;
     const auto onStage = [&](RecordDownload::Stage stage) {
+        stageNow = stage;
         switch (stage) {
         case RecordDownload::Stage::Counting:
             setStatus(cihaz + T(QStringLiteral("Kayıt sayısı okunuyor")) + QStringLiteral("..."));
             break;
         case RecordDownload::Stage::Downloading:
-            // The transfer tells no count of its own: the bar shows work under way.
-            showProgress(0, 0, true);
-            lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Alınıyor")) + QStringLiteral("... ")
-                                + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(", ")
-                                + T(QStringLiteral("Kayıt")) + QStringLiteral(": ") + QString::number(total)
-                                + QStringLiteral(",   ") + wait + QStringLiteral("..."));
+            // The records come against the count the reader gave.
+            lblProcess->setText(receiveProcess + ofTotal(0, total) + QStringLiteral(",   ") + wait
+                                + QStringLiteral("..."));
             setStatus(cihaz + T(QStringLiteral("Offline kayıtlar alınıyor")) + QStringLiteral("..."));
+            showProgress(0, total, true);
             break;
         case RecordDownload::Stage::Storing:
-            showProgress(0, qMax(1, total), true);
             lblProcess->setText(T(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor"))
                                 + QStringLiteral("... ") + cihazNo + QStringLiteral(":") + spacedId
                                 + QStringLiteral(",   ") + wait);
+            showProgress(0, qMax(1, total), true);
             break;
         case RecordDownload::Stage::Erasing:
-            showProgress(0, 0, true);
             // The stored records show before the reader is asked to erase them.
             refresh();
             refreshed = true;
@@ -292,6 +303,7 @@ void RecordsPage::cmdReadData_Click()
                                 + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(",   ")
                                 + wait);
             setStatus(cihaz + T(QStringLiteral("Offline Kayıtlar Siliniyor")) + QStringLiteral("..."));
+            showProgress(0, 0, true);
             break;
         }
     };

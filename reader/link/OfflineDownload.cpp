@@ -28,17 +28,18 @@ ExchangeRow requestRow(DrainKind drain)
 
 OfflineDownloadResult OfflineDownload::ReadOfflineRecordsSerial(qint16 device)
 {
-    return Run(m_link.serial(), DrainKind::ReadEachPass, device, m_table, m_limits);
+    return Run(m_link.serial(), DrainKind::ReadEachPass, device, m_table, m_limits, m_progress);
 }
 
 OfflineDownloadResult OfflineDownload::ReadOfflineRecordsTcp(qint16 device)
 {
-    return Run(m_link.tcp(), DrainKind::YieldThenDiscard, device, m_table, m_limits);
+    return Run(m_link.tcp(), DrainKind::YieldThenDiscard, device, m_table, m_limits, m_progress);
 }
 
 OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain, qint16 device,
                                            OfflineLogTable &table,
-                                           const OfflineDownloadLimits &limits)
+                                           const OfflineDownloadLimits &limits,
+                                           const OfflineDownloadProgress &progress)
 {
     const platform::Clock &clock = platform::Clock::instance();
     const qint64 deadline = clock.monotonicMs() + limits.overallMs;
@@ -48,12 +49,21 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
     OfflineDownloadResult result;
     OfflineStream stream(table);
     qint64 quietUntil = clock.monotonicMs() + limits.silenceMs;
+    const int every = qMax(1, progress.every);
+    int told = 0;
+    const auto tell = [&](bool always) {
+        if (progress && stream.records() != told && (always || stream.records() >= told + every)) {
+            told = stream.records();
+            progress.received(told);
+        }
+    };
     for (;;) {
         // A transport that cannot be read counts as one with nothing waiting.
         if (transport.bytesWaiting() > 0) {
             const std::optional<QByteArray> chunk = transport.takeAll();
             if (chunk && !chunk->isEmpty()) {
                 stream.feed(*chunk);
+                tell(false);
                 if (stream.ended()) {
                     result.ending = OfflineDownloadResult::Ending::EndMarker;
                     break;
@@ -72,6 +82,7 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
         }
         transport.waitForInput(std::min(deadline, quietUntil + 1));
     }
+    tell(true);
     result.records = stream.records();
     result.texts = stream.recordTexts();
     result.skipped = stream.skipped();

@@ -12,6 +12,8 @@
 #include "reader/link/OfflineLogTable.h"
 #include "reader/link/OfflineStream.h"
 
+#include <functional>
+
 namespace reader {
 
 class ReaderLink;
@@ -56,6 +58,15 @@ struct OfflineDownloadResult {
     int value() const { return records >= 1 ? records : -1; }
 };
 
+// Records received so far, told while the stream comes: each time every more have come, and
+// once at its end.
+struct OfflineDownloadProgress {
+    std::function<void(int records)> received;
+    int every = 1;
+
+    explicit operator bool() const { return bool(received); }
+};
+
 class OfflineDownload {
 public:
     OfflineDownload(ReaderLink &link, OfflineLogTable &table,
@@ -64,18 +75,22 @@ public:
     {
     }
 
+    void setProgress(OfflineDownloadProgress progress) { m_progress = std::move(progress); }
+
     // The download on the link's serial or TCP transport; the link must be open.
     OfflineDownloadResult ReadOfflineRecordsSerial(qint16 device);
     OfflineDownloadResult ReadOfflineRecordsTcp(qint16 device);
 
     // The one routine behind both: drain of the given kind, request, reception.
     static OfflineDownloadResult Run(Transport &transport, DrainKind drain, qint16 device,
-                                     OfflineLogTable &table, const OfflineDownloadLimits &limits);
+                                     OfflineLogTable &table, const OfflineDownloadLimits &limits,
+                                     const OfflineDownloadProgress &progress = {});
 
 private:
     ReaderLink &m_link;
     OfflineLogTable &m_table;
     OfflineDownloadLimits m_limits;
+    OfflineDownloadProgress m_progress;
 };
 
 } // namespace reader

@@ -47,13 +47,18 @@ RecordDownload::RecordDownload(ReaderLink &link, ReaderCommands &commands,
 {
 }
 
-OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &request, int count)
+OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &request, int count,
+                                               const JobLoop &job)
 {
     if (m_downloader)
         return m_downloader(request.device);
     OfflineDownloadLimits limits = request.limits;
     limits.overallMs = limits.overallFor(count);
     OfflineDownload offline(m_link, m_table, limits);
+    // The records received against the count the reader gave, as often as a bar of a few
+    // hundred steps moves.
+    offline.setProgress({[&job, count](int received) { job.progress(received, qMax(count, received)); },
+                         qBound(1, count / 200, m_progressEvery)});
     return request.serial ? offline.ReadOfflineRecordsSerial(request.device)
                           : offline.ReadOfflineRecordsTcp(request.device);
 }
@@ -88,7 +93,7 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
         EventWait pause;
         pause.until(platform::Clock::instance().monotonicMs() + request.pauseMs);
     }
-    result.download = download(request, result.count);
+    result.download = download(request, result.count, job);
     // Only a whole download is stored: the reader keeps what an incomplete one brought. A
     // whole one that holds no record and nothing else brought nothing.
     if (!result.download.complete()

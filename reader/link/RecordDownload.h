@@ -33,10 +33,11 @@
 //      and every unread part was kept; its result is the reader's acknowledgement, after
 //      which the reader's kept downloads go.
 //
-// Progress: the stage hook is told when each stage starts; JobLoop::progress gets the records
-// stored so far (now and then, and at the end), and the window's events are let run while
-// records are stored. JobLoop::cancelRequested is polled between the stages: a cancel before
-// the store stores nothing, a cancel before the erase erases nothing.
+// Progress: the stage hook is told when each stage starts; JobLoop::progress gets the count
+// before the download, then the records received so far against it while they come, then
+// the records stored so far (now and then, and at the end of each), and the window's events
+// are let run while records are stored. JobLoop::cancelRequested is polled between the
+// stages: a cancel before the store stores nothing, a cancel before the erase erases nothing.
 
 #include "reader/link/OfflineDownload.h"
 #include "reader/link/OfflineLogTable.h"
@@ -181,7 +182,8 @@ public:
                              const JobLoop &job, const StageHook &stage = {});
 
 private:
-    OfflineDownloadResult download(const RecordDownloadRequest &request, int count);
+    OfflineDownloadResult download(const RecordDownloadRequest &request, int count,
+                                   const JobLoop &job);
     // Stores the download's records, its unread parts and its lines, all or none, and sets
     // the result's counts; the failure that kept them out, or Failure::None.
     RecordDownloadResult::Failure store(const RecordDownloadRequest &request,

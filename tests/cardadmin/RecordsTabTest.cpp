@@ -165,6 +165,8 @@ protected:
 TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
 {
     FakeOfflineStream streamer(fake);
+    // The reader sends a chunk every 10 ms.
+    streamer.setGapMs(10);
     const QDateTime first(QDate(2030, 5, 6), QTime(7, 0, 0));
     // A few thousand older passes, then the three of the morning.
     constexpr int Older = 2997;
@@ -180,12 +182,17 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
     EXPECT_EQ(window->lblRecordCounter, page->lblRecordCounter);
     const int before = window->lblRecordCount->text().toInt();
     window->TabMain->setCurrentIndex(4);
-    // The bar while the job runs: its value of its maximum, and whether the status line and
-    // the step text read as they do in an enabled window.
-    QList<QPair<int, int>> bar;
+    // The bar while the job runs: its value of its maximum with the step text of the moment,
+    // and whether the status line and the step text read as they do in an enabled window.
+    struct Bar {
+        int value;
+        int maximum;
+        QString step;
+    };
+    QList<Bar> bar;
     bool readable = true;
     QObject::connect(window->PrBar, &QProgressBar::valueChanged, window, [&](int value) {
-        bar << qMakePair(value, window->PrBar->maximum());
+        bar << Bar{value, window->PrBar->maximum(), page->lblProcess->text()};
         for (QWidget *w : {static_cast<QWidget *>(window->lblStatus), static_cast<QWidget *>(page->lblProcess),
                            static_cast<QWidget *>(window->PrBar)}) {
             const QPalette p = w->palette();
@@ -197,12 +204,32 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
 
     page->cmdReadData->click();
 
-    // Working with no count while the records come, then stored against their total.
-    ASSERT_FALSE(bar.isEmpty());
-    EXPECT_EQ(bar.first(), qMakePair(0, 0));
-    EXPECT_TRUE(bar.contains(qMakePair(Older + 3, Older + 3)));
-    EXPECT_TRUE(std::any_of(bar.cbegin(), bar.cend(),
-                            [](const QPair<int, int> &b) { return b.first > 0 && b.first < Older + 3 && b.second == Older + 3; }));
+    // The records count against the reader's total while they come, the bar full when the
+    // last has come; then the stored ones count against it.
+    constexpr int Total = Older + 3;
+    QList<Bar> receiving;
+    QList<Bar> storing;
+    for (const Bar &b : std::as_const(bar)) {
+        if (b.step.startsWith(QStringLiteral("Offline Kayıtlar Alınıyor... Cihaz No:  1, Kayıt: ")))
+            receiving << b;
+        else if (b.step.startsWith(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor")))
+            storing << b;
+        else
+            continue;
+        EXPECT_EQ(b.maximum, Total) << b.step.toStdString();
+    }
+    ASSERT_GE(receiving.size(), 3);
+    EXPECT_EQ(receiving.first().value, 0);
+    for (qsizetype i = 1; i < receiving.size(); ++i) {
+        EXPECT_GT(receiving[i].value, receiving[i - 1].value);
+        EXPECT_TRUE(receiving[i].step.contains(QStringLiteral("Kayıt: %1 / %2,").arg(receiving[i].value).arg(Total)))
+            << receiving[i].step.toStdString();
+    }
+    EXPECT_EQ(receiving.last().value, Total);
+    ASSERT_FALSE(storing.isEmpty());
+    EXPECT_TRUE(std::any_of(storing.cbegin(), storing.cend(),
+                            [](const Bar &b) { return b.value > 0 && b.value < Total; }));
+    EXPECT_EQ(storing.last().value, Total);
     EXPECT_TRUE(readable);
     EXPECT_TRUE(window->PrBar->isHidden());
 

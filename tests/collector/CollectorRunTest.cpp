@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -628,6 +629,41 @@ TEST_F(CollectorRun, TwoProgramsStoringAtOnceWriteEachLineOnce)
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_TRUE(tcpFake.reader(4)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
+}
+
+// While the records come and while they are stored, the step's line counts them against the
+// reader's count; each line reads as its step again once the step is over.
+TEST_F(CollectorRun, AStepLineCountsTheRecordsAsTheyComeAndAreStored)
+{
+    constexpr int Records = 3000;
+    tcpFake.addReader(3).offlineRecords = memoryOf(3, 0, Records).records;
+    // The reader sends a chunk every 10 ms.
+    tcpStream.setGapMs(10);
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    QStringList shown;
+    QObject::connect(window->lstProcess->model(), &QAbstractItemModel::dataChanged, window.get(),
+                     [&shown](const QModelIndex &changed) { shown << changed.data().toString(); });
+
+    window->cmdReceive_Click();
+
+    for (const QString step : {QStringLiteral("Geçiş Verileri Alınıyor"), QStringLiteral("Geçiş Verileri Kaydediliyor")}) {
+        const QString head = QStringLiteral("Cihaz  3 : ") + step + QLatin1Char(' ');
+        QList<int> counts;
+        for (const QString &line : std::as_const(shown)) {
+            if (!line.startsWith(head))
+                continue;
+            const QStringList parts = line.mid(head.size()).split(QStringLiteral(" / "));
+            ASSERT_EQ(parts.size(), 2) << line.toStdString();
+            EXPECT_EQ(parts[1].toInt(), Records) << line.toStdString();
+            counts << parts[0].toInt();
+        }
+        ASSERT_GE(counts.size(), 3) << step.toStdString();
+        EXPECT_TRUE(std::is_sorted(counts.cbegin(), counts.cend())) << step.toStdString();
+        EXPECT_LT(counts.first(), Records) << step.toStdString();
+        EXPECT_EQ(counts.last(), Records) << step.toStdString();
+    }
+    EXPECT_EQ(lines(), steps(3, Stored));
 }
 
 // The window closed while the run waits on a reader stays until the run has ended.
