@@ -122,6 +122,16 @@ protected:
         return done();
     }
 
+    // The four text files hold these lines, AccessFile2.txt after what it held before.
+    template <class Memory>
+    void expectLines(const Memory &memory, const QByteArray &earlier2 = QByteArray()) const
+    {
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines);
+        EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines);
+        EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), earlier2 + memory.lowLines);
+        EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines);
+    }
+
     static QList<QByteArray> letters(const FakeReader &fake)
     {
         QList<QByteArray> list;
@@ -501,10 +511,7 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
     window->cmdReceive_Click();
     EXPECT_EQ(lines(), steps(3, Stored));
     EXPECT_EQ(folder.accessRowCount(), 6);
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines);
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines);
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), memory.lowLines);
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines);
+    expectLines(memory);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
 }
@@ -565,10 +572,7 @@ TEST_F(CollectorRun, AStoreEndedAfterItsCommitIsWrittenOnceByTheNextRun)
     window->cmdReceive_Click();
     EXPECT_EQ(lines(), steps(3, Stored));
     EXPECT_EQ(folder.accessRowCount(), 40);
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), memory.lines);
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026.txt")), memory.lines);
-    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), earlier + memory.lowLines);
-    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), memory.lowLines);
+    expectLines(memory, earlier);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
 }
