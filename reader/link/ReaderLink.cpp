@@ -290,6 +290,9 @@ void ReaderLink::ConnectTcp(const QString &host, qint16 port, int attempts)
         const qint64 deadline = clock.monotonicMs() + 1000;
         for (;;) {
             if (isSocketConnected()) {
+                // Requests are small and each waits for its reply: none is held back to be
+                // joined with the next.
+                m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 opened(false);
                 return;
             }
