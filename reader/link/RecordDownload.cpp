@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace reader {
 
 namespace {
@@ -164,8 +166,24 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
         heldRecords += earlier.records;
         heldUnread += UnreadRecordFile::writtenParts(earlier.unread);
     }
-    const bool resumes = download.texts.startsWith(heldRecords);
-    const int skip = resumes ? int(heldRecords.size() / OfflineStream::RecordLength) : 0;
+    // The records the reader still holds from the kept downloads come first, in their order;
+    // one that did not decode then (line noise) may stand between them and is stored now.
+    const int records = download.records;
+    std::vector<int> toStore;
+    toStore.reserve(std::size_t(records));
+    qsizetype next = 0;
+    for (int i = 1; i <= records; ++i) {
+        const qsizetype at = qsizetype(i - 1) * OfflineStream::RecordLength;
+        if (next < heldRecords.size()
+            && download.texts.mid(at, OfflineStream::RecordLength)
+                   == heldRecords.mid(next, OfflineStream::RecordLength)) {
+            next += OfflineStream::RecordLength;
+            continue;
+        }
+        toStore.push_back(i);
+    }
+    const bool resumes = next > 0;
+    const int skip = records - int(toStore.size());
     QList<UnreadText> unread;
     for (const UnreadText &part : download.unread) {
         if (!resumes || !heldUnread.removeOne(UnreadRecordFile::written(part)))
@@ -174,13 +192,14 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
 
     StoredDownload stored;
     stored.device = device;
-    stored.records = download.texts.mid(qsizetype(skip) * OfflineStream::RecordLength);
+    for (const int i : toStore)
+        stored.records += download.texts.mid(qsizetype(i - 1) * OfflineStream::RecordLength,
+                                              OfflineStream::RecordLength);
     stored.unread = UnreadRecordFile::lines(device, unread);
     stored.day = platform::Clock::instance().today();
     stored.sizes = lines.sizes(stored.day);
     stored.erase = request.erase;
-    const int records = download.records;
-    const int count = records - skip;
+    const int count = int(toStore.size());
     const bool hasLines = count > 0 || !unread.isEmpty();
 
     if (!sink.begin())
@@ -195,14 +214,14 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
         return Failure::Rows;
     }
     job.progress(skip, records);
-    for (int i = skip + 1; i <= records; ++i) {
-        const OfflineLogEntry &e = m_table.entry(i);
+    for (int n = 1; n <= count; ++n) {
+        const OfflineLogEntry &e = m_table.entry(toStore[std::size_t(n - 1)]);
         if (!sink.add(device, e.CardId, e.PassType, e.PassTime.date(), e.PassTime.time())) {
             rollback();
             return Failure::Rows;
         }
-        if (i % m_progressEvery == 0 || i == records) {
-            job.progress(i, records);
+        if (n % m_progressEvery == 0 || n == count) {
+            job.progress(skip + n, records);
             // The window repaints and the labels show while a long download is stored.
             QCoreApplication::processEvents();
         }
@@ -219,7 +238,8 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
 
     // The lines follow the committed rows, so a failed store never leaves lines behind.
     const DownloadLines::Written written = lines.write(
-        stored, count, [this, skip](int i) -> const OfflineLogEntry & { return m_table.entry(skip + i); },
+        stored, count,
+        [this, &toStore](int n) -> const OfflineLogEntry & { return m_table.entry(toStore[std::size_t(n - 1)]); },
         m_progressEvery);
     if (written != DownloadLines::Written::All) {
         sink.undo();

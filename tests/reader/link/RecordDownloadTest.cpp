@@ -498,6 +498,38 @@ TEST_F(RecordDownloadTest, UnreadPartsOfARerunAreKeptOnce)
     EXPECT_EQ(sink.kept.size(), 3);
 }
 
+// A record the line garbled in the first download (kept as unread text) comes whole the next
+// time: it is stored then, and the records stored before are not stored again.
+TEST_F(RecordDownloadTest, ARecordGarbledBeforeIsStoredWhenItComesWhole)
+{
+    const QList<Pass> passes = somePasses(6, 9);
+    QList<QByteArray> held = recordsOf(passes.first(5));
+    const QByteArray whole = held.at(2);
+    held[2] = ResetClockRecord;
+    fake.reader(1)->offlineRecords = held;
+    fake.setFault("EM", testsupport::FakeFault::refuse().once());
+    const RecordDownloadResult first = run(Via::Tcp, true);
+    EXPECT_EQ(first.outcome, Outcome::EraseFailed);
+    EXPECT_EQ(sink.kept.size(), 4);
+
+    held[2] = whole;
+    fake.reader(1)->offlineRecords = held + recordsOf(passes.mid(5));
+    const RecordDownloadResult second = run(Via::Tcp, true);
+    EXPECT_EQ(second.outcome, Outcome::Erased);
+    EXPECT_EQ(second.alreadyStored, 4);
+    EXPECT_EQ(second.stored, 2);
+    QList<quint32> cards;
+    for (const MemorySink::Row &row : sink.kept)
+        cards << quint32(row.card);
+    QList<quint32> expected;
+    for (const int i : {0, 1, 3, 4, 2, 5})
+        expected << passes.at(i).card;
+    EXPECT_EQ(cards, expected);
+    EXPECT_EQ(lineCounts(folder), (QStringList{"6", "6", "6", "6"}));
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    EXPECT_TRUE(sink.journal.isEmpty());
+}
+
 // Another program holds the text files: the download waits for them; held for the whole wait,
 // nothing is stored and the reader keeps its records.
 TEST_F(RecordDownloadTest, FilesHeldByAnotherProgram)
