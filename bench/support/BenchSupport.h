@@ -50,7 +50,9 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A bare reader line in its own process: "tcp" or "pty", each reader's stream from a file.
+// A bare reader line in its own process (bench_reader_responder): "tcp" or "pty", each
+// reader's stream from a file ("<device>=<file>"), "--dump <file>" first to keep the frames of
+// the first connection.
 class Responder {
 public:
     Responder(const QString &kind, const QStringList &readers)
@@ -68,6 +70,13 @@ public:
     }
     // The TCP port or the terminal's path; empty when it did not start.
     QString where() const { return m_where; }
+    // "frames N sum S" of the connection that closed last.
+    QByteArray closed()
+    {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        return m_process.readLine().trimmed();
+    }
 
 private:
     QProcess m_process;

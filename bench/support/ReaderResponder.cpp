@@ -1,10 +1,12 @@
-// A bare reader line for the download benches: answers "RC" with the number of records a
-// reader holds, "DD" with its record stream (a file's bytes, sent whole) and any other command
-// with an acknowledgement. Over TCP on 127.0.0.1 at a free port below 32768, or on a
-// pseudo-terminal; its first line is the port or the terminal's path. It serves until it is
+// A bare reader line for the benches: answers "RC" with the number of records a reader holds,
+// "DD" with its record stream (a file's bytes, sent whole) and any other command with an
+// acknowledgement, each at once. Over TCP on 127.0.0.1 at a free port below 32768 (a reader's
+// port is a signed 16-bit number), or on a pseudo-terminal; its first line is the port or the
+// terminal's path. When a connection closes it prints how many frames came and their bytes'
+// sum; with --dump it writes the first connection's frames to a file. It serves until it is
 // ended. Plain system calls, no code of the suite.
 //
-//   bench_reader_responder tcp|pty <device>=<stream file> ...
+//   bench_reader_responder tcp|pty [--dump <file>] [<device>=<stream file> ...]
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -42,15 +44,17 @@ bool writeAll(int fd, const std::string &bytes)
     return true;
 }
 
-// Serves one connection (or the terminal) until it closes.
-void serve(int fd, const std::map<std::string, Reader> &readers)
+// Serves one connection (or the terminal) until it closes; the frames go to dump when given.
+void serve(int fd, const std::map<std::string, Reader> &readers, FILE *dump)
 {
+    long frames = 0;
+    unsigned long long sum = 0;
     std::string pending;
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0)
-            return;
+            break;
         pending.append(buffer, std::size_t(n));
         std::size_t end;
         while ((end = pending.find('\r')) != std::string::npos) {
@@ -60,6 +64,11 @@ void serve(int fd, const std::map<std::string, Reader> &readers)
             if (start == std::string::npos || frame.size() < start + 6)
                 continue;
             frame.erase(0, start);
+            ++frames;
+            for (unsigned char c : frame + '\r')
+                sum += c;
+            if (dump)
+                std::fwrite((frame + '\r').data(), 1, frame.size() + 1, dump);
             const std::string letters = frame.substr(1, 2);
             const std::string device = frame.substr(3, 3);
             const auto reader = readers.find(device);
@@ -75,19 +84,27 @@ void serve(int fd, const std::map<std::string, Reader> &readers)
                 reply = "$" + letters + device + "O**\r";
             }
             if (!writeAll(fd, reply))
-                return;
+                break;
         }
     }
+    std::printf("frames %ld sum %llu\n", frames, sum);
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 2)
         return 2;
+    FILE *dump = nullptr;
+    int first = 2;
+    if (argc > 3 && std::strcmp(argv[2], "--dump") == 0) {
+        dump = std::fopen(argv[3], "wb");
+        first = 4;
+    }
     std::map<std::string, Reader> readers;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t eq = arg.find('=');
         std::ifstream in(arg.substr(eq + 1), std::ios::binary);
@@ -113,8 +130,13 @@ int main(int argc, char **argv)
         std::printf("%s\n", name);
         std::fflush(stdout);
         // The slave stays open here, so that the line lives between the clients' opens.
-        for (;;)
-            serve(master, readers);
+        for (;;) {
+            serve(master, readers, dump);
+            if (dump) {
+                std::fclose(dump);
+                dump = nullptr;
+            }
+        }
     }
 
     const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -137,7 +159,11 @@ int main(int argc, char **argv)
         if (peer < 0)
             return 1;
         setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        serve(peer, readers);
+        serve(peer, readers, dump);
         close(peer);
+        if (dump) {
+            std::fclose(dump);
+            dump = nullptr;
+        }
     }
 }

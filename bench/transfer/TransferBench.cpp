@@ -1,11 +1,12 @@
 // The all-users send of 60,000 users against its floor, both over loopback TCP to the same
-// bare responder in its own process (bench_transfer_responder): the whole send as the main
+// bare reader line in its own process (bench_reader_responder): the whole send as the main
 // window runs it (the user list, the rights, the records, the link and its events), then the
 // floor, a blocking client in its own process (bench_transfer_floor) sending the very frames
 // the send sent. Prints each run, the ratio and the time spent reading the users alone.
 //
 //   bench_transfer [users, 60000] [runs, 3]
 
+#include "bench/support/BenchSupport.h"
 #include "admin/login/PasswordHash.h"
 #include "admin/transfer/ReaderSelection.h"
 #include "admin/transfer/TransferFrame.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,40 +130,13 @@ bool fillUsers(const QString &path, int count)
     return ok;
 }
 
-// The responder: started, its port read from its first line.
-class Responder {
-public:
-    Responder(const QString &dir, int connections, const QString &dump)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QDir(dir).filePath(QStringLiteral("bench_transfer_responder")),
-                        {QString::number(connections), dump});
-        if (m_process.waitForReadyRead(10000))
-            m_port = quint16(m_process.readLine().trimmed().toUInt());
-    }
-    ~Responder()
-    {
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    quint16 port() const { return m_port; }
-    // "frames N sum S" of the connection that closed last.
-    QByteArray closed()
-    {
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-        }
-        return m_process.readLine().trimmed();
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
-double median(std::vector<double> v)
+// Processor time of this process or of its children that were waited for, in milliseconds.
+double cpuMs(int who)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace
@@ -205,13 +180,13 @@ int main(int argc, char **argv)
     bool same = true;
     for (int run = 1; run <= runs; ++run) {
         const QString dump = folder.filePath(QStringLiteral("frames.txt"));
-        Responder responder(benchDir, 2, dump);
-        if (responder.port() == 0) {
+        bench::Responder responder(QStringLiteral("tcp"), {QStringLiteral("--dump"), dump});
+        if (responder.where().isEmpty()) {
             std::fprintf(stderr, "responder did not start\n");
             return 1;
         }
         BenchLink linkSettings;
-        linkSettings.port = responder.port();
+        linkSettings.port = quint16(responder.where().toUInt());
         reader::ReaderLink link(folder.path(), linkSettings, linkSettings);
         BenchSelection selection;
         TransferFrame frame(data.MainConnection, link, selection, [&link] {
@@ -224,25 +199,29 @@ int main(int argc, char **argv)
         frame.commands().resetCommandTime();
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = cpuMs(RUSAGE_SELF);
         const UserUpload::Outcome outcome = upload.cmdSendUserAll_Click();
         const double sendMs = timer.nsecsElapsed() / 1e6;
+        const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
         const double linkMs = frame.commands().commandNanoseconds() / 1e6;
         link.ClosePort();
         const QByteArray sent = responder.closed();
 
+        const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
         QProcess floor;
         floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
-                    {QString::number(responder.port()), dump});
+                    {responder.where(), dump});
         floor.waitForFinished(600000);
         const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
         const QByteArray replayed = responder.closed();
+        const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
         same = same && sent == replayed && outcome == UserUpload::Outcome::Completed;
 
-        std::printf("run %d: whole send %7.0f ms (outside the link %4.1f %%)   floor %7.0f ms   "
-                    "ratio %5.2f   [%s | %s]\n",
-                    run, sendMs, 100.0 * (sendMs - linkMs) / sendMs, floorMs, sendMs / floorMs,
-                    sent.constData(), replayed.constData());
+        std::printf("run %d: whole send %7.0f ms (outside the link %4.1f %%, processor %5.0f ms)   "
+                    "floor %7.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
+                    run, sendMs, 100.0 * (sendMs - linkMs) / sendMs, sendCpu, floorMs, floorCpu,
+                    sendMs / floorMs, sent.constData(), replayed.constData());
         sends.push_back(sendMs);
         floors.push_back(floorMs);
         ratios.push_back(sendMs / floorMs);
@@ -258,13 +237,13 @@ int main(int argc, char **argv)
 
     std::printf("%-44s %d users%s\n", "all-users send", count,
                 same ? "" : " (FRAMES DIFFER OR THE SEND FAILED)");
-    std::printf("%-44s %8.0f ms (median of %d)\n", "whole send", median(sends), runs);
-    std::printf("%-44s %8.0f ms\n", "floor: bare client, same frames", median(floors));
+    std::printf("%-44s %8.0f ms (median of %d)\n", "whole send", bench::median(sends), runs);
+    std::printf("%-44s %8.0f ms\n", "floor: bare client, same frames", bench::median(floors));
     std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs,
                 list ? (long long)list->size() : -1LL);
     std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
     std::printf("%-44s %8.2f min %5.2f median (goal: 2 at most)\n", "whole send / floor",
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+                *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
     platform::Prompt::setInstance(nullptr);
     return same ? 0 : 1;
 }

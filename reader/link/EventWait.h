@@ -29,9 +29,11 @@ public:
     // do, at most maxPasses, so the cost follows what is pending.
     static void runPending(int maxPasses);
 
-    // Returns when a watched signal fired (also one that fired since the last wait) or the
-    // deadline (Clock::monotonicMs) has come.
+    // Returns when a watched signal fired (also one that fired since the last wait or
+    // clear()) or the deadline (Clock::monotonicMs) has come.
     void until(qint64 deadlineMs);
+    // Forgets a signal that fired before the next wait.
+    void clear() { m_woken = false; }
 
 private:
     QEventLoop m_loop;

@@ -4,16 +4,23 @@
 // download are written once against it and never know which transport carries them.
 
 #include <QByteArray>
+#include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QIODevice;
 
 namespace reader {
 
+class EventWait;
+
 class Transport {
 public:
-    virtual ~Transport() = default;
+    Transport();
+    virtual ~Transport();
+    Transport(const Transport &) = delete;
+    Transport &operator=(const Transport &) = delete;
 
     // Bytes waiting to be read; -1 when the transport cannot be read (port closed, no socket).
     virtual qint64 bytesWaiting() = 0;
@@ -30,6 +37,12 @@ public:
 protected:
     // The device whose readyRead ends a wait; nullptr when there is none.
     virtual QIODevice *device() const = 0;
+
+private:
+    // The wait's watch on the device, kept from wait to wait while the device stays the same:
+    // a command's wait costs no new connections.
+    std::unique_ptr<EventWait> m_wait;
+    QPointer<QIODevice> m_watched;
 };
 
 } // namespace reader
