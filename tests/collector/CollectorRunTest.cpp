@@ -296,8 +296,9 @@ TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
     EXPECT_EQ(lines(), steps(4, GetParam().steps));
     EXPECT_EQ(letters(tcpFake), GetParam().letters);
     EXPECT_EQ(folder.accessRows().size(), GetParam().rows);
-    if (GetParam().recordsLeft >= 0)
+    if (GetParam().recordsLeft >= 0) {
         EXPECT_EQ(tcpFake.reader(4)->offlineRecords.size(), GetParam().recordsLeft);
+    }
     EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")).count('\n'),
               GetParam().fileLines);
     EXPECT_EQ(ended->count(), 1);
@@ -651,7 +652,7 @@ TEST_F(CollectorRun, AStepLineCountsTheRecordsAsTheyComeAndAreStored)
 
     window->cmdReceive_Click();
 
-    for (const QString step : {QStringLiteral("Geçiş Verileri Alınıyor"), QStringLiteral("Geçiş Verileri Kaydediliyor")}) {
+    for (const QString &step : {QStringLiteral("Geçiş Verileri Alınıyor"), QStringLiteral("Geçiş Verileri Kaydediliyor")}) {
         const QString head = QStringLiteral("Cihaz  3 : ") + step + QLatin1Char(' ');
         QList<int> counts;
         for (const QString &line : std::as_const(shown)) {

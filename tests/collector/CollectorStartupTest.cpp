@@ -129,8 +129,9 @@ TEST_P(ConfigFile, IsReadAsFarAsItReachesAndLeftAlone)
     ASSERT_EQ(load(), frmTransferRecordsV10::LoadResult::Loaded);
     EXPECT_EQ(window->devices().record(255)->Active == 1, GetParam().lastActive);
     EXPECT_EQ(cell(255, 2), GetParam().lastActive ? "Evet" : "Hayır");
-    if (GetParam().size >= 0)
+    if (GetParam().size >= 0) {
         EXPECT_EQ(window->devices().record(1)->Active, 1);
+    }
     // Created empty when missing; never written.
     EXPECT_EQ(filebytes::readAll(path), GetParam().size >= 0 ? bytes : QByteArray());
     EXPECT_TRUE(QFile::exists(path));

@@ -53,7 +53,7 @@ struct Receiver {
     // Waits in the event loop, so the program's timers run meanwhile.
     QNetworkDatagram next(int timeoutMs = 2000)
     {
-        QTest::qWaitFor([this] { return socket.hasPendingDatagrams(); }, timeoutMs);
+        (void)QTest::qWaitFor([this] { return socket.hasPendingDatagrams(); }, timeoutMs);
         return socket.receiveDatagram();
     }
 };

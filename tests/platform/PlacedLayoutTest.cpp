@@ -86,6 +86,17 @@ TEST(PlacedLayout, RightToLeftMirrorsTheWindow)
     EXPECT_LT(w.foot->x(), w.window.width() / 2);
 }
 
+// Lays content out by its places inside a scroll area that fills window, and sizes the window.
+void placeInScrollingWindow(QWidget &window, QWidget *content)
+{
+    platform::ui::LayOutByPlaces(content);
+    QScrollArea *area = platform::ui::ScrollWhenLarger(content);
+    area->setParent(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    platform::ui::FitToScreen(&window);
+}
+
 TEST(PlacedLayout, ALargeWindowScrollsAndFitsTheScreen)
 {
     QWidget window;
@@ -93,12 +104,7 @@ TEST(PlacedLayout, ALargeWindowScrollsAndFitsTheScreen)
     auto *content = new QWidget;
     auto *grid = new QTableView(content);
     grid->setGeometry(twipsRect(0, 0, 40000, 30000));
-    platform::ui::LayOutByPlaces(content);
-    QScrollArea *area = platform::ui::ScrollWhenLarger(content);
-    area->setParent(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(area);
-    platform::ui::FitToScreen(&window);
+    placeInScrollingWindow(window, content);
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_LE(window.width(), screen.width());
     EXPECT_LE(window.height(), screen.height());
@@ -121,12 +127,7 @@ TEST(PlacedLayout, AWindowIsSizedForCaptionsSetOnItsHiddenPages)
     tabs->addTab(first, QStringLiteral("One"));
     tabs->addTab(second, QStringLiteral("Two"));
     tabs->setGeometry(twipsRect(0, 0, 3000, 2000));
-    platform::ui::LayOutByPlaces(content);
-    QScrollArea *area = platform::ui::ScrollWhenLarger(content);
-    area->setParent(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(area);
-    platform::ui::FitToScreen(&window);
+    placeInScrollingWindow(window, content);
     const int before = window.width();
 
     caption->setText(QString(40, QLatin1Char('W')));

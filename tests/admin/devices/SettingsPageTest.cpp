@@ -329,8 +329,9 @@ TEST_P(ReplacedValueTest, ShowsTheDefaultMarkedAndKeepsTheFileUntilTheOperatorSa
     EXPECT_TRUE(control->toolTip().endsWith(QString::fromUtf8(GetParam().inTooltip)));
     // Only this control is marked.
     for (QWidget *other : page.findChildren<QWidget *>()) {
-        if (other != control)
+        if (other != control) {
             EXPECT_FALSE(other->property("replaced").toBool()) << key(other).toStdString();
+        }
     }
 
     // A save the operator did not ask for (the shutdown's) keeps the file's own value.

@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 
 using platform::db::Recordset;
 
@@ -63,6 +64,16 @@ protected:
                 shown << panel->objectName();
         return shown.join(QLatin1Char(','));
     }
+    // The editor on a group's row, as the groups page opens it.
+    std::unique_ptr<frmTimeZoneSettings> groupEditor(int group, bool fullRights = true)
+    {
+        Recordset &groups = data->GroupsRecordset;
+        EXPECT_TRUE(groups.find(QStringLiteral("[Grup No] = %1").arg(group), Recordset::FindStart::FirstRow));
+        auto editor = std::make_unique<frmTimeZoneSettings>(groups, *language);
+        editor->Tag = QStringLiteral("G");
+        editor->setFullRights(fullRights);
+        return editor;
+    }
 };
 
 class TimeZoneEditorLimit : public TimeZoneEditorTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -71,12 +82,8 @@ TEST_P(TimeZoneEditorLimit, GroupRowGetsTheColumnsOfItsTypeAndTheBlockTheTypeMea
 {
     run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = ? WHERE [Grup No] = 1"), {GetParam().type});
     start();
-    Recordset &groups = data->GroupsRecordset;
-    ASSERT_TRUE(groups.find(QStringLiteral("[Grup No] = 1"), Recordset::FindStart::FirstRow));
-
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
-    editor.setFullRights(true);
+    const auto opened = groupEditor(1);
+    frmTimeZoneSettings &editor = *opened;
     editor.showPanelFor(GetParam().type);
     EXPECT_EQ(shownPanel(editor), QString::fromUtf8(GetParam().panel));
     if (GetParam().input)
@@ -138,11 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TimeZoneEditorTest, EnterInTheMonthlyPanelTicksNoDay)
 {
     start();
-    Recordset &groups = data->GroupsRecordset;
-    groups.find(QStringLiteral("[Grup No] = 2"), Recordset::FindStart::FirstRow);
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
-    editor.setFullRights(true);
+    const auto opened = groupEditor(2);
+    frmTimeZoneSettings &editor = *opened;
     editor.showPanelFor(6);
     editor.show();
     auto ticked = [&editor] {
@@ -165,11 +169,8 @@ TEST_F(TimeZoneEditorTest, EnterInTheMonthlyPanelTicksNoDay)
 TEST_F(TimeZoneEditorTest, SelectAllTicksExactlyTheMonthDays)
 {
     start();
-    Recordset &groups = data->GroupsRecordset;
-    groups.find(QStringLiteral("[Grup No] = 2"), Recordset::FindStart::FirstRow);
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
-    editor.setFullRights(true);
+    const auto opened = groupEditor(2);
+    frmTimeZoneSettings &editor = *opened;
     editor.cmdSelectAll_Click();
     editor.cmdClose_Click();
     QStringList expected;
@@ -191,11 +192,8 @@ TEST_F(TimeZoneEditorTest, SelectAllTicksExactlyTheMonthDays)
 TEST_F(TimeZoneEditorTest, WeeklyPanelChangesOnlyTheMondayHours)
 {
     start();
-    Recordset &groups = data->GroupsRecordset;
-    groups.find(QStringLiteral("[Grup No] = 1"), Recordset::FindStart::FirstRow);
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
-    editor.setFullRights(true);
+    const auto opened = groupEditor(1);
+    frmTimeZoneSettings &editor = *opened;
     editor.showPanelFor(5);
     EXPECT_EQ(editor.txtFields[4]->text(), QStringLiteral("08:00"));
     EXPECT_EQ(editor.txtFields[5]->text(), QStringLiteral("18:00"));
@@ -209,11 +207,8 @@ TEST_F(TimeZoneEditorTest, WeeklyPanelChangesOnlyTheMondayHours)
 TEST_F(TimeZoneEditorTest, TextTheColumnCannotTakeIsReportedAndTheWindowStays)
 {
     start();
-    Recordset &groups = data->GroupsRecordset;
-    groups.find(QStringLiteral("[Grup No] = 1"), Recordset::FindStart::FirstRow);
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
-    editor.setFullRights(true);
+    const auto opened = groupEditor(1);
+    frmTimeZoneSettings &editor = *opened;
     editor.showPanelFor(3);
     editor.txtFields[2]->setText(QStringLiteral("25:99"));
     editor.cmdClose_Click();
@@ -292,10 +287,8 @@ TEST_F(TimeZoneEditorTest, UserOfThePersonalGroupGetsHisOwnLimit)
 TEST_F(TimeZoneEditorTest, ViewOnlyOperatorChangesNothing)
 {
     start();
-    Recordset &groups = data->GroupsRecordset;
-    groups.find(QStringLiteral("[Grup No] = 1"), Recordset::FindStart::FirstRow);
-    frmTimeZoneSettings editor(groups, *language);
-    editor.Tag = QStringLiteral("G");
+    const auto opened = groupEditor(1, false);
+    frmTimeZoneSettings &editor = *opened;
     editor.showPanelFor(6);
     EXPECT_FALSE(editor.frMonthly->isEnabled());
     editor.chkFields[8]->setChecked(true);

@@ -544,14 +544,16 @@ TEST_P(DeleteAllTest, AsksTwice)
     EXPECT_EQ(prompt.shown.value(0),
               QStringLiteral("Tüm geçiş verilerini silmek istiyor musunuz? \r\nUYARI: Bu işlem geri "
                              "alınamaz!!!"));
-    if (GetParam().answers.first() == PromptAnswer::Yes)
+    if (GetParam().answers.first() == PromptAnswer::Yes) {
         EXPECT_EQ(prompt.shown.value(1), QString(33, ' ') + QStringLiteral("ONAYLAYINIZ !!!"));
+    }
     // Both questions offer "Hayır" as the default answer.
     for (const platform::PromptButtons buttons : prompt.asked)
         EXPECT_TRUE(platform::safeDefault(buttons));
     EXPECT_EQ(accessRows(), GetParam().deletes ? 0 : 5);
-    if (GetParam().deletes)
+    if (GetParam().deletes) {
         EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 0);
+    }
 }
 
 // Another program (the collector) holds the database while the backup purges.

@@ -436,8 +436,9 @@ TEST_P(UserDeleteTest, SendsTheNumberAndKeepsTheDatabase)
 
     EXPECT_EQ(fake.framesWith("DC"), QList<QByteArray>{frame("DC", 9, c.payload)});
     EXPECT_EQ(prompt.last(), c.message);
-    if (!c.silent)
+    if (!c.silent) {
         EXPECT_FALSE(fake.reader(9)->users.contains(int(c.id)));
+    }
     EXPECT_EQ(rows(QStringLiteral("Select * From Users Order By ID"))
                   + rows(QStringLiteral("Select * From UsersAccess Order By ID")),
               before);

@@ -179,8 +179,9 @@ TEST_P(JoinWalkTest, WalksForwardRunningTheQueryAFewTimesOnly)
     Recordset rs;
     ASSERT_TRUE(rs.open(*on, joinSql(QStringLiteral("walk_probe(Users.ID) AS Numara")))) << qPrintable(rs.errorText());
     const bool sorted = *GetParam().sort != 0;
-    if (sorted)
+    if (sorted) {
         ASSERT_TRUE(rs.setSort(QString::fromUtf8(GetParam().sort)));
+    }
     probeCalls = 0;
     int walked = 0;
     bool inOrder = true;

@@ -309,13 +309,16 @@ TEST_P(RecordDownloadTest, Sequence)
             EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
         }
     }
-    if (!row.downloads || row.fault == Fault::StreamNoEnd)
+    if (!row.downloads || row.fault == Fault::StreamNoEnd) {
         EXPECT_EQ(sink.begins, 0); // nothing reached the store
-    if (row.fault == Fault::RefuseRecord)
+    }
+    if (row.fault == Fault::RefuseRecord) {
         EXPECT_EQ(sink.rollbacks, 1);
+    }
     // Unread lines go in after the commit with the other lines: their failure undoes the rows.
-    if (row.fault == Fault::UnreadFileBlocked)
+    if (row.fault == Fault::UnreadFileBlocked) {
         EXPECT_EQ(sink.undos, 1);
+    }
     // The download is kept only while the reader still holds it after the store.
     EXPECT_EQ(sink.journal.size(), row.fault == Fault::EraseSilent ? 1 : 0);
     // The record that did not decode is kept as the reader sent it, with the reader and the
