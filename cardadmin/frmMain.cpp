@@ -851,12 +851,21 @@ void frmMain::mnuClose_Click()
 
 void frmMain::TabMain_Click()
 {
+    // A new user typed in but not saved is saved or dropped as the operator says; Cancel stays
+    // on the page that holds him.
+    if (m_usersPage->isAdding() && !m_usersPage->settlePendingEdit()) {
+        const QSignalBlocker blocker(TabMain);
+        TabMain->setCurrentIndex(m_shownPage);
+        return;
+    }
     m_usersPage->discardNewRow();
     for (QGroupBox *frame : frSettings)
         frame->hide();
     const int k = TabMain->currentIndex();
-    if (k >= 0 && k < PageCount)
+    if (k >= 0 && k < PageCount) {
         frSettings[k]->show();
+        m_shownPage = k;
+    }
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
 }

@@ -268,6 +268,8 @@ private:
     QString T(const QString &text) const;
 
     QString m_programFolder;
+    // The page the tab strip shows (TabMain's index).
+    int m_shownPage = 0;
     Language &m_language;
     ProgConfigRecord &m_config;
     MainData m_data;

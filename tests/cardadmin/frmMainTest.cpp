@@ -804,6 +804,61 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ali", false}),
     testsupport::caseName);
 
+struct TabCase {
+    const char *name;
+    bool typed;                     // a new user's number and name typed in
+    platform::PromptAnswer answer;  // to the question, when one is asked
+    const char *users;              // the users' numbers afterwards
+    int page;                       // the page shown afterwards
+};
+
+class MainWindowTabSwitch : public MainWindowWithUsers, public ::testing::WithParamInterface<TabCase> {};
+
+// Leaving the users page with a new user typed in asks about him; Cancel stays on the page.
+TEST_P(MainWindowTabSwitch, ANewUserTypedInIsSavedOrDroppedAsTheOperatorSays)
+{
+    const TabCase &c = GetParam();
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->TabMain->setCurrentIndex(2);
+    UsersPage *page = window->usersPage();
+    page->cmdAdd->click();
+    if (c.typed) {
+        for (const auto &[field, text] : {std::pair{1, "40"}, std::pair{2, "4000"}, std::pair{3, "Veli"}}) {
+            QLineEdit *edit = page->txtFields[field];
+            edit->setText(QString::fromUtf8(text));
+            emit edit->textEdited(edit->text());
+        }
+    }
+    prompt.answer(c.answer);
+
+    window->TabMain->setCurrentIndex(0);
+
+    EXPECT_EQ(prompt.shown.value(0),
+              c.typed ? QStringLiteral("Kullanıcı No: 40 : Değişiklikleri Kaydetmek İstiyor musunuz?") : QString());
+    Recordset stored;
+    stored.open(window->data().MainConnection, QStringLiteral("Select ID From Users Order By ID"));
+    QStringList ids;
+    for (; !stored.eof(); stored.moveNext())
+        ids << stored.value(0).toString();
+    EXPECT_EQ(ids.join(QLatin1Char(' ')), QString::fromUtf8(c.users));
+    EXPECT_EQ(window->TabMain->currentIndex(), c.page);
+    EXPECT_EQ(window->frSettings[2]->isVisibleTo(window), c.page == 2);
+    // Cancel keeps him as typed, still new.
+    EXPECT_EQ(page->isAdding(), c.page == 2);
+    if (c.page == 2) {
+        EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Veli"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewUser, MainWindowTabSwitch,
+    ::testing::Values(TabCase{"Yes", true, platform::PromptAnswer::Yes, "5 12 30 40", 0},
+                      TabCase{"No", true, platform::PromptAnswer::No, "5 12 30", 0},
+                      TabCase{"Cancel", true, platform::PromptAnswer::Cancel, "5 12 30", 2},
+                      TabCase{"NothingTyped", false, platform::PromptAnswer::Yes, "5 12 30", 0}),
+    testsupport::caseName);
+
 // The users page's counter commands act on the shown user: not on a new user half entered.
 TEST_F(MainWindowWithUsers, CounterCommandsRestWhileANewUserIsEntered)
 {
