@@ -4,6 +4,9 @@
 #   setup_once_test.sh <source root>
 set -u
 root=${1:?source root}
+# The scripts' own settings come from each call below, not from the run that started this one
+# (./test.sh --sanitize exports its build folder).
+unset SUITE_BUILD_DIR SUITE_SANITIZE SUITE_TARGETS JOBS
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
