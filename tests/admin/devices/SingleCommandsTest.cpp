@@ -95,7 +95,9 @@ protected:
     std::unique_ptr<SingleCommands> commandsUnderTest;
 };
 
-enum class Outcome { Acknowledged, Refused, Declined };
+// Refused: another command's letters come back; ReaderSaysNo: the letters with "E" after
+// the reader's number.
+enum class Outcome { Acknowledged, Refused, ReaderSaysNo, Declined };
 
 class SingleCommandTest : public SingleCommandsFixture,
                           public ::testing::WithParamInterface<std::tuple<CommandCase, Outcome>> {};
@@ -107,6 +109,8 @@ TEST_P(SingleCommandTest, SendsTheFrameOnlyAfterYesAndReportsTheReply)
                                                : platform::PromptAnswer::Yes);
     if (outcome == Outcome::Refused)
         fake.setFault(c.letters, testsupport::FakeFault::wrongLetters());
+    if (outcome == Outcome::ReaderSaysNo)
+        fake.setFault(c.letters, testsupport::FakeFault::refuse());
 
     click(c.handler);
 
@@ -117,6 +121,7 @@ TEST_P(SingleCommandTest, SendsTheFrameOnlyAfterYesAndReportsTheReply)
         EXPECT_EQ(connectRuns, 1);
         break;
     case Outcome::Refused:
+    case Outcome::ReaderSaysNo:
         EXPECT_EQ(fake.frames(), QList<QByteArray>{c.frame});
         EXPECT_EQ(prompt.shown, QStringList({c.confirmation, c.failure}));
         break;
@@ -131,14 +136,15 @@ TEST_P(SingleCommandTest, SendsTheFrameOnlyAfterYesAndReportsTheReply)
 
 std::string commandCaseName(const ::testing::TestParamInfo<std::tuple<CommandCase, Outcome>> &info)
 {
-    static const char *const outcomes[] = {"Acknowledged", "Refused", "Declined"};
+    static const char *const outcomes[] = {"Acknowledged", "Refused", "ReaderSaysNo", "Declined"};
     return std::string(std::get<0>(info.param).name) + "_" + outcomes[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SingleCommandTest,
                          ::testing::Combine(::testing::ValuesIn(Commands),
                                             ::testing::Values(Outcome::Acknowledged,
-                                                              Outcome::Refused, Outcome::Declined)),
+                                                              Outcome::Refused, Outcome::ReaderSaysNo,
+                                                              Outcome::Declined)),
                          commandCaseName);
 
 TEST_F(SingleCommandsFixture, ClockReadShowsTheReaderClockAndNoMessage)
@@ -147,6 +153,18 @@ TEST_F(SingleCommandsFixture, ClockReadShowsTheReaderClockAndNoMessage)
     click(&SingleCommands::cmdReceiveRTC_Click);
     EXPECT_EQ(fake.frames(), QList<QByteArray>{"%UR007**\r"});
     EXPECT_EQ(view.deviceClock, QStringLiteral("24/12/2024 15:30:45"));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(SingleCommandsFixture, ClockReadOfNoRealDateOrTimeLeavesTheLabel)
+{
+    view.deviceClock = QStringLiteral("01/01/2024 00:00:00");
+    for (const QByteArray clock : {"321224153045", "241324153045", "241224246045", "24122415-045"}) {
+        fake.reader(PageReader)->clock = clock;
+        click(&SingleCommands::cmdReceiveRTC_Click);
+        EXPECT_EQ(view.deviceClock, QStringLiteral("01/01/2024 00:00:00")) << clock.constData();
+    }
+    EXPECT_EQ(fake.framesWith("UR").size(), 4);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 

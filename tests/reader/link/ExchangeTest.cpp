@@ -48,7 +48,7 @@ const ReplyCase kRelayReplies[] = {
     {"StrayBytesFromTheFake", FakeFault::strayBytes("#~"), 1},
     {"LowerCaseLetters", FakeFault::wrongLetters("dt"), 0},
     {"OtherCommandsLetters", FakeFault::wrongLetters("ZT"), 0},
-    {"RefusalKeepsTheLetters", FakeFault::refuse(), 1},
+    {"RefusalIsAFailure", FakeFault::refuse(), 0},
     {"LettersWithoutDollarAtTheStart", FakeFault::reply("DT001O**\r"), 1},
     {"TextWithoutDollar", FakeFault::reply("ABCDEFGHIJ"), 0},
     {"ReplyInPieces", FakeFault::pieces(2, 15), 1},

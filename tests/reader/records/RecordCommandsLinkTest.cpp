@@ -305,7 +305,7 @@ const CommandResults kCommands[] = {
     {"ReadGroup", "TS", RECORD_PAIR(ReceiveGroupRecord, 1, 5),
      {kWholeReply, "ERROR", "TIMEOUT", kWholeReply, "TIMEOUT", "TIMEOUT", "ERROR"}},
     // The erase is known by its letters; the status after them is not looked at.
-    {"EraseGroups", "TE", RECORD_PAIR(EraseGroupMemory, 1), {"1", "1", "0", "1", "0", "0", "-1"}},
+    {"EraseGroups", "TE", RECORD_PAIR(EraseGroupMemory, 1), {"1", "-1", "0", "1", "0", "0", "-1"}},
 };
 
 struct ResultCase {

@@ -211,7 +211,8 @@ TEST_P(EraseGroupsReply, Result)
 INSTANTIATE_TEST_SUITE_P(
     Replies, EraseGroupsReply,
     ::testing::Values(EraseCase{"ack", "$TE001O**\r", 1},
-                      EraseCase{"statusNotLookedAt", "$TE001E**\r", 1},
+                      EraseCase{"refusal", "$TE001E**\r", -1},
+                      EraseCase{"statusOtherThanARefusal", "$TE001X**\r", 1},
                       EraseCase{"garbagePrefix", "zz\x01$TE001O**\r", 1},
                       EraseCase{"anotherDeviceNumber", "$TE009O**\r", -1},
                       EraseCase{"anotherReadersFramePassedOver", "$TE009O**\r$TE001O**\r", 1},

@@ -244,6 +244,24 @@ TEST_P(AccessCounterTest, EraseAllAndAnUnexpectedReplyGiveTheirTexts)
     EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 7 : Geçiş sayaç hafızası silinemedi!"));
 }
 
+TEST_P(AccessCounterTest, AReaderThatSaysNoIsAFailureForEveryChange)
+{
+    fake.reader(5)->counters.insert("00317", "001001001");
+    openOn(317);
+    for (const QByteArray letters : {"WP", "EP", "ES"})
+        fake.setFault(letters, testsupport::FakeFault::refuse());
+    setFields("1", "2", "3");
+    window->cmdWriteSingleAccessCounters_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Hata! Kullanıcı No: 317 : Geçiş sayacı değiştirilemedi!"));
+    window->cmdEraseSingleAccessCounters_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 317 : Geçiş sayaç hafızası silinemedi!"));
+    window->cmdDeleteAllAccessCounters_Click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş sayaç hafızası silinemedi!"));
+    EXPECT_EQ(fake.framesWith("WP").size() + fake.framesWith("EP").size()
+                  + fake.framesWith("ES").size(),
+              3);
+}
+
 TEST_P(AccessCounterTest, TheButtonsActOnTheUserTheListShows)
 {
     openOn(7);
