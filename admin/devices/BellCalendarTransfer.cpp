@@ -176,8 +176,7 @@ bool BellCalendarTransfer::receiveSlot(Recordset &row, reader::Via via, qint16 d
         return false;
     row.setValue(activeColumn(slot), fields->active);
     row.setValue(durationColumn(slot), fields->duration);
-    if (fields->time)
-        row.setValue(timeColumn(slot), storedTime(*fields->time));
+    row.setValue(timeColumn(slot), storedTime(fields->time));
     return true;
 }
 

@@ -14,14 +14,6 @@ QString column(int slot, const char *part)
            + QLatin1String(part);
 }
 
-// Two decimal digits, nothing else.
-std::optional<int> twoDigits(const QString &text)
-{
-    if (text.size() != 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
-        return std::nullopt;
-    return text.toInt();
-}
-
 } // namespace
 
 QString calendarSql()
@@ -81,15 +73,27 @@ std::optional<SlotReply> parseReply(const QString &reply, qint16 device)
         return std::nullopt;
     const auto field = [&](int offset, int width) { return reply.mid(p + offset, width); };
 
+    // The block is ten digits, then the end marker (as much of it as has arrived): a block
+    // with anything else in it is no slot to store.
+    const QString block = field(7, 10);
+    const QString next = field(17, 1);
+    if (block.size() != 10 || !(next.isEmpty() || next == QLatin1String("*")))
+        return std::nullopt;
+    for (QChar c : block)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const QString active = field(10, 1);
+    const int hour = field(13, 2).toInt();
+    const int minute = field(15, 2).toInt();
+    if ((active != QLatin1String("0") && active != QLatin1String("1")) || hour > 23 || minute > 59)
+        return std::nullopt;
+
     SlotReply r;
-    r.day = twoDigits(QStringLiteral("0") + field(7, 1)).value_or(-1);
-    r.slot = twoDigits(field(8, 2)).value_or(-1);
-    r.active = field(10, 1) == QLatin1String("1");
-    r.duration = NumericText::toInt32(NumericText::leadingValue(field(11, 2))).value_or(0);
-    const auto hour = twoDigits(field(13, 2));
-    const auto minute = twoDigits(field(15, 2));
-    if (hour && minute && *hour <= 23 && *minute <= 59)
-        r.time = QTime(*hour, *minute);
+    r.day = field(7, 1).toInt();
+    r.slot = field(8, 2).toInt();
+    r.active = active == QLatin1String("1");
+    r.duration = field(11, 2).toInt();
+    r.time = QTime(hour, minute);
     return r;
 }
 

@@ -49,9 +49,10 @@ struct SlotReply {
     int slot = -1;
     bool active = false;
     int duration = 0;
-    std::optional<QTime> time; // no value when hour and minute form no time of day
+    QTime time;
 };
-// No value when the text holds no "$ZR" reply of this reader.
+// No value when the text holds no "$ZR" reply of this reader, or its block is not ten digits
+// making a day, a slot, an active flag of 0 or 1, a duration and a time of day.
 std::optional<SlotReply> parseReply(const QString &reply, qint16 device);
 
 } // namespace BellSlot

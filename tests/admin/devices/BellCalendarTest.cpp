@@ -266,23 +266,26 @@ TEST_F(BellCalendarFixture, ReceiveStoppedOnDayThreeKeepsDaysOneAndTwo)
     EXPECT_FALSE(link->busy().isBusy());
 }
 
-TEST_F(BellCalendarFixture, ReceiveTakesNoAnswerAboutAnotherSlotAndNoImpossibleTime)
+TEST_F(BellCalendarFixture, ReceiveStoresNothingFromAnAnswerThatIsNoSlotOfItsOwn)
 {
-    // Slot 1:2 is answered with slot 1:5's block; slot 1:3 holds the hour 25.
+    // Slot 1:2 is answered with slot 1:5's block; slot 1:3 holds the hour 25, slot 1:4
+    // letters in its minute, slot 1:6 a sign in its duration.
     fake.setHandler("ZR", [](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
         const QByteArray key = f.payload.left(3);
         return "$ZR" + f.device + "O" + s.bellSlots.value(key == "102" ? "105" : key) + "**\r";
     });
     fake.reader(CurrentReader)->bellSlots["103"] = "1031422530";
+    fake.reader(CurrentReader)->bellSlots["104"] = "104105083A";
+    fake.reader(CurrentReader)->bellSlots["106"] = "1061-50830";
     bellPage->cmdReceiveCalendar_Click();
 
     const Calendar c = stored();
-    EXPECT_EQ(c[0][1], known(1, 2));
-    EXPECT_EQ(c[0][2], (Slot{true, known(1, 3).time, 42}));
-    EXPECT_EQ(c[0][3], inReader(1, 4));
+    for (int slot : {2, 3, 4, 6})
+        EXPECT_EQ(c[0][slot - 1], known(1, slot)) << "slot " << slot;
+    EXPECT_EQ(c[0][4], inReader(1, 5));
     EXPECT_EQ(c[6], dayOf(inReader, 7));
     EXPECT_EQ(prompt.shown.last(),
-              QStringLiteral("Zil takvimi tam alınamadı! Alınamayan gün:zaman: 1:2"));
+              QStringLiteral("Zil takvimi tam alınamadı! Alınamayan gün:zaman: 1:2, 1:3, 1:4, 1:6"));
 }
 
 TEST_F(BellCalendarFixture, EmptyCalendarIsReportedBeforeTheLink)

@@ -33,21 +33,29 @@ TEST_P(ParseReplyTest, ReadsTheFieldsFromTheAddressedReadersReply)
     EXPECT_EQ(r->slot, c.slot);
     EXPECT_EQ(r->active, c.active);
     EXPECT_EQ(r->duration, c.duration);
-    EXPECT_EQ(r->time.value_or(QTime()), c.time);
+    EXPECT_EQ(r->time, c.time);
 }
 
 const ReplyCase ReplyCases[] = {
     {"Plain", "$ZR009O3101052359**\r", true, 3, 10, true, 5, QTime(23, 59)},
     {"Inactive", "$ZR009O1240990000**\r", true, 1, 24, false, 99, QTime(0, 0)},
-    {"OtherActiveCharacter", "$ZR009O111X070805**\r", true, 1, 11, false, 7, QTime(8, 5)},
-    {"HourOutOfRange", "$ZR009O1011422530**\r", true, 1, 1, true, 42, QTime()},
-    {"MinuteOutOfRange", "$ZR009O1011420860**\r", true, 1, 1, true, 42, QTime()},
-    {"BlankInDuration", "$ZR009O1011 50800**\r", true, 1, 1, true, 5, QTime(8, 0)},
     {"StrayTextBefore", "xx$ZR009O7241120101**\r", true, 7, 24, true, 12, QTime(1, 1)},
+    {"EndMarkerNotYetArrived", "xx$ZR009O7241120101*", true, 7, 24, true, 12, QTime(1, 1)},
     {"AnotherReaderFirst", "$ZR008O1011000000**$ZR009O2021150203**\r", true, 2, 2, true, 15,
      QTime(2, 3)},
     {"AnotherReaderOnly", "$ZR008O1011000000**\r", false, 0, 0, false, 0, QTime()},
     {"NoReply", "ERROR", false, 0, 0, false, 0, QTime()},
+    // A block that is not ten digits of a slot stores nothing.
+    {"OtherActiveCharacter", "$ZR009O111X070805**\r", false, 0, 0, false, 0, QTime()},
+    {"ActiveTwo", "$ZR009O1112070805**\r", false, 0, 0, false, 0, QTime()},
+    {"HourOutOfRange", "$ZR009O1011422530**\r", false, 0, 0, false, 0, QTime()},
+    {"MinuteOutOfRange", "$ZR009O1011420860**\r", false, 0, 0, false, 0, QTime()},
+    {"BlankInDuration", "$ZR009O1011 50800**\r", false, 0, 0, false, 0, QTime()},
+    {"SignInDuration", "$ZR009O1011-50800**\r", false, 0, 0, false, 0, QTime()},
+    {"LettersInTheTime", "$ZR009O10110508AB**\r", false, 0, 0, false, 0, QTime()},
+    {"DollarInsideTheBlock", "$ZR009O101$ZR009O1**\r", false, 0, 0, false, 0, QTime()},
+    {"BlockRunsOn", "$ZR009O10110508001**\r", false, 0, 0, false, 0, QTime()},
+    {"ShortBlock", "$ZR009O1011050**\r", false, 0, 0, false, 0, QTime()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, ParseReplyTest, ::testing::ValuesIn(ReplyCases),
