@@ -67,7 +67,7 @@ bool isSettingsBlock(const QString &reply, ReplyExtent extent)
 {
     if (reply.size() < int(extent))
         return false;
-    return allDigits(field(reply, 1, 19)) && allDigits(field(reply, 36, 41));
+    return allDigits(field(reply, 1, 19)) && allDigits(field(reply, 36, int(extent) - 35));
 }
 
 qint16 secondChosen(int option)

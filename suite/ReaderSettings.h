@@ -98,8 +98,10 @@ enum class ReplyExtent { Whole = 95, UpToLocalTcpPort = 76 };
 
 // The "US" reply (the text from the reader's number on) read into the page by the read
 // rules. No value when the reply is not a settings block: shorter than the extent, or a
-// character other than a digit in the number fields (reader number, relay time to
-// sub-reader type, the addresses and the reader's port). The page's other fields stay.
+// character other than a digit in the number fields up to the extent (reader number, relay
+// time to sub-reader type, the addresses and the reader's port; for the whole block also
+// the keypad flag, the menu password and the sub-reader options). The page's other fields
+// stay.
 std::optional<ReaderSettings> parseSettingsReply(const QString &reply, ReplyExtent extent,
                                                  const ReaderSettings &shown);
 

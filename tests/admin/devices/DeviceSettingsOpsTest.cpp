@@ -342,6 +342,21 @@ const ReceiveCase receiveCases[] = {
          f.setFault("US", FakeFault::reply("$US001" + QByteArray(142, 'Z') + "**\r"));
      },
      QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
+    // The whole block holds digits outside its display line: a sign is no menu password.
+    {"SignInTheMenuPassword", QStringLiteral("1"),
+     [](FakeReader &f) {
+         QByteArray block = testsupport::defaultSettingsBlock(1);
+         block.replace(78 - 4, 8, "-0000001");
+         f.setFault("US", FakeFault::reply("$US001" + block + "**\r"));
+     },
+     QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
+    {"BlankInAFlag", QStringLiteral("1"),
+     [](FakeReader &f) {
+         QByteArray block = testsupport::defaultSettingsBlock(1);
+         block.replace(91 - 4, 1, " ");
+         f.setFault("US", FakeFault::reply("$US001" + block + "**\r"));
+     },
+     QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
 };
 
 class Receive : public SettingsOps, public ::testing::WithParamInterface<ReceiveCase> {};
