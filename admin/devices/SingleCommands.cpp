@@ -7,7 +7,9 @@
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"
 #include "reader/link/LinkJob.h"
+#include "reader/link/LinkView.h"
 #include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -177,9 +179,15 @@ void SingleCommands::cmdSendRTC_Click()
 
 void SingleCommands::cmdReceiveRTC_Click()
 {
-    // A good read shows the reader's clock in lblDeviceRTC; nothing else is shown.
+    // A good read shows the reader's clock in lblDeviceRTC. After a failed one the label holds
+    // no earlier reading, which could be taken for this reader's clock, and the failure is said.
     const qint16 device = pageDevice();
-    runOnLink([this, device](Via via) { return m_commands.ReadDeviceClock(via, device); });
+    const auto result =
+        runOnLink([this, device](Via via) { return m_commands.ReadDeviceClock(via, device); });
+    if (!result || *result == 1)
+        return;
+    m_operation.link().view().showDeviceClock(QString());
+    tell(T(QStringLiteral("Hata")) + QStringLiteral("! ") + T(QStringLiteral("Saat Okunamadı")));
 }
 
 void SingleCommands::cmdSendMessage_Click()

@@ -156,25 +156,36 @@ TEST_F(SingleCommandsFixture, ClockReadShowsTheReaderClockAndNoMessage)
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
-TEST_F(SingleCommandsFixture, ClockReadOfNoRealDateOrTimeLeavesTheLabel)
+const QString ClockReadFailure = QStringLiteral("Hata! Saat Okunamadı");
+
+TEST_F(SingleCommandsFixture, ClockReadOfNoRealDateOrTimeShowsNoClockAndSaysSo)
 {
-    view.deviceClock = QStringLiteral("01/01/2024 00:00:00");
     for (const QByteArray clock : {"321224153045", "241324153045", "241224246045", "24122415-045"}) {
+        view.deviceClock = QStringLiteral("01/01/2024 00:00:00");
+        prompt.shown.clear();
         fake.reader(PageReader)->clock = clock;
         click(&SingleCommands::cmdReceiveRTC_Click);
-        EXPECT_EQ(view.deviceClock, QStringLiteral("01/01/2024 00:00:00")) << clock.constData();
+        EXPECT_EQ(view.deviceClock, QString()) << clock.constData();
+        EXPECT_EQ(prompt.shown, QStringList{ClockReadFailure}) << clock.constData();
     }
     EXPECT_EQ(fake.framesWith("UR").size(), 4);
-    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_FALSE(link->busy().isBusy());
 }
 
-TEST_F(SingleCommandsFixture, FailedClockReadLeavesTheLabelAndShowsNothing)
+// An earlier reading, perhaps of another reader, is not left standing as this one's clock.
+TEST_F(SingleCommandsFixture, FailedClockReadClearsTheLabelAndSaysSo)
 {
-    view.deviceClock = QStringLiteral("01/01/2024 00:00:00");
-    fake.setFault("UR", testsupport::FakeFault::wrongLetters());
-    click(&SingleCommands::cmdReceiveRTC_Click);
-    EXPECT_EQ(view.deviceClock, QStringLiteral("01/01/2024 00:00:00"));
-    EXPECT_TRUE(prompt.shown.isEmpty());
+    const testsupport::FakeFault faults[] = {testsupport::FakeFault::wrongLetters(),
+                                             testsupport::FakeFault::silence()};
+    for (const testsupport::FakeFault &fault : faults) {
+        view.deviceClock = QStringLiteral("01/01/2024 00:00:00");
+        prompt.shown.clear();
+        fake.setFault("UR", fault);
+        click(&SingleCommands::cmdReceiveRTC_Click);
+        EXPECT_EQ(view.deviceClock, QString());
+        EXPECT_EQ(prompt.shown, QStringList{ClockReadFailure});
+    }
+    EXPECT_FALSE(link->busy().isBusy());
 }
 
 struct TimeCase {
