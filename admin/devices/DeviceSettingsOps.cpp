@@ -292,9 +292,12 @@ void DeviceSettingsOps::cmdSend_Click()
         return;
     }
     m_link.EndBusy();
-    platform::tell(T(QStringLiteral("Ayarlar gönderilemedi")) + QStringLiteral(". (")
-         + T(result == 0 ? QStringLiteral("Zaman aşımı") : QStringLiteral("Hata oluştu"))
-         + QStringLiteral(")"));
+    // Nothing went out when a box was no number the request can carry: that is no time-out.
+    const QString reason = !check.convertible ? QStringLiteral("Ağ adresi veya port değeri geçersiz")
+                           : result == 0      ? QStringLiteral("Zaman aşımı")
+                                              : QStringLiteral("Hata oluştu");
+    platform::tell(T(QStringLiteral("Ayarlar gönderilemedi")) + QStringLiteral(". (") + T(reason)
+                   + QStringLiteral(")"));
 }
 
 // Device number scan.

@@ -621,10 +621,10 @@ const OutcomeCase outcomeCases[] = {
     {"NoReply", [](SettingsPage &, FakeReader &f) { f.setFault("DS", FakeFault::silence()); },
      QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)"), 1},
     {"OctetNotANumber", [](SettingsPage &p, FakeReader &) { p.txtLocalIPAddress[2]->clear(); },
-     QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)"), 0},
+     QStringLiteral("Ayarlar gönderilemedi. (Ağ adresi veya port değeri geçersiz)"), 0},
     {"ReaderPortAbove32767",
      [](SettingsPage &p, FakeReader &) { p.txtLocalTCPPort->setText(QStringLiteral("40000")); },
-     QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)"), 0},
+     QStringLiteral("Ayarlar gönderilemedi. (Ağ adresi veya port değeri geçersiz)"), 0},
 };
 
 class SendOutcome : public SettingsOps, public ::testing::WithParamInterface<OutcomeCase> {};
