@@ -325,6 +325,17 @@ struct ReceiveCase {
 
 using testsupport::PrintTo;
 
+// Reader 1 answers with its settings block, text put in at a position of the layout (the
+// device number takes 1-3).
+std::function<void(FakeReader &)> blockWith(int position, QByteArray text)
+{
+    return [position, text](FakeReader &f) {
+        QByteArray block = testsupport::defaultSettingsBlock(1);
+        block.replace(position - 4, text.size(), text);
+        f.setFault("US", FakeFault::reply("$US001" + block + "**\r"));
+    };
+}
+
 const ReceiveCase receiveCases[] = {
     {"NumberAbove255", QStringLiteral("256"), {},
      QStringLiteral("Lütfen cihazın mevcut ID'sini giriniz"), true},
@@ -343,19 +354,9 @@ const ReceiveCase receiveCases[] = {
      },
      QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
     // The whole block holds digits outside its display line: a sign is no menu password.
-    {"SignInTheMenuPassword", QStringLiteral("1"),
-     [](FakeReader &f) {
-         QByteArray block = testsupport::defaultSettingsBlock(1);
-         block.replace(78 - 4, 8, "-0000001");
-         f.setFault("US", FakeFault::reply("$US001" + block + "**\r"));
-     },
+    {"SignInTheMenuPassword", QStringLiteral("1"), blockWith(78, "-0000001"),
      QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
-    {"BlankInAFlag", QStringLiteral("1"),
-     [](FakeReader &f) {
-         QByteArray block = testsupport::defaultSettingsBlock(1);
-         block.replace(91 - 4, 1, " ");
-         f.setFault("US", FakeFault::reply("$US001" + block + "**\r"));
-     },
+    {"BlankInAFlag", QStringLiteral("1"), blockWith(91, " "),
      QStringLiteral("Ayarlar alınamadı. (Hata oluştu)"), false},
 };
 
