@@ -376,10 +376,16 @@ void frmAccessCounter::datUsersDisplayAC_MoveComplete()
 
 bool frmAccessCounter::showUser(qint32 id)
 {
+    // A user the lists do not hold (a pick without a row, one deleted since): the user shown
+    // before stays, and so do the rows the buttons act on.
+    const auto shown = currentId(UsersViewAC.get());
     const QString criterion = QStringLiteral("[ID]=") + QString::number(id);
-    UsersRecordsetAC->find(criterion, Recordset::FindStart::FirstRow);
     UsersViewAC->find(criterion, Recordset::FindStart::FirstRow);
-    return !UsersViewAC->eof();
+    if (UsersViewAC->eof() && shown)
+        UsersViewAC->find(QStringLiteral("[ID]=") + QString::number(*shown), Recordset::FindStart::FirstRow);
+    if (const auto listed = currentId(UsersViewAC.get()))
+        UsersRecordsetAC->find(QStringLiteral("[ID]=") + QString::number(*listed), Recordset::FindStart::FirstRow);
+    return currentId(UsersViewAC.get()) == id;
 }
 
 std::optional<qint32> frmAccessCounter::selectedUser() const

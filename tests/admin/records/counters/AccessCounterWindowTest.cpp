@@ -285,6 +285,16 @@ TEST_P(AccessCounterTest, ASearchPickMovesBothPositionsAndAClosedSearchNothing)
     window->cmdFind_Click();
     EXPECT_EQ(window->selectedUser(), 7);
     EXPECT_EQ(window->lblID->text(), QStringLiteral("7"));
+    // A pick the lists do not hold (none found, or a pick without a row, given as 0): the user
+    // shown stays the one the buttons act on.
+    for (const qint32 absent : {999, 0}) {
+        picked = absent;
+        window->cmdFind_Click();
+        EXPECT_EQ(window->selectedUser(), 7) << absent;
+        EXPECT_EQ(window->lblID->text(), QStringLiteral("7")) << absent;
+    }
+    window->cmdReadSingleAccessCounter_Click();
+    EXPECT_EQ(fake.framesWith("RP"), QList<QByteArray>{"%RP00500007**\r"});
 }
 
 TEST_P(AccessCounterTest, AViewOnlyOperatorCannotEraseOrWrite)
