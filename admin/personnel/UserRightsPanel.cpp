@@ -103,8 +103,29 @@ QString UserRightsPanel::T(const QString &text) const
 void UserRightsPanel::setFullRights(bool fullRights)
 {
     m_fullRights = fullRights;
+    enableButtons();
+}
+
+void UserRightsPanel::setNewUserPending(bool pending)
+{
+    m_newUserPending = pending;
+    enableButtons();
+}
+
+void UserRightsPanel::enableButtons()
+{
     for (QPushButton *b : {cmdAddDevice, cmdUpdateUDevice, cmdDeleteDevice, cmdDeleteDevicesAll})
-        b->setEnabled(fullRights);
+        b->setEnabled(m_fullRights && !m_newUserPending);
+}
+
+std::optional<UserRightsPanel::User> UserRightsPanel::shownUser() const
+{
+    if (!m_fullRights || m_newUserPending || !m_currentUser || m_userId.isNull())
+        return std::nullopt;
+    const std::optional<User> user = m_currentUser();
+    if (!user || user->id.isNull() || user->id.toLongLong() != m_userId.toLongLong())
+        return std::nullopt;
+    return user;
 }
 
 void UserRightsPanel::OpenUserRightsView(const QVariant &userId)
@@ -142,10 +163,8 @@ int UserRightsPanel::chosenDevice() const
 
 void UserRightsPanel::cmdAddDevice_Click()
 {
-    if (!m_fullRights || !m_currentUser)
-        return;
-    const std::optional<User> user = m_currentUser();
-    if (!user || user->id.isNull())
+    const std::optional<User> user = shownUser();
+    if (!user)
         return;
     const int device = chosenDevice();
     const bool entry = chkInput->checkState() == Qt::Checked;
@@ -176,13 +195,11 @@ void UserRightsPanel::cmdAddDevice_Click()
 void UserRightsPanel::cmdUpdateUDevice_Click()
 {
     Recordset &rights = m_data.UsersAccessRecordset;
-    if (!m_fullRights || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
+    const std::optional<User> user = shownUser();
+    if (!user || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
         return;
-    const std::optional<User> user = m_currentUser ? m_currentUser() : std::nullopt;
-    if (user && !user->id.isNull()) {
-        rights.setValue(QStringLiteral("ID"), user->id);
-        rights.setValue(QStringLiteral("Kart ID"), user->cardId);
-    }
+    rights.setValue(QStringLiteral("ID"), user->id);
+    rights.setValue(QStringLiteral("Kart ID"), user->cardId);
     rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked);
     rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked);
     if (!rights.update())
@@ -195,7 +212,7 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
 void UserRightsPanel::cmdDeleteDevice_Click()
 {
     Recordset &rights = m_data.UsersAccessRecordset;
-    if (!m_fullRights || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
+    if (!shownUser() || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
         return;
     if (!rights.deleteCurrent())
         return;
@@ -206,15 +223,13 @@ void UserRightsPanel::cmdDeleteDevice_Click()
 
 void UserRightsPanel::cmdDeleteDevicesAll_Click()
 {
-    if (!m_fullRights)
+    // The shown user's rows only; without a user nothing is asked or deleted.
+    if (!shownUser())
         return;
     if (platform::Prompt::instance().message(
             T(QStringLiteral("Tüm cihazları izin listesinden silmek istiyor musunuz")) + QStringLiteral("?"),
             platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
         != platform::PromptAnswer::Yes)
-        return;
-    // The shown user's rows only; without a user nothing is deleted.
-    if (m_userId.isNull())
         return;
     m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId});
     reopen();

@@ -35,6 +35,8 @@ public:
     void setCurrentUser(CurrentUser currentUser) { m_currentUser = std::move(currentUser); }
     // Operators without full rights see the four buttons disabled.
     void setFullRights(bool fullRights);
+    // While a new user is entered there is no user to act on: the four buttons rest.
+    void setNewUserPending(bool pending);
 
     // The rights view holds the rows of this user only (a null ID: none), bound to the grid.
     void OpenUserRightsView(const QVariant &userId);
@@ -61,6 +63,10 @@ public:
 private:
     // The reader chosen in the device list, 1..255.
     int chosenDevice() const;
+    // The current user when the view holds his rows; none otherwise (a new user being
+    // entered, no user), and then nothing is changed.
+    std::optional<User> shownUser() const;
+    void enableButtons();
     void reopen();
     QString T(const QString &text) const;
 
@@ -69,4 +75,5 @@ private:
     CurrentUser m_currentUser;
     QVariant m_userId;
     bool m_fullRights = false;
+    bool m_newUserPending = false;
 };

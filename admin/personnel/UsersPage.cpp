@@ -627,6 +627,7 @@ void UsersPage::datUsersDisplay_MoveComplete()
 void UsersPage::enterAddMode()
 {
     emit addModeChanged(true);
+    m_rights->setNewUserPending(true);
     cmdAdd->setText(T(QStringLiteral("Vazgeç")));
     cmdAdd->setEnabled(m_fullRights);
     cmdUpdate->setEnabled(m_fullRights);
@@ -640,6 +641,7 @@ void UsersPage::leaveAddMode()
 {
     NewRecord = 0;
     emit addModeChanged(false);
+    m_rights->setNewUserPending(false);
     cmdAdd->setText(T(QStringLiteral("Yeni")));
     for (QPushButton *b : {cmdUpdate, cmdAdd, cmdDelete})
         b->setEnabled(m_fullRights);
