@@ -88,7 +88,7 @@ struct UsersPage::Binding {
 UsersPage::UsersPage(MainData &data, const Language &language, short &newRecord, short &userEditing,
                      QWidget *parent)
     : QWidget(parent), m_data(data), m_language(language), NewRecord(newRecord), UserEditing(userEditing),
-      m_guard({[this] { return m_edited; },
+      m_guard({[this] { return m_edited || rowChanged(); },
                [this] {
                    const QString id = platform::trimBlanks(txtFields[1]->text());
                    return id.isEmpty() ? QString() : T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ") + id
@@ -343,6 +343,13 @@ void UsersPage::showPersonalLimit(const QVariant &group)
                                                         lblAccessCountUAC, txtAccessCountUAC, lblAccessCountHint,
                                                         cmdGroupTimeZoneSettings})
         w->setVisible(personal);
+}
+
+bool UsersPage::rowChanged() const
+{
+    // The access-limit editor closed from its title bar leaves its changes in the row.
+    const Recordset &users = m_data.UsersRecordset;
+    return m_fullRights && users.state() == 1 && users.editMode() == Recordset::EditMode::Editing;
 }
 
 void UsersPage::markEdited()

@@ -149,6 +149,8 @@ private:
     void enterAddMode();
     void leaveAddMode();
     void markEdited();
+    // The current row holds changes not yet written (the access-limit editor's).
+    bool rowChanged() const;
     QVariant shownUserId() const;
     QString T(const QString &text) const;
 

@@ -1,13 +1,18 @@
 #include "TransferFixture.h"
 
+#include "admin/personnel/UserRightsPanel.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
+#include "reader/records/AccessLimitBlock.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/CaseName.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 // The buttons act on the user the users page shows: what its panel holds unsaved is saved or
 // dropped first, as the operator answers; a user half entered is not acted on; rights follow
@@ -169,6 +174,72 @@ TEST_F(ShownUserTest, ANewUserHalfEnteredIsNotActedOn)
     for (QPushButton *b : {buttons->cmdSendUserSelected, buttons->cmdReceiveUserSelected,
                            buttons->cmdSelectedUserDelete})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// The rights frame is the shown user's: while a new user is entered it acts on no one (not on
+// the user shown before New, whose rows the grid still lists), and it is his again after.
+TEST_F(ShownUserTest, TheRightsFrameRestsWhileANewUserIsEntered)
+{
+    addRights(7, 6, false, true);
+    selectUser(7);
+    const QStringList before = rightsRows();
+    UserRightsPanel *rights = usersPage->rights();
+    const QList<QPushButton *> rightsButtons = {rights->cmdAddDevice, rights->cmdUpdateUDevice,
+                                                rights->cmdDeleteDevice, rights->cmdDeleteDevicesAll};
+    usersPage->cmdAdd->click();
+    type(field(1), QStringLiteral("8"));
+
+    for (QPushButton *b : rightsButtons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    rights->chkInput->setChecked(false);
+    rights->chkOutput->setChecked(true);
+    rights->cmdUpdateUDevice_Click();
+    rights->cmdDeleteDevice_Click();
+    rights->cmdDeleteDevicesAll_Click(); // answered Yes, were it asked
+    rights->cmdAddDevice_Click();
+
+    EXPECT_EQ(rightsRows(), before);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(field(1)->text(), QStringLiteral("8"));
+
+    usersPage->cmdAdd->click(); // "Vazgeç"
+    for (QPushButton *b : rightsButtons)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    rights->cmdDeleteDevicesAll->click();
+    EXPECT_EQ(rightsRows(), QStringList{});
+}
+
+// The access-limit editor closed from its title bar leaves its changes in the user's row: an
+// action on the user asks about them as about typing; Yes writes them and what goes is what
+// is then stored, No drops them.
+TEST_F(ShownUserTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeTheUserIsSent)
+{
+    setUserColumns(7, {{QStringLiteral("Grup No"), 0}, {QStringLiteral("Gecis Sinirlama Tipi"), 6},
+                       {QStringLiteral("Ek Saat"), 1}, {QStringLiteral("Gecis Sayisi"), 0}});
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        selectUser(7);
+        prompt.shown.clear();
+        QTimer::singleShot(0, [] {
+            auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->chkFields[12]->setChecked(true); // Gün 5
+            editor->close();
+        });
+        usersPage->cmdGroupTimeZoneSettings->click();
+        prompt.answer(answer);
+        buttons->cmdSendUserSelected->click();
+        EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("Select Gun5 From Users Where ID = 7")), QStringList{QStringLiteral("Gun5=-1")});
+    records::AccessLimitFields limit;
+    limit.limitType = 6;
+    limit.extraHours = 1;
+    limit.passCount = 0;
+    const QList<QByteArray> sent = payloads("NC");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).right(18), records::BuildAccessLimitBlock(limit));
+    limit.monthDays[4] = true;
+    EXPECT_EQ(sent.at(1).right(18), records::BuildAccessLimitBlock(limit));
 }
 
 struct RereadCase {
