@@ -56,7 +56,7 @@ QString shownText(const QVariant &value)
 
 GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecordGr, QWidget *parent)
     : QWidget(parent), m_data(data), m_language(language), NewRecordGr(newRecordGr),
-      m_guard({[this] { return m_edited; },
+      m_guard({[this] { return m_edited || rowChanged(); },
                [this] {
                    const QString number = platform::trimBlanks(txtGFields[0]->text());
                    return number.isEmpty() ? QString()
@@ -67,6 +67,9 @@ GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecor
                    // Save writes nothing for a number 0 on a stored row (the personal group is
                    // never written from here) and shows the row as stored: so does the guard.
                    if (!isAdding() && NumericText::leadingValue(txtGFields[0]->text()) == 0) {
+                       // The editor's changes to the row are written as its Close writes them.
+                       if (!m_edited && rowChanged())
+                           return writeEditorChanges();
                        discardRow();
                        return true;
                    }
@@ -236,6 +239,23 @@ void GroupsPage::showRow()
     LookupList::select(cmbTimeZoneID, row ? groups.value(QStringLiteral("Gecis Sinirlama Tipi")) : QVariant());
     m_showing = false;
     m_edited = false;
+}
+
+bool GroupsPage::rowChanged() const
+{
+    // The access-limit editor closed from its title bar leaves its changes in the row.
+    const Recordset &groups = m_data.GroupsRecordset;
+    return m_fullRights && groups.state() == 1 && groups.editMode() == Recordset::EditMode::Editing;
+}
+
+bool GroupsPage::writeEditorChanges()
+{
+    Recordset &groups = m_data.GroupsRecordset;
+    groups.clearError();
+    if (groups.update())
+        return true;
+    tell(personnel::saveFailureMessage(m_language, groups));
+    return false;
 }
 
 void GroupsPage::markEdited()
@@ -418,10 +438,39 @@ bool GroupsPage::saveRow()
         tell(duplicate);
         discardRow();
     } else {
+        const QVariant stored = isAdding() ? QVariant() : groups.value(QStringLiteral("Grup No"));
         if (!storePanel())
             return false;
+        // A renumbered group keeps its users: they follow it in the same write. The personal
+        // group's users keep their own limits, and a number another row still holds keeps its.
+        const bool renumbered = !stored.isNull() && stored.toLongLong() > 0
+                                && stored.toLongLong() != qint64(number) && !numberTaken(stored.toInt());
+        platform::db::Connection &db = m_data.MainConnection;
+        const bool transaction = renumbered && db.beginTrans();
+        if (renumbered
+            && db.execute(QStringLiteral("Update Users Set [Grup No] = ? Where [Grup No] = ?"),
+                          {qint64(number), stored}) < 0) {
+            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
+            if (transaction)
+                db.rollbackTrans();
+            groups.cancelUpdate();
+            return false;
+        }
         groups.clearError();
         written = groups.update();
+        if (transaction) {
+            if (written && !db.commitTrans()) {
+                // The row went in but was rolled back: the stored groups are read again.
+                tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
+                db.rollbackTrans();
+                groups.requery();
+                groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
+                            Recordset::FindStart::FirstRow);
+                return false;
+            }
+            if (!written)
+                db.rollbackTrans();
+        }
         if (!written) {
             if (personnel::isDuplicateKey(groups)) {
                 tell(duplicate);

@@ -88,6 +88,10 @@ private:
     // was written (refused, said why; or the number 0, which is never saved from here).
     bool saveRow();
     void markEdited();
+    // The current row holds changes not yet written (the access-limit editor's).
+    bool rowChanged() const;
+    // Those changes written; false, after saying why, when refused.
+    bool writeEditorChanges();
     void enterAddMode();
     void leaveAddMode();
     // Drops the pending changes of the current row (a new row goes).

@@ -1,13 +1,19 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
+#include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/grid/RecordsetModel.h"
+#include "reader/records/AccessLimitBlock.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace transfertest {
 namespace {
@@ -348,6 +354,85 @@ TEST_F(GroupTransferTest, ASendSettlesWhatWasTypedForTheShownGroup)
     EXPECT_EQ(framesTo("TN", 5).value(0), frame("TN", 5, "001" "00" "1" "012" + QByteArray(12, '0')));
     EXPECT_EQ(rows(QStringLiteral("Select [Gecis Sayisi] From Groups Where [Grup No] = 1")),
               QStringList{QStringLiteral("Gecis Sayisi=12")});
+}
+
+// The access-limit editor closed from its title bar leaves its changes in the group's row:
+// Refresh and a send ask about them as about typing; No drops them, Yes writes them and the
+// send carries what is then stored.
+TEST_F(GroupTransferTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeASend)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = 6, [Ek Saat] = 1, [Gecis Sayisi] = 0 "
+                       "WHERE [Grup No] = 1"));
+    groupsPage->cmdRefreshGroup_Click();
+    const auto tickDayFiveAndCloseByTheTitleBar = [this] {
+        groupsPage->grdRecordsGroups->selectRow(1);
+        QTimer::singleShot(0, [] {
+            auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->chkFields[12]->setChecked(true); // Gün 5
+            editor->close();
+        });
+        groupsPage->cmdGroupTimeZoneSettings->click();
+    };
+    const QString question = QStringLiteral("Grup No: 1 : Değişiklikleri Kaydetmek İstiyor musunuz?");
+    const QString dayFive = QStringLiteral("Select Gun5 From Groups Where [Grup No] = 1");
+
+    tickDayFiveAndCloseByTheTitleBar();
+    prompt.answer(PromptAnswer::No);
+    groupsPage->cmdRefreshGroup->click();
+    EXPECT_EQ(prompt.shown, QStringList{question});
+    EXPECT_EQ(rows(dayFive), QStringList{QStringLiteral("Gun5=0")});
+
+    prompt.shown.clear();
+    tickDayFiveAndCloseByTheTitleBar();
+    buttons->cmdSendTimeZones->click();
+    EXPECT_EQ(prompt.shown.value(0), question);
+    EXPECT_EQ(rows(dayFive), QStringList{QStringLiteral("Gun5=-1")});
+    records::AccessLimitFields limit;
+    limit.limitType = 6;
+    limit.extraHours = 1;
+    limit.passCount = 0;
+    limit.monthDays[4] = true;
+    EXPECT_EQ(framesTo("TN", 5).value(0), frame("TN", 5, "001" + records::BuildAccessLimitBlock(limit)));
+}
+
+// A renumbered group keeps its users (and so their rights): they follow it in the same write
+// and are sent with the new number. A refused number moves no one; the personal group's users
+// keep their own limits under 0.
+TEST_F(GroupTransferTest, TheUsersOfARenumberedGroupFollowIt)
+{
+    addUser(7, 700, 0, QStringLiteral("Ali"), QStringLiteral("Kaya"), 2);
+    addUser(9, 900, 0, QStringLiteral("Can"), QStringLiteral("Demir"), 0);
+    addUser(11, 1100, 0, QStringLiteral("Ece"), QStringLiteral("Er"), 1);
+    addRights(7, 5, true, false);
+    const QString groupsOfUsers = QStringLiteral("Select ID, [Grup No] From Users Order By ID");
+    const auto renumber = [this](int row, const char *number) {
+        groupsPage->grdRecordsGroups->selectRow(row);
+        type(groupsPage->txtGFields[0], QString::fromLatin1(number));
+        groupsPage->cmdUpdateGroup->click();
+    };
+
+    renumber(2, "7"); // group 2 to the number group 7 holds
+    EXPECT_EQ(prompt.last(), QStringLiteral("Bu grup no daha önce girişmiş. 1-255 arası farklı bir grup no seçiniz!"));
+    EXPECT_EQ(rows(groupsOfUsers), (QStringList{QStringLiteral("ID=7|Grup No=2"), QStringLiteral("ID=9|Grup No=0"),
+                                                QStringLiteral("ID=11|Grup No=1")}));
+
+    renumber(2, "5");
+    renumber(0, "4"); // the personal group's row
+    EXPECT_EQ(groupNumbers(), (QStringList{QStringLiteral("Grup No=1"), QStringLiteral("Grup No=4"),
+                                           QStringLiteral("Grup No=5"), QStringLiteral("Grup No=7")}));
+    EXPECT_EQ(rows(groupsOfUsers), (QStringList{QStringLiteral("ID=7|Grup No=5"), QStringLiteral("ID=9|Grup No=0"),
+                                                QStringLiteral("ID=11|Grup No=1")}));
+    selectUser(7);
+    EXPECT_EQ(usersPage->cmbGroup->currentText(), QStringLiteral("Grup 2"));
+
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    buttons->cmdSendUserSelected->click();
+    // User 7's record: his rights at reader 5, then his group.
+    EXPECT_EQ(framesTo("NC", 5).value(0).mid(6 + 38, 5), QByteArray("10" "005"));
 }
 
 TEST_F(GroupTransferTest, EmptyGroupListAndNoAtTheQuestion)
