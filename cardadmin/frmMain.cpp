@@ -833,6 +833,14 @@ void frmMain::closeEvent(QCloseEvent *event)
     // A reader job under way: the window closes when it has ended.
     if (m_closeHold->hold(event))
         return;
+    // What the users or groups panel holds unsaved is saved or dropped as the operator says;
+    // Cancel keeps the window open.
+    if (m_loadCompleted && !m_unloaded
+        && ((m_usersPage && !m_usersPage->settlePendingEdit())
+            || (m_groupsPage && !m_groupsPage->settlePendingEdit()))) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

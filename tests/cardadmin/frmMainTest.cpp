@@ -6,6 +6,7 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/devices/SingleCommands.h"
+#include "admin/personnel/GroupsPage.h"
 #include "admin/personnel/UsersPage.h"
 #include "suite/Devices.h"
 #include "suite/Language.h"
@@ -802,6 +803,55 @@ INSTANTIATE_TEST_SUITE_P(
                    "Veli", true},
         SettleCase{"LookupListCancel", [](frmMain &w) { w.mnuSirket->trigger(); }, platform::PromptAnswer::Cancel,
                    "Ali", false}),
+    testsupport::caseName);
+
+struct CloseCase {
+    const char *name;
+    bool group;                    // typed on the groups page, else on the users page
+    platform::PromptAnswer answer;
+    const char *stored;            // what the table holds afterwards
+    bool closed;
+};
+
+class MainWindowClose : public MainWindowWithUsers, public ::testing::WithParamInterface<CloseCase> {};
+
+// Closing the program with typing unsaved on the users or groups page asks about it: Yes saves
+// it, No drops it, Cancel keeps the window open with what was typed.
+TEST_P(MainWindowClose, AsksAboutWhatThePagesHoldUnsaved)
+{
+    const CloseCase &c = GetParam();
+    frmMain *window = runAsAdmin();
+    ASSERT_NE(window, nullptr);
+    window->TabMain->setCurrentIndex(c.group ? 1 : 2);
+    QLineEdit *name = c.group ? window->groupsPage()->txtGFields[1] : window->usersPage()->txtFields[3];
+    if (c.group)
+        window->grdRecordsGroups->selectRow(1); // group 1
+    name->setText(QStringLiteral("Veli"));
+    emit name->textEdited(name->text());
+    prompt.answer(c.answer);
+
+    const bool closed = window->close();
+
+    EXPECT_EQ(prompt.shown.value(0), c.group ? QStringLiteral("Grup No: 1 : Değişiklikleri Kaydetmek İstiyor musunuz?")
+                                             : QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    EXPECT_EQ(closed, c.closed);
+    Recordset stored;
+    stored.open(window->data().MainConnection,
+                c.group ? QStringLiteral("Select [Grup Adi] From Groups Where [Grup No] = 1")
+                        : QStringLiteral("Select Adi From Users Where ID = 5"));
+    EXPECT_EQ(stored.value(0).toString().trimmed(), QString::fromUtf8(c.stored));
+    if (!c.closed) {
+        EXPECT_EQ(name->text(), QStringLiteral("Veli"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, MainWindowClose,
+    ::testing::Values(CloseCase{"UserYes", false, platform::PromptAnswer::Yes, "Veli", true},
+                      CloseCase{"UserNo", false, platform::PromptAnswer::No, "Ali", true},
+                      CloseCase{"UserCancel", false, platform::PromptAnswer::Cancel, "Ali", false},
+                      CloseCase{"GroupYes", true, platform::PromptAnswer::Yes, "Veli", true},
+                      CloseCase{"GroupCancel", true, platform::PromptAnswer::Cancel, "Grup 1", false}),
     testsupport::caseName);
 
 struct TabCase {
