@@ -375,14 +375,17 @@ void GroupsPage::cmdGrupNoAta_Click()
     Recordset numbers;
     if (!numbers.open(m_data.MainConnection, QStringLiteral("select [Grup No] from Groups Order By [Grup No]")))
         return;
+    // The number proposed counts as typed: the new group is not dropped without a word.
     if (numbers.recordCount() < 1) {
         txtGFields[0]->setText(QStringLiteral("1"));
+        markEdited();
         return;
     }
     numbers.moveLast();
     const qint64 highest = numbers.value(0).toLongLong();
     if (highest < MaxGroupNo) {
         txtGFields[0]->setText(QString::number(highest + 1));
+        markEdited();
         return;
     }
     tell(T(QStringLiteral("Son Grup No değeri 255'e ulaşmış")) + QStringLiteral(", ")

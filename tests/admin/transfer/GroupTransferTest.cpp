@@ -435,6 +435,22 @@ TEST_F(GroupTransferTest, TheUsersOfARenumberedGroupFollowIt)
     EXPECT_EQ(framesTo("NC", 5).value(0).mid(6 + 38, 5), QByteArray("10" "005"));
 }
 
+// A new group given only the next free number is asked about before a send, not dropped.
+TEST_F(GroupTransferTest, ANewGroupGivenTheNextNumberIsAskedAboutBeforeASend)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    groupsPage->cmdAddGroup->click();
+    groupsPage->cmdGrupNoAta->click();
+    ASSERT_EQ(groupsPage->txtGFields[0]->text(), QStringLiteral("8"));
+
+    buttons->cmdSendTimeZones->click();
+
+    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Grup No: 8 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    EXPECT_EQ(groupNumbers().last(), QStringLiteral("Grup No=8"));
+    EXPECT_EQ(framesTo("TN", 5).size(), 4); // groups 1, 2, 7 and 8
+}
+
 TEST_F(GroupTransferTest, EmptyGroupListAndNoAtTheQuestion)
 {
     addReader(5, Via::Tcp);
