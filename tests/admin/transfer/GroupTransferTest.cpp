@@ -1,19 +1,15 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
-#include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/grid/RecordsetModel.h"
 #include "reader/records/AccessLimitBlock.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace transfertest {
 namespace {
@@ -366,27 +362,21 @@ TEST_F(GroupTransferTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeASend
     run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = 6, [Ek Saat] = 1, [Gecis Sayisi] = 0 "
                        "WHERE [Grup No] = 1"));
     groupsPage->cmdRefreshGroup_Click();
-    const auto tickDayFiveAndCloseByTheTitleBar = [this] {
+    const auto changeGroupOne = [this] {
         groupsPage->grdRecordsGroups->selectRow(1);
-        QTimer::singleShot(0, [] {
-            auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->chkFields[12]->setChecked(true); // Gün 5
-            editor->close();
-        });
-        groupsPage->cmdGroupTimeZoneSettings->click();
+        tickDayFiveAndCloseByTheTitleBar(groupsPage->cmdGroupTimeZoneSettings);
     };
     const QString question = QStringLiteral("Grup No: 1 : Değişiklikleri Kaydetmek İstiyor musunuz?");
     const QString dayFive = QStringLiteral("Select Gun5 From Groups Where [Grup No] = 1");
 
-    tickDayFiveAndCloseByTheTitleBar();
+    changeGroupOne();
     prompt.answer(PromptAnswer::No);
     groupsPage->cmdRefreshGroup->click();
     EXPECT_EQ(prompt.shown, QStringList{question});
     EXPECT_EQ(rows(dayFive), QStringList{QStringLiteral("Gun5=0")});
 
     prompt.shown.clear();
-    tickDayFiveAndCloseByTheTitleBar();
+    changeGroupOne();
     buttons->cmdSendTimeZones->click();
     EXPECT_EQ(prompt.shown.value(0), question);
     EXPECT_EQ(rows(dayFive), QStringList{QStringLiteral("Gun5=-1")});

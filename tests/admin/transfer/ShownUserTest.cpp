@@ -1,7 +1,6 @@
 #include "TransferFixture.h"
 
 #include "admin/personnel/UserRightsPanel.h"
-#include "admin/personnel/frmTimeZoneSettings.h"
 #include "reader/records/AccessLimitBlock.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/CaseName.h"
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 // The buttons act on the user the users page shows: what its panel holds unsaved is saved or
 // dropped first, as the operator answers; a user half entered is not acted on; rights follow
@@ -219,13 +217,7 @@ TEST_F(ShownUserTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeTheUserIs
     for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
         selectUser(7);
         prompt.shown.clear();
-        QTimer::singleShot(0, [] {
-            auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->chkFields[12]->setChecked(true); // Gün 5
-            editor->close();
-        });
-        usersPage->cmdGroupTimeZoneSettings->click();
+        tickDayFiveAndCloseByTheTitleBar(usersPage->cmdGroupTimeZoneSettings);
         prompt.answer(answer);
         buttons->cmdSendUserSelected->click();
         EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"));

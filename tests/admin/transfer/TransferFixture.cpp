@@ -1,6 +1,7 @@
 #include "TransferFixture.h"
 
 #include "admin/devices/OptionArray.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
 #include "cardadmin/MainStartup.h"
 #include "cardadmin/PageWiring.h"
 #include "platform/db/Recordset.h"
@@ -8,6 +9,8 @@
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -212,6 +216,17 @@ void TransferFixture::type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
+}
+
+void TransferFixture::tickDayFiveAndCloseByTheTitleBar(QPushButton *opener)
+{
+    QTimer::singleShot(0, [] {
+        auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->chkFields[12]->setChecked(true); // Gün 5
+        editor->close();
+    });
+    opener->click();
 }
 
 void TransferFixture::run(const QString &sql, const QVariantList &params)

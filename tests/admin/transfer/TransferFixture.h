@@ -25,6 +25,7 @@
 #include "tests/support/fake/FakeReader.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -78,6 +79,9 @@ protected:
     void selectUser(qint64 id);
     // Text typed into a field of a page, as the operator types it.
     static void type(QLineEdit *edit, const QString &text);
+    // The access-limit editor this button opens gets "Gün 5" ticked and is closed from its
+    // title bar, which leaves the change pending in the row.
+    static void tickDayFiveAndCloseByTheTitleBar(QPushButton *opener);
     void run(const QString &sql, const QVariantList &params = {});
     // Rows of a query as text, one line a row, for comparing two states.
     QStringList rows(const QString &sql);
