@@ -6,6 +6,7 @@
 #include "reader/link/LineFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace reader {
 
@@ -138,8 +139,13 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
         writeGathered(open);
         open.path = path;
         open.file = std::make_unique<LineFile>(path);
-        if (!open.file->open())
+        if (!open.file->open()) {
             open.file.reset();
+            // Only a daily copy whose Yedek folder is missing is left out without a word.
+            const bool daily = slot == Daily1 || slot == Daily2;
+            if (!daily || QFileInfo(path).dir().exists())
+                m_failed = true;
+        }
     }
     if (!open.file)
         return;

@@ -8,8 +8,9 @@
 // when the date in its name changes. Every line goes to the system in one appending write as
 // it is written, so the administration program and the record collector can append to the
 // same files, and a line is written whole or not at all (LineFile). The Yedek folder belongs
-// to the installation: without it no daily copy is written. A file that cannot be opened is
-// skipped without a word and not tried again until its name changes.
+// to the installation: without it no daily copy is written, without a word. Any other file
+// that cannot be opened (read-only, a folder of that name) gets no line and counts as failed;
+// it is not tried again until its name changes.
 //
 // A download's lines go to the daily files of one day (setDay), so that what a download
 // wrote is known from the files' sizes before it (DownloadLines), and are gathered (gather()):
@@ -55,8 +56,9 @@ public:
     // From now on the lines are gathered and written in blocks; close(), failed() and the
     // end of the object write what is gathered.
     void gather() const { m_gathering = true; }
-    // A line went into a file only in part (and was cut back there); what is gathered is
-    // written first.
+    // A line went into a file only in part (and was cut back there), or a file other than a
+    // daily copy without its Yedek folder could not be opened; what is gathered is written
+    // first.
     bool failed() const;
     // A block written so far did not go in whole: the lines still to come are not worth it.
     bool failing() const { return m_failed; }

@@ -20,6 +20,7 @@
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
@@ -334,6 +335,13 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(folder.refuseAccessRows());
                     },
                     {Connecting, Receiving, Saving, "Geçiş Verileri Kaydedilemedi"},
+                    {"RC", "DD"}, 0, 2, 0},
+        OutcomeCase{"AccessFileNotWritableNoErase",
+                    [](FakeReader &, CollectorFolder &folder) {
+                        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFile.txt")));
+                    },
+                    {Connecting, Receiving, Saving,
+                     "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı)"},
                     {"RC", "DD"}, 0, 2, 0},
         OutcomeCase{"EraseRefused",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },

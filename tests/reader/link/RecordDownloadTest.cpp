@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 
 namespace linktest {
@@ -158,6 +159,8 @@ enum class Fault {
     UnreadRecord,      // the reader holds a record with the date of a reset clock
     UnreadFileBlocked, // ... and AccessFileUnread.txt cannot be written
     LinesCutShort,     // the disk takes only part of the lines
+    MainFileBlocked,   // AccessFile2.txt cannot be opened (a folder of that name)
+    DailyFileBlocked,  // the day's copy of AccessFile.txt cannot be opened, Yedek is there
 };
 using Failure = RecordDownloadResult::Failure;
 
@@ -253,6 +256,12 @@ TEST_P(RecordDownloadTest, Sequence)
         old.write("earlier line\r\n");
         break;
     }
+    case Fault::MainFileBlocked:
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFile2.txt")));
+        break;
+    case Fault::DailyFileBlocked:
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek/15-12-2024.txt")));
+        break;
     case Fault::None:
         break;
     }
@@ -303,6 +312,12 @@ TEST_P(RecordDownloadTest, Sequence)
         if (row.fault == Fault::LinesCutShort) {
             EXPECT_EQ(contents(folder.file("AccessFile.txt")), "earlier line\r\n");
             for (const char *name : {"AccessFile2.txt", "Yedek/15-12-2024.txt", "Yedek/15-12-2024_2.txt"})
+                EXPECT_EQ(contents(folder.file(name)), QByteArray()) << name;
+            EXPECT_EQ(sink.undos, 1);
+        } else if (row.failure == Failure::TextFiles) {
+            // The lines that went into the other files are cut out again.
+            for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt",
+                                     "Yedek/15-12-2024_2.txt"})
                 EXPECT_EQ(contents(folder.file(name)), QByteArray()) << name;
             EXPECT_EQ(sink.undos, 1);
         } else {
@@ -368,6 +383,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceRow{"UnreadFileBlockedNoErase", Via::Tcp, Fault::UnreadFileBlocked, true,
                     Outcome::StoreFailed, true, false, false, Failure::UnreadFile},
         SequenceRow{"LinesCutShortNothingStored", Via::Tcp, Fault::LinesCutShort, true,
+                    Outcome::StoreFailed, true, false, false, Failure::TextFiles},
+        SequenceRow{"MainFileBlockedNothingStored", Via::Tcp, Fault::MainFileBlocked, true,
+                    Outcome::StoreFailed, true, false, false, Failure::TextFiles},
+        SequenceRow{"DailyFileBlockedNothingStored", Via::Serial, Fault::DailyFileBlocked, true,
                     Outcome::StoreFailed, true, false, false, Failure::TextFiles}),
     testsupport::caseName);
 
@@ -383,6 +402,20 @@ TEST_F(RecordDownloadTest, AnOnlyRecordThatDoesNotDecodeIsKeptThenErased)
     EXPECT_EQ(contents(folder.file(reader::UnreadRecordFile::fileName())),
               "001,2024/12/15,10:30:05," + ResetClockRecord + "\r\n");
     EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+}
+
+// Without the Yedek folder the download is stored and the reader erased: only the two main
+// files get the lines, and the folder is not made.
+TEST_F(RecordDownloadTest, WithoutYedekOnlyTheMainFilesGrow)
+{
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("Yedek")));
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(3, 1));
+    const RecordDownloadResult result = run(Via::Tcp, true);
+    EXPECT_EQ(result.outcome, Outcome::Erased);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(contents(folder.file("AccessFile.txt")).count("\r\n"), 3);
+    EXPECT_EQ(contents(folder.file("AccessFile2.txt")).count("\r\n"), 3);
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Yedek")));
 }
 
 // ---- A download stored once across a failed erase or a program that ended ----
