@@ -357,12 +357,18 @@ void RecordsPage::cmdReadData_Click()
     QApplication::beep();
     m_link.EndBusy();
 
-    if (result.outcome == Outcome::DownloadFailed
-        && result.download.ending != reader::OfflineDownloadResult::Ending::EndMarker) {
+    using Ending = reader::OfflineDownloadResult::Ending;
+    if (result.outcome == Outcome::DownloadFailed && result.download.ending != Ending::EndMarker) {
+        const bool tooLong = result.download.ending == Ending::TooLong;
+        // A reader that sends without end is not listened to any longer.
+        if (tooLong)
+            m_link.ClosePort();
         // The reader stopped in the middle of its records: nothing of them was kept.
         platform::showMessage(T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ")
                               + cihazNo + QStringLiteral(": ") + spacedId + kCrLf
-                              + T(QStringLiteral("Cihaz kayıtları gönderirken kesildi")) + QStringLiteral(". ")
+                              + T(tooLong ? QStringLiteral("Cihaz, bildirdiği kayıt sayısından çok daha fazla veri gönderdi")
+                                          : QStringLiteral("Cihaz kayıtları gönderirken kesildi"))
+                              + QStringLiteral(". ")
                               + T(QStringLiteral("Hiçbir kayıt kaydedilmedi, kayıtlar cihazda duruyor"))
                               + QStringLiteral("."));
     }

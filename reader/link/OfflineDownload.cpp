@@ -51,6 +51,7 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
     qint64 quietUntil = clock.monotonicMs() + limits.silenceMs;
     const int every = qMax(1, progress.every);
     int told = 0;
+    qint64 received = 0;
     const auto tell = [&](bool always) {
         if (progress && stream.records() != told && (always || stream.records() >= told + every)) {
             told = stream.records();
@@ -62,6 +63,12 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
         if (transport.bytesWaiting() > 0) {
             const std::optional<QByteArray> chunk = transport.takeAll();
             if (chunk && !chunk->isEmpty()) {
+                received += chunk->size();
+                // A reader that sends without end would take all the memory there is.
+                if (limits.maxBytes > 0 && received > limits.maxBytes) {
+                    result.ending = OfflineDownloadResult::Ending::TooLong;
+                    break;
+                }
                 stream.feed(*chunk);
                 tell(false);
                 if (stream.ended()) {

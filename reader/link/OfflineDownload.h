@@ -26,13 +26,19 @@ struct OfflineDownloadLimits {
     // A record takes about 8 ms at 38,400 baud: a reader that holds more records than the
     // overall time allows for gets this much for each.
     static constexpr qint64 DefaultPerRecordMs = 20;
+    // A record comes as 32 bytes with its line end: a stream may bring twice what the reader
+    // said it holds, and room for this many records more (passes while it sends, line noise).
+    static constexpr qint64 SpareRecords = 10000;
 
     qint64 overallMs = DefaultOverallMs; // the whole download, request included
     qint64 silenceMs = DefaultSilenceMs; // after the request and after each chunk
     qint64 perRecordMs = DefaultPerRecordMs;
+    qint64 maxBytes = 0; // what the stream may bring; 0: no bound
 
     // The overall time for a reader that said it holds count records.
     qint64 overallFor(qint64 count) const { return qMax(overallMs, count * perRecordMs); }
+    // The bytes a stream of a reader that said it holds count records may bring.
+    static qint64 bytesFor(qint64 count) { return 2 * 32 * (qMax<qint64>(count, 0) + SpareRecords); }
 };
 
 struct OfflineDownloadResult {
@@ -40,6 +46,7 @@ struct OfflineDownloadResult {
         EndMarker, // the reader sent "$FD"
         Silence,   // the reader stopped sending (or never answered) before its end marker
         Deadline,  // the overall deadline passed before the end marker
+        TooLong,   // the stream brought far more than the reader's count, without its end marker
     };
 
     Ending ending = Ending::Silence;

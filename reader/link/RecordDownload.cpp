@@ -56,6 +56,8 @@ OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &requ
         return m_downloader(request.device);
     OfflineDownloadLimits limits = request.limits;
     limits.overallMs = limits.overallFor(count);
+    if (limits.maxBytes <= 0)
+        limits.maxBytes = OfflineDownloadLimits::bytesFor(count);
     OfflineDownload offline(m_link, m_table, limits);
     // The records received against the count the reader gave, as often as a bar of a few
     // hundred steps moves.

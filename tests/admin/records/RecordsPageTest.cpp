@@ -32,6 +32,9 @@ const QString Ask = QStringLiteral(
 const QString StoppedMidway = QStringLiteral(
     "Offline Kayıtlar Alınamadı... Cihaz No:  9\r\nCihaz kayıtları gönderirken kesildi. Hiçbir "
     "kayıt kaydedilmedi, kayıtlar cihazda duruyor.");
+const QString SentWithoutEnd = QStringLiteral(
+    "Offline Kayıtlar Alınamadı... Cihaz No:  9\r\nCihaz, bildirdiği kayıt sayısından çok daha "
+    "fazla veri gönderdi. Hiçbir kayıt kaydedilmedi, kayıtlar cihazda duruyor.");
 
 QByteArray record(quint32 card, int passType, const QDateTime &time)
 {
@@ -41,7 +44,7 @@ QByteArray record(quint32 card, int passType, const QDateTime &time)
 
 const QDateTime First(QDate(2024, 12, 14), QTime(8, 0, 0));
 
-enum class Fault { None, CountOne, CountSilent, StreamNoEnd, EraseSilent };
+enum class Fault { None, CountOne, CountSilent, StreamNoEnd, StreamFlood, EraseSilent };
 
 struct DownloadRow {
     const char *name;
@@ -126,8 +129,20 @@ TEST_P(DownloadTest, Runs)
         fake.setFault("RC", testsupport::FakeFault::silence());
         break;
     case Fault::StreamNoEnd:
+        // Half its records, then silence: no end reply.
+        fake.setStreamer("DD", [](const testsupport::FakeFrame &, testsupport::FakeReaderState &state,
+                                  const testsupport::FakeWriter &write) {
+            QByteArray half;
+            for (qsizetype i = 0; i < state.offlineRecords.size() / 2; ++i)
+                half += state.offlineRecords.at(i) + '\r';
+            write(half);
+        });
+        break;
+    case Fault::StreamFlood:
+        // Its records over and over, as fast as the line takes them, and never its end.
         streamer->setEndless(true);
-        streamer->setGapMs(50);
+        streamer->setGapMs(10);
+        streamer->setChunkSizes({32768});
         break;
     case Fault::EraseSilent:
         fake.setFault("EM", testsupport::FakeFault::silence());
@@ -143,8 +158,15 @@ TEST_P(DownloadTest, Runs)
     EXPECT_EQ(prompt.shown.value(0), Ask);
     // A reader that stops in the middle of its records: the operator is told nothing was
     // kept and the reader still holds its records.
-    EXPECT_EQ(prompt.shown.mid(1),
-              row.fault == Fault::StreamNoEnd ? QStringList{StoppedMidway} : QStringList{});
+    // A reader that sends far more than it said it holds is not listened to to the end: the
+    // link is closed.
+    QStringList said;
+    if (row.fault == Fault::StreamNoEnd)
+        said << StoppedMidway;
+    if (row.fault == Fault::StreamFlood)
+        said << SentWithoutEnd;
+    EXPECT_EQ(prompt.shown.mid(1), said);
+    EXPECT_EQ(link->PortState(), row.fault == Fault::StreamFlood ? 2 : 1);
     EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC009**\r"});
     EXPECT_EQ(fake.framesWith("DD").size(), row.downloads ? 1 : 0);
     EXPECT_EQ(fake.framesWith("EM").size(), row.erases ? 1 : 0);
@@ -189,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
             DownloadRow{"CountSilent", true, Fault::CountSilent, false, false, false,
                         "Kayıt Bulunamadı... Cihaz No:  9"},
             DownloadRow{"IncompleteStoresNothing", true, Fault::StreamNoEnd, false, true, false,
+                        "Offline Kayıtlar Alınamadı... Cihaz No:  9"},
+            DownloadRow{"EndlessStreamStoresNothing", true, Fault::StreamFlood, false, true, false,
                         "Offline Kayıtlar Alınamadı... Cihaz No:  9"}),
         ::testing::Values(linktest::Via::Serial, linktest::Via::Tcp)),
     linktest::rowViaName);

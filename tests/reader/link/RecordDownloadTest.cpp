@@ -418,6 +418,24 @@ TEST_F(RecordDownloadTest, WithoutYedekOnlyTheMainFilesGrow)
     EXPECT_FALSE(QFileInfo::exists(folder.file("Yedek")));
 }
 
+// A reader that sends its records over and over without its end marker: the download stops
+// once the stream brings far more than the count allows for; nothing stored, nothing erased.
+TEST_F(RecordDownloadTest, AStreamFarLongerThanTheCountEndsUnstored)
+{
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(5, 1));
+    streamer->setEndless(true);
+    streamer->setGapMs(5);
+    streamer->setChunkSizes({65536});
+    const RecordDownloadResult result = run(Via::Tcp, true);
+    streamer->setEndless(false);
+    EXPECT_EQ(result.outcome, Outcome::DownloadFailed);
+    EXPECT_EQ(result.download.ending, reader::OfflineDownloadResult::Ending::TooLong);
+    EXPECT_EQ(sink.begins, 0);
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(1)->offlineRecords.size(), 5);
+    EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+}
+
 // ---- A download stored once across a failed erase or a program that ended ----
 
 QStringList lineCounts(const testsupport::TempFolder &folder)

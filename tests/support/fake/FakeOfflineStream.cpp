@@ -106,11 +106,15 @@ int FakeOfflineStream::nextSize()
 
 void FakeOfflineStream::sendChunk()
 {
-    if (m_endless && m_pending.size() - m_at < m_randomMax + 4096) {
-        m_pending = m_pending.mid(m_at) + m_cycle;
+    const int size = nextSize();
+    if (m_endless && m_pending.size() - m_at < size + 4096) {
+        // The records over and over: as many as a chunk of this size takes.
+        m_pending = m_pending.mid(m_at);
         m_at = 0;
+        while (m_pending.size() < size + 4096)
+            m_pending += m_cycle;
     }
-    const QByteArray chunk = m_pending.mid(m_at, nextSize());
+    const QByteArray chunk = m_pending.mid(m_at, size);
     if (chunk.isEmpty() || !m_write || !m_write(chunk)) {
         m_streaming = false;
         m_write = {};
