@@ -449,7 +449,8 @@ std::optional<qint32> frmMain::pickPerson(frmParameter &dialog)
         pickerHook(dialog);
     else
         dialog.exec();
-    if (dialog.OK != 1)
+    // A pick while the search stands on no row picks no one.
+    if (dialog.OK != 1 || dialog.ReturnITEMValue.isNull())
         return std::nullopt;
     return dialog.ReturnITEMValue.toInt();
 }

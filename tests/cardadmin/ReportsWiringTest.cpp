@@ -131,10 +131,21 @@ TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)
     EXPECT_EQ(reports.lblPersonelAdi->text(), QStringLiteral("Oya Tan"));
     EXPECT_EQ(reports.ReportPersonList->value(QStringLiteral("ID")).toInt(), 3);
 
-    // Closed without a pick: nothing changes.
-    window->pickerHook = [](frmParameter &picker) { picker.cmdClose_Click(); };
-    reports.cmdAra_Click();
-    EXPECT_EQ(reports.lblPersonelAdi->text(), QStringLiteral("Oya Tan"));
+    // Closed without a pick, or a pick while the search stands past its last row: nothing
+    // changes, the list stays on the person shown.
+    const std::function<void(frmParameter &)> noPerson[] = {
+        [](frmParameter &picker) { picker.cmdClose_Click(); },
+        [](frmParameter &picker) {
+            picker.datSearch->recordset()->find(QStringLiteral("ID=999"),
+                                                platform::db::Recordset::FindStart::FirstRow);
+            picker.cmdSelect_Click();
+        }};
+    for (const auto &hook : noPerson) {
+        window->pickerHook = hook;
+        reports.cmdAra_Click();
+        EXPECT_EQ(reports.lblPersonelAdi->text(), QStringLiteral("Oya Tan"));
+        EXPECT_EQ(reports.ReportPersonList->value(QStringLiteral("ID")).toInt(), 3);
+    }
     window->pickerHook = nullptr;
 }
 
