@@ -295,9 +295,20 @@ void frmTimeZoneSettings::cmdClose_Click()
 
 void frmTimeZoneSettings::closeEvent(QCloseEvent *event)
 {
-    // Closed from the title bar: the changes stay pending in the row.
-    storeTexts(false);
+    // Closed from the title bar: the changes stay pending in the row; a text the column cannot
+    // take is said, and the window stays with it.
+    if (!storeTexts(true)) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void frmTimeZoneSettings::reject()
+{
+    // Escape: as the title bar.
+    if (storeTexts(true))
+        QDialog::reject();
 }
 
 void frmTimeZoneSettings::cmdSelectAll_Click()

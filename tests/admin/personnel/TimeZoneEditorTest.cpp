@@ -217,6 +217,15 @@ TEST_F(TimeZoneEditorTest, TextTheColumnCannotTakeIsReportedAndTheWindowStays)
     EXPECT_NE(editor.result(), QDialog::Accepted);
     EXPECT_EQ(column(QStringLiteral("SELECT [Baslangic Saati] FROM Groups WHERE [Grup No] = 1")),
               QStringList({"1899-12-30T08:00:00.000"}));
+
+    // From the title bar, or with Escape, the same: said, and the window stays with the text.
+    editor.show();
+    EXPECT_FALSE(editor.close());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    ASSERT_EQ(prompt.shown.size(), 3);
+    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Girilen değer bu alana yazılamadı: Baslangic Saati")));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.txtFields[2]->text(), QStringLiteral("25:99"));
 }
 
 TEST_F(TimeZoneEditorTest, PendingNewGroupIsNotWrittenByCloseButSavedWithItsLimit)
