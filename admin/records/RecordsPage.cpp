@@ -358,7 +358,8 @@ void RecordsPage::cmdReadData_Click()
     m_link.EndBusy();
 
     using Ending = reader::OfflineDownloadResult::Ending;
-    if (result.outcome == Outcome::DownloadFailed && result.download.ending != Ending::EndMarker) {
+    if (result.outcome == Outcome::DownloadFailed
+        && (result.download.ending != Ending::EndMarker || result.shortOfCount)) {
         const bool tooLong = result.download.ending == Ending::TooLong;
         // A reader that sends without end is not listened to any longer.
         if (tooLong)
@@ -367,7 +368,9 @@ void RecordsPage::cmdReadData_Click()
         platform::showMessage(T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ")
                               + cihazNo + QStringLiteral(": ") + spacedId + kCrLf
                               + T(tooLong ? QStringLiteral("Cihaz, bildirdiği kayıt sayısından çok daha fazla veri gönderdi")
-                                          : QStringLiteral("Cihaz kayıtları gönderirken kesildi"))
+                                  : result.shortOfCount
+                                      ? QStringLiteral("Cihazdan, bildirdiği kayıt sayısından az kayıt alındı")
+                                      : QStringLiteral("Cihaz kayıtları gönderirken kesildi"))
                               + QStringLiteral(". ")
                               + T(QStringLiteral("Hiçbir kayıt kaydedilmedi, kayıtlar cihazda duruyor"))
                               + QStringLiteral("."));

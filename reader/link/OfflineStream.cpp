@@ -146,6 +146,9 @@ void OfflineStream::finish()
     QByteArrayView rest(m_text);
     if (rest.endsWith(kEndMarker))
         rest.chop(kEndMarker.size());
+    // A record the end marker cut short is a record that did not decode.
+    if (const qsizetype dollar = rest.indexOf('$'); dollar >= 0 && rest.sliced(dollar).contains("DD"))
+        ++m_skipped;
     junk(rest);
     m_text.clear();
     keepJunk();

@@ -105,6 +105,13 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
         result.outcome = Outcome::DownloadFailed;
         return result;
     }
+    // Fewer records came than the reader said it holds (another program reading the serial
+    // line, bytes lost on the way): the rest would go with the erase.
+    if (result.download.records + result.download.skipped < result.count) {
+        result.outcome = Outcome::DownloadFailed;
+        result.shortOfCount = true;
+        return result;
+    }
     if (job.cancelRequested()) {
         result.outcome = Outcome::Cancelled;
         return result;

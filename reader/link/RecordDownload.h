@@ -9,7 +9,8 @@
 //      grows with the count). A download that did not end with the reader's end marker
 //      (silence, the overall deadline) or that brought no valid record ends the sequence:
 //      nothing is written or stored and nothing is erased, so the records stay on the reader
-//      for the next download.
+//      for the next download. So too a download that brought fewer records (whole or not)
+//      than the count.
 //   3. The records are stored, all or none, each exactly once, while the program holds the
 //      text files (AccessFileLock, waiting for another program's store to end):
 //      a. a download stored before whose lines did not all go in (a program that ended in
@@ -147,6 +148,8 @@ struct RecordDownloadResult {
     int alreadyStored = 0;
     // Parts of the stream kept in AccessFileUnread.txt (download.unread, once stored).
     int unreadKept = 0;
+    // The download ended with the end marker but brought fewer records than the count.
+    bool shortOfCount = false;
 
     // The records of this download are in the sink.
     bool isStored() const

@@ -330,6 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0},
+        OutcomeCase{"RecordLostOnTheWayNoErase",
+                    [](FakeReader &fake, CollectorFolder &) {
+                        // The first record only, then the end reply.
+                        fake.setStreamer("DD", [](const testsupport::FakeFrame &frame,
+                                                  testsupport::FakeReaderState &state,
+                                                  const testsupport::FakeWriter &write) {
+                            write(state.offlineRecords.first() + "\r$FD" + frame.device + "**\r");
+                        });
+                    },
+                    {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0},
         OutcomeCase{"StoreFailsNoErase",
                     [](FakeReader &, CollectorFolder &folder) {
                         ASSERT_TRUE(folder.refuseAccessRows());

@@ -237,6 +237,31 @@ TEST_F(RecordsPageFixture, DownloadRefusesReaderZero)
     EXPECT_FALSE(link->busy().isBusy());
 }
 
+// The serial line shared with another program that reads from it: a record the reader sent
+// never arrives, though the end marker does. Nothing is stored, the reader is not erased and
+// the operator is told why.
+TEST_F(RecordsPageFixture, ARecordThatNeverArrivesStoresNothingErasesNothing)
+{
+    settings.serial = true;
+    fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First), record(2, 1, First),
+                                                  record(3, 1, First)};
+    fake.setStreamer("DD", [](const testsupport::FakeFrame &frame, testsupport::FakeReaderState &state,
+                              const testsupport::FakeWriter &write) {
+        write(state.offlineRecords.at(0) + '\r' + state.offlineRecords.at(2) + "\r$FD" + frame.device
+              + "**\r");
+    });
+    const qint64 before = accessRows();
+    page->cmdReadData_Click();
+    EXPECT_EQ(prompt.shown.mid(1),
+              QStringList{"Offline Kayıtlar Alınamadı... Cihaz No:  9\r\nCihazdan, bildirdiği kayıt "
+                          "sayısından az kayıt alındı. Hiçbir kayıt kaydedilmedi, kayıtlar cihazda duruyor."});
+    EXPECT_EQ(page->lblProcess->text(), "Offline Kayıtlar Alınamadı... Cihaz No:  9");
+    EXPECT_EQ(accessRows(), before);
+    EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 3);
+}
+
 // A row the database refuses half-way: no row of the download stays, the reader keeps its
 // records, and the result line says the records were not stored.
 TEST_F(RecordsPageFixture, RefusedRowStoresNothingErasesNothing)

@@ -436,6 +436,43 @@ TEST_F(RecordDownloadTest, AStreamFarLongerThanTheCountEndsUnstored)
     EXPECT_FALSE(QFile::exists(folder.file("AccessFile.txt")));
 }
 
+// A record lost on the way (another program reading the line): the end marker comes, but
+// fewer records than the reader's count; nothing is stored and the reader keeps them all.
+// A record the end marker cuts short still counts as one that came.
+TEST_F(RecordDownloadTest, FewerRecordsThanTheCountStoreNothing)
+{
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(5, 1));
+    fake.setStreamer("DD", [](const testsupport::FakeFrame &frame, testsupport::FakeReaderState &state,
+                              const testsupport::FakeWriter &write) {
+        QByteArray text;
+        for (qsizetype i = 0; i < state.offlineRecords.size(); ++i)
+            if (i != 2)
+                text += state.offlineRecords.at(i) + '\r';
+        write(text + "$FD" + frame.device + "**\r");
+    });
+    const RecordDownloadResult result = run(Via::Serial, true);
+    EXPECT_EQ(result.outcome, Outcome::DownloadFailed);
+    EXPECT_TRUE(result.shortOfCount);
+    EXPECT_EQ(result.download.records, 4);
+    EXPECT_EQ(sink.begins, 0);
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(1)->offlineRecords.size(), 5);
+
+    // Cut short by the end marker, the last record is kept as unread text: all five came.
+    fake.setStreamer("DD", [](const testsupport::FakeFrame &frame, testsupport::FakeReaderState &state,
+                              const testsupport::FakeWriter &write) {
+        QByteArray text;
+        for (const QByteArray &r : std::as_const(state.offlineRecords))
+            text += r + '\r';
+        text.chop(12);
+        write(text + "$FD" + frame.device + "**\r");
+    });
+    const RecordDownloadResult cut = run(Via::Serial, true);
+    EXPECT_EQ(cut.outcome, Outcome::Erased);
+    EXPECT_EQ(cut.stored, 4);
+    EXPECT_EQ(cut.unreadKept, 1);
+}
+
 // ---- A download stored once across a failed erase or a program that ended ----
 
 QStringList lineCounts(const testsupport::TempFolder &folder)
