@@ -538,7 +538,9 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
 INSTANTIATE_TEST_SUITE_P(
     Runs, EraseNotAcknowledged,
     ::testing::Values(EraseCase{"RefusedTheReaderKeepsItsRecords", FakeFault::refuse(), 5},
-                      EraseCase{"ErasedButTheAnswerIsGarbled", FakeFault::wrongLetters(), 0}),
+                      EraseCase{"ErasedButTheAnswerIsGarbled", FakeFault::wrongLetters(), 0},
+                      EraseCase{"ErasedButAnsweredAsAnotherReader", FakeFault::otherDevice(4), 0},
+                      EraseCase{"ErasedButAnsweredWithNoise", FakeFault::reply("$EM0@#\x01**\r"), 0}),
     testsupport::caseName);
 
 // LogCollector is ended after its rows were committed, in the middle of its lines: the kernel
