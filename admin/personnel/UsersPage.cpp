@@ -467,9 +467,32 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
             db.rollbackTrans();
     }
     if (rowWritten && !written) {
-        // The row went in but was rolled back: the stored row is read again.
+        // The row went in but was rolled back: the stored rows are read again and the panel
+        // stays on the user it showed (a new user stays new) with what was typed.
+        QStringList typed;
+        for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
+                                txtAccessCountUAC})
+            typed << edit->text();
+        QList<int> chosen;
+        for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
+            chosen << list->currentIndex();
         users.requery();
         positionOn(storedId);
+        if (adding)
+            users.addNew();
+        else if (!storedId.isNull())
+            users.find(idCriterion(storedId), Recordset::FindStart::FirstRow);
+        m_showing = true;
+        int i = 0;
+        for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
+                                txtAccessCountUAC})
+            edit->setText(typed.value(i++));
+        i = 0;
+        for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
+            list->setCurrentIndex(chosen.value(i++));
+        showPersonalLimit(LookupList::value(cmbGroup));
+        m_showing = false;
+        m_edited = true;
         return Written::Refused;
     }
     if (written)

@@ -3,6 +3,7 @@
 #include "admin/personnel/UserRightsPanel.h"
 #include "reader/records/AccessLimitBlock.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 #include "tests/support/CaseName.h"
 
 #include <QApplication>
@@ -232,6 +233,49 @@ TEST_F(ShownUserTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeTheUserIs
     EXPECT_EQ(sent.at(0).right(18), records::BuildAccessLimitBlock(limit));
     limit.monthDays[4] = true;
     EXPECT_EQ(sent.at(1).right(18), records::BuildAccessLimitBlock(limit));
+}
+
+// A save whose commit another program's open read keeps out: it is said, and the panel, the
+// grid and the buttons stay on the user shown, with what was typed.
+TEST_F(ShownUserTest, ASaveWhoseCommitIsKeptOutStaysOnTheShownUser)
+{
+    const int defaultWait = platform::db::Session::busyTimeoutMs();
+    platform::db::Connection reader;
+    ASSERT_TRUE(reader.open(data->databasePath()));
+    platform::db::Recordset held;
+    const auto saveWhileARead = [&] {
+        reader.execute(QStringLiteral("BEGIN"));
+        ASSERT_TRUE(held.open(reader, QStringLiteral("Select ID From Users")));
+        platform::db::Session::setBusyTimeoutMs(100);
+        usersPage->cmdUpdate->click();
+        platform::db::Session::setBusyTimeoutMs(defaultWait);
+        held.close();
+        reader.execute(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(prompt.last(),
+                  QStringLiteral("Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor"));
+    };
+    selectUser(9);
+    type(field(3), QStringLiteral("Veli"));
+    saveWhileARead();
+    EXPECT_EQ(user(9), QStringList{QStringLiteral("ID=9|Kart ID=900|Adi=Can")});
+    EXPECT_EQ(data->UsersView.value(QStringLiteral("ID")).toInt(), 9);
+    EXPECT_EQ(data->UsersRecordset.value(QStringLiteral("ID")).toInt(), 9);
+    EXPECT_EQ(field(1)->text(), QStringLiteral("9"));
+    EXPECT_EQ(field(3)->text(), QStringLiteral("Veli"));
+
+    // New writes what was typed; a new user whose save is kept out stays new, and a second
+    // Save writes him and no one else.
+    usersPage->cmdAdd->click();
+    type(field(1), QStringLiteral("40"));
+    type(field(2), QStringLiteral("4000"));
+    type(field(3), QStringLiteral("Yeni"));
+    saveWhileARead();
+    EXPECT_EQ(NewRecord, -1);
+    EXPECT_EQ(field(1)->text(), QStringLiteral("40"));
+    usersPage->cmdUpdate->click();
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID], Adi From Users Order By ID")),
+              (QStringList{QStringLiteral("ID=7|Kart ID=700|Adi=Ali"), QStringLiteral("ID=9|Kart ID=900|Adi=Veli"),
+                           QStringLiteral("ID=40|Kart ID=4000|Adi=Yeni")}));
 }
 
 struct RereadCase {
