@@ -5,6 +5,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 
@@ -185,11 +186,20 @@ void UserRightsPanel::cmdAddDevice_Click()
     rights.setValue(QStringLiteral("Giris"), entry);
     rights.setValue(QStringLiteral("Cikis"), exit);
     if (!rights.update())
-        rights.cancelUpdate();
+        return refused();
     rights.requery();
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();
     rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device), Recordset::FindStart::FirstRow);
+}
+
+void UserRightsPanel::refused()
+{
+    // What the boxes hold stays for the operator to try again.
+    Recordset &rights = m_data.UsersAccessRecordset;
+    const platform::db::Reason reason = rights.reason();
+    rights.cancelUpdate();
+    platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, reason));
 }
 
 void UserRightsPanel::cmdUpdateUDevice_Click()
@@ -203,7 +213,7 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
     rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked);
     rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked);
     if (!rights.update())
-        rights.cancelUpdate();
+        return refused();
     rights.requery();
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();

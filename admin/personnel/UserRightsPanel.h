@@ -67,6 +67,8 @@ private:
     // entered, no user), and then nothing is changed.
     std::optional<User> shownUser() const;
     void enableButtons();
+    // A write of the rights view refused: dropped from the view, the reason said.
+    void refused();
     void reopen();
     QString T(const QString &text) const;
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -276,6 +277,34 @@ TEST_F(ShownUserTest, ASaveWhoseCommitIsKeptOutStaysOnTheShownUser)
     EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID], Adi From Users Order By ID")),
               (QStringList{QStringLiteral("ID=7|Kart ID=700|Adi=Ali"), QStringLiteral("ID=9|Kart ID=900|Adi=Veli"),
                            QStringLiteral("ID=40|Kart ID=4000|Adi=Yeni")}));
+}
+
+// A rights change another program's lock keeps out is said; the boxes keep what was chosen.
+TEST_F(ShownUserTest, ARightsChangeKeptOutByALockIsSaid)
+{
+    const int defaultWait = platform::db::Session::busyTimeoutMs();
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(data->databasePath()));
+    ASSERT_TRUE(other.beginTrans());
+    ASSERT_EQ(other.execute(QStringLiteral("Update Users Set Adi = 'Ali' Where ID = 7")), 1);
+    platform::db::Session::setBusyTimeoutMs(100);
+    UserRightsPanel *rights = usersPage->rights();
+    const QString kept = QStringLiteral("Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor");
+
+    rights->chkInput->setChecked(false);
+    rights->chkOutput->setChecked(true);
+    rights->cmdUpdateUDevice->click();
+    EXPECT_EQ(prompt.shown, QStringList{kept});
+    EXPECT_FALSE(rights->chkInput->isChecked());
+    EXPECT_TRUE(rights->chkOutput->isChecked());
+
+    rights->cmbDeviceList->setCurrentIndex(8);
+    rights->cmdAddDevice->click();
+    EXPECT_EQ(prompt.shown, (QStringList{kept, kept}));
+    platform::db::Session::setBusyTimeoutMs(defaultWait);
+    other.rollbackTrans();
+    EXPECT_EQ(rightsRows(), QStringList{QStringLiteral("ID=7|Cihaz No=5|Giris=-1|Cikis=0")});
+    EXPECT_EQ(data->UsersAccessRecordset.recordCount(), 1);
 }
 
 struct RereadCase {
