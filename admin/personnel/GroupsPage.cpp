@@ -461,18 +461,13 @@ bool GroupsPage::saveRow()
         }
         groups.clearError();
         written = groups.update();
-        if (transaction) {
-            if (written && !db.commitTrans()) {
-                // The row went in but was rolled back: the stored groups are read again.
-                tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
-                db.rollbackTrans();
-                groups.requery();
-                groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
-                            Recordset::FindStart::FirstRow);
-                return false;
-            }
-            if (!written)
-                db.rollbackTrans();
+        if (transaction && !db.endTrans(written)) {
+            // The row went in but was rolled back: the stored groups are read again.
+            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
+            groups.requery();
+            groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
+                        Recordset::FindStart::FirstRow);
+            return false;
         }
         if (!written) {
             if (personnel::isDuplicateKey(groups)) {

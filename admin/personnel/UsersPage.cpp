@@ -458,14 +458,8 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         failure = userWriteFailure(m_language, users);
     }
     const bool rowWritten = written;
-    if (transaction) {
-        if (written && !db.commitTrans()) {
-            written = false;
-            failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
-        }
-        if (!written)
-            db.rollbackTrans();
-    }
+    if (transaction && !db.endTrans(written))
+        failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
     if (rowWritten && !written) {
         // The row went in but was rolled back: the stored rows are read again and the panel
         // stays on the user it showed (a new user stays new) with what was typed.
@@ -770,14 +764,8 @@ void UsersPage::cmdDelete_Click()
         deleted = false;
         failure = users.reason();
     }
-    if (transaction) {
-        if (deleted && !db.commitTrans()) {
-            deleted = false;
-            failure = db.reason();
-        }
-        if (!deleted)
-            db.rollbackTrans();
-    }
+    if (transaction && !db.endTrans(deleted))
+        failure = db.reason();
     if (!deleted)
         tell(FailureWithReason(T(QStringLiteral("Kullanıcı silinemedi")), m_language, failure));
 

@@ -122,14 +122,8 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
             if (StoreReceivedGroup(groups, received.at(i).second, received.at(i).first))
                 ++m_stored;
     }
-    if (transaction) {
-        if (replaced && !db.commitTrans()) {
-            replaced = false;
-            failure = db.reason();
-        }
-        if (!replaced)
-            db.rollbackTrans();
-    }
+    if (transaction && !db.endTrans(replaced))
+        failure = db.reason();
     refresh();
     if (!replaced) {
         m_stored = 0;

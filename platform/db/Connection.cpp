@@ -106,6 +106,25 @@ bool Connection::rollbackTrans()
     return runPlain("ROLLBACK");
 }
 
+bool Connection::endTrans(bool &ok)
+{
+    if (ok && commitTrans())
+        return true;
+    const bool commitFailed = ok;
+    ok = false;
+    if (commitFailed) {
+        // The rollback keeps the commit's failure to tell.
+        const int number = m_errorNumber;
+        const QString text = m_errorText;
+        const Reason reason = m_reason;
+        rollbackTrans();
+        setError(number, text, reason);
+        return false;
+    }
+    rollbackTrans();
+    return true;
+}
+
 bool Connection::inTransaction() const
 {
     return m_session->isOpen() && !sqlite3_get_autocommit(m_session->handle());

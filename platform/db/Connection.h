@@ -45,6 +45,9 @@ public:
     bool beginTrans();
     bool commitTrans();
     bool rollbackTrans();
+    // Ends a transaction begun with beginTrans: commits it when ok, else rolls it back. A commit
+    // that fails is rolled back too, sets ok false and gives false (reason() says why).
+    bool endTrans(bool &ok);
     bool inTransaction() const;
 
     // Told while a statement of any connection waits for another program's lock: the
