@@ -33,12 +33,19 @@ QString FailureWithReason(const QString &failed, const Translator &T, Reason rea
     return failed + QStringLiteral(": ") + ReasonText(T, reason);
 }
 
+namespace {
+Translator translatorOf(const Language &language)
+{
+    return [&language](const QString &text) { return language.Translate(text); };
+}
+} // namespace
+
 QString ReasonText(const Language &language, Reason reason)
 {
-    return ReasonText([&language](const QString &text) { return language.Translate(text); }, reason);
+    return ReasonText(translatorOf(language), reason);
 }
 
 QString FailureWithReason(const QString &failed, const Language &language, Reason reason)
 {
-    return failed + QStringLiteral(": ") + ReasonText(language, reason);
+    return FailureWithReason(failed, translatorOf(language), reason);
 }

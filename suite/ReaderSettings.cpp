@@ -1,5 +1,6 @@
 #include "suite/ReaderSettings.h"
 
+#include "platform/text/Digits.h"
 #include "suite/Devices.h"
 #include "suite/NumericText.h"
 #include "platform/text/Cp1254.h"
@@ -54,13 +55,7 @@ int digit(const QString &reply, int position)
     return c.size() == 1 && c.at(0) >= u'0' && c.at(0) <= u'9' ? c.at(0).digitValue() : 0;
 }
 
-bool allDigits(const QString &text)
-{
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+using platform::allDigits;
 
 // The number fields a settings block always carries as digits, up to the extent.
 bool isSettingsBlock(const QString &reply, ReplyExtent extent)

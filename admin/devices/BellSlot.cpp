@@ -1,5 +1,6 @@
 #include "admin/devices/BellSlot.h"
 
+#include "platform/text/Digits.h"
 #include "suite/NumericText.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/Formatters.h"
@@ -77,11 +78,8 @@ std::optional<SlotReply> parseReply(const QString &reply, qint16 device)
     // with anything else in it is no slot to store.
     const QString block = field(7, 10);
     const QString next = field(17, 1);
-    if (block.size() != 10 || !(next.isEmpty() || next == QLatin1String("*")))
+    if (block.size() != 10 || !platform::allDigits(block) || !(next.isEmpty() || next == QLatin1String("*")))
         return std::nullopt;
-    for (QChar c : block)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
     const QString active = field(10, 1);
     const int hour = field(13, 2).toInt();
     const int minute = field(15, 2).toInt();

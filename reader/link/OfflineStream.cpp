@@ -129,8 +129,9 @@ void OfflineStream::cut()
 void OfflineStream::take(QByteArrayView piece)
 {
     OfflineLogEntry entry;
-    if (!piece.contains("DD") || !decode(piece, entry)) {
-        if (piece.contains("DD"))
+    const bool candidate = piece.contains("DD");
+    if (!candidate || !decode(piece, entry)) {
+        if (candidate)
             ++m_skipped;
         junk(piece);
         return;

@@ -1,5 +1,6 @@
 #include "reader/link/ReplyTests.h"
 
+#include "platform/text/Digits.h"
 #include "platform/text/Cp1254.h"
 
 #include <QDate>
@@ -22,13 +23,7 @@ bool refused(const ReplyFrame &reply)
     return reply.field(6, 1) == "E";
 }
 
-bool allDigits(const QByteArray &field)
-{
-    for (char c : field)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
+using platform::allDigits;
 
 // A fixed field of digits, whole: width digits, and no further digit right behind them (a
 // longer number is not this field cut short).

@@ -1,5 +1,6 @@
 #include "reader/records/AccessLimitBlock.h"
 
+#include "platform/text/Digits.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
 #include "reader/records/RecordColumns.h"
@@ -210,7 +211,7 @@ QByteArray BuildAccessLimitBlock(const AccessLimitFields &row)
 
 bool IsWellFormedAccessLimitBlock(QByteArrayView block)
 {
-    if (block.size() != AccessLimitBlockSize || !field::allDigits(block.first(6)))
+    if (block.size() != AccessLimitBlockSize || !platform::allDigits(block.first(6)))
         return false;
     int masks = 0;
     switch (block.first(2).toByteArray().toInt()) {
@@ -224,7 +225,7 @@ bool IsWellFormedAccessLimitBlock(QByteArrayView block)
         break;
     }
     const QByteArrayView data = block.sliced(6);
-    return field::allHexDigits(data.first(masks)) && field::allDigits(data.sliced(masks));
+    return field::allHexDigits(data.first(masks)) && platform::allDigits(data.sliced(masks));
 }
 
 AccessLimitFields parseAccessLimitBlock(QByteArrayView block)

@@ -1,5 +1,7 @@
 #include "reader/records/FieldText.h"
 
+#include "platform/text/Digits.h"
+
 #include <QByteArray>
 
 namespace records::field {
@@ -45,14 +47,6 @@ std::optional<qint64> wholeNumber(QByteArrayView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-bool allDigits(QByteArrayView text)
-{
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 bool allHexDigits(QByteArrayView text)
 {
     for (char c : text)
@@ -64,7 +58,7 @@ bool allHexDigits(QByteArrayView text)
 std::optional<qint64> digits(QByteArrayView text)
 {
     // At most 18 digits fit a qint64 whatever they are.
-    if (text.isEmpty() || text.size() > 18 || !allDigits(text))
+    if (text.isEmpty() || text.size() > 18 || !platform::allDigits(text))
         return std::nullopt;
     return text.toByteArray().toLongLong();
 }

@@ -21,8 +21,7 @@ std::optional<qint64> wholeNumber(QByteArrayView text);
 // blank, no sign. Anything other gives no value.
 std::optional<qint64> digits(QByteArrayView text);
 
-// Every character a decimal digit, or a hexadecimal one (upper or lower case).
-bool allDigits(QByteArrayView text);
+// Every character a hexadecimal digit (upper or lower case).
 bool allHexDigits(QByteArrayView text);
 
 // A two-character hexadecimal mask: a character that is not a hex digit ends the number; a

@@ -1,5 +1,6 @@
 #include "reader/records/UserRecord.h"
 
+#include "platform/text/Digits.h"
 #include "platform/text/Cp1254.h"
 #include "platform/text/FixedWidth.h"
 #include "reader/link/Formatters.h"
@@ -113,7 +114,7 @@ std::optional<ReceivedUser> parseUserRecord(QByteArrayView record)
     // Line noise or a frame cut into another: every number must be its digits and the names
     // hold no frame character, or nothing of the record is taken.
     if (!r.fields.id || !r.fields.cardId || !r.fields.password || !r.fields.groupNumber
-        || !field::allDigits(flags) || !IsWellFormedAccessLimitBlock(block)
+        || !platform::allDigits(flags) || !IsWellFormedAccessLimitBlock(block)
         || !platform::IsFrameSafeText(*r.fields.firstName) || !platform::IsFrameSafeText(*r.fields.surname))
         return std::nullopt;
     r.entry = flags.at(0) == '1';
