@@ -92,9 +92,9 @@ int main(int argc, char **argv)
         QTemporaryDir folder;
         QTemporaryDir config;
         for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
-            if (!QFile::copy(QStringLiteral(SUITE_PROG_DIR "/") + QLatin1String(file),
+            if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + QLatin1String(file),
                              folder.filePath(QLatin1String(file)))) {
-                std::fprintf(stderr, "shipped databases not found in " SUITE_PROG_DIR "\n");
+                std::fprintf(stderr, "shipped databases not found in " SUITE_SHIPPED_DIR "\n");
                 return 1;
             }
         QDir(folder.path()).mkdir(QStringLiteral("Yedek"));

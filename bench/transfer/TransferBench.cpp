@@ -154,8 +154,8 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     PasswordHash::setIterations(1000);
     const QString dbPath = QDir(folder.path()).filePath(MainData::fileName());
-    if (!QFile::copy(QStringLiteral(SUITE_PROG_DIR "/") + MainData::fileName(), dbPath)) {
-        std::fprintf(stderr, "shipped database not found in " SUITE_PROG_DIR "\n");
+    if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + MainData::fileName(), dbPath)) {
+        std::fprintf(stderr, "shipped database not found in " SUITE_SHIPPED_DIR "\n");
         return 1;
     }
     Language language(folder.path());

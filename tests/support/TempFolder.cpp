@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#ifndef SUITE_PROG_DIR
-#error SUITE_PROG_DIR must name the built program folder
+#ifndef SUITE_SHIPPED_DIR
+#error SUITE_SHIPPED_DIR must name the folder the shipped databases are built in
 #endif
 
 namespace testsupport {
@@ -13,14 +13,14 @@ TempFolder::TempFolder() = default;
 bool TempFolder::copyFromProgram(const QString &name) const
 {
     QFile::remove(file(name));
-    if (!QFile::copy(programFolder() + QLatin1Char('/') + name, file(name)))
+    if (!QFile::copy(shippedFolder() + QLatin1Char('/') + name, file(name)))
         return false;
     return QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString TempFolder::programFolder()
+QString TempFolder::shippedFolder()
 {
-    return QStringLiteral(SUITE_PROG_DIR);
+    return QStringLiteral(SUITE_SHIPPED_DIR);
 }
 
 } // namespace testsupport

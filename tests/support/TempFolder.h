@@ -11,10 +11,11 @@ public:
     TempFolder();
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    // Copies a file of the built program folder (a shipped database) into this folder.
+    // Copies a shipped database, as built (not the program folder's copy, which the
+    // programs change as they run), into this folder.
     bool copyFromProgram(const QString &name) const;
-    // The built program folder.
-    static QString programFolder();
+    // Where the shipped databases are built.
+    static QString shippedFolder();
 
 private:
     QTemporaryDir m_dir;
