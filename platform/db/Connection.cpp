@@ -125,9 +125,24 @@ bool Connection::endTrans(bool &ok)
     return true;
 }
 
+bool Connection::setRowChecks(bool on)
+{
+    return runPlain(on ? "PRAGMA ignore_check_constraints = 0" : "PRAGMA ignore_check_constraints = 1");
+}
+
 bool Connection::inTransaction() const
 {
     return m_session->isOpen() && !sqlite3_get_autocommit(m_session->handle());
+}
+
+Connection::ReadCount Connection::readCount() const
+{
+    ReadCount count;
+    if (m_session) {
+        count.rows = m_session->rowsRead();
+        count.steps = m_session->stepsRun();
+    }
+    return count;
 }
 
 void Connection::setLockWaitObserver(LockWaitObserver observer)

@@ -49,6 +49,10 @@ public:
     // that fails is rolled back too, sets ok false and gives false (reason() says why).
     bool endTrans(bool &ok);
     bool inTransaction() const;
+    // Whether writes test rows against the tables' type and size checks. Turned off only while
+    // columns are added with the program's own defaults: adding a column to a table of many
+    // rows then does not test every row again against every column's checks.
+    bool setRowChecks(bool on);
 
     // Told while a statement of any connection waits for another program's lock: the
     // milliseconds waited so far, about every quarter second, then -1 when the wait is over.
@@ -56,6 +60,15 @@ public:
     using LockWaitObserver = std::function<void(int waitedMs)>;
     static void setLockWaitObserver(LockWaitObserver observer);
     static LockWaitObserver lockWaitObserver();
+
+    // What the statements on this database have read since it was opened: the rows they
+    // returned and the virtual machine steps they took (a statement's steps count once it is
+    // finished). What a view costs, whatever the table holds.
+    struct ReadCount {
+        qint64 rows = 0;
+        qint64 steps = 0;
+    };
+    ReadCount readCount() const;
 
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }

@@ -5,6 +5,7 @@
 #include "platform/db/JetDate.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/JetText.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/RowCache.h"
 #include "platform/db/SelectQuery.h"
 #include "platform/db/Session.h"
@@ -368,8 +369,28 @@ struct Recordset::Private {
         snapshot.clear();
     }
 
+    // The rows of a join chain that repeats no row are counted on its first table.
+    bool countJoinChain(qint64 *count)
+    {
+        const std::optional<SelectQuery::JoinCount> &chain = query.joinCount();
+        if (!chain || !hiddenCondition().isEmpty() || !params.isEmpty())
+            return false;
+        for (const QString &check : chain->duplicateChecks) {
+            SqliteStatement st(*session, check);
+            if (!st.isValid() || st.next() || st.errorNumber() != Error::None)
+                return false;
+        }
+        SqliteStatement st(*session, chain->countSql);
+        if (!st.isValid() || !st.next())
+            return false;
+        *count = st.value(0).toLongLong();
+        return true;
+    }
+
     bool countRows(qint64 *count)
     {
+        if (countJoinChain(count))
+            return true;
         SqliteStatement st(*session, query.countSql(hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
         const bool ok = st.isValid() && st.bind(params) && st.next();
@@ -544,7 +565,15 @@ struct Recordset::Private {
     }
 };
 
-Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
+{
+    // Rows or a count asked for while a lock wait's events were handled are fetched now.
+    connect(&LockWait::instance(), &LockWait::over, this, [this] {
+        const RowCache::Deferred deferred = d->rows.takeDeferred();
+        if (deferred != RowCache::Deferred::None)
+            emit rowsFetchable(deferred == RowCache::Deferred::Count);
+    });
+}
 
 Recordset::~Recordset() = default;
 

@@ -128,6 +128,9 @@ signals:
     void rowRemoved(int row);
     // The values shown for a row changed (an edit, a write, a cancel).
     void rowChanged(int row);
+    // Rows asked for while a lock wait's events were handled were not fetched (grids showed
+    // them empty) and can be now; with countChanged the row count was not known either.
+    void rowsFetchable(bool countChanged);
 
 private:
     struct Private;

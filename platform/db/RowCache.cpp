@@ -1,5 +1,7 @@
 #include "platform/db/RowCache.h"
 
+#include "platform/db/LockWait.h"
+
 #include <algorithm>
 
 namespace platform::db {
@@ -49,6 +51,22 @@ void RowCache::clear()
     m_added.clear();
     m_hidden.clear();
     m_failed = false;
+    m_deferred = Deferred::None;
+}
+
+RowCache::Deferred RowCache::takeDeferred()
+{
+    const Deferred deferred = m_deferred;
+    m_deferred = Deferred::None;
+    return deferred;
+}
+
+qint64 RowCache::knownRows() const
+{
+    qint64 known = m_touched.isEmpty() ? 0 : m_touched.last() + 1;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        known = std::max(known, it.key() * PageSize + it.value().size());
+    return known - m_deleted.size();
 }
 
 bool RowCache::takeFailure()
@@ -73,6 +91,10 @@ void RowCache::ensureTotal()
 {
     if (m_total >= 0)
         return;
+    if (LockWait::running()) {
+        m_deferred = Deferred::Count;
+        return;
+    }
     qint64 n = 0;
     if (m_count && m_count(&n)) {
         m_total = n + m_touched.size();
@@ -80,15 +102,14 @@ void RowCache::ensureTotal()
     }
     // Without a count, the rows seen so far are all there are.
     m_failed = true;
-    qint64 known = m_touched.isEmpty() ? 0 : m_touched.last() + 1;
-    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        known = std::max(known, it.key() * PageSize + it.value().size());
-    m_total = known;
+    m_total = knownRows() + m_deleted.size();
 }
 
 int RowCache::size()
 {
     ensureTotal();
+    if (m_total < 0)
+        return int(knownRows() + m_added.size());
     return int(queryVisible() + m_added.size());
 }
 
@@ -124,6 +145,11 @@ void RowCache::loadPage(qint64 page)
 {
     if (m_pages.contains(page)) {
         m_pageUse[page] = ++m_tick;
+        return;
+    }
+    if (LockWait::running()) {
+        if (m_deferred == Deferred::None)
+            m_deferred = Deferred::Rows;
         return;
     }
     // A walk through the rows fetches more pages at a time, so that a long walk costs few

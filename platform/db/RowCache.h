@@ -49,9 +49,14 @@ public:
     const QSet<qint64> &hiddenRows() const { return m_hidden; }
     // True once since a fetch or count failed.
     bool takeFailure();
+    // What was asked while a lock wait's events were handled and so not fetched (LockWait):
+    // rows (shown empty meanwhile) or the count (the rows known so far counted meanwhile).
+    enum class Deferred { None, Rows, Count };
+    Deferred takeDeferred();
 
 private:
     qint64 queryVisible() const { return m_total - m_deleted.size(); }
+    qint64 knownRows() const;
     qint64 originalIndex(qint64 position) const;
     void ensureTotal();
     void loadPage(qint64 page);
@@ -70,6 +75,7 @@ private:
     QList<CachedRow> m_added;
     QSet<qint64> m_hidden;           // rowids of rows updated or added here
     bool m_failed = false;
+    Deferred m_deferred = Deferred::None;
 };
 
 } // namespace platform::db

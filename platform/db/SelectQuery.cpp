@@ -78,6 +78,8 @@ SelectQuery::SelectQuery(const QString &sqliteSelect)
     if (select < 0 || from < 0 || m_compound || distinct || aggregate || group >= 0)
         return;
     const qsizetype fromEnd = m_where >= 0 ? m_where : m_whereEnd;
+    if (m_where < 0 && having < 0 && limit < 0)
+        readJoinChain(from + 1, fromEnd);
     QList<SqlToken> names;
     for (qsizetype i = from + 1; i < fromEnd; ++i)
         if (m_tokens[i].kind != SqlToken::Space)
@@ -98,6 +100,116 @@ SelectQuery::SelectQuery(const QString &sqliteSelect)
         if (names.size() > 1)
             m_alias = names.last().text;
     }
+}
+
+void SelectQuery::readJoinChain(qsizetype from, qsizetype to)
+{
+    // The significant tokens of the FROM clause, the parentheses around the chain left out.
+    QList<qsizetype> at;
+    for (qsizetype i = from; i < to; ++i)
+        if (m_tokens[i].kind != SqlToken::Space)
+            at << i;
+    qsizetype k = 0;
+    auto token = [&](qsizetype j) -> const SqlToken & {
+        static const SqlToken none;
+        return j < at.size() ? m_tokens[at[j]] : none;
+    };
+    auto isName = [](const SqlToken &t) { return t.kind == SqlToken::Name || t.kind == SqlToken::Word; };
+    auto keyword = [](const SqlToken &t) {
+        for (const char *w : {"LEFT", "JOIN", "ON", "AS", "INNER", "OUTER", "CROSS", "SELECT", "WHERE"})
+            if (t.isWord(w))
+                return true;
+        return false;
+    };
+    int opened = 0;
+    while (token(k).isSymbol("(")) {
+        ++opened;
+        ++k;
+    }
+    if (!isName(token(k)) || keyword(token(k)))
+        return;
+    const qsizetype firstStart = at[k];
+    ++k;
+    if (token(k).isWord("AS"))
+        ++k;
+    if (isName(token(k)) && !keyword(token(k)))
+        ++k;
+    const qsizetype firstEnd = k < at.size() ? at[k] : to;
+
+    JoinCount count;
+    int joins = 0;
+    while (k < at.size()) {
+        if (token(k).isSymbol(")")) {
+            if (--opened < 0)
+                return;
+            ++k;
+            continue;
+        }
+        if (!token(k).isWord("LEFT"))
+            return;
+        ++k;
+        if (token(k).isWord("OUTER"))
+            ++k;
+        if (!token(k).isWord("JOIN"))
+            return;
+        ++k;
+        // The joined table, or a subquery in parentheses, and its name in the query.
+        const qsizetype rightStart = k < at.size() ? at[k] : to;
+        QString alias;
+        if (token(k).isSymbol("(")) {
+            int depth = 0;
+            for (; k < at.size(); ++k) {
+                if (token(k).isSymbol("("))
+                    ++depth;
+                else if (token(k).isSymbol(")") && --depth == 0)
+                    break;
+            }
+            if (depth != 0)
+                return;
+            ++k;
+        } else if (isName(token(k)) && !keyword(token(k))) {
+            alias = token(k).text;
+            ++k;
+        } else {
+            return;
+        }
+        if (token(k).isWord("AS"))
+            ++k;
+        if (isName(token(k)) && !keyword(token(k))) {
+            alias = token(k).text;
+            ++k;
+        }
+        if (alias.isEmpty() || !token(k).isWord("ON"))
+            return;
+        const qsizetype rightEnd = at[k];
+        ++k;
+        // a.x = b.y, one side naming the joined table.
+        if (k + 7 > at.size())
+            return;
+        const SqlToken &a = token(k), &b = token(k + 2), &c = token(k + 4), &d = token(k + 6);
+        if (!isName(a) || !token(k + 1).isSymbol(".") || !isName(b) || !token(k + 3).isSymbol("=")
+            || !isName(c) || !token(k + 5).isSymbol(".") || !isName(d))
+            return;
+        k += 7;
+        QString column;
+        if (c.text.compare(alias, Qt::CaseInsensitive) == 0 && a.text.compare(alias, Qt::CaseInsensitive) != 0)
+            column = d.text;
+        else if (a.text.compare(alias, Qt::CaseInsensitive) == 0 && c.text.compare(alias, Qt::CaseInsensitive) != 0)
+            column = b.text;
+        else
+            return;
+        // Grouped in the text comparison, which holds as equal all that the join may: a value
+        // held once there is held once for the join too.
+        const QString key = SqlTokenizer::quoteName(alias) + QLatin1Char('.') + SqlTokenizer::quoteName(column);
+        count.duplicateChecks << QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 COLLATE JET "
+                                                "HAVING COUNT(*) > 1 LIMIT 1")
+                                     .arg(range(rightStart, rightEnd).trimmed(), key);
+        ++joins;
+    }
+    if (joins == 0 || opened != 0)
+        return;
+    count.countSql = QStringLiteral("SELECT COUNT(*) FROM ") + range(firstStart, firstEnd).trimmed();
+    m_joinCount = count;
 }
 
 QString SelectQuery::range(qsizetype from, qsizetype to) const

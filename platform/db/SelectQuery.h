@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace platform::db {
 
@@ -33,8 +36,20 @@ public:
     QString build(const Options &options) const;
     QString countSql(const QString &condition) const;
 
+    // A query that is its first table LEFT JOINed to others, each on one column equal to a
+    // column before it, with no WHERE: its rows number the first table's rows whenever no
+    // joined table holds a join value twice. Then the count reads the first table alone;
+    // each check returns a row when its table does hold a value twice (the full count is
+    // needed then). Empty for any other query.
+    struct JoinCount {
+        QString countSql;
+        QStringList duplicateChecks;
+    };
+    const std::optional<JoinCount> &joinCount() const { return m_joinCount; }
+
 private:
     QString range(qsizetype from, qsizetype to) const;
+    void readJoinChain(qsizetype from, qsizetype to);
 
     QList<SqlToken> m_tokens;
     qsizetype m_end = 0;          // the statement without trailing semicolons
@@ -47,6 +62,7 @@ private:
     bool m_singleTable = false;
     QString m_table;
     QString m_alias;
+    std::optional<JoinCount> m_joinCount;
 };
 
 } // namespace platform::db

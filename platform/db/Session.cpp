@@ -4,6 +4,7 @@
 #include "platform/db/JetDate.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/JetText.h"
+#include "platform/db/LockWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,9 +133,14 @@ bool Session::waitForLock(int attempt)
         return false;
     if (g_lockWaitObserver && (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs)) {
         m_lastToldMs = waited;
-        g_lockWaitObserver(int(waited));
+        m_inBusyHandler = true;
+        LockWait::during([waited] { g_lockWaitObserver(int(waited)); });
+        m_inBusyHandler = false;
     }
     QThread::msleep(ulong(qMin<qint64>(kSleepMs, g_busyTimeoutMs - waited)));
+    m_inBusyHandler = true;
+    LockWait::pump();
+    m_inBusyHandler = false;
     return true;
 }
 
@@ -144,8 +150,9 @@ void Session::lockWaitOver()
         return;
     m_lockWait.invalidate();
     if (m_lastToldMs >= 0 && g_lockWaitObserver)
-        g_lockWaitObserver(-1);
+        LockWait::during([] { g_lockWaitObserver(-1); });
     m_lastToldMs = -1;
+    LockWait::ended();
 }
 
 Session::~Session()

@@ -54,12 +54,27 @@ public:
     bool waitForLock(int attempt);
     // A call that may have waited has returned: ends the observer's wait.
     void lockWaitOver();
+    // Inside the busy handler (its observer, or the events handled during the wait): the
+    // database cannot be used until the waiting call returns.
+    bool inBusyHandler() const { return m_inBusyHandler; }
+
+    // What statements on this database have read: rows returned and virtual machine steps.
+    void countRead(qint64 rows, qint64 steps)
+    {
+        m_rowsRead += rows;
+        m_stepsRun += steps;
+    }
+    qint64 rowsRead() const { return m_rowsRead; }
+    qint64 stepsRun() const { return m_stepsRun; }
 
 private:
     sqlite3 *m_db = nullptr;
     const QSet<qint64> *m_hidden = nullptr;
     QElapsedTimer m_lockWait;
     qint64 m_lastToldMs = -1;
+    bool m_inBusyHandler = false;
+    qint64 m_rowsRead = 0;
+    qint64 m_stepsRun = 0;
 };
 
 } // namespace platform::db

@@ -14,6 +14,10 @@ SqliteStatement::SqliteStatement(Session &session, const QString &sql) : m_sessi
         fail();
         return;
     }
+    if (session.inBusyHandler()) {
+        failInUse();
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
     const int prepared = sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt, &tail);
@@ -44,7 +48,16 @@ SqliteStatement::SqliteStatement(Session &session, const QString &sql) : m_sessi
 
 SqliteStatement::~SqliteStatement()
 {
+    if (m_stmt)
+        m_session.countRead(0, steps());
     sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::failInUse()
+{
+    m_errorNumber = Error::Locked;
+    m_errorText = QStringLiteral("The database is waiting for another program's lock");
+    m_reason = Reason::InUse;
 }
 
 void SqliteStatement::fail()
@@ -111,10 +124,17 @@ bool SqliteStatement::next()
 {
     if (!m_stmt)
         return false;
+    // A statement prepared before the wait, stepped from inside it.
+    if (m_session.inBusyHandler()) {
+        failInUse();
+        return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     m_session.lockWaitOver();
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        m_session.countRead(1, 0);
         return true;
+    }
     if (rc != SQLITE_DONE)
         fail();
     return false;

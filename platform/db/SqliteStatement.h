@@ -52,6 +52,7 @@ public:
 
 private:
     void fail();
+    void failInUse();
 
     Session &m_session;
     sqlite3_stmt *m_stmt = nullptr;

@@ -54,6 +54,15 @@ void RecordsetModel::setRecordset(Recordset *recordset)
             end();
         }) << connect(recordset, &Recordset::rowChanged, this, [this](int row) {
             emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+        }) << connect(recordset, &Recordset::rowsFetchable, this, [this, begin, end](bool countChanged) {
+            if (countChanged) {
+                begin();
+                beginResetModel();
+                endResetModel();
+                end();
+            } else if (rowCount() > 0) {
+                emit dataChanged(index(0, 0), index(rowCount() - 1, qMax(0, columnCount() - 1)));
+            }
         }) << connect(recordset, &Recordset::moveComplete, this, [this] {
             const int row = currentRow();
             showCurrentRow(row);

@@ -15,18 +15,22 @@ namespace platform::ui {
 
 namespace {
 
-// The width of the widest value of a column of dates or numbers (card numbers, IDs), in
-// the grid's font; 0 for other columns, whose designed width stays.
-int valueWidth(const QHeaderView *header, int section)
+// Values are measured on the rows a grid fetches first for display, never on the whole table.
+constexpr int MeasuredRows = 256;
+
+// The width of the widest value of a column of dates or numbers (card numbers, IDs) among
+// rows first..last, in the grid's font; 0 for other columns, whose designed width stays.
+// Dates take the widest date the language writes, whatever the rows hold.
+int valueWidth(const QHeaderView *header, int section, int first, int last)
 {
     const QAbstractItemModel *model = header->model();
-    if (!model || model->rowCount() == 0 || header->orientation() != Qt::Horizontal)
+    if (!model || first > last || header->orientation() != Qt::Horizontal)
         return 0;
     const QWidget *view = header->parentWidget() ? header->parentWidget() : header;
     const QFontMetrics metrics(view->font());
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
-    const QVariant first = model->index(0, section).data(Qt::EditRole);
-    switch (first.typeId()) {
+    const QVariant sample = model->index(first, section).data(Qt::EditRole);
+    switch (sample.typeId()) {
     case QMetaType::QDateTime:
         return metrics.horizontalAdvance(platform::WidestDisplayDateTime()) + margin;
     case QMetaType::QDate:
@@ -37,17 +41,17 @@ int valueWidth(const QHeaderView *header, int section)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort: {
-        qsizetype longest = 0;
-        for (int row = 0; row < model->rowCount(); ++row)
-            longest = qMax(longest, model->index(row, section).data(Qt::DisplayRole).toString().size());
-        return metrics.horizontalAdvance(QString(longest, QLatin1Char('0'))) + margin;
+        int widest = 0;
+        for (int row = first; row <= last; ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(model->index(row, section).data(Qt::DisplayRole).toString()));
+        return widest + margin;
     }
     default:
         return 0;
     }
 }
 
-// The widths the values need, measured when the rows or captions change, not at every resize.
+// The widths the values need, kept between a grid's resets.
 constexpr char ValueWidths[] = "valueWidths";
 
 // Widens one section when its caption or its values need more room.
@@ -62,12 +66,34 @@ void widen(QHeaderView *header, int section)
 
 void widenAll(QHeaderView *header)
 {
-    QVariantList values;
-    for (int section = 0; section < header->count(); ++section)
-        values.append(valueWidth(header, section));
-    header->setProperty(ValueWidths, values);
     for (int section = 0; section < header->count(); ++section)
         widen(header, section);
+}
+
+// Measures the values of rows first..last (at most MeasuredRows of them); with reset, the
+// widths measured before are forgotten (new rows, or another language's numbers and dates).
+void measureRows(QHeaderView *header, int first, int last, bool reset)
+{
+    QVariantList values = reset ? QVariantList() : header->property(ValueWidths).toList();
+    const QAbstractItemModel *model = header->model();
+    const int rows = model ? model->rowCount() : 0;
+    last = qMin(qMin(last, rows - 1), first + MeasuredRows - 1);
+    QList<int> grown;
+    for (int section = 0; section < header->count(); ++section) {
+        const int need = valueWidth(header, section, first, last);
+        if (section >= values.size())
+            values.append(0);
+        if (need > values[section].toInt() || reset) {
+            values[section] = qMax(values[section].toInt(), need);
+            grown << section;
+        }
+    }
+    header->setProperty(ValueWidths, values);
+    if (reset)
+        widenAll(header);
+    else
+        for (int section : std::as_const(grown))
+            widen(header, section);
 }
 
 } // namespace
@@ -77,20 +103,17 @@ int CaptionWidth(const QHeaderView *header, int section)
     const QAbstractItemModel *model = header->model();
     if (!model)
         return 0;
+    // As the header draws it: the section's own size from its contents (its caption in the
+    // header's bold font, the style's margins), and never less than the caption's advance.
     const QString caption = model->headerData(section, header->orientation()).toString();
     QFont font = header->font();
     const QVariant headerFont = model->headerData(section, header->orientation(), Qt::FontRole);
     if (headerFont.canConvert<QFont>())
         font = headerFont.value<QFont>();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.text = caption;
-    option.fontMetrics = QFontMetrics(font);
-    option.section = section;
-    const QSize contents(QFontMetrics(font).horizontalAdvance(caption), QFontMetrics(font).height());
-    const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option,
-                                                         contents, header);
-    return qMax(size.width(), contents.width() + 8);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int drawn = header->sectionSizeHint(section);
+    return qMax(drawn, metrics.horizontalAdvance(caption) + 8);
 }
 
 void KeepColumnsAsWideAsCaptions(QHeaderView *header)
@@ -105,14 +128,26 @@ void KeepColumnsAsWideAsCaptions(QHeaderView *header)
                              widen(guarded, section);
                      });
     QObject::connect(header, &QHeaderView::sectionCountChanged, header,
-                     [guarded] { if (guarded) widenAll(guarded); });
-    if (header->model()) {
-        QObject::connect(header->model(), &QAbstractItemModel::headerDataChanged, header,
+                     [guarded] { if (guarded) measureRows(guarded, 0, MeasuredRows - 1, true); });
+    if (QAbstractItemModel *model = header->model()) {
+        // A new caption needs only its own width; the values stay as measured.
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, header,
                          [guarded] { if (guarded) widenAll(guarded); });
-        QObject::connect(header->model(), &QAbstractItemModel::modelReset, header,
-                         [guarded] { if (guarded) widenAll(guarded); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, header,
+                         [guarded] { if (guarded) measureRows(guarded, 0, MeasuredRows - 1, true); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, header,
+                         [guarded](const QModelIndex &, int first, int last) {
+                             if (guarded)
+                                 measureRows(guarded, first, last, false);
+                         });
+        // Dates and numbers written again in another language's form.
+        QObject::connect(model, &QAbstractItemModel::dataChanged, header,
+                         [guarded](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                             if (guarded)
+                                 measureRows(guarded, topLeft.row(), bottomRight.row(), false);
+                         });
     }
-    widenAll(header);
+    measureRows(header, 0, MeasuredRows - 1, true);
 }
 
 void KeepAllColumnsInView(QTableView *view)

@@ -1,0 +1,249 @@
+// CardAdmin from the login's return to the shown main window, on the shipped database and on
+// one holding 1,000,000 access records and 60,000 users (filled with the SQLite C API), each
+// start in its own process; and on the large database, the delay between the end of a 2,000
+// record download's store and the erase ("EM") the fake reader receives. The shipped database
+// is the floor: prints each run, the medians, the ratio and the peak memory.
+//
+//   bench_mainwindow [runs, 3]
+// "bench_mainwindow --child <folder>" is the measured start; "--erase <folder>" the download.
+
+#include "admin/login/frmPassword.h"
+#include "admin/records/RecordsPage.h"
+#include "cardadmin/ProgramStart.h"
+#include "cardadmin/frmMain.h"
+#include "suite/DeviceRec.h"
+#include "suite/Devices.h"
+#include "tests/support/AppDbFixture.h"
+#include "tests/support/fake/FakeOfflineStream.h"
+#include "tests/support/fake/FakeReader.h"
+#include "tests/support/fake/FakeRecordMemory.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int AdminPassword = 2468;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Peak resident memory of this process in MB.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n", error);
+    sqlite3_free(error);
+    return false;
+}
+
+// A program folder with the shipped databases; with rows, 60,000 users and 1,000,000 access
+// records over a year.
+bool makeFolder(const QString &folder, bool rows)
+{
+    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
+        if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + QLatin1String(file),
+                         QDir(folder).filePath(QLatin1String(file))))
+            return false;
+    QDir(folder).mkdir(QStringLiteral("Yedek"));
+    if (!rows)
+        return true;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
+    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN")
+        && exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
+                    "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
+                    "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
+        && exec(db, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                    "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
+                    "datetime('2025-01-01 00:00:00', '+' || (x * 31) || ' seconds') FROM n")
+        && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+void line(const char *what, double value)
+{
+    std::printf("%s %.1f\n", what, value);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, QElapsedTimer *sinceLogin)
+{
+    auto start = std::make_unique<ProgramStart>(folder);
+    start->setLoginHook([sinceLogin](Language &language, LoginTable &table, LoginState &state,
+                                     QWidget *parent) {
+        frmPassword dialog(language, table, state, parent);
+        dialog.txtUserName->setText(QStringLiteral("admin"));
+        dialog.txtPassword->setText(QString::number(AdminPassword));
+        dialog.cmdOK_Click();
+        sinceLogin->start();
+        return state.LoggedIn == 1;
+    });
+    if (!start->begin())
+        return nullptr;
+    start->splashFinished();
+    return start;
+}
+
+// Login's return to the shown main window, in ms, and the peak memory.
+int childStart(const QString &folder)
+{
+    QElapsedTimer sinceLogin;
+    auto start = startAsAdmin(folder, &sinceLogin);
+    if (!start || !start->mainWindow())
+        return 1;
+    frmMain *window = start->mainWindow();
+    window->show();
+    QCoreApplication::processEvents();
+    line("shown", sinceLogin.nsecsElapsed() / 1e6);
+    line("peak", peakMb());
+    return 0;
+}
+
+// A 2,000-record download of reader 1 through the records page: from the end of the store to
+// the erase's frame.
+int childErase(const QString &folder)
+{
+    testsupport::FakeReader fake;
+    if (!fake.listen())
+        return 1;
+    testsupport::FakeRecordMemory::install(fake);
+    testsupport::FakeOfflineStream streamer(fake);
+    const QDateTime first(QDate(2026, 5, 6), QTime(7, 0, 0));
+    for (int i = 0; i < 2000; ++i)
+        fake.reader(1)->offlineRecords
+            << testsupport::FakeOfflineStream::record(1, 1, quint32(1000007 + 7 * i), first.addSecs(i));
+    QElapsedTimer sinceLogin;
+    auto start = startAsAdmin(folder, &sinceLogin);
+    if (!start || !start->mainWindow())
+        return 1;
+    frmMain *window = start->mainWindow();
+    window->show();
+    DeviceRec &rec = *window->devices().record(1);
+    rec.Active = 1;
+    rec.PortType = 1;
+    DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+    rec.TCPPort = fake.tcpPort();
+    window->settingsPage();
+    RecordsPage *page = window->recordsPage();
+    page->setDownloadPause(0);
+    window->TabMain->setCurrentIndex(4);
+    QElapsedTimer sinceStore;
+    bool stored = false;
+    double delay = -1;
+    QObject::connect(window->PrBar, &QProgressBar::valueChanged, window, [&](int value) {
+        if (!stored && value == 2000 && page->lblProcess->text().startsWith(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor"))) {
+            stored = true;
+            sinceStore.start();
+        }
+    });
+    QObject::connect(&fake, &testsupport::FakeReader::frameReceived, window, [&](const QByteArray &frame) {
+        if (frame.mid(1, 2) == "EM" && stored && delay < 0)
+            delay = sinceStore.nsecsElapsed() / 1e6;
+    });
+    page->cmdReadData->click();
+    line("erase", delay);
+    return delay < 0 ? 1 : 0;
+}
+
+// The figures a child printed, by name.
+QHash<QByteArray, double> runChild(const QString &mode, const QString &folder, const QString &config)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {mode, folder});
+    QHash<QByteArray, double> figures;
+    if (!process.waitForFinished(900000))
+        process.kill();
+    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = l.trimmed().split(' ');
+        if (parts.size() == 2)
+            figures.insert(parts[0], parts[1].toDouble());
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && (QByteArray(argv[1]) == "--child" || QByteArray(argv[1]) == "--erase")) {
+        QApplication app(argc, argv);
+        QTemporaryDir settings;
+        appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        return QByteArray(argv[1]) == "--child" ? childStart(folder) : childErase(folder);
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    QTemporaryDir shipped, large, config;
+    QElapsedTimer setup;
+    setup.start();
+    if (!makeFolder(shipped.path(), false) || !makeFolder(large.path(), true)) {
+        std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
+        return 1;
+    }
+    std::printf("%s\nlarge database (1,000,000 access records, 60,000 users) made in %.0f ms\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), setup.nsecsElapsed() / 1e6);
+    std::vector<double> small, big, ratios, erase;
+    double peakSmall = 0, peakBig = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
+        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
+        const auto e = runChild(QStringLiteral("--erase"), large.path(), config.path());
+        const double sa = a.value("shown", -1), sb = b.value("shown", -1);
+        peakSmall = std::max(peakSmall, a.value("peak"));
+        peakBig = std::max(peakBig, b.value("peak"));
+        std::printf("run %d: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f | "
+                    "store end to erase %6.0f ms\n",
+                    run, sa, sb, sa > 0 ? sb / sa : 0.0, e.value("erase", -1));
+        small.push_back(sa);
+        big.push_back(sb);
+        ratios.push_back(sa > 0 ? sb / sa : 0.0);
+        erase.push_back(e.value("erase", -1));
+    }
+    std::printf("%-44s %8.0f ms\n", "login to main window, shipped (floor)", median(small));
+    std::printf("%-44s %8.0f ms\n", "login to main window, 1,000,000 records", median(big));
+    std::printf("%-44s %8.2f (goal: 2 at most)\n", "large / shipped", median(ratios));
+    std::printf("%-44s %8.0f ms (goal: about 1000 at most)\n", "store end to erase, large", median(erase));
+    std::printf("%-44s %8.0f MB shipped, %.0f MB large\n", "peak memory", peakSmall, peakBig);
+    return 0;
+}

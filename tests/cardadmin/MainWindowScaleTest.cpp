@@ -1,0 +1,153 @@
+// The main window over a year of records: its load, the records page's refresh after a
+// download and the users page's refresh read the rows they show (and a count), not the tables.
+
+#include "admin/login/frmPassword.h"
+#include "admin/devices/SettingsPage.h"
+#include "admin/personnel/UsersPage.h"
+#include "admin/records/RecordsPage.h"
+#include "cardadmin/ProgramStart.h"
+#include "cardadmin/frmMain.h"
+#include "platform/db/Connection.h"
+#include "suite/DeviceRec.h"
+#include "suite/Devices.h"
+#include "tests/support/AppDbFixture.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/fake/FakeOfflineStream.h"
+#include "tests/support/fake/FakeReader.h"
+#include "tests/support/fake/FakeRecordMemory.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint32 AdminPassword = 2468;
+constexpr int Users = 60000;
+constexpr int Records = 300000;
+// What a step may read beyond what the tables hold: the first pages of the grids, the small
+// tables (groups, lookups, logins) and a download's own lookups.
+constexpr qint64 RowsBound = 5000;
+
+// Users 1..60,000 with cards 1,000,000 + 7 x ID, and the access records over a year.
+bool fill(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return false;
+    const char *sql =
+        "PRAGMA synchronous = OFF; BEGIN;"
+        "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE n(x) AS (SELECT 1 "
+        "UNION ALL SELECT x + 1 FROM n WHERE x < 60000) SELECT x, 1000000 + 7 * x, 'Ad' || x, "
+        "'Soyad' || x, 1000 + x FROM n;"
+        "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) WITH RECURSIVE "
+        "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300000) SELECT x % 60000, "
+        "1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, datetime('2025-01-01 00:00:00', '+' || "
+        "(x * 97) || ' seconds') FROM n;"
+        "COMMIT;";
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+class MainWindowAtScale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
+        ASSERT_TRUE(settingsDir.isValid());
+        appdb::startWithCleanSettings(settingsDir.path(), QStringLiteral("CardAdminTests"), AdminPassword);
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(folder.copyFromProgram(QStringLiteral("TQ-200_Lang.mdb")));
+        ASSERT_TRUE(fill(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        ASSERT_TRUE(fake.listen());
+        testsupport::FakeRecordMemory::install(fake);
+
+        start = std::make_unique<ProgramStart>(folder.path());
+        start->setLoginHook([](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
+            frmPassword dialog(language, table, state, parent);
+            dialog.txtUserName->setText(QStringLiteral("admin"));
+            dialog.txtPassword->setText(QString::number(AdminPassword));
+            dialog.cmdOK_Click();
+            return state.LoggedIn == 1;
+        });
+        ASSERT_TRUE(start->begin());
+        start->splashFinished();
+        window = start->mainWindow();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Rows the main database's statements returned since the last call.
+    qint64 rowsRead()
+    {
+        const qint64 now = window->data().MainConnection.readCount().rows;
+        const qint64 read = now - lastRows;
+        lastRows = now;
+        return read;
+    }
+
+    QTemporaryDir settingsDir;
+    testsupport::TempFolder folder;
+    testsupport::ScriptedPrompt prompt;
+    testsupport::TestClock clock;
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
+    testsupport::FakeReader fake;
+    std::unique_ptr<ProgramStart> start;
+    frmMain *window = nullptr;
+    qint64 lastRows = 0;
+};
+
+TEST_F(MainWindowAtScale, LoadDownloadRefreshAndUsersRefreshReadWhatTheyShow)
+{
+    // The load, up to the shown window with its record count.
+    EXPECT_LE(rowsRead(), RowsBound) << "the main window's load";
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), Records);
+
+    // Every page shown once.
+    for (int tab = 0; tab < frmMain::PageCount; ++tab) {
+        window->TabMain->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LE(rowsRead(), RowsBound) << "the pages shown";
+
+    // A download of 100 records: stored, the grid refreshed, the reader erased.
+    DeviceRec &rec = *window->devices().record(1);
+    rec.Active = 1;
+    rec.PortType = 1;
+    DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+    rec.TCPPort = fake.tcpPort();
+    window->settingsPage()->ShowDeviceSettings(1);
+    testsupport::FakeOfflineStream streamer(fake);
+    const QDateTime first(QDate(2026, 5, 6), QTime(7, 0, 0));
+    for (int i = 0; i < 100; ++i)
+        fake.reader(1)->offlineRecords
+            << testsupport::FakeOfflineStream::record(1, 1, quint32(1000007 + 7 * i), first.addSecs(i));
+    RecordsPage *page = window->recordsPage();
+    page->setDownloadPause(0);
+    window->TabMain->setCurrentIndex(4);
+    page->cmdReadData->click();
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), Records + 100);
+    EXPECT_LE(rowsRead(), RowsBound) << "the download and the refresh";
+
+    // The users page's refresh over 60,000 users.
+    window->TabMain->setCurrentIndex(1);
+    window->usersPage()->cmdRefresh->click();
+    QCoreApplication::processEvents();
+    EXPECT_LE(rowsRead(), RowsBound) << "the users refresh";
+    EXPECT_EQ(window->data().UsersView.recordCount(), Users);
+}
+
+} // namespace
