@@ -68,6 +68,8 @@ void CollectionRun::run()
     }
     reader::ReaderCommands commands(m_link);
     reader::RecordDownload download(m_link, commands, m_table, m_programFolder);
+    // A reader another program downloads is left to it: the run goes on with the next.
+    download.setReaderWaitMs(0);
     AccessRecordStore store(m_mainConnection);
     const reader::JobLoop job;
     job.run(int(active.size()), [&](int index) {
@@ -131,6 +133,7 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
     const reader::RecordDownloadResult result = download.run(
         request, reader::RecordSink::of(store), reader::JobLoop(counts), [&](Stage stage) {
             switch (stage) {
+            case Stage::Waiting:
             case Stage::Counting:
                 break;
             case Stage::Downloading:
@@ -160,6 +163,16 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
     case Outcome::NoRecords:
         log(device, "Yeni Kayıt Bulunamadı");
         return true;
+    case Outcome::ReaderInUse:
+        // Not collected by this run: the other program has its records.
+        log(device, "Başka bir program bu cihazdan kayıt alıyor");
+        return false;
+    case Outcome::NoReaderLock:
+        logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Alınamadı"))
+                            + QStringLiteral(" (")
+                            + m_language.Translate(QStringLiteral("Cihaz kilit dosyası oluşturulamadı"))
+                            + QStringLiteral(": ") + result.readerLockFile + QStringLiteral(")"));
+        return false;
     case Outcome::CountFailed:
     case Outcome::DownloadFailed:
         log(device, "Geçiş Verileri Alınamadı");

@@ -245,6 +245,8 @@ void RecordsPage::cmdReadData_Click()
     RecordDownload sequence(m_link, m_commands, *m_table, m_data.programFolder());
     if (m_fileWaitMs >= 0)
         sequence.setFileWaitMs(m_fileWaitMs);
+    if (m_readerWaitMs >= 0)
+        sequence.setReaderWaitMs(m_readerWaitMs);
 
     const auto showProgress = [this](int value, int maximum, bool shown) {
         if (m_window.progress)
@@ -279,6 +281,12 @@ void RecordsPage::cmdReadData_Click()
     const auto onStage = [&](RecordDownload::Stage stage) {
         stageNow = stage;
         switch (stage) {
+        case RecordDownload::Stage::Waiting:
+            // Until the other program's download of this reader ends.
+            setStatus(cihaz + T(QStringLiteral("Başka bir program bu cihazdan kayıt alıyor, bekleniyor"))
+                      + QStringLiteral("..."));
+            showProgress(0, 0, true);
+            break;
         case RecordDownload::Stage::Counting:
             setStatus(cihaz + T(QStringLiteral("Kayıt sayısı okunuyor")) + QStringLiteral("..."));
             break;
@@ -319,6 +327,14 @@ void RecordsPage::cmdReadData_Click()
 
     const QString process = [&]() -> QString {
         switch (result.outcome) {
+        case Outcome::ReaderInUse:
+            return T(QStringLiteral("Başka bir program bu cihazdan kayıt alıyor")) + QStringLiteral("... ")
+                + cihazNo + QStringLiteral(": ") + spacedId;
+        case Outcome::NoReaderLock:
+            return T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ") + cihazNo
+                + QStringLiteral(": ") + spacedId + QStringLiteral(" (")
+                + T(QStringLiteral("Cihaz kilit dosyası oluşturulamadı")) + QStringLiteral(": ")
+                + QDir::toNativeSeparators(result.readerLockFile) + QStringLiteral(")");
         case Outcome::CountFailed:
         case Outcome::NoRecords:
             return T(QStringLiteral("Kayıt Bulunamadı")) + QStringLiteral("... ") + cihazNo

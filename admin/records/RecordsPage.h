@@ -67,6 +67,9 @@ public:
     void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
     // How long a store waits for another program that holds the text files (tests shorten it).
     void setFileWaitMs(qint64 ms) { m_fileWaitMs = ms; }
+    // How long a download waits for another program that downloads the same reader (tests
+    // change it).
+    void setReaderWaitMs(qint64 ms) { m_readerWaitMs = ms; }
 
     void cmdReadData_Click();
     void cmdReadCounter_Click();
@@ -122,6 +125,7 @@ private:
     qint64 m_pauseMs = 1000;
     reader::OfflineDownloadLimits m_limits;
     qint64 m_fileWaitMs = -1; // -1: the download's own
+    qint64 m_readerWaitMs = -1; // -1: the download's own
     bool m_fullRights = false;
     FileOpener m_openFile;
 };

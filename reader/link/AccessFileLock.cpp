@@ -1,69 +1,12 @@
 #include "reader/link/AccessFileLock.h"
 
-#include "platform/clock/Clock.h"
-#include "reader/link/EventWait.h"
-
 #include <QDir>
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace reader {
 
-namespace {
-
-// Between two tries while another program holds the files.
-constexpr qint64 kRetryMs = 100;
-
-} // namespace
-
 AccessFileLock::AccessFileLock(const QString &programFolder)
-    : m_path(QDir(programFolder).filePath(fileName()))
+    : LockFile(QDir(programFolder).filePath(fileName()))
 {
-}
-
-AccessFileLock::~AccessFileLock()
-{
-    release();
-}
-
-AccessFileLock::Result AccessFileLock::acquire(qint64 waitMs)
-{
-    if (m_held)
-        return Result::Held;
-    if (m_fd < 0) {
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            return Result::NoAccess;
-    }
-    const platform::Clock &clock = platform::Clock::instance();
-    const qint64 deadline = clock.monotonicMs() + waitMs;
-    for (;;) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-            m_held = true;
-            return Result::Held;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return Result::NoAccess;
-        const qint64 now = clock.monotonicMs();
-        if (now >= deadline)
-            return Result::InUse;
-        EventWait wait;
-        wait.until(qMin(deadline, now + kRetryMs));
-    }
-}
-
-void AccessFileLock::release()
-{
-    if (m_fd >= 0) {
-        // Closing the file lets the lock go.
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    m_held = false;
 }
 
 } // namespace reader

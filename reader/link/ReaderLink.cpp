@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 
 #include <optional>
 
@@ -120,6 +121,24 @@ QString ReaderLink::serialDevicePath(int comNumber) const
     return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
 }
 
+QString ReaderLink::transportAddress(bool serial) const
+{
+    if (serial)
+        return m_serial.isOpen() ? m_serialPath : QString();
+    if (!isSocketConnected())
+        return QString();
+    // The address as connected, whatever form it was typed in; a v4 address as v4.
+    QHostAddress peer = m_socket.peerAddress();
+    bool v4 = false;
+    const quint32 v4Address = peer.toIPv4Address(&v4);
+    if (v4)
+        peer = QHostAddress(v4Address);
+    const QString host = peer.protocol() == QAbstractSocket::IPv6Protocol
+        ? QLatin1Char('[') + peer.toString() + QLatin1Char(']')
+        : peer.toString();
+    return host + QLatin1Char(':') + QString::number(m_socket.peerPort());
+}
+
 bool ReaderLink::applySerialSettings(const QString &settingsText)
 {
     const QStringList parts = settingsText.split(QLatin1Char(','));
@@ -177,7 +196,8 @@ int ReaderLink::OpenSerialPortWith(int comNumber, const QString &settingsText)
     }
     if (comNumber < 1)
         return 2;
-    m_serial.setPortName(serialDevicePath(comNumber));
+    m_serialPath = serialDevicePath(comNumber);
+    m_serial.setPortName(m_serialPath);
     if (!applySerialSettings(settingsText) || !m_serial.open(QIODevice::ReadWrite))
         return 2;
     opened(true);

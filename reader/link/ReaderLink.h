@@ -85,6 +85,10 @@ public:
     QString serialSettings() const { return m_serialSettings; }
     // The device the serial port opens (the target of COM<n>, or /dev/ttyS<n-1>).
     QString serialDevicePath(int comNumber) const;
+    // What a transport is open to, the same text in every program for one port or address:
+    // the serial device's path, or the connected peer's address and port ("127.0.0.1:5600");
+    // empty when that transport is not open.
+    QString transportAddress(bool serial) const;
 
     Transport &serial() { return m_serialTransport; }
     Transport &tcp() { return m_tcpTransport; }
@@ -125,6 +129,7 @@ private:
     const QObject *m_jobWindow = nullptr;
 
     QSerialPort m_serial;
+    QString m_serialPath; // the device the serial port was opened on
     QString m_serialSettings = QStringLiteral("38400,o,8,1");
     SerialTransport m_serialTransport{m_serial};
 

@@ -7,6 +7,7 @@
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
+#include "reader/link/ReaderLock.h"
 #include "reader/link/UnreadRecordFile.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,21 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
 {
     const qint16 device = request.device;
     RecordDownloadResult result;
+
+    // From the count to the erase's answer no other program downloads this reader.
+    ReaderLock readerLock(m_programFolder, device, m_link.transportAddress(request.serial));
+    LockFile::Result lock = readerLock.acquire(0);
+    if (lock == LockFile::Result::InUse && m_readerWaitMs > 0) {
+        tell(stage, Stage::Waiting);
+        lock = readerLock.acquire(m_readerWaitMs);
+    }
+    if (lock != LockFile::Result::Held) {
+        result.outcome = lock == LockFile::Result::InUse ? Outcome::ReaderInUse
+                                                         : Outcome::NoReaderLock;
+        if (lock == LockFile::Result::NoAccess)
+            result.readerLockFile = readerLock.path();
+        return result;
+    }
 
     tell(stage, Stage::Counting);
     result.count = request.serial ? m_commands.ReadLogCountSerial(device)

@@ -4,6 +4,9 @@
 // the administration program's download and the record collector both run, on a link the
 // caller has opened (the sequence neither opens nor closes it and shows nothing).
 //
+//   0. The reader's lock (ReaderLock) is taken, waiting for another program's download of it
+//      to end (up to the reader wait; with none the reader is left at once); it is held to the
+//      end of the sequence.
 //   1. "RC" reads the count. No answer (-1) or no record (0) ends the sequence: no "DD".
 //   2. A pause (pauseMs), then "DD" downloads the records into the table (the overall time
 //      grows with the count). A download that did not end with the reader's end marker
@@ -112,6 +115,10 @@ struct RecordDownloadRequest {
 
 struct RecordDownloadResult {
     enum class Outcome {
+        ReaderInUse,    // another program downloaded the reader for the whole wait: nothing
+                        // sent
+        NoReaderLock,   // the reader's lock file (readerLockFile) could not be made: nothing
+                        // sent
         CountFailed,    // "RC" not answered with a count: nothing downloaded
         NoRecords,      // the reader holds no record: nothing downloaded
         Cancelled,      // cancelled between stages: nothing stored (or nothing erased, see stored)
@@ -150,6 +157,8 @@ struct RecordDownloadResult {
     int unreadKept = 0;
     // The download ended with the end marker but brought fewer records than the count.
     bool shortOfCount = false;
+    // The reader's lock file, when it could not be made.
+    QString readerLockFile;
 
     // The records of this download are in the sink.
     bool isStored() const
@@ -162,6 +171,7 @@ struct RecordDownloadResult {
 class RecordDownload {
 public:
     enum class Stage {
+        Waiting,     // another program downloads the reader: before waiting for it
         Counting,    // before "RC"
         Downloading, // a count of 1 or more: before the pause and "DD"
         Storing,     // a good download: before the first record is written
@@ -180,6 +190,9 @@ public:
     void setProgressEvery(int records) { m_progressEvery = qMax(1, records); }
     // How long a store waits for another program that holds the text files.
     void setFileWaitMs(qint64 ms) { m_fileWaitMs = ms; }
+    // How long a download waits for another program that downloads the same reader; with 0
+    // the reader is left at once.
+    void setReaderWaitMs(qint64 ms) { m_readerWaitMs = ms; }
 
     RecordDownloadResult run(const RecordDownloadRequest &request, const RecordSink &sink,
                              const JobLoop &job, const StageHook &stage = {});
@@ -203,6 +216,7 @@ private:
     Downloader m_downloader;
     int m_progressEvery = 500;
     qint64 m_fileWaitMs = 5 * 60 * 1000;
+    qint64 m_readerWaitMs = 5 * 60 * 1000;
 };
 
 } // namespace reader

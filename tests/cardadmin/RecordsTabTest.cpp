@@ -2,13 +2,15 @@
 // shows the newest record first, through the window's own connect step. And one reader job at a
 // time: a download holds the link against the pass-counter window, a window waiting on a reader
 // is closed only after its command, and choosing a reader in the device list drops a link open
-// to another reader.
+// to another reader. And one program at a time on a reader: a download and LogCollector, run in
+// a process of its own, on the same reader.
 
 #include "admin/devices/SettingsPage.h"
 #include "admin/devices/SingleCommands.h"
 #include "admin/records/counters/frmAccessCounter.h"
 #include "admin/transfer/TransferButtons.h"
 #include "platform/db/Connection.h"
+#include "reader/link/AccessFileLock.h"
 #include "reader/link/LinkJob.h"
 #include "admin/login/LoginTable.h"
 #include "admin/login/frmPassword.h"
@@ -29,12 +31,14 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -141,6 +145,57 @@ protected:
                              *done = true;
                              handler();
                          });
+    }
+
+    // LogCollector's run in a process of its own over the program folder, with reader 1 alone
+    // in Config.cfg.
+    void startCollector(QProcess &child)
+    {
+        Devices devices;
+        *devices.record(1) = *window->devices().record(1);
+        ASSERT_TRUE(devices.save(folder.path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(COLLECTOR_CHILD), {folder.path(), QStringLiteral("2030-05-07T09:00:00")});
+        ASSERT_TRUE(child.waitForStarted());
+    }
+
+    // The page's waits for the other program, on the test clock that runs ahead of the other
+    // program's real time: long enough for it to end first.
+    void waitLongForOtherPrograms()
+    {
+        constexpr qint64 Day = 24 * 3600 * 1000;
+        window->recordsPage()->setFileWaitMs(Day);
+        window->recordsPage()->setReaderWaitMs(Day);
+    }
+
+    // Serves the fake readers (for the other process too) until done holds; false after two
+    // minutes of real time.
+    bool serveUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 120000)
+            clock.waitFor(done, 100);
+        return done();
+    }
+
+    // Calls check every 100 ms of the test clock, while the page waits too, until it returns true.
+    void every100ms(const std::function<bool()> &check)
+    {
+        testsupport::TestClock::singleShot(100, window, [this, check] {
+            if (!check())
+                every100ms(check);
+        });
+    }
+
+    // The lines of an access-record text file.
+    qsizetype fileLines(const char *name) const
+    {
+        QFile file(folder.file(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : -1;
     }
 
     static void settle()
@@ -351,6 +406,107 @@ TEST_F(RecordsTab, ChoosingAnotherReaderClosesALinkOpenToAnother)
     EXPECT_EQ(fake.framesWith("UR"), QList<QByteArray>{"%UR001**\r"});
     EXPECT_EQ(readerTwo.framesWith("UR").size(), 1);
     EXPECT_TRUE(window->link().isOpenTo(1, false));
+}
+
+} // namespace
+
+namespace {
+
+// A download of reader 1 has its records and waits for the text files (held here) when
+// LogCollector starts: LogCollector leaves the reader to it and says so. Each record is stored
+// once, the reader counted, downloaded and erased once.
+TEST_F(RecordsTab, LogCollectorLeavesAReaderThisProgramDownloads)
+{
+    FakeOfflineStream streamer(fake);
+    fillReaderOne();
+    waitLongForOtherPrograms();
+    const qint64 before = accessRows();
+    auto files = std::make_unique<reader::AccessFileLock>(folder.path());
+    ASSERT_EQ(files->acquire(0), reader::AccessFileLock::Result::Held);
+    QProcess child;
+    bool started = false;
+    every100ms([&] {
+        if (!started && !fake.framesWith("DD").isEmpty() && !streamer.streaming()) {
+            startCollector(child);
+            started = true;
+        }
+        // The files go once LogCollector has ended, or as soon as it downloads too.
+        if (!started || (child.state() != QProcess::NotRunning && fake.framesWith("DD").size() < 2))
+            return false;
+        files.reset();
+        return true;
+    });
+    window->recordsPage()->cmdReadData->click();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Cihaz  1 : Bağlantı Kurulyor"),
+                           QStringLiteral("Cihaz  1 : Başka bir program bu cihazdan kayıt alıyor")}));
+    EXPECT_EQ(window->recordsPage()->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  1"));
+    EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC001**\r"});
+    EXPECT_EQ(fake.framesWith("DD"), QList<QByteArray>{"%DD001**\r"});
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_EQ(accessRows(), before + Records);
+    EXPECT_EQ(fileLines("AccessFile.txt"), Records);
+    EXPECT_EQ(fileLines("AccessFile2.txt"), Records);
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+}
+
+// LogCollector has downloaded reader 1 and waits for the text files (held here) when a download
+// of the same reader is asked for: the download waits, its status saying so, while the window
+// runs; once LogCollector has stored and erased the records it finds none. Each record is
+// stored once, the reader downloaded and erased once.
+TEST_F(RecordsTab, ADownloadWaitsForLogCollectorOnTheSameReader)
+{
+    FakeOfflineStream streamer(fake);
+    fillReaderOne();
+    waitLongForOtherPrograms();
+    const qint64 before = accessRows();
+    auto files = std::make_unique<reader::AccessFileLock>(folder.path());
+    ASSERT_EQ(files->acquire(0), reader::AccessFileLock::Result::Held);
+    QProcess child;
+    startCollector(child);
+    ASSERT_TRUE(serveUntil([&] { return !fake.framesWith("DD").isEmpty() && !streamer.streaming(); }));
+
+    const QString waiting =
+        QStringLiteral("Cihaz: 1 : Başka bir program bu cihazdan kayıt alıyor, bekleniyor...");
+    QStringList statuses;
+    bool busyWhileWaiting = false;
+    every100ms([&] {
+        const QString status = window->lblStatus->text();
+        if (statuses.isEmpty() || statuses.last() != status)
+            statuses << status;
+        // The files go once the download waits, or as soon as it downloads too.
+        if (status != waiting && fake.framesWith("DD").size() < 2)
+            return false;
+        busyWhileWaiting = !window->isEnabled() && !window->PrBar->isHidden();
+        files.reset();
+        return true;
+    });
+    window->recordsPage()->cmdReadData->click();
+    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Cihaz  1 : Bağlantı Kurulyor"),
+                           QStringLiteral("Cihaz  1 : Geçiş Verileri Alınıyor"),
+                           QStringLiteral("Cihaz  1 : Geçiş Verileri Kaydediliyor"),
+                           QStringLiteral("Cihaz  1 : Cihaz Geçiş Hafızası Siliniyor"),
+                           QStringLiteral("Cihaz  1 : Cihaz Geçiş Hafızası Silindi")}));
+    EXPECT_TRUE(statuses.contains(waiting)) << statuses.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_EQ(window->recordsPage()->lblProcess->text(), QStringLiteral("Kayıt Bulunamadı... Cihaz No:  1"));
+    EXPECT_EQ(fake.framesWith("DD"), QList<QByteArray>{"%DD001**\r"});
+    EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    EXPECT_EQ(accessRows(), before + Records);
+    EXPECT_EQ(fileLines("AccessFile.txt"), Records);
+    EXPECT_EQ(fileLines("AccessFile2.txt"), Records);
+    EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    EXPECT_TRUE(window->lblStatus->text().isEmpty());
+    EXPECT_TRUE(window->isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // LogCollector's run in a process of its own, over a prepared program folder: the window's
 // button, its question answered Yes, the PC's date fixed for the daily file names. The tests
 // start it to store while another program stores, or to end it in the middle of a store.
+// The progress list's lines go to the standard output, one a line, after the run.
 //   collector_child <program folder> <yyyy-MM-ddThh:mm:ss>
 // Exit code 0 after the run, 2 for wrong arguments, 3 when the window could not load.
 
@@ -10,6 +11,9 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QListWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +51,9 @@ int main(int argc, char *argv[])
         run.setLimits(limits);
     });
     window.cmdReceive_Click();
+    for (int i = 0; i < window.lstProcess->count(); ++i)
+        std::printf("%s\n", window.lstProcess->item(i)->text().toUtf8().constData());
+    std::fflush(stdout);
     platform::Clock::setInstance(nullptr);
     return 0;
 }

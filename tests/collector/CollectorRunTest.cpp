@@ -656,6 +656,73 @@ TEST_F(CollectorRun, TwoProgramsStoringAtOnceWriteEachLineOnce)
     EXPECT_EQ(folder.keptDownloads(), 0);
 }
 
+// LogCollector in its own process downloads reader 3 and waits for the text files (held here);
+// a run in this process meanwhile finds reader 3 downloaded by that program, says so, and goes
+// on with reader 4. Each record is stored once, reader 3 counted and erased once.
+TEST_F(CollectorRun, AReaderAnotherProgramDownloadsIsLeftToItAndSaidSo)
+{
+    const Memory three = memoryOf(3, 0, 300);
+    const Memory four = memoryOf(4, 5000, 50);
+    tcpFake.addReader(3).offlineRecords = three.records;
+    tcpFake.addReader(4).offlineRecords = four.records;
+    // The other process collects reader 3, this one readers 3 and 4.
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    Devices devices;
+    for (const int number : {3, 4}) {
+        DeviceRec &rec = *devices.record(number);
+        rec.Active = 1;
+        rec.PortType = 1;
+        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
+        rec.TCPPort = tcpFake.tcpPort();
+    }
+
+    auto holder = std::make_unique<reader::AccessFileLock>(folder.path());
+    ASSERT_EQ(holder->acquire(0), reader::AccessFileLock::Result::Held);
+    QProcess child;
+    startChild(child);
+    ASSERT_TRUE(serveUntil([&] { return !tcpFake.framesWith("DD").isEmpty() && !tcpStream.streaming(); }));
+
+    platform::db::Connection connection;
+    ASSERT_TRUE(connection.open(folder.file(MainData::fileName())));
+    reader::OfflineLogTable table;
+    collector::CollectionRun run(folder.path(), devices, window->language(), connection,
+                                 window->link(), table);
+    run.setPauseMs(0);
+    QStringList logged;
+    run.logLine = [&](const QString &line) {
+        logged << line;
+        // Reader 4's store waits for the files too: they are let go.
+        if (line.endsWith(QStringLiteral("Geçiş Verileri Kaydediliyor")))
+            testsupport::TestClock::singleShot(200, window.get(), [&holder] { holder.reset(); });
+    };
+    run.run();
+    if (holder)
+        holder.reset();
+    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(logged, steps(3, {Connected, "Başka bir program bu cihazdan kayıt alıyor"}) + steps(4, Stored));
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              steps(3, Stored));
+    EXPECT_EQ(tcpFake.framesWith("RC"), (QList<QByteArray>{"%RC003**\r", "%RC004**\r"}));
+    EXPECT_EQ(tcpFake.framesWith("DD").size(), 2);
+    EXPECT_EQ(tcpFake.framesWith("EM").count("%EM003**\r"), 1);
+    EXPECT_EQ(tcpFake.framesWith("EM").count("%EM004**\r"), 1);
+    EXPECT_EQ(folder.accessRowCount(), 350);
+    for (const auto &[name, first, second] :
+         {std::tuple{"AccessFile.txt", three.lines, four.lines},
+          std::tuple{"Yedek/17-12-2026.txt", three.lines, four.lines},
+          std::tuple{"AccessFile2.txt", three.lowLines, four.lowLines},
+          std::tuple{"Yedek/17-12-2026_2.txt", three.lowLines, four.lowLines}}) {
+        const QByteArray file = filebytes::readAll(folder.file(name));
+        EXPECT_TRUE(file == first + second || file == second + first) << name;
+    }
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_TRUE(tcpFake.reader(4)->offlineRecords.isEmpty());
+}
+
 // While the records come and while they are stored, the step's line counts them against the
 // reader's count; each line reads as its step again once the step is over.
 TEST_F(CollectorRun, AStepLineCountsTheRecordsAsTheyComeAndAreStored)

@@ -7,6 +7,7 @@
 #include "reader/link/AccessFileLock.h"
 #include "reader/link/AccessRecordFiles.h"
 #include "reader/link/JobLoop.h"
+#include "reader/link/ReaderLock.h"
 #include "reader/link/RecordDownload.h"
 #include "reader/link/UnreadRecordFile.h"
 #include "tests/support/CaseName.h"
@@ -190,7 +191,12 @@ protected:
 
     RecordDownloadResult run(Via via, bool erase)
     {
-        RecordDownload sequence(*link, *commands, table, folder.path());
+        return runIn(folder.path(), via, erase);
+    }
+
+    RecordDownloadResult runIn(const QString &programFolder, Via via, bool erase)
+    {
+        RecordDownload sequence(*link, *commands, table, programFolder);
         RecordDownloadRequest request;
         request.device = 1;
         request.serial = via == Via::Serial;
@@ -203,6 +209,8 @@ protected:
         sequence.setProgressEvery(2);
         if (fileWaitMs >= 0)
             sequence.setFileWaitMs(fileWaitMs);
+        if (readerWaitMs >= 0)
+            sequence.setReaderWaitMs(readerWaitMs);
         return sequence.run(request, reader::RecordSink::of(sink), reader::JobLoop(callbacks),
                             [this](Stage stage) { stages << stage; });
     }
@@ -214,6 +222,7 @@ protected:
     QList<QPair<int, int>> progress;
     bool cancelBeforeErase = false;
     qint64 fileWaitMs = -1;
+    qint64 readerWaitMs = -1;
 };
 
 class RecordDownloadTest : public DownloadSequence, public ::testing::WithParamInterface<SequenceRow> {};
@@ -642,6 +651,74 @@ TEST_F(RecordDownloadTest, FilesHeldByAnotherProgram)
     EXPECT_EQ(later.outcome, Outcome::Erased);
     EXPECT_EQ(sink.kept.size(), 4);
     EXPECT_EQ(lineCounts(folder), (QStringList{"4", "4", "4", "4"}));
+}
+
+// ---- One program at a time on a reader ----
+
+struct ReaderHeldRow {
+    const char *name;
+    qint64 waitMs;
+    qint64 letGoAfterMs; // -1: held throughout
+    Outcome outcome;
+};
+
+class ReaderHeldByAnotherProgram : public DownloadSequence,
+                                   public ::testing::WithParamInterface<std::tuple<ReaderHeldRow, Via>> {};
+
+// Another program downloads the reader (it holds the reader's lock, named after the address
+// this link is open to): the download leaves it at once, waits in vain, or goes on once it is
+// let go. Nothing is sent to the reader until then.
+TEST_P(ReaderHeldByAnotherProgram, NothingIsSentUntilItIsLetGo)
+{
+    const auto &[row, via] = GetParam();
+    const bool serial = via == Via::Serial;
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(4, 9));
+    auto other = std::make_unique<reader::ReaderLock>(folder.path(), 1, link->transportAddress(serial));
+    ASSERT_EQ(other->acquire(0), reader::LockFile::Result::Held);
+    QList<QByteArray> sentWhileHeld{"none yet"};
+    if (row.letGoAfterMs >= 0)
+        testsupport::TestClock::singleShot(int(row.letGoAfterMs), &fake, [&] {
+            sentWhileHeld = fake.frames();
+            other.reset();
+        });
+    readerWaitMs = row.waitMs;
+
+    const RecordDownloadResult result = run(via, true);
+
+    EXPECT_EQ(result.outcome, row.outcome);
+    if (row.outcome == Outcome::ReaderInUse) {
+        EXPECT_TRUE(fake.frames().isEmpty());
+        EXPECT_EQ(stages, row.waitMs > 0 ? QList<Stage>{Stage::Waiting} : QList<Stage>{});
+        EXPECT_EQ(fake.reader(1)->offlineRecords.size(), 4);
+        EXPECT_TRUE(sink.kept.isEmpty());
+    } else {
+        EXPECT_TRUE(sentWhileHeld.isEmpty());
+        EXPECT_EQ(stages, (QList<Stage>{Stage::Waiting, Stage::Counting, Stage::Downloading,
+                                        Stage::Storing, Stage::Erasing}));
+        EXPECT_EQ(sink.kept.size(), 4);
+        EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordDownload, ReaderHeldByAnotherProgram,
+    ::testing::Combine(::testing::Values(ReaderHeldRow{"LeftAtOnce", 0, -1, Outcome::ReaderInUse},
+                                         ReaderHeldRow{"HeldForTheWholeWait", 60000, -1, Outcome::ReaderInUse},
+                                         ReaderHeldRow{"LetGoDuringTheWait", 60000, 30000, Outcome::Erased}),
+                       ::testing::Values(Via::Serial, Via::Tcp)),
+    rowViaName);
+
+// The reader's lock cannot be made: nothing is sent, and the result names the lock file.
+TEST_F(RecordDownloadTest, NoReaderLockSendsNothing)
+{
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(2, 9));
+    const QString missing = folder.file("missing");
+    const RecordDownloadResult result = runIn(missing, Via::Tcp, true);
+    EXPECT_EQ(result.outcome, Outcome::NoReaderLock);
+    EXPECT_EQ(result.readerLockFile,
+              QDir(missing).filePath(reader::ReaderLock::fileName(1, link->transportAddress(false))));
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_EQ(fake.reader(1)->offlineRecords.size(), 2);
 }
 
 // The files stay open for the download: a file moved away meanwhile still gets the lines, and
