@@ -732,7 +732,7 @@ void UsersPage::cmdUpdate_Click()
     if (!onRow(users)) {
         if (users.state() != 1 || users.errorNumber() != platform::db::Error::None)
             tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, users.reason()));
-        else
+        else if (users.recordCount() <= 0)
             tell(T(QStringLiteral("Kullanıcı veritabanı boş")) + QStringLiteral(", ")
                  + T(QStringLiteral("Öncelikle kullanıcı girişi yapınız")) + QStringLiteral("!"));
         return;
