@@ -25,22 +25,35 @@ const QList<MainDatabaseOpen::Column> &MainDatabaseOpen::requiredColumns()
     constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
     // Names as long as a reader's record carries them.
     constexpr int readerNameLength = 7;
+    const auto column = [](const char *table, const char *name, FieldKind kind, qint64 lowest = 0,
+                           qint64 highest = 0, int length = 0) {
+        return Column{QLatin1String(table), QLatin1String(name), kind, lowest, highest, length};
+    };
     static const QList<Column> columns = {
-        {"Users", "ID", FieldKind::Integer, 0, 60000},
+        column("Users", "ID", FieldKind::Integer, 0, 60000),
         // Cards from 2^31 on keep their signed 32-bit coding.
-        {"Users", "Kart ID", FieldKind::Integer, int32Min, int32Max},
-        {"Users", "Adi", FieldKind::Text, 0, 0, readerNameLength},
-        {"Users", "Soyadi", FieldKind::Text, 0, 0, readerNameLength},
-        {"Users", "Sifre", FieldKind::Integer, 0, 99999999},
-        {"Users", "Departman No", FieldKind::Integer, 0, int32Max},
-        {"AccessDatas", "Kayit No", FieldKind::Integer, 1, int32Max},
-        {"AccessDatas", "ID", FieldKind::Integer, 0, 60000},
-        {"AccessDatas", "Kart ID", FieldKind::Integer, int32Min, int32Max},
-        {"AccessDatas", "Cihaz ID", FieldKind::Integer, 0, 255},
-        {"AccessDatas", "Gecis Tipi", FieldKind::Integer, 0, 9},
-        {"AccessDatas", "Tarih", FieldKind::DateTime},
+        column("Users", "Kart ID", FieldKind::Integer, int32Min, int32Max),
+        column("Users", "Adi", FieldKind::Text, 0, 0, readerNameLength),
+        column("Users", "Soyadi", FieldKind::Text, 0, 0, readerNameLength),
+        column("Users", "Sifre", FieldKind::Integer, 0, 99999999),
+        column("Users", "Departman No", FieldKind::Integer, 0, int32Max),
+        column("AccessDatas", "Kayit No", FieldKind::Integer, 1, int32Max),
+        column("AccessDatas", "ID", FieldKind::Integer, 0, 60000),
+        column("AccessDatas", "Kart ID", FieldKind::Integer, int32Min, int32Max),
+        column("AccessDatas", "Cihaz ID", FieldKind::Integer, 0, 255),
+        column("AccessDatas", "Gecis Tipi", FieldKind::Integer, 0, 9),
+        column("AccessDatas", "Tarih", FieldKind::DateTime),
     };
     return columns;
+}
+
+MainDatabaseOpen::Column MainDatabaseOpen::Column::added(const QString &table, const QString &name,
+                                                         const QString &declared)
+{
+    const platform::db::JetType type = platform::db::JetType::fromDeclared(declared);
+    Column c{table, name, type.kind, type.minimum, type.maximum, type.size};
+    c.addedWhenMissing = true;
+    return c;
 }
 
 bool MainDatabaseOpen::typeHolds(const Column &column, const QString &declared)
@@ -81,7 +94,8 @@ bool columnsOf(Connection &connection, const QString &table, QHash<QString, QStr
 
 } // namespace
 
-MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &path)
+MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &path,
+                                        const QList<Column> &addedColumns)
 {
     MainDatabaseOpen result;
     if (!connection.open(path) || connection.state() != 1) {
@@ -101,16 +115,16 @@ MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &p
             result.outcome = Outcome::InUse;
     }
     // Tables of the same names with other columns: the programs would store nothing there.
-    for (const Column &column : requiredColumns()) {
-        const QString table = QLatin1String(column.table);
-        if (!tables.contains(table))
+    for (const Column &column : requiredColumns() + addedColumns) {
+        if (!tables.contains(column.table))
             continue;
-        const QString name = QLatin1String(column.name);
-        const QString shown = table + QStringLiteral(".[") + name + QLatin1Char(']');
-        const QHash<QString, QString> &declared = tables[table];
-        const auto found = declared.constFind(name.toLower());
-        if (found == declared.constEnd())
-            result.unfitColumns << shown;
+        const QString shown = column.table + QStringLiteral(".[") + column.name + QLatin1Char(']');
+        const QHash<QString, QString> &declared = tables[column.table];
+        const auto found = declared.constFind(column.name.toLower());
+        if (found == declared.constEnd()) {
+            if (!column.addedWhenMissing)
+                result.unfitColumns << shown;
+        }
         else if (!typeHolds(column, *found))
             result.unfitColumns << shown + QLatin1Char(' ')
                     + (found->isEmpty() ? QStringLiteral("?") : *found);

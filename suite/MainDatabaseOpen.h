@@ -20,12 +20,18 @@ struct MainDatabaseOpen {
 
     // A column a usable database holds, and the values its type must hold.
     struct Column {
-        const char *table;
-        const char *name;
-        platform::db::FieldKind kind;
+        QString table;
+        QString name;
+        platform::db::FieldKind kind = platform::db::FieldKind::Other;
         qint64 lowest = 0;  // Integer: the range stored
         qint64 highest = 0;
         int length = 0;     // Text: the longest text stored
+        // A program adds the column when it is missing: only a column present is checked.
+        bool addedWhenMissing = false;
+
+        // A column a program adds with this declared type ("INTEGER DEFAULT 1"): one present
+        // must hold what that type holds.
+        static Column added(const QString &table, const QString &name, const QString &declared);
     };
 
     // The tables a usable database holds.
@@ -34,8 +40,10 @@ struct MainDatabaseOpen {
     // Whether a column declared so holds the column's values.
     static bool typeHolds(const Column &column, const QString &declared);
 
-    // Opens connection on path and checks it.
-    static MainDatabaseOpen open(platform::db::Connection &connection, const QString &path);
+    // Opens connection on path and checks it: the required columns and, where present, the
+    // columns the calling program adds.
+    static MainDatabaseOpen open(platform::db::Connection &connection, const QString &path,
+                                 const QList<Column> &addedColumns = {});
 
     // The message for an outcome other than Usable, ending in "Program kapatılacak!".
     QString failureMessage(const Translator &T, const QString &path) const;
