@@ -139,7 +139,15 @@ bool MainStartup::openConnection()
 {
     // Unopenable, held by another program or without the tables the program works on: said,
     // and the program ends before anything is written into the file.
-    const MainDatabaseOpen opened = MainDatabaseOpen::open(m_data.MainConnection, m_data.databasePath());
+    // The user columns this program adds must, where present, hold what it stores in them.
+    QList<MainDatabaseOpen::Column> added;
+    for (const ColumnStep &step : usersColumns()) {
+        const QString marker = QStringLiteral("] ");
+        const QString declared = step.alter.mid(step.alter.indexOf(marker) + marker.size());
+        added << MainDatabaseOpen::Column::added(QStringLiteral("Users"), step.column, declared);
+    }
+    const MainDatabaseOpen opened =
+        MainDatabaseOpen::open(m_data.MainConnection, m_data.databasePath(), added);
     if (opened.outcome != MainDatabaseOpen::Outcome::Usable) {
         platform::showMessage(opened.failureMessage(
             [this](const QString &text) { return m_language.Translate(text); }, m_data.databasePath()));

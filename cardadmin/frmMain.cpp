@@ -335,6 +335,7 @@ void frmMain::buildReaderPages()
     static_cast<QVBoxLayout *>(frSettings[0]->layout())->addStretch();
 
     m_bellPage = new BellCalendarPage(m_data.MainConnection, m_data.ZilTakvimiRecordset, frSettings[3]);
+    m_bellPage->setTranslator(translate);
     auto *bellLayout = new QVBoxLayout(frSettings[3]);
     bellLayout->setContentsMargins(4, 4, 4, 4);
     bellLayout->addWidget(m_bellPage);

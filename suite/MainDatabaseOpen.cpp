@@ -5,6 +5,9 @@
 #include "platform/db/PreparedQuery.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <limits>
 
 using platform::db::Connection;
 using platform::db::PreparedQuery;
@@ -15,7 +18,84 @@ const QStringList &MainDatabaseOpen::requiredTables()
     return tables;
 }
 
-MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &path)
+const QList<MainDatabaseOpen::Column> &MainDatabaseOpen::requiredColumns()
+{
+    using platform::db::FieldKind;
+    constexpr qint64 int32Min = std::numeric_limits<qint32>::min();
+    constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
+    // Names as long as a reader's record carries them.
+    constexpr int readerNameLength = 7;
+    const auto column = [](const char *table, const char *name, FieldKind kind, qint64 lowest = 0,
+                           qint64 highest = 0, int length = 0) {
+        return Column{QLatin1String(table), QLatin1String(name), kind, lowest, highest, length};
+    };
+    static const QList<Column> columns = {
+        column("Users", "ID", FieldKind::Integer, 0, 60000),
+        // Cards from 2^31 on keep their signed 32-bit coding.
+        column("Users", "Kart ID", FieldKind::Integer, int32Min, int32Max),
+        column("Users", "Adi", FieldKind::Text, 0, 0, readerNameLength),
+        column("Users", "Soyadi", FieldKind::Text, 0, 0, readerNameLength),
+        column("Users", "Sifre", FieldKind::Integer, 0, 99999999),
+        column("Users", "Departman No", FieldKind::Integer, 0, int32Max),
+        column("AccessDatas", "Kayit No", FieldKind::Integer, 1, int32Max),
+        column("AccessDatas", "ID", FieldKind::Integer, 0, 60000),
+        column("AccessDatas", "Kart ID", FieldKind::Integer, int32Min, int32Max),
+        column("AccessDatas", "Cihaz ID", FieldKind::Integer, 0, 255),
+        column("AccessDatas", "Gecis Tipi", FieldKind::Integer, 0, 9),
+        column("AccessDatas", "Tarih", FieldKind::DateTime),
+    };
+    return columns;
+}
+
+MainDatabaseOpen::Column MainDatabaseOpen::Column::added(const QString &table, const QString &name,
+                                                         const QString &declared)
+{
+    const platform::db::JetType type = platform::db::JetType::fromDeclared(declared);
+    Column c{table, name, type.kind, type.minimum, type.maximum, type.size};
+    c.addedWhenMissing = true;
+    return c;
+}
+
+bool MainDatabaseOpen::typeHolds(const Column &column, const QString &declared)
+{
+    using platform::db::FieldKind;
+    const platform::db::JetType type = platform::db::JetType::fromDeclared(declared);
+    if (type.kind != column.kind)
+        return false;
+    switch (column.kind) {
+    case FieldKind::Integer:
+        return type.minimum <= column.lowest && type.maximum >= column.highest;
+    case FieldKind::Text:
+        return type.size == 0 || type.size >= column.length;
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// The columns of table with their declared types, by name in lower case; false when the
+// query fails (error tells why).
+bool columnsOf(Connection &connection, const QString &table, QHash<QString, QString> &declared,
+               int *error)
+{
+    // A query of no rows: only a missing table fails it (a locked one waits, then fails as in
+    // use).
+    PreparedQuery probe(connection, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table));
+    if (probe.isValid())
+        probe.first();
+    *error = probe.errorNumber();
+    if (*error != platform::db::Error::None)
+        return false;
+    for (int c = 0; c < probe.columnCount(); ++c)
+        declared.insert(probe.columnName(c).toLower(), probe.declaredType(c).trimmed());
+    return true;
+}
+
+} // namespace
+
+MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &path,
+                                        const QList<Column> &addedColumns)
 {
     MainDatabaseOpen result;
     if (!connection.open(path) || connection.state() != 1) {
@@ -23,19 +103,37 @@ MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &p
                                                                                  : Outcome::CannotOpen;
         return result;
     }
+    QHash<QString, QHash<QString, QString>> tables;
     for (const QString &table : requiredTables()) {
-        // A query of no rows: only a missing table fails it (a locked one waits, then fails
-        // as in use).
-        PreparedQuery probe(connection, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table));
-        if (probe.isValid())
-            probe.first();
-        if (probe.errorNumber() == platform::db::Error::MissingTable)
+        int error = platform::db::Error::None;
+        QHash<QString, QString> declared;
+        if (columnsOf(connection, table, declared, &error))
+            tables.insert(table, declared);
+        else if (error == platform::db::Error::MissingTable)
             result.missingTables << table;
-        else if (probe.errorNumber() == platform::db::Error::Locked)
+        else if (error == platform::db::Error::Locked)
             result.outcome = Outcome::InUse;
     }
-    if (result.outcome != Outcome::InUse)
-        result.outcome = result.missingTables.isEmpty() ? Outcome::Usable : Outcome::TablesMissing;
+    // Tables of the same names with other columns: the programs would store nothing there.
+    for (const Column &column : requiredColumns() + addedColumns) {
+        if (!tables.contains(column.table))
+            continue;
+        const QString shown = column.table + QStringLiteral(".[") + column.name + QLatin1Char(']');
+        const QHash<QString, QString> &declared = tables[column.table];
+        const auto found = declared.constFind(column.name.toLower());
+        if (found == declared.constEnd()) {
+            if (!column.addedWhenMissing)
+                result.unfitColumns << shown;
+        }
+        else if (!typeHolds(column, *found))
+            result.unfitColumns << shown + QLatin1Char(' ')
+                    + (found->isEmpty() ? QStringLiteral("?") : *found);
+    }
+    if (result.outcome != Outcome::InUse) {
+        result.outcome = !result.missingTables.isEmpty() ? Outcome::TablesMissing
+                         : !result.unfitColumns.isEmpty() ? Outcome::ColumnsUnfit
+                                                          : Outcome::Usable;
+    }
     if (result.outcome != Outcome::Usable)
         connection.close();
     return result;
@@ -55,6 +153,10 @@ QString MainDatabaseOpen::failureMessage(const Translator &T, const QString &pat
         return T(QStringLiteral("Veritabanında gerekli tablolar yok")) + QStringLiteral(": ")
                + file + QStringLiteral(" (") + missingTables.join(QStringLiteral(", "))
                + QStringLiteral("), ") + closing;
+    case Outcome::ColumnsUnfit:
+        return T(QStringLiteral("Veritabanında gerekli sütunlar yok veya türleri uygun değil"))
+               + QStringLiteral(": ") + file + QStringLiteral(" (")
+               + unfitColumns.join(QStringLiteral(", ")) + QStringLiteral("), ") + closing;
     case Outcome::CannotOpen:
         break;
     }

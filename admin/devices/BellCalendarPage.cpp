@@ -4,6 +4,8 @@
 #include "platform/ui/ControlName.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Prompt.h"
+#include "suite/FailureReason.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -199,7 +201,10 @@ void BellCalendarPage::cmdUpdateZilTakvimi_Click()
 {
     if (!m_fullRights)
         return;
-    m_calendar.updateBatch();
+    // A save the database refuses is said with its reason; the edit stays in the row.
+    const bool onRow = m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
+    if (!onRow || !m_calendar.updateBatch())
+        platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), T, m_calendar.reason()));
 }
 
 void BellCalendarPage::cmdCopyFromMonday_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/devices/BellSlot.h"
+#include "suite/Translator.h"
 
 #include <QWidget>
 
@@ -31,6 +32,8 @@ public:
 
     // Operators without full rights can look but not edit, save, copy, send or receive.
     void setFullRights(bool fullRights);
+    // The language lookup of the page's messages.
+    void setTranslator(Translator translate) { T = std::move(translate); }
     // The send and receive behind "Gönder" and "Al"; the page reloads after a receive.
     void setTransfer(BellCalendarTransfer *transfer);
 
@@ -73,4 +76,5 @@ private:
     BellCalendarTransfer *m_transfer = nullptr;
     bool m_fullRights = false;
     bool m_showing = false; // the controls are being filled from the row
+    Translator T = untranslated;
 };

@@ -7,6 +7,7 @@
 #include "admin/personnel/frmDevicePermissions.h"
 #include "admin/personnel/frmParameter.h"
 #include "admin/personnel/frmTimeZoneSettings.h"
+#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/Blanks.h"
@@ -394,8 +395,15 @@ void GroupsPage::cmdGrupNoAta_Click()
 
 void GroupsPage::cmdUpdateGroup_Click()
 {
-    if (!m_fullRights || !onRow(m_data.GroupsRecordset))
+    const Recordset &groups = m_data.GroupsRecordset;
+    if (!m_fullRights)
         return;
+    // No group shown: the table could not be read (another program held it); said.
+    if (!onRow(groups)) {
+        if (groups.state() != 1 || groups.errorNumber() != platform::db::Error::None)
+            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, groups.reason()));
+        return;
+    }
     if (isAdding()
         && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
                                platform::PromptIcon::None))

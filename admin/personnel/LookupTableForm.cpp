@@ -3,6 +3,7 @@
 #include "platform/ui/ControlName.h"
 #include "admin/personnel/SaveFailure.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/Blanks.h"
@@ -242,8 +243,14 @@ void LookupTableForm::cmdAdd_Click()
 
 void LookupTableForm::cmdUpdate_Click()
 {
-    if (!m_fullRights || !onRow(*m_rs))
+    if (!m_fullRights)
         return;
+    // No row shown: the table could not be read (another program held it); said.
+    if (!onRow(*m_rs)) {
+        if (m_rs->state() != 1 || m_rs->errorNumber() != platform::db::Error::None)
+            platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, m_rs->reason()));
+        return;
+    }
     const QString name = txtFields[1]->text();
     m_rs->clearError();
     if (name != platform::trimBlanks(m_rs->value(QStringLiteral("Adi")).toString())

@@ -1,6 +1,7 @@
 #include "admin/personnel/UserRightsPanel.h"
 
 #include "platform/ui/ControlName.h"
+#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Prompt.h"
@@ -206,8 +207,15 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
 {
     Recordset &rights = m_data.UsersAccessRecordset;
     const std::optional<User> user = shownUser();
-    if (!user || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
+    if (!user)
         return;
+    if (rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof()) {
+        // The rights could not be read (another program held them): said.
+        if (rights.state() != 1 || rights.errorNumber() != platform::db::Error::None)
+            platform::showMessage(
+                FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, rights.reason()));
+        return;
+    }
     rights.setValue(QStringLiteral("ID"), user->id);
     rights.setValue(QStringLiteral("Kart ID"), user->cardId);
     rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked);

@@ -7,6 +7,7 @@
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "admin/personnel/UserRightsPanel.h"
 #include "admin/personnel/frmParameter.h"
+#include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Prompt.h"
@@ -724,8 +725,18 @@ void UsersPage::cmdAdd_Click()
 void UsersPage::cmdUpdate_Click()
 {
     Recordset &users = m_data.UsersRecordset;
-    if (!m_fullRights || users.state() != 1)
+    if (!m_fullRights)
         return;
+    // A Save that cannot write says why: the user table could not be read (another program
+    // held it), or it holds no user to save.
+    if (!onRow(users)) {
+        if (users.state() != 1 || users.errorNumber() != platform::db::Error::None)
+            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, users.reason()));
+        else if (users.recordCount() <= 0)
+            tell(T(QStringLiteral("Kullanıcı veritabanı boş")) + QStringLiteral(", ")
+                 + T(QStringLiteral("Öncelikle kullanıcı girişi yapınız")) + QStringLiteral("!"));
+        return;
+    }
     if (isAdding()
         && !platform::askYesNo(T(QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz")) + QStringLiteral("?"),
                                platform::PromptIcon::None))

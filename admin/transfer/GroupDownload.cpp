@@ -28,13 +28,17 @@ void GroupDownload::refresh()
         m_refreshUsers();
 }
 
-std::optional<records::GroupFields> GroupDownload::UsableGroup(const QByteArray &reply, qint16 device)
+std::optional<records::GroupFields> GroupDownload::ReadGroup(const QByteArray &reply, qint16 device)
 {
-    // Only the addressed reader's frame is read.
-    const auto received = records::parseGroupReply(reply, device);
-    if (!received || received->limit.limitType.value_or(0) >= 16 || received->limit.extraHours.value_or(0) >= 9)
+    if (isFailedReadBack(reply))
         return std::nullopt;
-    return received;
+    // Only the addressed reader's frame is read.
+    return records::parseGroupReply(reply, device);
+}
+
+bool GroupDownload::IsUsableGroup(const records::GroupFields &group)
+{
+    return group.limit.limitType.value_or(0) < 16 && group.limit.extraHours.value_or(0) < 9;
 }
 
 bool GroupDownload::StoreReceivedGroup(Recordset &groups, const records::GroupFields &group, qint16 k)
@@ -80,12 +84,14 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
             const qint16 k = qint16(index + 1);
             f.status(f.DeviceStatusText(QStringLiteral("Grup hafızası alınıyor"),
                                         QStringLiteral("... ") + QString::number(k)));
-            const QByteArray reply = f.commands().ReceiveGroupRecord(device, k);
-            if (isFailedReadBack(reply)) {
+            // A reply that does not read is a group that could not be read, never a reader
+            // without that group.
+            const auto group = ReadGroup(f.commands().ReceiveGroupRecord(device, k), device);
+            if (!group) {
                 m_failedGroups << k;
                 return JobLoop::Step::Failed;
             }
-            if (const auto group = UsableGroup(reply, device))
+            if (IsUsableGroup(*group))
                 received.append({k, *group});
             return JobLoop::Step::Done;
         },
@@ -110,7 +116,14 @@ GroupDownload::Outcome GroupDownload::cmdReceiveTimeZones_Click()
 
     platform::db::Connection &db = f.db();
     const bool transaction = db.beginTrans();
-    bool replaced = db.execute(QStringLiteral("Delete * From Groups Where [Grup No] > 0")) >= 0;
+    // The rows of the groups that could not be read stay as they were.
+    QString erase = QStringLiteral("Delete * From Groups Where [Grup No] > 0");
+    QVariantList kept;
+    for (const qint64 k : std::as_const(m_failedGroups)) {
+        erase += QStringLiteral(" And [Grup No] <> ?");
+        kept << k;
+    }
+    bool replaced = db.execute(erase, kept) >= 0;
     platform::db::Reason failure = replaced ? platform::db::Reason::None : db.reason();
     if (replaced) {
         Recordset groups;

@@ -59,7 +59,9 @@ QByteArray TransferCommands::ReadUserRecord(qint16 device, qint32 user)
         // Without a reply read, the exchange's own result (a time-out) stands.
         if (reply.requestLetters().isEmpty())
             return received;
-        if (reply.field(6, 5) == records::readUserPayload(user) && reply.field(11, 1) == "-")
+        // Only the reader's own frame, "$" and letters found, tells an unused slot.
+        if (reply.found() && reply.field(6, 5) == records::readUserPayload(user)
+            && reply.field(11, 1) == "-")
             return QByteArray(ReplyVacant);
         return records::evaluateReadUserReply(reply, user);
     });

@@ -112,4 +112,19 @@ long long PreparedQuery::changes() const
     return m_statement && m_session->isOpen() ? m_statement->changes() : 0;
 }
 
+int PreparedQuery::columnCount() const
+{
+    return m_statement ? m_statement->columnCount() : 0;
+}
+
+QString PreparedQuery::columnName(int column) const
+{
+    return m_statement ? m_statement->columnName(column) : QString();
+}
+
+QString PreparedQuery::declaredType(int column) const
+{
+    return m_statement ? m_statement->declaredType(column) : QString();
+}
+
 } // namespace platform::db

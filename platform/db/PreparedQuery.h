@@ -41,6 +41,12 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     long long changes() const;
 
+    // The columns of a prepared SELECT: their names and the types their table declares
+    // (empty for a computed column).
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString declaredType(int column) const;
+
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }
     Reason reason() const { return m_reason; }

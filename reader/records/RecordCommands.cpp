@@ -16,10 +16,13 @@ constexpr int kCardAt = kDataAt + 5;
 
 constexpr qint32 kCountForNone = 2000;
 
-// The frame's record when the frame is whole: exactly size characters after the device
-// number and then "**". A frame cut short, or one that runs into another, has none.
+// The frame's record when the frame is whole: "$" and the letters found, exactly size
+// characters after the device number and then "**". A frame cut short, one that runs into
+// another or one without its "$", has none: the parser reads only such a frame.
 std::optional<QByteArray> wholeRecord(const reader::ReplyFrame &reply, int size)
 {
+    if (!reply.found())
+        return std::nullopt;
     const QByteArray data = reply.from(kDataAt);
     if (data.size() < size + 2 || data.mid(size, 2) != "**" || data.left(size).contains('$'))
         return std::nullopt;
@@ -129,7 +132,7 @@ QByteArray replyRecord(QByteArrayView reply, const char *letters, qint16 device,
 {
     const auto frame = located(reply.toByteArray(), reader::ReplyLocation::DollarAndLetters,
                                letters, device);
-    if (!frame || !frame->found())
+    if (!frame)
         return QByteArray();
     return wholeRecord(*frame, size).value_or(QByteArray());
 }

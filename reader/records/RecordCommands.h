@@ -45,8 +45,10 @@ QByteArray readGroupPayload(qint16 groupNumber);
 // for the "$"). "TN", "NC", "DC" and "MU" take the link's status test (reader::StatusAccepted),
 // "TE" the letters anywhere (reader::LettersFound).
 
-// A record is whole when exactly its size in characters follows the device number and then
-// "**" (a stray piece of a frame ahead of the reply is not).
+// A record is whole when its frame's "$" and letters were found and exactly its size in
+// characters follows the device number and then "**" (a stray piece of a frame ahead of the
+// reply is not). A reply these tests accept is one the parsers (parseUserReply,
+// parseGroupReply) read: the tests and the parsers take the record by the same rule.
 
 // "UC", in this order: "ERROR" when its user number differs from userNumber, its card field
 // starts with "-", or its record is not whole; "INVALID" when the card field is digits

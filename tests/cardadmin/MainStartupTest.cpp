@@ -333,6 +333,30 @@ TEST_P(UnusableDatabase, IsSaidAtStartAndTheFileIsLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabase, ::testing::ValuesIn(unusabledb::kCases),
                          testsupport::caseName);
 
+// A column the program adds to Users, found there already with a type that cannot hold what
+// the program stores, is said like a missing one; the file is left as it was.
+TEST_F(MainStartupTest, AUserColumnItAddsFoundWithAnotherTypeIsSaidAtStart)
+{
+    ASSERT_TRUE(unusabledb::dropTables(
+        dbPath(), "ALTER TABLE Users ADD COLUMN [Grup No] TEXT(10); "
+                  "ALTER TABLE Users ADD COLUMN [Baslangic Tarihi] INTEGER; "
+                  "ALTER TABLE Users ADD COLUMN [Gecis Sayisi] INTEGER"));
+    const QByteArray before = filebytes::readAll(dbPath());
+    testsupport::ScriptedPrompt prompt;
+    MainData data(folder.path());
+    MainStartup startup(data, language, defaults);
+
+    EXPECT_FALSE(startup.runBeforeLogin());
+
+    EXPECT_EQ(prompt.shown,
+              QStringList{QStringLiteral("Veritabanında gerekli sütunlar yok veya türleri uygun değil: %1 "
+                                         "(Users.[Baslangic Tarihi] INTEGER, Users.[Grup No] TEXT(10)), "
+                                         "Program kapatılacak!")
+                              .arg(QDir::toNativeSeparators(dbPath()))});
+    EXPECT_EQ(startup.executedStatements(), QStringList());
+    EXPECT_EQ(filebytes::readAll(dbPath()), before);
+}
+
 TEST_F(MainStartupTest, UsersAccessCreatedAtThisStartShowsFiveColumns)
 {
     auto s = connected();

@@ -45,6 +45,34 @@ inline const Case kCases[] = {
      false, "Veritabanında gerekli tablolar yok: %1 (Users, AccessDatas), Program kapatılacak!"},
     {"NoAccessRecordTable", [](const QString &path) { return dropTables(path, "DROP TABLE AccessDatas"); },
      false, "Veritabanında gerekli tablolar yok: %1 (AccessDatas), Program kapatılacak!"},
+    // Tables of the right names whose columns the programs cannot store in.
+    {"UsersWithOtherColumns",
+     [](const QString &path) {
+         return dropTables(path, "DROP TABLE Users; CREATE TABLE Users ([Kayit No] INTEGER PRIMARY KEY, "
+                                 "Personel TEXT(50), Kart TEXT(20), [ID] INTEGER)");
+     },
+     false,
+     "Veritabanında gerekli sütunlar yok veya türleri uygun değil: %1 (Users.[Kart ID], Users.[Adi], "
+     "Users.[Soyadi], Users.[Sifre], Users.[Departman No]), Program kapatılacak!"},
+    {"AccessRecordTableWithOtherColumns",
+     [](const QString &path) {
+         return dropTables(path, "DROP TABLE AccessDatas; CREATE TABLE AccessDatas ([Kayit No] INTEGER "
+                                 "PRIMARY KEY, Kart INTEGER, Zaman DATETIME, [Gecis Tipi] SMALLINT)");
+     },
+     false,
+     "Veritabanında gerekli sütunlar yok veya türleri uygun değil: %1 (AccessDatas.[ID], "
+     "AccessDatas.[Kart ID], AccessDatas.[Cihaz ID], AccessDatas.[Tarih]), Program kapatılacak!"},
+    {"ColumnTypesTooSmallForTheirValues",
+     [](const QString &path) {
+         return dropTables(
+             path, "DROP TABLE Users; CREATE TABLE Users ([Kayit No] INTEGER PRIMARY KEY, [ID] SMALLINT, "
+                   "[Kart ID] INTEGER, Adi TEXT(5), Soyadi TEXT(50), Sifre INTEGER, [Departman No] INTEGER); "
+                   "DROP TABLE AccessDatas; CREATE TABLE AccessDatas ([Kayit No] INTEGER PRIMARY KEY, "
+                   "[ID] INTEGER, [Kart ID] SMALLINT, [Cihaz ID] BYTE, [Gecis Tipi] BYTE, Tarih TEXT(19))");
+     },
+     false,
+     "Veritabanında gerekli sütunlar yok veya türleri uygun değil: %1 (Users.[ID] SMALLINT, Users.[Adi] "
+     "TEXT(5), AccessDatas.[Kart ID] SMALLINT, AccessDatas.[Tarih] TEXT(19)), Program kapatılacak!"},
     {"HeldByAnotherProgram", [](const QString &) { return true; }, true,
      "Veritabanı başka bir program tarafından kullanılıyor: %1, Program kapatılacak!"},
 };

@@ -4,6 +4,7 @@
 #include "admin/devices/BellCalendarTransfer.h"
 #include "admin/devices/BellSlot.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -371,6 +372,25 @@ TEST_F(BellCalendarFixture, SaveStoresTheShownDay)
     bellPage->txtRingTime[0]->clear();
     QTest::keyClicks(bellPage->txtRingTime[0], QStringLiteral("33"));
     bellPage->cmdUpdateZilTakvimi_Click();
+    EXPECT_EQ(stored()[0][0].duration, 33);
+}
+
+// A save the database refuses says why and keeps the edit for the next Save.
+TEST_F(BellCalendarFixture, SaveRefusedByTheDatabaseSaysWhyAndKeepsTheEdit)
+{
+    bellPage->txtRingTime[0]->clear();
+    QTest::keyClicks(bellPage->txtRingTime[0], QStringLiteral("33"));
+    {
+        unusabledb::Holder holder(folder.file(QStringLiteral("TQ200IP_DB10.mdb")), true);
+        ASSERT_TRUE(holder.ok(true));
+        bellPage->cmdUpdateZilTakvimi->click();
+    }
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(stored()[0], dayOf(known, 1));
+
+    bellPage->cmdUpdateZilTakvimi->click();
+    EXPECT_EQ(prompt.shown.size(), 1);
     EXPECT_EQ(stored()[0][0].duration, 33);
 }
 

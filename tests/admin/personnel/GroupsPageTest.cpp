@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,28 @@ protected:
     int usersRereads = 0;
     std::unique_ptr<GroupsPage> page;
 };
+
+// A Save that cannot write says why: the groups could not be read while another program
+// held the file.
+TEST_F(GroupsPageTest, SaveWhenTheGroupTableCouldNotBeReadSaysWhy)
+{
+    open();
+    const QStringList before = groups();
+    {
+        unusabledb::Holder holder(folder.file(MainData::fileName()), true);
+        ASSERT_TRUE(holder.ok(true));
+        data->GroupsRecordset.open(data->MainConnection, QStringLiteral("Select * From Groups Order By [Grup No]"),
+                                   Recordset::LockType::Optimistic);
+    }
+    ASSERT_TRUE(data->GroupsRecordset.eof());
+    page->txtGFields[1]->setText(QStringLiteral("Kapı"));
+
+    page->cmdUpdateGroup->click();
+
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(groups(), before);
+}
 
 TEST_F(GroupsPageTest, GridShowsNumberAndNameOnlyAndThePanelTheCurrentGroup)
 {

@@ -7,6 +7,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +51,26 @@ TEST_F(LookupFormTest, NewNameSavedGetsTheDatabasesNumber)
     EXPECT_EQ(form->txtFields[0]->text(), QStringLiteral("3"));
     EXPECT_FALSE(form->AddMode);
     EXPECT_EQ(form->cmdAdd->text(), QStringLiteral("Yeni"));
+}
+
+// A Save that cannot write says why: the names could not be read while another program held
+// the file.
+TEST_F(LookupFormTest, SaveWhenTheTableCouldNotBeReadSaysWhy)
+{
+    std::unique_ptr<LookupTableForm> form;
+    {
+        unusabledb::Holder holder(folder.file(MainData::fileName()), true);
+        ASSERT_TRUE(holder.ok(true));
+        form = openForm(Table::Sirketler);
+    }
+    ASSERT_TRUE(form->recordset().eof());
+    form->txtFields[1]->setText(QStringLiteral("Yeni Şirket"));
+
+    form->cmdUpdate->click();
+
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(sirketler(), QStringList({"1 Şirket 1", "2 Şirket 2"}));
 }
 
 TEST_F(LookupFormTest, CancelAndCloseDropTheNewRow)

@@ -7,6 +7,7 @@
 #include "admin/personnel/frmDevicePermissions.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "tests/support/UnusableMainDb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,27 @@ TEST_F(RightsTest, SaveChangesTheGridsRowWhateverDeviceIsChosen)
 
     EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 0 -1"}));
     EXPECT_EQ(currentDevice(), 1); // after the save the first row is current
+}
+
+// A Save whose rights could not be read (another program held the file) says why.
+TEST_F(RightsTest, SaveWhenTheRightsCouldNotBeReadSaysWhy)
+{
+    open();
+    {
+        unusabledb::Holder holder(folder.file(MainData::fileName()), true);
+        ASSERT_TRUE(holder.ok(true));
+        data->UsersAccessRecordset.open(data->MainConnection,
+                                        QStringLiteral("Select * From UsersAccess Where ID = 5 Order by ID, [Cihaz No]"),
+                                        Recordset::LockType::Optimistic);
+    }
+    ASSERT_TRUE(data->UsersAccessRecordset.eof());
+    panel->chkOutput->setChecked(true);
+
+    panel->cmdUpdateUDevice->click();
+
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 -1 0"}));
 }
 
 TEST_F(RightsTest, DeleteRemovesTheCurrentRowAndDeleteAllOnlyThisUsersRows)

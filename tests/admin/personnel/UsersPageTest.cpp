@@ -10,6 +10,7 @@
 #include "tests/reader/link/FixedLinkSettings.h"
 #include "tests/reader/link/RecordingLinkView.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/UnusableMainDb.h"
 #include "tests/support/fake/FakeReader.h"
 
 #include <QComboBox>
@@ -122,6 +123,41 @@ TEST_F(UsersPageTest, NewUserIsSavedWithBlankPasswordAsZeroAndShownInGridAndPane
     EXPECT_EQ(total.text(), QStringLiteral("4"));
     expectShown(6);
     EXPECT_EQ(data->UsersView.value(QStringLiteral("Grup Adi")).toString().trimmed(), QStringLiteral("Grup 2"));
+}
+
+// A Save that cannot write says why, and writes nothing.
+TEST_F(UsersPageTest, SaveWithNoUserShownSaysThereIsNone)
+{
+    open();
+    type(page->txtFields[3], QStringLiteral("Deniz"));
+
+    page->cmdUpdate->click();
+
+    EXPECT_EQ(prompt.shown,
+              QStringList{QStringLiteral("Kullanıcı veritabanı boş, Öncelikle kullanıcı girişi yapınız!")});
+    EXPECT_EQ(users(), QStringList());
+}
+
+TEST_F(UsersPageTest, SaveWhenTheUserTableCouldNotBeReadSaysWhy)
+{
+    seedThree();
+    open();
+    {
+        // Another program held the file while the users were read.
+        unusabledb::Holder holder(folder.file(MainData::fileName()), true);
+        ASSERT_TRUE(holder.ok(true));
+        data->UsersRecordset.open(data->MainConnection, QStringLiteral("SELECT * FROM Users ORDER BY ID"),
+                                  Recordset::LockType::Optimistic);
+    }
+    // The page shows no user: the rows could not be read.
+    ASSERT_TRUE(data->UsersRecordset.eof());
+    type(page->txtFields[3], QStringLiteral("Deniz"));
+
+    page->cmdUpdate->click();
+
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1", "7 700 Can 70 1", "9 900 Ece 90 0"}));
 }
 
 TEST_F(UsersPageTest, SaveQuestionAnsweredNoKeepsTheNewRowPending)

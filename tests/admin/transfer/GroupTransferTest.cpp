@@ -86,6 +86,43 @@ TEST_P(GroupRoundTrip, UploadThenDownloadGivesTheSameRows)
     EXPECT_FALSE(busy());
 }
 
+// A reply that lost its "$" does not read as a group: the group could not be read. It is
+// asked about, named at the end, and its row stays as it was; the table keeps what it held.
+TEST_P(GroupRoundTrip, AReplyWithoutItsDollarIsAGroupNotReadAndKeepsItsRow)
+{
+    addReader(4, GetParam());
+    selectReader(4);
+    const QList<QVariantMap> limits = limitCases();
+    fillGroups(limits);
+    buttons->cmdSendTimeZones_Click();
+    ASSERT_EQ(prompt.last(), QStringLiteral("Geçiş grupları gönderme işlemi tamamlandı!"));
+    // The reader's empty groups as the table would hold them, and a name no download gives.
+    for (int k = limits.size() + 1; k <= 128; ++k)
+        run(QStringLiteral("INSERT INTO Groups ([Grup No], [Grup Adi], [Ek Saat]) VALUES (?, ?, 0)"),
+            {k, QStringLiteral("Grup %1").arg(k)});
+    const int lost = 3;
+    run(QStringLiteral("UPDATE Groups SET [Grup Adi] = 'Ana Kapı' WHERE [Grup No] = ?"), {lost});
+    const QString all = QStringLiteral("Order By [Grup No]");
+    const QStringList before = rows(GroupRows + all);
+    ASSERT_EQ(before.size(), 129);
+    fake.setHandler("TS", [lost](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
+        const int k = f.payload.toInt();
+        const QByteArray reply = "TS" + f.device
+            + s.groups.value(k, testsupport::FakeRecordMemory::emptyGroupRecord(k)) + "**\r";
+        return k == lost ? reply : "$" + reply;
+    });
+
+    buttons->cmdReceiveTimeZones_Click();
+
+    EXPECT_TRUE(prompt.shown.contains(
+        QStringLiteral("Grup No: 3 : Bu geçiş grubunun bilgisi alınamadı, Devam etmek istiyor musunuz?")));
+    EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş grupları tam alınamadı! Kaydedilen grup sayısı: 127. "
+                                            "Alınamayan gruplar: 3"));
+    EXPECT_EQ(rows(GroupRows + all), before);
+    EXPECT_EQ(groupsPage->datGroups->rowCount(), 129);
+    EXPECT_FALSE(busy());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, GroupRoundTrip, ::testing::Values(Via::Tcp, Via::Serial), viaName);
 
 TEST_F(GroupTransferTest, SendSkipsGroupZeroByItsNumberAndUsesTheListReaderForEraseAndRecords)
@@ -314,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplaceCase{"NothingSentKeepsTheTable", {}, -1, numbered({0, 1, 2, 7}),
                     QStringLiteral("Cihazdan hiçbir geçiş grubu alınamadı. Geçiş grupları tablosu değiştirilmedi!")},
-        ReplaceCase{"TwoSentReplaceTheTable", {3, 9}, -1, numbered({0, 3, 9}),
+        // 1, 2 and 7 could not be read: their rows stay.
+        ReplaceCase{"TwoSentReplaceTheirRows", {3, 9}, -1, numbered({0, 1, 2, 3, 7, 9}),
                     QStringLiteral("Geçiş grupları tam alınamadı! Kaydedilen grup sayısı: 2. Alınamayan gruplar: 1, 2, "
                                    "4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, ...")},
         ReplaceCase{"StoppedKeepsTheTable", {1, 2}, 0, numbered({0, 1, 2, 7}),

@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ucReply("001", "00041", "0000040000") + ucReply("001", "00042", "0000040000"), ReplyError},
         ReadUserCase{"shortReply", ucReply("001", "00042", "0000040000").left(40), ReplyError},
         ReadUserCase{"cardFieldCut", "$UC00100042", ReplyError},
+        ReadUserCase{"withoutItsDollar", ucReply("001", "00042", "0000040000").mid(1), ReplyError},
         ReadUserCase{"seventyBytesWithoutFrame", QByteArray(70, '0'), ReplyError},
         ReadUserCase{"empty", QByteArray(), ReplyError}),
     testsupport::caseName);
@@ -191,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadGroupCase{"maskNotHex", "$TS001005" "0510008G0800180000" "**\r", ReplyError},
                       ReadGroupCase{"dateWithBlank", "$TS001005" "01100001 114010116" "**\r", ReplyError},
                       ReadGroupCase{"withoutFrame", QByteArray(29, '5'), ReplyError},
+                      ReadGroupCase{"withoutItsDollar", tsReply("001", "005").mid(1), ReplyError},
                       ReadGroupCase{"empty", QByteArray(), ReplyError}),
     testsupport::caseName);
 
