@@ -80,7 +80,7 @@ void CollectionRun::tellLockWait(int waitedMs)
         showWait(QString());
         return;
     }
-    // Between two readers the line has no reader's head.
+    // Before the first reader (the run's own preparations) the line has no reader's head.
     showWait((m_device > 0 ? CollectorLogLine(m_device, QString()) : QString())
              + m_language.Translate(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
              + QStringLiteral(", ") + m_language.Translate(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")

@@ -251,6 +251,9 @@ void frmTransferRecordsV10::cmdReceive_Click()
     if (m_tuning)
         m_tuning(run);
     run.run();
+    // Every wait ends inside its database call; nothing of one stays in the list.
+    delete m_waitLine;
+    m_waitLine = nullptr;
 
     const QString attention = run.attentionLine();
     if (!attention.isEmpty()) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // LogCollector's one window: the device grid, the progress list and the button that runs
-// the collection over every active reader and then ends the program. Its load reads the
+// the collection over every active reader and then ends the program, or, when a reader needs
+// attention, stays with that said in its last line until it is closed. Its load reads the
 // language setting, opens both databases (a failure ends the program after a message) and
 // reads the device table from Config.cfg once; the collector never writes that file.
 
