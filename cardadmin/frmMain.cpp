@@ -19,6 +19,7 @@
 #include "cardadmin/PageWiring.h"
 #include "admin/records/reports/PersonnelListReport.h"
 #include "admin/records/reports/frmReports.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "admin/login/LoginTable.h"
 #include "cardadmin/MainStartup.h"
@@ -816,10 +817,11 @@ void frmMain::Form_Unload()
         m_settingsPage->SaveDeviceSettings();
     }
     m_login.storeLastUser();
-    if (tableRead && !m_devices.save(m_programFolder))
-        platform::showMessage(T(QStringLiteral("Cihaz ayarları kaydedilemedi")) + QStringLiteral(": ")
-                              + QDir::toNativeSeparators(
-                                  QDir(m_programFolder).filePath(Devices::fileName())));
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (tableRead && !m_devices.save(m_programFolder, &reason))
+        platform::showMessage(FileFailureText(T(QStringLiteral("Cihaz ayarları kaydedilemedi")),
+                                              Devices::filePath(m_programFolder),
+                                              [this](const QString &text) { return T(text); }, reason));
     m_link->CloseTransports();
     emit ended();
 }
@@ -914,7 +916,9 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_link->BeginBusy();
     m_config.LanguageIndex = qint16(Index);
     m_language.setLanguageIndex(Index);
-    SaveProgConfig(m_programFolder, m_config);
+    // The switch goes on without the file: the choice then holds for this run only.
+    platform::db::Reason notSaved = platform::db::Reason::None;
+    const bool saved = SaveProgConfig(m_programFolder, m_config, &notSaved);
     CheckLanguageMenu(Index);
     platform::ui::ApplyLayoutDirection(m_language);
     platform::ApplyInterfaceLanguage(m_language);
@@ -936,6 +940,10 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_link->EndBusy();
     // The window grows to what the new captions need, as far as the screen allows.
     platform::ui::FitToScreen(this);
+    if (!saved)
+        platform::showMessage(FileFailureText(T(QStringLiteral("Dil seçimi kaydedilemedi")),
+                                              ProgConfigPath(m_programFolder),
+                                              [this](const QString &text) { return T(text); }, notSaved));
 }
 
 // ---- Grids of the groups, users and records pages ----

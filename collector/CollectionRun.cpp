@@ -8,9 +8,11 @@
 #include "reader/link/UnreadRecordFile.h"
 #include "suite/AccessRecordStore.h"
 #include "suite/Devices.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -59,8 +61,39 @@ void CollectionRun::logText(qint16 device, const QString &text)
         logLine(CollectorLogLine(device, QString()) + text);
 }
 
+QString CollectionRun::attentionLine() const
+{
+    if (m_needAttention.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (const qint16 device : m_needAttention)
+        numbers << QString::number(device);
+    return m_language.Translate(QStringLiteral("Kontrol edilmesi gereken cihazlar")) + QStringLiteral(": ")
+           + numbers.join(QStringLiteral(", "));
+}
+
+void CollectionRun::tellLockWait(int waitedMs)
+{
+    if (!showWait)
+        return;
+    if (waitedMs < 0) {
+        showWait(QString());
+        return;
+    }
+    // Before the first reader (the run's own preparations) the line has no reader's head.
+    showWait((m_device > 0 ? CollectorLogLine(m_device, QString()) : QString())
+             + m_language.Translate(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
+             + QStringLiteral(", ") + m_language.Translate(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
+             + QString::number(waitedMs / 1000));
+}
+
 void CollectionRun::run()
 {
+    m_needAttention.clear();
+    // The run's waits for another program's lock are shown in its list, the observer before
+    // it again afterwards.
+    const platform::db::Connection::LockWaitObserver before = platform::db::Connection::lockWaitObserver();
+    platform::db::Connection::setLockWaitObserver([this](int waitedMs) { tellLockWait(waitedMs); });
     QList<qint16> active;
     for (int id = 1; id <= Devices::Count; ++id) {
         if (m_devices.record(id)->Active == 1)
@@ -73,15 +106,21 @@ void CollectionRun::run()
     AccessRecordStore store(m_mainConnection);
     const reader::JobLoop job;
     job.run(int(active.size()), [&](int index) {
-        return visit(active.at(index), download, store, job) ? reader::JobLoop::Step::Done
-                                                             : reader::JobLoop::Step::Failed;
+        const qint16 device = active.at(index);
+        if (visit(device, download, store, job))
+            return reader::JobLoop::Step::Done;
+        m_needAttention.append(device);
+        return reader::JobLoop::Step::Failed;
     });
+    m_device = 0;
+    platform::db::Connection::setLockWaitObserver(before);
 }
 
 bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
                           AccessRecordStore &store, const reader::JobLoop &job)
 {
     const DeviceRec &rec = *m_devices.record(device);
+    m_device = device;
     if (markRow)
         markRow(device);
     log(device, "Bağlantı Kurulyor");
@@ -148,17 +187,24 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
             }
         });
     endStep();
-    const bool done = logOutcome(device, result);
+    const bool done = logOutcome(device, result, store);
     // The parts of the stream that became no record, and where they are kept.
     if (result.unreadKept > 0)
         logText(device, m_language.Translate(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı"))
                             + QStringLiteral(": ") + QString::number(result.unreadKept)
                             + QStringLiteral(", ") + reader::UnreadRecordFile::fileName());
-    return done;
+    return done && result.unreadKept == 0;
 }
 
-bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult &result)
+bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult &result,
+                               const AccessRecordStore &store)
 {
+    // The step's line, and why in brackets when known.
+    const auto logWithWhy = [&](const char *step, const QString &why) {
+        logText(device, m_language.Translate(QString::fromUtf8(step))
+                            + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+    };
+    using Ending = reader::OfflineDownloadResult::Ending;
     switch (result.outcome) {
     case Outcome::NoRecords:
         log(device, "Yeni Kayıt Bulunamadı");
@@ -174,18 +220,26 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
                             + QStringLiteral(": ") + result.readerLockFile + QStringLiteral(")"));
         return false;
     case Outcome::CountFailed:
-    case Outcome::DownloadFailed:
         log(device, "Geçiş Verileri Alınamadı");
         return false;
-    case Outcome::StoreFailed: {
-        // The records stay on the reader for the next run.
-        const QString why = reader::RecordDownloadResult::failureText(result.failure);
-        logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Kaydedilemedi"))
-                            + (why.isEmpty() ? QString()
-                                             : QStringLiteral(" (") + m_language.Translate(why)
-                                                   + QStringLiteral(")")));
+    case Outcome::DownloadFailed:
+        // A stream that does not match the reader's count is kept on the reader; so said.
+        logWithWhy("Geçiş Verileri Alınamadı",
+                   result.download.ending == Ending::TooLong
+                       ? m_language.Translate(QStringLiteral(
+                           "Cihaz, bildirdiği kayıt sayısından çok daha fazla veri gönderdi"))
+                   : result.shortOfCount
+                       ? m_language.Translate(
+                           QStringLiteral("Cihazdan, bildirdiği kayıt sayısından az kayıt alındı"))
+                       : QString());
         return false;
-    }
+    case Outcome::StoreFailed:
+        // The records stay on the reader for the next run.
+        logWithWhy("Geçiş Verileri Kaydedilemedi",
+                   result.failure == reader::RecordDownloadResult::Failure::Rows
+                       ? ReasonText(m_language, store.reason())
+                       : m_language.Translate(reader::RecordDownloadResult::failureText(result.failure)));
+        return false;
     case Outcome::Erased:
         log(device, "Cihaz Geçiş Hafızası Silindi");
         return true;
@@ -196,7 +250,8 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
     case Outcome::Cancelled:
         break;
     }
-    return true;
+    // Not erased: the collector always asks for the erase and never cancels.
+    return false;
 }
 
 } // namespace collector

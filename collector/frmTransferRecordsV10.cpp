@@ -210,6 +210,8 @@ void frmTransferRecordsV10::closeEvent(QCloseEvent *event)
     if (m_closeHold->hold(event))
         return;
     QWidget::closeEvent(event);
+    if (m_runOver)
+        emit programEnd();
 }
 
 void frmTransferRecordsV10::cmdReceive_Click()
@@ -231,15 +233,45 @@ void frmTransferRecordsV10::cmdReceive_Click()
             last->setText(line);
     };
     run.markRow = [this](qint16 device) { MarkDeviceRow(device); };
+    run.showWait = [this](const QString &line) {
+        if (line.isEmpty()) {
+            delete m_waitLine;
+            m_waitLine = nullptr;
+        } else if (m_waitLine) {
+            m_waitLine->setText(line);
+        } else {
+            m_waitLine = new QListWidgetItem(line, lstProcess);
+        }
+        // Painted now: the program waits inside the database call, outside its event loop.
+        lstProcess->doItemsLayout();
+        if (m_waitLine)
+            lstProcess->scrollToItem(m_waitLine);
+        lstProcess->viewport()->repaint();
+    };
     if (m_tuning)
         m_tuning(run);
     run.run();
+    // Every wait ends inside its database call; nothing of one stays in the list.
+    delete m_waitLine;
+    m_waitLine = nullptr;
 
+    const QString attention = run.attentionLine();
+    if (!attention.isEmpty()) {
+        lstProcess->addItem(attention);
+        // The last line is the one the operator must read.
+        lstProcess->scrollToBottom();
+    }
     MarkDeviceRow(1);
     QApplication::beep();
     ClosePortQuiet(*m_link);
     m_link->EndBusy();
-    emit programEnd();
+    if (attention.isEmpty()) {
+        emit programEnd();
+        return;
+    }
+    // No second run: the window only waits to be closed.
+    cmdReceive->setEnabled(false);
+    m_runOver = true;
 }
 
 } // namespace collector

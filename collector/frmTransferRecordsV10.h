@@ -1,7 +1,8 @@
 #pragma once
 
 // LogCollector's one window: the device grid, the progress list and the button that runs
-// the collection over every active reader and then ends the program. Its load reads the
+// the collection over every active reader and then ends the program, or, when a reader needs
+// attention, stays with that said in its last line until it is closed. Its load reads the
 // language setting, opens both databases (a failure ends the program after a message) and
 // reads the device table from Config.cfg once; the collector never writes that file.
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
 
@@ -67,7 +69,9 @@ public:
     void FillDeviceListGrid();
     void MarkDeviceRow(qint16 deviceId);
     void FlexReader_Click();
-    // Asks, runs the collection over every active reader, beeps and ends the program.
+    // Asks, runs the collection over every active reader, beeps and ends the program. A run
+    // in which a reader needs attention does not end it: the list's last line names those
+    // readers, and the window stays until the operator closes it.
     void cmdReceive_Click();
 
     qint16 CurrentDeviceID() const { return m_currentDeviceId; }
@@ -82,7 +86,8 @@ public:
     QListWidget *lstProcess;
 
 signals:
-    // The run is over: the program ends.
+    // The run is over, or its window was closed after a run that needed attention: the
+    // program ends.
     void programEnd();
 
 protected:
@@ -104,6 +109,10 @@ private:
     platform::ui::CloseHold *m_closeHold = nullptr;
     std::unique_ptr<reader::OfflineLogTable> m_table;
     qint16 m_currentDeviceId = 1;
+    // The line of a lock wait while it is shown.
+    QListWidgetItem *m_waitLine = nullptr;
+    // A run that needed attention is over: the window stays until it is closed.
+    bool m_runOver = false;
     std::function<void(CollectionRun &run)> m_tuning;
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 RecordFile configFile(const QString &programFolder)
 {
-    return RecordFile(QDir(programFolder).filePath(Devices::fileName()), true);
+    return RecordFile(Devices::filePath(programFolder), true);
 }
 
 } // namespace
@@ -55,9 +55,14 @@ void Devices::load(const QString &programFolder)
     m_loaded = true;
 }
 
-bool Devices::save(const QString &programFolder) const
+bool Devices::save(const QString &programFolder, platform::db::Reason *reason) const
 {
-    return configFile(programFolder).write(toBytes());
+    return configFile(programFolder).write(toBytes(), reason);
+}
+
+QString Devices::filePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(fileName());
 }
 
 void Devices::CopyDeviceSettings(int target, int source)

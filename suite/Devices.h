@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "suite/DeviceRec.h"
 
 #include <QString>
@@ -32,8 +33,11 @@ public:
     // readable by its owner only. Bytes beyond the table are ignored.
     void load(const QString &programFolder);
     // The whole table into Config.cfg through a new file and a rename, keeping bytes beyond
-    // the table; the file is left readable by its owner only. False when nothing was written.
-    bool save(const QString &programFolder) const;
+    // the table; the file is left readable by its owner only. False when nothing was written,
+    // with the reason when asked.
+    bool save(const QString &programFolder, platform::db::Reason *reason = nullptr) const;
+    // Config.cfg of the program folder, for the messages that name it.
+    static QString filePath(const QString &programFolder);
     // True once load() has run: before that a save would overwrite the file with zeros.
     bool isLoaded() const { return m_loaded; }
 

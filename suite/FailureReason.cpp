@@ -2,6 +2,8 @@
 
 #include "suite/Language.h"
 
+#include <QDir>
+
 using platform::db::Reason;
 
 QString ReasonText(const Translator &T, Reason reason)
@@ -31,6 +33,16 @@ QString ReasonText(const Translator &T, Reason reason)
 QString FailureWithReason(const QString &failed, const Translator &T, Reason reason)
 {
     return failed + QStringLiteral(": ") + ReasonText(T, reason);
+}
+
+QString FileFailureText(const QString &failed, const QString &path, const Translator &T, Reason reason)
+{
+    // The database's catch-all reason does not fit a file.
+    const QString why = reason == Reason::Other || reason == Reason::None
+                            ? T(QStringLiteral("Beklenmeyen bir dosya hatası oluştu"))
+                            : ReasonText(T, reason);
+    return failed + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + why
+           + QLatin1Char(')');
 }
 
 namespace {

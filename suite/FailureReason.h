@@ -15,3 +15,8 @@ QString ReasonText(const Language &language, platform::db::Reason reason);
 // "<what failed>: <why>", the form every database failure message takes.
 QString FailureWithReason(const QString &failed, const Translator &T, platform::db::Reason reason);
 QString FailureWithReason(const QString &failed, const Language &language, platform::db::Reason reason);
+
+// "<what failed>: <file> (<why>)", for a file that could not be written: the file's full path
+// and the reason in the interface language.
+QString FileFailureText(const QString &failed, const QString &path, const Translator &T,
+                        platform::db::Reason reason);

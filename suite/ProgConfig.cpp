@@ -9,11 +9,6 @@
 
 namespace {
 
-QString filePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QString::fromLatin1(ProgConfigFileName));
-}
-
 // Takes fields off the front of the file's bytes; once one cannot be read whole, the rest
 // are not read either.
 class FieldReader {
@@ -116,12 +111,18 @@ void decodeProgConfig(const QByteArray &bytes, ProgConfigRecord &record)
 
 void ReadProgConfig(const QString &programFolder, ProgConfigRecord &record)
 {
-    decodeProgConfig(RecordFile(filePath(programFolder)).read(ProgConfigMaxSize), record);
+    decodeProgConfig(RecordFile(ProgConfigPath(programFolder)).read(ProgConfigMaxSize), record);
 }
 
-bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record)
+bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record,
+                    platform::db::Reason *reason)
 {
-    return RecordFile(filePath(programFolder)).write(encodeProgConfig(record));
+    return RecordFile(ProgConfigPath(programFolder)).write(encodeProgConfig(record), reason);
+}
+
+QString ProgConfigPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QString::fromLatin1(ProgConfigFileName));
 }
 
 void ValidateLanguageIndex(ProgConfigRecord &record)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,8 +36,12 @@ void decodeProgConfig(const QByteArray &bytes, ProgConfigRecord &record);
 // ProgConfig.cfg of the program folder into record; a missing file is created empty. Bytes
 // beyond ProgConfigMaxSize are not read.
 void ReadProgConfig(const QString &programFolder, ProgConfigRecord &record);
-// The record into ProgConfig.cfg, keeping bytes beyond it. False when it could not be written.
-bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record);
+// The record into ProgConfig.cfg, keeping bytes beyond it. False when it could not be written,
+// with the reason when asked.
+bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record,
+                    platform::db::Reason *reason = nullptr);
+// ProgConfig.cfg of the program folder, for the messages that name it.
+QString ProgConfigPath(const QString &programFolder);
 
 // The start-up check: a language index below 0 or above 50 becomes 0 (Turkish).
 void ValidateLanguageIndex(ProgConfigRecord &record);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace {
 
 // The bytes beyond the record go over in pieces of this size.
@@ -36,8 +38,17 @@ QByteArray RecordFile::read(qsizetype maxBytes) const
     return file.read(maxBytes);
 }
 
-bool RecordFile::write(const QByteArray &record) const
+bool RecordFile::write(const QByteArray &record, platform::db::Reason *reason) const
 {
+    using platform::db::Reason;
+    // The system's reason for the step that has just failed.
+    const auto failed = [reason](Reason why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const auto systemFailure = [&failed] { return failed(platform::db::reasonOfSystemError(errno)); };
+
     const QFileInfo info(m_path);
     QFile old(m_path);
     if (info.exists()) {
@@ -45,14 +56,17 @@ bool RecordFile::write(const QByteArray &record) const
         const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                               | QFileDevice::WriteOther;
         if (!info.isWritable() || !(info.permissions() & anyWrite))
-            return false;
+            return failed(Reason::ReadOnly);
+        errno = 0;
         if (!old.open(QIODevice::ReadOnly))
-            return false;
+            return systemFailure();
     }
 
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    errno = 0;
+    // Unbuffered: a write that the disk refuses fails at once, with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return systemFailure();
     if (m_ownerOnly || !info.exists())
         file.setPermissions(createPermissions());
     bool written = file.write(record) == record.size();
@@ -65,8 +79,15 @@ bool RecordFile::write(const QByteArray &record) const
         }
     }
     if (!written) {
+        const int error = errno;
         file.cancelWriting();
-        return false;
+        errno = error;
+        return systemFailure();
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit())
+        return systemFailure();
+    if (reason)
+        *reason = Reason::None;
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -17,8 +19,9 @@ public:
 
     // At most maxBytes from the start; empty when the file cannot be read.
     QByteArray read(qsizetype maxBytes) const;
-    // False when nothing was written; the old file then stays as it was.
-    bool write(const QByteArray &record) const;
+    // False when nothing was written; the old file then stays as it was, and reason (when
+    // given) says why: read-only, disk full, folder missing or other.
+    bool write(const QByteArray &record, platform::db::Reason *reason = nullptr) const;
 
 private:
     QFileDevice::Permissions createPermissions() const;

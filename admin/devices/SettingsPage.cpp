@@ -4,8 +4,10 @@
 #include "admin/devices/DeviceList.h"
 #include "admin/devices/OptionArray.h"
 #include "suite/Devices.h"
+#include "suite/FailureReason.h"
 #include "suite/NumericText.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "reader/link/ReaderLink.h"
 
@@ -623,7 +625,7 @@ void SettingsPage::ShowDeviceSettings(qint16 deviceId)
     markReplaced(replaced);
 }
 
-void SettingsPage::SaveDeviceSettings()
+bool SettingsPage::SaveDeviceSettings(platform::db::Reason *reason)
 {
     if (DeviceRec *rec = m_devices.record(m_currentDeviceId)) {
         const ReaderSettingsRules::ReplacedValues replaced = m_replaced;
@@ -634,7 +636,7 @@ void SettingsPage::SaveDeviceSettings()
         unmarkWhere([](const ReaderSettingsRules::ReplacedValue &) { return true; });
         markReplaced(replaced);
     }
-    m_devices.save(m_programFolder);
+    return m_devices.save(m_programFolder, reason);
 }
 
 void SettingsPage::showPortState(qint16 state)
@@ -677,7 +679,11 @@ void SettingsPage::cmdSaveSettings_Click()
     unmarkWhere([](const ReaderSettingsRules::ReplacedValue &) { return true; });
     if (m_deviceList && m_deviceList->currentDevice() > 0)
         m_currentDeviceId = qint16(m_deviceList->currentDevice());
-    SaveDeviceSettings();
+    // The table keeps the page's values for this run (and the shutdown tries the file again).
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (!SaveDeviceSettings(&reason))
+        platform::showMessage(FileFailureText(T(QStringLiteral("Cihaz ayarları kaydedilemedi")),
+                                              Devices::filePath(m_programFolder), T, reason));
     if (!m_deviceList)
         return;
     QTableWidget *table = m_deviceList->table();

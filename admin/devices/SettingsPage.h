@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/devices/Translator.h"
+#include "platform/db/Error.h"
 #include "suite/ReaderSettings.h"
 
 #include <QWidget>
@@ -66,8 +67,9 @@ public:
     void ShowDeviceSettings(qint16 deviceId);
     // The page into the record of the current reader, then the whole table into Config.cfg.
     // Marked controls keep the record's own value: only the operator's save ("Kaydet")
-    // writes the defaults they show.
-    void SaveDeviceSettings();
+    // writes the defaults they show. False when the file could not be written, with the
+    // reason when asked.
+    bool SaveDeviceSettings(platform::db::Reason *reason = nullptr);
     // The record values the marked controls stand in for.
     const ReaderSettingsRules::ReplacedValues &replacedValues() const { return m_replaced; }
     // The link state on lblPortState and cmdPortState: "On-Line" / "Kes" on light green for

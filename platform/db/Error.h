@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+
 // Error numbers of the database layer. They are the numbers the Jet provider gives through
 // ADO, because callers branch on them (a missing table is created, a missing column added,
 // a refused save taken as a duplicate key).
@@ -65,6 +67,26 @@ constexpr Reason reasonOf(int errorNumber)
     case Error::TypeMismatch: return Reason::WrongType;
     case Error::Locked: return Reason::InUse;
     default: return Reason::Other;
+    }
+}
+
+// The reason a system error number (errno) of a file or database write stands for.
+constexpr Reason reasonOfSystemError(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Reason::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return Reason::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return Reason::FolderMissing;
+    default:
+        return Reason::Other;
     }
 }
 

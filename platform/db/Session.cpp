@@ -83,21 +83,7 @@ int busyHandler(void *session, int attempt)
 
 Reason diskReason(sqlite3 *db)
 {
-    switch (sqlite3_system_errno(db)) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Reason::DiskFull;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return Reason::ReadOnly;
-    case ENOENT:
-    case ENOTDIR:
-        return Reason::FolderMissing;
-    default:
-        return Reason::Other;
-    }
+    return reasonOfSystemError(sqlite3_system_errno(db));
 }
 
 } // namespace

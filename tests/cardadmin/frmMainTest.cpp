@@ -22,6 +22,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -52,6 +53,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 
 using platform::db::Recordset;
@@ -181,16 +183,24 @@ TEST_F(MainWindowRun, FirstRunLogsInCreatesTablesShowsDeviceOneAndWritesConfigOn
     EXPECT_EQ(lastUser().toString(), QStringLiteral("admin"));
 }
 
-// Config.cfg that cannot be written at the close: the operator is told, and the program ends.
-struct UnwritableConfigCase {
+// A settings file that cannot be written: at the language switch (ProgConfig.cfg), at "Kaydet"
+// and at the close (Config.cfg). The operator is told which file and why, in the interface
+// language; the language still switches, the program still ends, and the file keeps what it held.
+enum class SettingsAction { LanguageSwitch, Save, Close };
+enum class FileFault { ReadOnlyFile, ReadOnlyFolder, DiskFull, FileIsAFolder };
+
+struct UnwritableSettingsCase {
     const char *name;
-    bool folderReadOnly; // else Config.cfg is a folder
+    SettingsAction action;
+    FileFault fault;
+    const char *said; // the message up to the file's path
+    const char *why;  // the reason, after the path in brackets
 };
 
 using testsupport::PrintTo;
 
-class UnwritableConfigAtClose : public MainWindowRun,
-                                public ::testing::WithParamInterface<UnwritableConfigCase> {
+class UnwritableSettingsFile : public MainWindowRun,
+                               public ::testing::WithParamInterface<UnwritableSettingsCase> {
 protected:
     void TearDown() override
     {
@@ -198,29 +208,98 @@ protected:
     }
 };
 
-TEST_P(UnwritableConfigAtClose, SaysTheReaderSettingsWereNotSaved)
+TEST_P(UnwritableSettingsFile, IsSaidWithTheFileAndTheReason)
 {
-    if (GetParam().folderReadOnly && geteuid() == 0)
+    const UnwritableSettingsCase &c = GetParam();
+    if (c.fault == FileFault::ReadOnlyFolder && geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders: run this test as another user";
     frmMain *window = runAsAdmin();
     ASSERT_NE(window, nullptr);
-    const QString config = folder.file(Devices::fileName());
-    if (GetParam().folderReadOnly) {
-        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool languageFile = c.action == SettingsAction::LanguageSwitch;
+    const QString path = folder.file(languageFile ? QString::fromLatin1(ProgConfigFileName)
+                                                  : Devices::fileName());
+    // A Turkish ProgConfig.cfg, or a Config.cfg with reader 1 active.
+    QByteArray before(languageFile ? 44 : int(Devices::FileSize), '\0');
+    if (!languageFile)
+        before[0] = 1;
+    ASSERT_TRUE(QFile::remove(path));
+    if (c.fault == FileFault::FileIsAFolder) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QFileInfo(path).fileName()));
     } else {
-        ASSERT_TRUE(QFile::remove(config));
-        ASSERT_TRUE(QDir(folder.path()).mkdir(Devices::fileName()));
+        ASSERT_TRUE(filebytes::writeAll(path, before));
     }
+    if (c.fault == FileFault::ReadOnlyFile)
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (c.fault == FileFault::ReadOnlyFolder)
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // A full disk: no file grows beyond a few bytes, less than either record.
+    std::optional<testsupport::FileSizeLimit> disk;
+    if (c.fault == FileFault::DiskFull)
+        disk.emplace(20);
     prompt.shown.clear();
-    window->close();
-    EXPECT_EQ(endedSpy->count(), 1);
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Cihaz ayarları kaydedilemedi: ") + config});
+
+    switch (c.action) {
+    case SettingsAction::LanguageSwitch:
+        window->mnuChangeLanguage[1]->trigger();
+        break;
+    case SettingsAction::Save:
+        window->settingsPage()->cmdSaveSettings[1]->click();
+        break;
+    case SettingsAction::Close:
+        window->close();
+        break;
+    }
+    disk.reset();
+
+    EXPECT_EQ(prompt.shown, QStringList{QString::fromUtf8(c.said) + QStringLiteral(": ") + path
+                                        + QStringLiteral(" (") + QString::fromUtf8(c.why)
+                                        + QStringLiteral(")")});
+    if (c.fault != FileFault::FileIsAFolder) {
+        EXPECT_EQ(filebytes::readAll(path), before);
+    }
+    switch (c.action) {
+    case SettingsAction::LanguageSwitch:
+        // The interface switched all the same, for this run.
+        EXPECT_EQ(window->mnuFile->title(), QStringLiteral("File"));
+        EXPECT_TRUE(window->mnuChangeLanguage[1]->isChecked());
+        EXPECT_FALSE(window->link().busy().isBusy());
+        break;
+    case SettingsAction::Save:
+        EXPECT_EQ(endedSpy->count(), 0);
+        break;
+    case SettingsAction::Close:
+        EXPECT_EQ(endedSpy->count(), 1);
+        break;
+    }
 }
 
-const UnwritableConfigCase kUnwritableConfig[] = {{"ConfigIsAFolder", false},
-                                                  {"ProgramFolderReadOnly", true}};
+const char kLanguageNotSaved[] = "The language choice could not be saved";
+const char kSettingsNotSaved[] = "Cihaz ayarları kaydedilemedi";
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnwritableConfigAtClose, ::testing::ValuesIn(kUnwritableConfig),
+const UnwritableSettingsCase kUnwritableSettings[] = {
+    {"LanguageReadOnlyFile", SettingsAction::LanguageSwitch, FileFault::ReadOnlyFile,
+     kLanguageNotSaved, "The file or folder is read-only"},
+    {"LanguageReadOnlyFolder", SettingsAction::LanguageSwitch, FileFault::ReadOnlyFolder,
+     kLanguageNotSaved, "The file or folder is read-only"},
+    {"LanguageDiskFull", SettingsAction::LanguageSwitch, FileFault::DiskFull, kLanguageNotSaved,
+     "The disk is full"},
+    {"LanguageFileIsAFolder", SettingsAction::LanguageSwitch, FileFault::FileIsAFolder,
+     kLanguageNotSaved, "An unexpected file error occurred"},
+    {"SaveReadOnlyFile", SettingsAction::Save, FileFault::ReadOnlyFile, kSettingsNotSaved,
+     "Dosya veya klasör salt okunur"},
+    {"SaveReadOnlyFolder", SettingsAction::Save, FileFault::ReadOnlyFolder, kSettingsNotSaved,
+     "Dosya veya klasör salt okunur"},
+    {"SaveDiskFull", SettingsAction::Save, FileFault::DiskFull, kSettingsNotSaved, "Diskte yer kalmadı"},
+    {"CloseReadOnlyFile", SettingsAction::Close, FileFault::ReadOnlyFile, kSettingsNotSaved,
+     "Dosya veya klasör salt okunur"},
+    {"CloseReadOnlyFolder", SettingsAction::Close, FileFault::ReadOnlyFolder, kSettingsNotSaved,
+     "Dosya veya klasör salt okunur"},
+    {"CloseDiskFull", SettingsAction::Close, FileFault::DiskFull, kSettingsNotSaved, "Diskte yer kalmadı"},
+    {"CloseConfigIsAFolder", SettingsAction::Close, FileFault::FileIsAFolder, kSettingsNotSaved,
+     "Beklenmeyen bir dosya hatası oluştu"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableSettingsFile, ::testing::ValuesIn(kUnwritableSettings),
                          testsupport::caseName);
 
 TEST_F(MainWindowRun, CancelledLoginLeavesConfigAndLastUserAsTheyWere)

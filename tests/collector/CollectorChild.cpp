@@ -1,9 +1,13 @@
-// LogCollector's run in a process of its own, over a prepared program folder: the window's
-// button, its question answered Yes, the PC's date fixed for the daily file names. The tests
-// start it to store while another program stores, or to end it in the middle of a store.
-// The progress list's lines go to the standard output, one a line, after the run.
+// LogCollector's run in a process of its own, over a prepared program folder, as the program
+// runs it: the window shown, its button pressed with the question answered Yes, the program
+// ending when the window says so; the PC's date fixed for the daily file names. The tests start
+// it to store while another program stores, to end it in the middle of a store, or to see
+// whether it ends by itself.
 //   collector_child <program folder> <yyyy-MM-ddThh:mm:ss>
-// Exit code 0 after the run, 2 for wrong arguments, 3 when the window could not load.
+// Once the run is over it writes the list's lines and "RUN OVER" to its output; a line
+// "close" on its input then closes the window as the operator would ("CLOSED BY OPERATOR"),
+// unless the program was told to end before ("ENDED ALREADY").
+// Exit code 0 when the program ended, 2 for wrong arguments, 3 when the window could not load.
 
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
@@ -12,8 +16,11 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -50,10 +57,40 @@ int main(int argc, char *argv[])
         limits.silenceMs = 10000;
         run.setLimits(limits);
     });
-    window.cmdReceive_Click();
-    for (int i = 0; i < window.lstProcess->count(); ++i)
-        std::printf("%s\n", window.lstProcess->item(i)->text().toUtf8().constData());
-    std::fflush(stdout);
+    // As the program's own start wires it.
+    QObject::connect(&window, &collector::frmTransferRecordsV10::programEnd, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    bool ended = false;
+    QObject::connect(&window, &collector::frmTransferRecordsV10::programEnd, &app, [&ended] { ended = true; });
+    window.show();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &window, [&window, &input, &ended] {
+        char text[64] = {};
+        const ssize_t got = ::read(STDIN_FILENO, text, sizeof text - 1);
+        if (got <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        if (!QByteArray(text, int(got)).startsWith("close"))
+            return;
+        if (ended) {
+            std::fputs("ENDED ALREADY\n", stdout);
+            std::fflush(stdout);
+        } else {
+            std::fputs("CLOSED BY OPERATOR\n", stdout);
+            std::fflush(stdout);
+            window.close();
+        }
+    });
+    QTimer::singleShot(0, &window, [&window] {
+        window.cmdReceive_Click();
+        for (int i = 0; i < window.lstProcess->count(); ++i)
+            std::fprintf(stdout, "%s\n", window.lstProcess->item(i)->text().toUtf8().constData());
+        std::fputs("RUN OVER\n", stdout);
+        std::fflush(stdout);
+    });
+    const int code = app.exec();
     platform::Clock::setInstance(nullptr);
-    return 0;
+    return code;
 }

@@ -181,7 +181,8 @@ TEST_F(CollectorRun, ThreeReadersEndToEnd)
                               "Geçiş Verileri Kaydediliyor", "Cihaz Geçiş Hafızası Siliniyor",
                               "Cihaz Geçiş Hafızası Silindi"};
     EXPECT_EQ(lines(), steps(3, success) + steps(7, success)
-                           + steps(9, {"Bağlantı Kurulyor", "TCPIP Portu Açılamadı"}));
+                           + steps(9, {"Bağlantı Kurulyor", "TCPIP Portu Açılamadı"})
+                           + QStringList{"Kontrol edilmesi gereken cihazlar: 9"});
     EXPECT_EQ(lines().first(), "Cihaz  3 : Bağlantı Kurulyor");
 
     EXPECT_EQ(tcpFake.frames(), (QList<QByteArray>{"%RC003**\r", "%DD003**\r", "%EM003**\r"}));
@@ -210,13 +211,17 @@ TEST_F(CollectorRun, ThreeReadersEndToEnd)
     EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), file2);
     EXPECT_EQ(filebytes::readAll(folder.file("Yedek/17-12-2026_2.txt")), file2);
 
-    // The program ends by itself, with device 1 marked, both links closed and the window
-    // given back; Config.cfg is as it was.
-    EXPECT_EQ(ended->count(), 1);
+    // Reader 9 was not reached: the program stays, with device 1 marked, both links closed,
+    // the window given back but no second run, until the operator closes the window.
+    // Config.cfg is as it was.
+    EXPECT_EQ(ended->count(), 0);
     EXPECT_EQ(window->CurrentDeviceID(), 1);
     EXPECT_FALSE(window->link().isSerialOpen());
     EXPECT_FALSE(window->link().isSocketConnected());
     EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->cmdReceive->isEnabled());
+    window->close();
+    EXPECT_EQ(ended->count(), 1);
     EXPECT_EQ(filebytes::readAll(folder.file("Config.cfg")), config);
 }
 
@@ -278,6 +283,7 @@ struct OutcomeCase {
     int rows;
     int recordsLeft; // -1: not checked
     int fileLines;
+    bool attention; // the reader is named at the end, and the program stays
 };
 
 using testsupport::PrintTo;
@@ -294,7 +300,8 @@ TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
 
     window->cmdReceive_Click();
 
-    EXPECT_EQ(lines(), steps(4, GetParam().steps));
+    const QStringList attention{"Kontrol edilmesi gereken cihazlar: 4"};
+    EXPECT_EQ(lines(), steps(4, GetParam().steps) + (GetParam().attention ? attention : QStringList()));
     EXPECT_EQ(letters(tcpFake), GetParam().letters);
     EXPECT_EQ(folder.accessRows().size(), GetParam().rows);
     if (GetParam().recordsLeft >= 0) {
@@ -302,7 +309,8 @@ TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
     }
     EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")).count('\n'),
               GetParam().fileLines);
-    EXPECT_EQ(ended->count(), 1);
+    EXPECT_EQ(ended->count(), GetParam().attention ? 0 : 1);
+    EXPECT_EQ(window->cmdReceive->isEnabled(), !GetParam().attention);
 }
 
 const QString Connecting = QStringLiteral("Bağlantı Kurulyor");
@@ -316,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeCase{"NothingNew",
                     [](FakeReader &fake, CollectorFolder &) { fake.reader(4)->offlineRecords.clear(); },
-                    {Connecting, "Yeni Kayıt Bulunamadı"}, {"RC"}, 0, 0, 0},
+                    {Connecting, "Yeni Kayıt Bulunamadı"}, {"RC"}, 0, 0, 0, false},
         OutcomeCase{"CountNotAnswered",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("RC", FakeFault::silence()); },
-                    {Connecting, NotReceived}, {"RC"}, 0, 2, 0},
+                    {Connecting, NotReceived}, {"RC"}, 0, 2, 0, true},
         OutcomeCase{"DownloadWithoutEndNoErase",
                     [](FakeReader &fake, CollectorFolder &) {
                         // One record, then silence: no end reply.
@@ -329,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                             write(state.offlineRecords.first() + "\r");
                         });
                     },
-                    {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0},
+                    {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"RecordLostOnTheWayNoErase",
                     [](FakeReader &fake, CollectorFolder &) {
                         // The first record only, then the end reply.
@@ -339,32 +347,35 @@ INSTANTIATE_TEST_SUITE_P(
                             write(state.offlineRecords.first() + "\r$FD" + frame.device + "**\r");
                         });
                     },
-                    {Connecting, Receiving, NotReceived}, {"RC", "DD"}, 0, 2, 0},
+                    {Connecting, Receiving,
+                     "Geçiş Verileri Alınamadı (Cihazdan, bildirdiği kayıt sayısından az kayıt alındı)"},
+                    {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"StoreFailsNoErase",
                     [](FakeReader &, CollectorFolder &folder) {
                         ASSERT_TRUE(folder.refuseAccessRows());
                     },
-                    {Connecting, Receiving, Saving, "Geçiş Verileri Kaydedilemedi"},
-                    {"RC", "DD"}, 0, 2, 0},
+                    {Connecting, Receiving, Saving,
+                     "Geçiş Verileri Kaydedilemedi (Beklenmeyen bir veritabanı hatası oluştu)"},
+                    {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"AccessFileNotWritableNoErase",
                     [](FakeReader &, CollectorFolder &folder) {
                         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFile.txt")));
                     },
                     {Connecting, Receiving, Saving,
                      "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı)"},
-                    {"RC", "DD"}, 0, 2, 0},
+                    {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"EraseRefused",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },
                     {Connecting, Receiving, Saving, Erasing, "Cihaz Geçiş Hafızası Silinemedi"},
-                    {"RC", "DD", "EM"}, 2, -1, 2},
+                    {"RC", "DD", "EM"}, 2, -1, 2, true},
         OutcomeCase{"PortBeyond16Bits",
                     [](FakeReader &, CollectorFolder &folder) {
                         folder.devices().record(4)->TCPPort = 40000;
                     },
-                    {Connecting, "TCPIP Portu Açılamadı"}, {}, 0, 2, 0},
+                    {Connecting, "TCPIP Portu Açılamadı"}, {}, 0, 2, 0, true},
         OutcomeCase{"SerialPortMissing",
                     [](FakeReader &, CollectorFolder &folder) { folder.serialReader(4, 9); },
-                    {Connecting, "Haberleşme Portu Açılamadı"}, {}, 0, 2, 0}),
+                    {Connecting, "Haberleşme Portu Açılamadı"}, {}, 0, 2, 0, true}),
     testsupport::caseName);
 
 // ---- Every record kept exactly once ----
@@ -388,9 +399,12 @@ TEST_F(CollectorRun, UndecodableRecordsAreKeptAndARerunStoresNothingTwice)
     for (int run = 0; run < 2; ++run) {
         load();
         window->cmdReceive_Click();
+        // The unread parts are named again at the end, and the program stays to be read.
         EXPECT_EQ(lines(), run == 0 ? steps(3, Stored + QStringList{"Kayıt olarak okunamayan bölüm "
                                                                    "sayısı: 2, AccessFileUnread.txt"})
+                                          + QStringList{"Kontrol edilmesi gereken cihazlar: 3"}
                                     : steps(3, {Connected, "Yeni Kayıt Bulunamadı"}));
+        EXPECT_EQ(ended->count(), run == 0 ? 0 : 1);
         EXPECT_EQ(folder.accessRows(), (QStringList{"0,1001,3,1,2026-12-16 08:00:00",
                                                     "0,1002,3,2,2026-12-16 09:00:00"}));
         EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")),
@@ -452,12 +466,25 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
         if (frame.startsWith("%RC004"))
             folder.releaseDatabase();
     });
+    QStringList waitLines;
+    QObject::connect(window->lstProcess->model(), &QAbstractItemModel::rowsInserted, window.get(),
+                     [&](const QModelIndex &, int first) {
+                         const QString text = window->lstProcess->item(first)->text();
+                         if (text.contains(QStringLiteral("BEKLEYİNİZ")))
+                             waitLines << text;
+                     });
 
     window->cmdReceive_Click();
 
+    // The wait was shown while it lasted, and is no step of the list afterwards.
+    EXPECT_TRUE(waitLines.contains(QStringLiteral("Cihaz  3 : Veritabanı başka bir program tarafından "
+                                                  "kullanılıyor, BEKLEYİNİZ... 0")));
+
     EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
-                                 "Geçiş Verileri Kaydedilemedi"})
-                           + steps(4, Stored));
+                                 "Geçiş Verileri Kaydedilemedi (Veritabanı başka bir program "
+                                 "tarafından kullanılıyor)"})
+                           + steps(4, Stored) + QStringList{"Kontrol edilmesi gereken cihazlar: 3"});
+    EXPECT_EQ(ended->count(), 0);
     EXPECT_EQ(tcpFake.framesWith("EM"), QList<QByteArray>{"%EM004**\r"});
     EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), 2);
     EXPECT_EQ(folder.accessRows(), QStringList{"0,2001,4,2,2026-12-16 09:00:00"});
@@ -476,6 +503,109 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
               "003,0000001002,1,2026/12/16,08:00:01\r\n");
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
 }
+
+// While the store waits for another program's lock on the database, the list's last line
+// says so and counts the seconds; once the lock is let go the line goes, the records are
+// stored and the run ends by itself.
+TEST_F(CollectorRun, AWaitOnALockedDatabaseIsCountedInTheList)
+{
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    // Another program takes the database while the records come.
+    bool locked = false;
+    QObject::connect(&tcpFake, &FakeReader::frameReceived, window.get(), [&](const QByteArray &frame) {
+        if (frame.startsWith("%DD003"))
+            locked = folder.lockDatabase();
+    });
+    const QString waiting = QStringLiteral(
+        "Cihaz  3 : Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+    // Each wait line as shown, and whether it was the list's last line then.
+    QStringList shown;
+    bool alwaysLast = true;
+    const auto seen = [&](int row) {
+        const QString text = window->lstProcess->item(row)->text();
+        if (!text.startsWith(waiting))
+            return;
+        shown << text.mid(waiting.size());
+        alwaysLast = alwaysLast && row == window->lstProcess->count() - 1;
+        // Let go once it has counted a second.
+        if (text.endsWith(QStringLiteral("... 1")))
+            folder.releaseDatabase();
+    };
+    QAbstractItemModel *model = window->lstProcess->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, window.get(),
+                     [&](const QModelIndex &, int first) { seen(first); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, window.get(),
+                     [&](const QModelIndex &changed) { seen(changed.row()); });
+
+    window->cmdReceive_Click();
+
+    ASSERT_TRUE(locked);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("0"));
+    EXPECT_EQ(shown.last(), QStringLiteral("1"));
+    EXPECT_TRUE(std::is_sorted(shown.cbegin(), shown.cend()));
+    EXPECT_TRUE(alwaysLast);
+    EXPECT_EQ(lines(), steps(3, Stored));
+    EXPECT_EQ(folder.accessRowCount(), 1);
+    EXPECT_EQ(ended->count(), 1);
+}
+
+// LogCollector as a program in its own process: a run in which every reader was stored and
+// erased ends it by itself; one in which a reader needs attention keeps its window, whose
+// last line names the reader, until the operator closes it.
+struct ProgramEndCase {
+    const char *name;
+    bool unreachableReader; // reader 9 on a port nobody listens on
+    QStringList lastLines;  // after reader 3's lines
+    bool endsByItself;
+};
+
+class CollectorProgramEnd : public CollectorRun, public ::testing::WithParamInterface<ProgramEndCase> {};
+
+TEST_P(CollectorProgramEnd, EndsByItselfOnlyWhenEveryReaderSucceeded)
+{
+    tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0))};
+    folder.tcpReader(3, tcpFake.tcpPort());
+    if (GetParam().unreachableReader)
+        folder.tcpReader(9, closedPort());
+    folder.writeConfig();
+    QProcess child;
+    startChild(child);
+    QByteArray output;
+    const auto read = [&] { output += child.readAllStandardOutput(); };
+    ASSERT_TRUE(serveUntil([&] {
+        read();
+        return output.contains("RUN OVER\n") || child.state() == QProcess::NotRunning;
+    }));
+    // The operator closes what stays.
+    if (!GetParam().endsByItself)
+        child.write("close\n");
+    ASSERT_TRUE(serveUntil([&] {
+        read();
+        return child.state() == QProcess::NotRunning;
+    }));
+    read();
+
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    QStringList expected = steps(3, Stored) + GetParam().lastLines;
+    expected << QStringLiteral("RUN OVER");
+    if (!GetParam().endsByItself)
+        expected << QStringLiteral("CLOSED BY OPERATOR");
+    EXPECT_EQ(QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CollectorProgramEnd,
+    ::testing::Values(ProgramEndCase{"EveryReaderStored", false, {}, true},
+                      ProgramEndCase{"AReaderNotReached", true,
+                                     {"Cihaz  9 : Bağlantı Kurulyor", "Cihaz  9 : TCPIP Portu Açılamadı",
+                                      "Kontrol edilmesi gereken cihazlar: 9"},
+                                     false}),
+    testsupport::caseName);
 
 // ---- Each record once across a failed erase, a program that ended, two programs ----
 
@@ -521,7 +651,8 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
     load();
     window->cmdReceive_Click();
     EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
-                                 "Cihaz Geçiş Hafızası Siliniyor", "Cihaz Geçiş Hafızası Silinemedi"}));
+                                 "Cihaz Geçiş Hafızası Siliniyor", "Cihaz Geçiş Hafızası Silinemedi"})
+                           + QStringList{"Kontrol edilmesi gereken cihazlar: 3"});
     EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), GetParam().keptByReader);
     EXPECT_EQ(folder.keptDownloads(), 1);
 
