@@ -20,6 +20,7 @@
 #include <memory>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
 
@@ -92,6 +93,8 @@ protected:
 private:
     void build();
     void setCell(int row, int column, const QString &text, bool bold);
+    // Told while the start waits for another program's database lock; -1 when it is over.
+    void showStartWait(int waitedMs);
 
     QString m_programFolder;
     Language m_language;
@@ -104,6 +107,7 @@ private:
     platform::ui::CloseHold *m_closeHold = nullptr;
     std::unique_ptr<reader::OfflineLogTable> m_table;
     qint16 m_currentDeviceId = 1;
+    QListWidgetItem *m_startWait = nullptr;
     std::function<void(CollectionRun &run)> m_tuning;
 };
 
