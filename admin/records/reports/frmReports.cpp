@@ -581,7 +581,16 @@ void frmReports::cmbSearchCriter_Click()
     if (shown.isEmpty() || !AccessReportResult)
         return;
     // Only a column of the result sorts it; any other name changes nothing.
-    AccessReportResult->setSort(m_language.TranslateToTurkish(shown));
+    const QString column = m_language.TranslateToTurkish(shown);
+    Recordset *result = AccessReportResult.get();
+    if (datReports->recordset() != result) {
+        result->setSort(column);
+        return;
+    }
+    // The rows are sorted off the window's thread; the grid lets go of them meanwhile.
+    datReports->setRecordset(nullptr);
+    runAside([result, column] { result->setSort(column); });
+    datReports->setRecordset(result);
 }
 
 void frmReports::cmdAra_Click()

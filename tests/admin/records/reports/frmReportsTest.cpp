@@ -546,13 +546,21 @@ TEST_F(ReportWindow, LongReportHasThePageHeaderOnEveryPage)
     EXPECT_FALSE(pages.first().contains(QStringLiteral("Toplam")));
 }
 
-// The report's query waits for another program's lock, which is let go only once the window
-// has painted meanwhile: the window paints while the query runs, with its bar shown and its
-// controls taking no input, and then shows the report.
+// The report's query (and the sort of its rows) waits for another program's lock, which is let
+// go only once the window has painted meanwhile: the window paints while the query runs, with
+// its bar shown and its controls taking no input, and then shows the report.
 TEST_F(ReportWindow, WindowPaintsWithItsBarWhileTheReportsQueryRuns)
 {
-    for (QPushButton *make : {form.cmdMakeReport, form.cmdMakeReportG}) {
-        SCOPED_TRACE(make->objectName().toStdString());
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"access report", [this] { form.cmdMakeReport->click(); }},
+        {"presence report", [this] { form.cmdMakeReportG->click(); }},
+        {"sort", [this] { pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi"))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         testsupport::BusyTimeout wait(5000);
         testsupport::HeldDatabase other(data.databasePath());
         ASSERT_TRUE(other.held());
@@ -564,22 +572,31 @@ TEST_F(ReportWindow, WindowPaintsWithItsBarWhileTheReportsQueryRuns)
                 return;
             ++paintsWhileHeld;
             barShown = form.prgReport->isVisible();
-            inputTaken = make->isEnabled() || form.cmdClose[0]->isEnabled() || form.TabReport->isEnabled();
+            inputTaken = form.cmdMakeReport->isEnabled() || form.cmdClose[0]->isEnabled()
+                         || form.TabReport->isEnabled();
             other.release();
         });
         painted.watch(&form);
 
-        make->click();
+        c.run();
 
         EXPECT_GT(paintsWhileHeld, 0);
         EXPECT_TRUE(barShown);
         EXPECT_FALSE(inputTaken);
         EXPECT_FALSE(form.prgReport->isVisible());
-        EXPECT_TRUE(make->isEnabled());
+        EXPECT_TRUE(form.cmdMakeReport->isEnabled());
     }
     EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("9"));
-    EXPECT_EQ(rows(), AllRows);
     EXPECT_NE(form.lblRecordCountG->text(), QStringLiteral("0"));
+    // Sorted by surname, as the grid shows it.
+    QStringList surnames;
+    Recordset &rs = *form.AccessReportResult;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        surnames << rs.value(QStringLiteral("Soyadi")).toString().trimmed();
+    QStringList sorted = surnames;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(surnames, sorted);
+    EXPECT_EQ(form.datReports->recordset(), form.AccessReportResult.get());
 }
 
 // While a printed report is drawn, the window paints its bar with the rows drawn so far,
