@@ -28,6 +28,13 @@ public:
     // timers; input and socket events stay queued.
     static void paintPending();
 
+    // Runs work on a thread of its own while this thread's event loop goes on: tick is called
+    // at once and then every quarter second until the work is over, to show that it goes on.
+    // The caller keeps its window from taking input meanwhile; the work touches no widget and
+    // no database connection that this thread uses. A wait there for another program's lock
+    // on a database is told to the program's lock-wait observer on this thread.
+    static void runAside(const std::function<void()> &work, const std::function<void()> &tick);
+
 private:
     std::function<void(int)> m_show;
     QElapsedTimer m_sinceShown;

@@ -17,11 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QProgressBar>
-#include <QThread>
-#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -694,38 +690,15 @@ ReportConnectionChoice frmReports::chooseSource()
 
 void frmReports::runAside(const std::function<void()> &work)
 {
-    // The program's observer touches windows: a wait on the work's thread reaches it here.
-    const Connection::LockWaitObserver observer = Connection::lockWaitObserver();
-    QObject *app = QCoreApplication::instance();
-    Connection::setLockWaitObserver([observer, app](int waitedMs) {
-        if (!observer)
-            return;
-        if (QThread::currentThread() == app->thread())
-            observer(waitedMs);
-        else
-            QMetaObject::invokeMethod(app, [observer, waitedMs] { observer(waitedMs); }, Qt::QueuedConnection);
-    });
     m_working = true;
     m_body->setEnabled(false);
     prgReport->setRange(0, 0);
     prgReport->show();
-
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create(work));
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     // The work gives no count: the bar is drawn again at least every quarter second.
-    QTimer tick;
-    tick.setInterval(platform::ui::WorkProgress::IntervalMs);
-    connect(&tick, &QTimer::timeout, prgReport, qOverload<>(&QWidget::update));
-    tick.start();
-    worker->start();
-    loop.exec();
-    worker->wait();
-
+    platform::ui::WorkProgress::runAside(work, [this] { prgReport->update(); });
     prgReport->hide();
     m_body->setEnabled(true);
     m_working = false;
-    Connection::setLockWaitObserver(observer);
 }
 
 bool frmReports::openResult(Recordset &result, std::shared_ptr<Connection> &rows,
