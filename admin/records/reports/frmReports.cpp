@@ -798,6 +798,7 @@ void frmReports::print(bool access)
         else
             m_environment.repPersonel(PresenceReportSql, sortColumn);
         if (ReportRows *rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get()) {
+            // One pass keeps every row.
             kept.emplace(*rows);
             for (bool more = kept->first(); more; more = kept->next()) {
             }

@@ -153,12 +153,9 @@ public:
 
     // Under the pages: how far a report's query, reading or drawing has come, while it runs.
     QProgressBar *prgReport = nullptr;
-    // A report's query or reading is under way: the window waits for it, painted, its
-    // controls disabled.
-    bool isWorking() const { return m_working; }
 
 public slots:
-    // Not while a report's query runs: the window closes once it is over.
+    // Refused while a report's query or reading runs: the window takes no input then.
     void reject() override;
 
 protected:
