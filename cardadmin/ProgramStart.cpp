@@ -1,8 +1,11 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkProgress.h"
 #include "cardadmin/ProgramStart.h"
 
+#include "platform/db/Connection.h"
 #include "suite/Language.h"
+#include "suite/MainDatabaseOpen.h"
 #include "cardadmin/frmSplash.h"
 
 #include <QCoreApplication>
@@ -56,7 +59,13 @@ void ProgramStart::splashFinished()
     // The splash is gone before the main window's load shows the login.
     if (m_splash)
         m_splash->hide();
+    // Until the main window is shown, a wait for another program's lock on the database is
+    // said on the splash; the main window's own status takes over after the load.
+    using platform::db::Connection;
+    const Connection::LockWaitObserver mainWindowObserver = Connection::lockWaitObserver();
+    Connection::setLockWaitObserver([this](int waitedMs) { showLockWait(waitedMs); });
     m_loadResult = m_main->Form_Load();
+    Connection::setLockWaitObserver(mainWindowObserver);
     switch (*m_loadResult) {
     case frmMain::LoadResult::Loaded:
         m_main->show();
@@ -75,6 +84,21 @@ void ProgramStart::splashFinished()
         emit ended(1);
         break;
     }
+}
+
+void ProgramStart::showLockWait(int waitedMs)
+{
+    if (!m_splash)
+        return;
+    if (waitedMs < 0) {
+        // The splash goes again with the wait, as before it (the login is not covered).
+        m_splash->showWait(QString());
+        m_splash->hide();
+        return;
+    }
+    m_splash->showWait(MainDatabaseOpen::waitText(
+        [this](const QString &text) { return m_language->Translate(text); }, waitedMs));
+    platform::ui::WorkProgress::paintPending();
 }
 
 void ProgramStart::endSplash()

@@ -47,6 +47,8 @@ signals:
 
 private:
     void endSplash();
+    // Told while the load waits for another program's database lock; -1 when it is over.
+    void showLockWait(int waitedMs);
 
     QString m_programFolder;
     ProgConfigRecord m_config;

@@ -35,6 +35,7 @@
 #include "platform/ui/ControlName.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/ReaderCommands.h"
@@ -590,7 +591,21 @@ void frmMain::cmdReportLogs_Click(int)
 void frmMain::cmdPrint_Click()
 {
     UserEditing = 0;
-    PersonnelListReport::print(m_data.MainConnection, m_language, reportOutput, this);
+    // The bar counts the users drawn, at least every quarter second, and goes with the last.
+    platform::ui::WorkProgress drawing([this](int drawn) {
+        PrBar->setValue(drawn);
+        PrBar->show();
+    });
+    PersonnelListReport::print(m_data.MainConnection, m_language, reportOutput, this,
+                               [this, &drawing](int drawn, int users) {
+                                   if (drawn >= users) {
+                                       PrBar->hide();
+                                       return;
+                                   }
+                                   PrBar->setRange(0, users);
+                                   drawing.step(drawn);
+                               });
+    PrBar->hide();
 }
 
 void frmMain::buildRecordsPage()

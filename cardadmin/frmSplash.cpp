@@ -27,15 +27,23 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
 
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    lblWait->setAlignment(Qt::AlignCenter);
+    lblWait->setWordWrap(true);
+    lblWait->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(lblProduct);
     layout->addWidget(lblVersion);
     layout->addStretch();
+    layout->addWidget(lblWait);
 
     // A click on any control closes the splash as a click on the window does.
     lblProduct->installEventFilter(this);
     lblVersion->installEventFilter(this);
+    lblWait->installEventFilter(this);
 
     tmSplash.setInterval(300);
     connect(&tmSplash, &QTimer::timeout, this, &frmSplash::tmSplash_Timer);
@@ -48,6 +56,21 @@ void frmSplash::tmSplash_Timer()
         closeSplash();
     else
         ++SplashTicks;
+}
+
+void frmSplash::showWait(const QString &text)
+{
+    lblWait->setText(text);
+    lblWait->setVisible(!text.isEmpty());
+    if (!text.isEmpty() && !isVisible()) {
+        show();
+        raise();
+    }
+}
+
+QString frmSplash::waitText() const
+{
+    return lblWait->text();
 }
 
 void frmSplash::mousePressEvent(QMouseEvent *)

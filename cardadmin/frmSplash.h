@@ -17,6 +17,10 @@ public:
     bool isClosing() const { return m_closing; }
 
     void tmSplash_Timer();
+    // What the start waits for (another program's database lock), shown on the splash, which
+    // comes up for it; an empty text takes the line away.
+    void showWait(const QString &text);
+    QString waitText() const;
 
 signals:
     void finished();
@@ -32,6 +36,7 @@ private:
     QTimer tmSplash;
     QLabel *lblProduct = nullptr;
     QLabel *lblVersion = nullptr;
+    QLabel *lblWait = nullptr;
     short SplashTicks = 0;
     bool m_closing = false;
 };

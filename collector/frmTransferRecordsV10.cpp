@@ -7,6 +7,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkProgress.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -134,7 +135,12 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     // Unopenable, held by another program (after a wait) or without its tables: said, and
     // the program ends before any reader is visited.
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());
+    // A wait for another program's lock is said in the window, which comes up for it.
+    using platform::db::Connection;
+    const Connection::LockWaitObserver before = Connection::lockWaitObserver();
+    Connection::setLockWaitObserver([this](int waitedMs) { showStartWait(waitedMs); });
     const MainDatabaseOpen opened = MainDatabaseOpen::open(m_mainConnection, mainPath);
+    Connection::setLockWaitObserver(before);
     if (opened.outcome != MainDatabaseOpen::Outcome::Usable) {
         platform::showMessage(opened.failureMessage(
             [this](const QString &text) { return m_language.Translate(text); }, mainPath));
@@ -164,6 +170,24 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     platform::ui::KeepAllColumnsInView(FlexReader);
     platform::ui::FitToScreen(this);
     return LoadResult::Loaded;
+}
+
+void frmTransferRecordsV10::showStartWait(int waitedMs)
+{
+    if (waitedMs < 0) {
+        // The list is the run's again.
+        delete m_startWait;
+        m_startWait = nullptr;
+        return;
+    }
+    const QString text = MainDatabaseOpen::waitText(
+        [this](const QString &t) { return m_language.Translate(t); }, waitedMs);
+    if (!m_startWait)
+        m_startWait = new QListWidgetItem(text, lstProcess);
+    m_startWait->setText(text);
+    if (!isVisible())
+        show();
+    platform::ui::WorkProgress::paintPending();
 }
 
 void frmTransferRecordsV10::FillDeviceListGrid()

@@ -97,6 +97,8 @@ protected:
 private:
     void build();
     void setCell(int row, int column, const QString &text, bool bold);
+    // Told while the start waits for another program's database lock; -1 when it is over.
+    void showStartWait(int waitedMs);
 
     QString m_programFolder;
     Language m_language;
@@ -113,6 +115,7 @@ private:
     QListWidgetItem *m_waitLine = nullptr;
     // A run that needed attention is over: the window stays until it is closed.
     bool m_runOver = false;
+    QListWidgetItem *m_startWait = nullptr;
     std::function<void(CollectionRun &run)> m_tuning;
 };
 

@@ -163,3 +163,9 @@ QString MainDatabaseOpen::failureMessage(const Translator &T, const QString &pat
     return T(QStringLiteral("Veritabanına bağlantı sağlanamadı")) + QStringLiteral(", ")
            + T(QStringLiteral("Lutfen kontrol ediniz")) + QStringLiteral(", ") + closing;
 }
+
+QString MainDatabaseOpen::waitText(const Translator &T, int waitedMs)
+{
+    return T(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor")) + QStringLiteral(", ")
+           + T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ") + QString::number(waitedMs / 1000);
+}

@@ -47,6 +47,8 @@ struct MainDatabaseOpen {
 
     // The message for an outcome other than Usable, ending in "Program kapatılacak!".
     QString failureMessage(const Translator &T, const QString &path) const;
+    // What a start shows while the database is held by another program: the seconds waited.
+    static QString waitText(const Translator &T, int waitedMs);
 
     Outcome outcome = Outcome::CannotOpen;
     QStringList missingTables;

@@ -1,10 +1,12 @@
 #include "admin/records/RecordsPage.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/OnlineBackup.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkProgress.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/LinkSettings.h"
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -490,10 +493,41 @@ void RecordsPage::cmdBackup_Click()
         return;
 
     m_link.BeginBusy();
-    // A consistent copy of the open database; an existing backup is never replaced, and
-    // without a whole copy nothing is deleted.
-    const platform::db::OnlineBackup::Result copy =
-        platform::db::OnlineBackup::copy(m_data.MainConnection, QDir(yedek).filePath(fileName));
+    // The copy and the purge run on a connection of their own off the window's thread, while
+    // the window paints its bar and counts the seconds in its status line.
+    platform::db::OnlineBackup::Result copy;
+    bool purged = false;
+    platform::db::Reason purgeFailure = platform::db::Reason::None;
+    const QString target = QDir(yedek).filePath(fileName);
+    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
+    QElapsedTimer working;
+    working.start();
+    if (m_window.progress)
+        m_window.progress(0, 0, true);
+    platform::ui::WorkProgress::runAside(
+        [&] {
+            platform::db::Connection own;
+            if (!own.open(m_data.databasePath())) {
+                copy = {false, own.reason(), own.errorText()};
+                return;
+            }
+            // A consistent copy of the database; an existing backup is never replaced, and
+            // without a whole copy nothing is deleted.
+            copy = platform::db::OnlineBackup::copy(own, target);
+            if (!copy.ok)
+                return;
+            // The copy is kept whatever the purge does; a purge that fails is said, never
+            // passed over.
+            purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
+            purgeFailure = own.reason();
+        },
+        [&] {
+            setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
+                      + QString::number(working.elapsed() / 1000));
+        });
+    setStatus(statusBefore);
+    if (m_window.progress)
+        m_window.progress(0, 0, false);
     if (!copy.ok) {
         m_link.EndBusy();
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
@@ -503,13 +537,6 @@ void RecordsPage::cmdBackup_Click()
         platform::showMessage(message);
         return;
     }
-    // The copy is kept whatever the purge does; a purge that fails is said, never passed over.
-    const bool purged =
-        m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"),
-                                      {cutoff})
-        >= 0;
-    const platform::db::Reason purgeFailure = m_data.MainConnection.reason();
-    m_data.MainConnection.clearError();
     refresh();
     m_link.EndBusy();
     if (!purged) {

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -108,6 +109,35 @@ TEST_F(ReportsWiring, PersonnelListPrintsEveryUserById)
     EXPECT_GT(zeki, oya);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(R"(Toplam Personel:\s*2\s*$)"),
                                                  QRegularExpression::MultilineOption)));
+}
+
+// While the list is drawn, the main window shows its bar with the users drawn so far; the bar
+// goes once the list is drawn.
+TEST_F(ReportsWiring, PersonnelListShowsHowFarItIsDrawn)
+{
+    ASSERT_TRUE(pdftext::available());
+    pdftext::Collector collector(folder->path());
+    const ReportOutput file = collector.output();
+    const ReportOutput before = window->reportOutput;
+    QList<int> barWhileDrawing;
+    window->reportOutput = [&](const PrintedReport &report) {
+        // What the bar shows after each row the report draws.
+        PrintedReport watched = report;
+        watched.progress = [&, told = report.progress](int drawn) {
+            if (told)
+                told(drawn);
+            barWhileDrawing << (window->PrBar->isHidden() ? -1 : window->PrBar->value());
+        };
+        file(watched);
+    };
+
+    window->cmdPrint->click();
+
+    window->reportOutput = before;
+    ASSERT_EQ(collector.texts.size(), 1);
+    EXPECT_EQ(barWhileDrawing, (QList<int>{1, -1}));
+    EXPECT_EQ(window->PrBar->maximum(), 2);
+    EXPECT_TRUE(window->PrBar->isHidden());
 }
 
 TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)

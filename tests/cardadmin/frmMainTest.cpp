@@ -23,6 +23,7 @@
 #include "reader/link/ReaderLink.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -368,6 +369,43 @@ TEST_F(MainWindowRun, KeyOnSplashStartsTheLoad)
 
     ASSERT_NE(start->mainWindow(), nullptr);
     EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+}
+
+// Another program holds the database when the start opens it: the splash comes up and says
+// what the start waits for, painted while it waits; the lock is let go only once that was
+// painted, and the start then goes on to the login.
+TEST_F(MainWindowRun, StartWaitingForALockedDatabaseSaysSoOnTheSplash)
+{
+    testsupport::BusyTimeout wait(5000);
+    testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    ASSERT_TRUE(other.held());
+    bool loginShown = false;
+    start = std::make_unique<ProgramStart>(folder.path());
+    start->setLoginHook([&](Language &, LoginTable &, LoginState &, QWidget *) {
+        loginShown = true;
+        return false;
+    });
+    ASSERT_TRUE(start->begin());
+    QStringList paintedWhileHeld;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (!other.held())
+            return;
+        paintedWhileHeld << start->splash()->waitText();
+        if (start->splash()->waitText().startsWith(
+                QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ")))
+            other.release();
+    });
+    painted.watch(start->splash());
+
+    start->splashFinished();
+
+    ASSERT_FALSE(paintedWhileHeld.isEmpty());
+    EXPECT_EQ(paintedWhileHeld.last(),
+              QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"));
+    // The wait ended as the lock went: no message, and the start went on.
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoLogin);
 }
 
 TEST(SplashWindow, SixthTickOfItsTimerClosesIt)

@@ -9,10 +9,12 @@
 #include "suite/ProgConfig.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/UnusableMainDb.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,32 @@ TEST_F(CollectorStartup, MissingMainDatabaseEnds)
     EXPECT_EQ(prompt.shown,
               QStringList{"Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!"});
     EXPECT_FALSE(QFile::exists(folder.file(MainData::fileName())));
+}
+
+// Another program holds the database at the start: the window comes up and its list says what
+// the start waits for, painted while it waits; once that was painted the lock goes, the start
+// goes on and the line goes with the wait.
+TEST_F(CollectorStartup, StartWaitingForALockedDatabaseSaysSoInTheWindow)
+{
+    testsupport::BusyTimeout wait(5000);
+    testsupport::HeldDatabase other(folder.file(MainData::fileName()));
+    ASSERT_TRUE(other.held());
+    window = std::make_unique<frmTransferRecordsV10>(folder.path());
+    QStringList paintedWhileHeld;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (!other.held() || window->lstProcess->count() == 0)
+            return;
+        paintedWhileHeld << window->lstProcess->item(0)->text();
+        other.release();
+    });
+    painted.watch(window.get());
+
+    EXPECT_EQ(window->Form_Load(), frmTransferRecordsV10::LoadResult::Loaded);
+
+    EXPECT_EQ(paintedWhileHeld,
+              QStringList{"Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"});
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
+    EXPECT_EQ(window->lstProcess->count(), 0);
 }
 
 class UnusableDatabase : public CollectorStartup,

@@ -13,8 +13,9 @@ class Connection;
 class PersonnelListReport {
 public:
     // Runs the list on the main database and hands the report to output (the print preview
-    // when output is empty). False when the list cannot be read; the report still goes out,
-    // with no rows.
+    // when output is empty), telling progress the rows drawn of all it lists. False when the
+    // list cannot be read; the report still goes out, with no rows.
     static bool print(platform::db::Connection &mainConnection, const Language &language,
-                      const ReportOutput &output, QWidget *parent = nullptr);
+                      const ReportOutput &output, QWidget *parent = nullptr,
+                      const std::function<void(int rowsDrawn, int rows)> &progress = {});
 };

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGraphicsView>
 #include <QHash>
 #include <QTextLayout>
 #include <QPageLayout>
@@ -123,6 +124,8 @@ public:
             for (bool more = rows->first(); more; more = rows->next()) {
                 detail(*rows);
                 ++count;
+                if (m_report.progress)
+                    m_report.progress(count);
             }
         }
         reportFooter(count);
@@ -516,6 +519,20 @@ QVariant KeptReportRows::readAt(qsizetype &at) const
     }
 }
 
+namespace {
+// Holds back the paint events of a widget while set.
+class HeldPaint : public QObject {
+public:
+    bool holding = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return holding && event->type() == QEvent::Paint;
+    }
+};
+} // namespace
+
 int ReportPrinter::render(const PrintedReport &report, QPagedPaintDevice &device)
 {
     if (!report.layout)
@@ -550,14 +567,23 @@ void ReportPrinter::preview(const PrintedReport &report, QWidget *parent)
     dialog.resize(std::min(PreviewWidth / TwipsPerPixel, room.width()), room.height() * 9 / 10);
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitToWidth();
-    // The preview and the print made from it draw the rows of one run of the statement.
+    // The preview and the print made from it draw the rows of one run of the statement (rows
+    // kept already are not kept twice).
     std::optional<KeptReportRows> kept;
     PrintedReport shown = report;
-    if (report.rows) {
+    if (report.rows && !dynamic_cast<KeptReportRows *>(report.rows)) {
         kept.emplace(*report.rows);
         shown.rows = &*kept;
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&shown](QPrinter *p) { ReportPrinter::render(shown, *p); });
+    // Windows paint while the pages are drawn (the progress tells them); the preview's own
+    // page view waits, since the pages it would paint are being drawn anew.
+    HeldPaint held;
+    if (auto *pages = dialog.findChild<QGraphicsView *>())
+        pages->viewport()->installEventFilter(&held);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&shown, &held](QPrinter *p) {
+        held.holding = true;
+        ReportPrinter::render(shown, *p);
+        held.holding = false;
+    });
     dialog.exec();
 }

@@ -33,6 +33,8 @@ public:
     bool first() override;
     bool next() override;
     QVariant value(int column) const override;
+    // The rows kept so far.
+    int count() const { return int(m_starts.size()); }
 
 private:
     void keepCurrent();
@@ -55,6 +57,8 @@ struct PrintedReport {
     QStringList captions;
     QString totalCaption;
     ReportRows *rows = nullptr;
+    // Told as the rows are drawn: the number drawn so far (the window shows how far it is).
+    std::function<void(int rowsDrawn)> progress;
 };
 
 // Draws a banded report on a paged device with QPainter: the report header on the first

@@ -1,5 +1,6 @@
 #include "admin/records/reports/frmReports.h"
 
+#include "platform/db/Connection.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/clock/Clock.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
@@ -14,6 +16,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -28,6 +32,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+using platform::db::Connection;
 using platform::db::Recordset;
 using platform::grid::RecordsetModel;
 using platform::ui::twips;
@@ -136,6 +141,9 @@ frmReports::frmReports(MainData &data, const Language &language, ReportDataEnvir
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    prgReport = new QProgressBar(this);
+    prgReport->setObjectName(QStringLiteral("prgReport"));
+    prgReport->hide();
 }
 
 frmReports::~frmReports()
@@ -164,6 +172,21 @@ void frmReports::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Form_Activate();
+}
+
+void frmReports::reject()
+{
+    if (!m_working)
+        QDialog::reject();
+}
+
+void frmReports::closeEvent(QCloseEvent *event)
+{
+    if (m_working) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 // ---- The load ----
@@ -201,6 +224,7 @@ void frmReports::Form_Load()
     if (!m_scroll) {
         m_scroll = platform::ui::ScrollWhenLarger(m_body);
         layout()->addWidget(m_scroll);
+        layout()->addWidget(prgReport);
     } else {
         m_scroll->setWidget(m_body);
     }
@@ -553,7 +577,16 @@ void frmReports::cmbSearchCriter_Click()
     if (shown.isEmpty() || !AccessReportResult)
         return;
     // Only a column of the result sorts it; any other name changes nothing.
-    AccessReportResult->setSort(m_language.TranslateToTurkish(shown));
+    const QString column = m_language.TranslateToTurkish(shown);
+    Recordset *result = AccessReportResult.get();
+    if (datReports->recordset() != result) {
+        result->setSort(column);
+        return;
+    }
+    // The rows are sorted off the window's thread; the grid lets go of them meanwhile.
+    datReports->setRecordset(nullptr);
+    runAside([result, column] { result->setSort(column); });
+    datReports->setRecordset(result);
 }
 
 void frmReports::cmdAra_Click()
@@ -652,8 +685,40 @@ ReportConnectionChoice frmReports::chooseSource()
             T(QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.")));
         beginBusy();
     }
-    m_environment.pointAt(source.path());
     return source;
+}
+
+void frmReports::runAside(const std::function<void()> &work)
+{
+    m_working = true;
+    m_body->setEnabled(false);
+    prgReport->setRange(0, 0);
+    prgReport->show();
+    // The work gives no count: the bar is drawn again at least every quarter second.
+    platform::ui::WorkProgress::runAside(work, [this] { prgReport->update(); });
+    prgReport->hide();
+    m_body->setEnabled(true);
+    m_working = false;
+}
+
+bool frmReports::openResult(Recordset &result, std::shared_ptr<Connection> &rows,
+                            const ReportConnectionChoice &source, const ReportStatement &statement)
+{
+    auto connection = std::make_shared<Connection>();
+    const QString path = source.path();
+    bool opened = false;
+    runAside([&] {
+        // A print reads the database of this run.
+        m_environment.pointAt(path);
+        if (!connection->openReadOnly(path))
+            return;
+        opened = result.open(*connection, statement.sql(), Recordset::LockType::ReadOnly, statement.params);
+        // Counted here, so that the grid's first paint reads only the rows it shows.
+        if (opened)
+            result.recordCount();
+    });
+    rows = connection;
+    return opened;
 }
 
 void frmReports::beginBusy()
@@ -674,12 +739,15 @@ void frmReports::cmdMakeReport_Click()
     lblRecordCount->setText(QStringLiteral("0"));
     AccessReportSql = ReportQueries::accessReport(accessFilter());
     ReportConnectionChoice source = chooseSource();
+    // The grid lets go of the previous result, which it would read from while the query runs.
+    datReports->setRecordset(nullptr);
     auto result = std::make_unique<Recordset>();
-    const bool opened = result->open(source.connection(), AccessReportSql.sql(),
-                                     Recordset::LockType::ReadOnly, AccessReportSql.params);
-    // The grid lets go of the previous result before it is released.
+    std::shared_ptr<Connection> rows;
+    const bool opened = openResult(*result, rows, source, AccessReportSql);
     datReports->setRecordset(opened ? result.get() : nullptr);
+    // The previous result goes before the connection it read on.
     AccessReportResult = std::move(result);
+    m_accessRows = rows;
     m_accessSource = source;
     if (opened) {
         lblRecordCount->setText(QString::number(AccessReportResult->recordCount()));
@@ -699,11 +767,13 @@ void frmReports::cmdMakeReportG_Click()
     lblRecordCountG->setText(QStringLiteral("0"));
     PresenceReportSql = ReportQueries::presenceReport(presenceFilter());
     ReportConnectionChoice source = chooseSource();
+    datReportsG->setRecordset(nullptr);
     auto result = std::make_unique<Recordset>();
-    const bool opened = result->open(source.connection(), PresenceReportSql.sql(),
-                                     Recordset::LockType::ReadOnly, PresenceReportSql.params);
+    std::shared_ptr<Connection> rows;
+    const bool opened = openResult(*result, rows, source, PresenceReportSql);
     datReportsG->setRecordset(opened ? result.get() : nullptr);
     PresenceReportResult = std::move(result);
+    m_presenceRows = rows;
     m_presenceSource = source;
     if (opened)
         lblRecordCountG->setText(QString::number(PresenceReportResult->recordCount()));
@@ -719,15 +789,39 @@ void frmReports::print(bool access)
     // The sort chosen for the grid; a name the report has no column of keeps its order.
     const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
     const QString sortColumn = shown.isEmpty() ? QString() : m_language.TranslateToTurkish(shown);
-    if (access)
-        m_environment.repGenel(AccessReportSql, sortColumn);
-    else
-        m_environment.repPersonel(PresenceReportSql, sortColumn);
+    // The statement runs and its rows are read off the window's thread; the drawing then
+    // takes them from memory.
+    std::optional<KeptReportRows> kept;
+    runAside([&] {
+        if (access)
+            m_environment.repGenel(AccessReportSql, sortColumn);
+        else
+            m_environment.repPersonel(PresenceReportSql, sortColumn);
+        if (ReportRows *rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get()) {
+            // One pass keeps every row.
+            kept.emplace(*rows);
+            for (bool more = kept->first(); more; more = kept->next()) {
+            }
+        }
+    });
 
     const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
     PrintedReport report;
     report.layout = &layout;
-    report.rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get();
+    report.rows = kept ? &*kept : nullptr;
+    // The bar counts the rows drawn, and goes when the last one is.
+    const int total = kept ? kept->count() : 0;
+    platform::ui::WorkProgress drawing([this, total](int drawn) {
+        prgReport->setRange(0, qMax(1, total));
+        prgReport->setValue(drawn);
+        prgReport->show();
+    });
+    report.progress = [this, &drawing, total](int drawn) {
+        if (drawn >= total)
+            prgReport->hide();
+        else
+            drawing.step(drawn);
+    };
     if (access) {
         endBusy();
         report.title = T(QStringLiteral("Genel Geçiş Raporu"));

@@ -20,12 +20,17 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTabBar;
 class QTableView;
 class QTimeEdit;
+
+namespace platform::db {
+class Connection;
+}
 
 namespace platform::grid {
 class RecordsetModel;
@@ -146,8 +151,16 @@ public:
     platform::grid::RecordsetModel *datReports = nullptr;
     platform::grid::RecordsetModel *datReportsG = nullptr;
 
+    // Under the pages: how far a report's query, reading or drawing has come, while it runs.
+    QProgressBar *prgReport = nullptr;
+
+public slots:
+    // Refused while a report's query or reading runs: the window takes no input then.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct LookupList;
@@ -163,6 +176,14 @@ private:
     // the backup does not open.
     ReportConnectionChoice chooseSource();
     void print(bool access);
+    // Opens a report's statement into result on a connection of its own (kept in rows) and
+    // counts it, off the window's thread; false when it does not open.
+    bool openResult(platform::db::Recordset &result, std::shared_ptr<platform::db::Connection> &rows,
+                    const ReportConnectionChoice &source, const ReportStatement &statement);
+    // Runs work on a thread of its own while the window waits for it with its controls
+    // disabled, painted and showing the bar at least every quarter second. A wait there for
+    // another program's lock is told to the program on this thread.
+    void runAside(const std::function<void()> &work);
     void beginBusy();
     void endBusy();
     QString T(const QString &text) const;
@@ -177,4 +198,8 @@ private:
     // The databases of the last results: a backup's connection lives as long as its result.
     std::optional<ReportConnectionChoice> m_accessSource;
     std::optional<ReportConnectionChoice> m_presenceSource;
+    // The connections the two results read their rows on.
+    std::shared_ptr<platform::db::Connection> m_accessRows;
+    std::shared_ptr<platform::db::Connection> m_presenceRows;
+    bool m_working = false;
 };

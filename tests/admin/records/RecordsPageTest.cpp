@@ -9,6 +9,7 @@
 #include "reader/link/AccessFileLock.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/reader/link/LinkFixture.h"
 
 #include <QCheckBox>
@@ -664,6 +665,38 @@ TEST_F(BackupMeetsALockTest, ADeleteAllThatStillMeetsTheLockIsSaid)
                                             "Veritabanı başka bir program tarafından kullanılıyor"));
     collector.rollbackTrans();
     EXPECT_EQ(accessRows(), 5);
+}
+
+// The backup waits for another program's lock, which is let go only once the window has
+// painted meanwhile: the status line counts while the copy waits, the window stays busy, and
+// the backup then ends as usual with the status line as it was.
+TEST_F(BackupTest, WindowPaintsWhileTheBackupWaits)
+{
+    testsupport::BusyTimeout wait(5000);
+    lblStatus.setText(QStringLiteral("before"));
+    lblStatus.show();
+    testsupport::HeldDatabase other(data->databasePath());
+    ASSERT_TRUE(other.held());
+    QStringList statusWhileHeld;
+    bool busyWhileHeld = false;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (!other.held())
+            return;
+        statusWhileHeld << lblStatus.text();
+        busyWhileHeld = link->busy().isBusy();
+        other.release();
+    });
+    painted.watch(&lblStatus);
+
+    page->cmdBackup_Click();
+
+    EXPECT_EQ(statusWhileHeld, QStringList{"BEKLEYİNİZ... 0"});
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(cards(), (QStringList{"4", "5"}));
+    EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
+    EXPECT_EQ(lblStatus.text(), QStringLiteral("before"));
+    EXPECT_FALSE(link->busy().isBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "tests/admin/records/reports/PdfText.h"
 #include "tests/admin/records/reports/ReportDbFixture.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,7 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -540,6 +544,116 @@ TEST_F(ReportWindow, LongReportHasThePageHeaderOnEveryPage)
     EXPECT_GE(rowsPrinted, 4990);
     EXPECT_TRUE(hasTotal(pages.last(), QStringLiteral("Toplam Geçiş Sayısı:"), 5000));
     EXPECT_FALSE(pages.first().contains(QStringLiteral("Toplam")));
+}
+
+// The report's query (and the sort of its rows) waits for another program's lock, which is let
+// go only once the window has painted meanwhile: the window paints while the query runs, with
+// its bar shown and its controls taking no input, and then shows the report.
+TEST_F(ReportWindow, WindowPaintsWithItsBarWhileTheReportsQueryRuns)
+{
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"access report", [this] { form.cmdMakeReport->click(); }},
+        {"presence report", [this] { form.cmdMakeReportG->click(); }},
+        {"sort", [this] { pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi"))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::BusyTimeout wait(5000);
+        testsupport::HeldDatabase other(data.databasePath());
+        ASSERT_TRUE(other.held());
+        int paintsWhileHeld = 0;
+        bool barShown = false;
+        bool inputTaken = true;
+        testsupport::PaintWatch painted([&](QWidget *) {
+            if (!other.held())
+                return;
+            ++paintsWhileHeld;
+            barShown = form.prgReport->isVisible();
+            inputTaken = form.cmdMakeReport->isEnabled() || form.cmdClose[0]->isEnabled()
+                         || form.TabReport->isEnabled();
+            other.release();
+        });
+        painted.watch(&form);
+
+        c.run();
+
+        EXPECT_GT(paintsWhileHeld, 0);
+        EXPECT_TRUE(barShown);
+        EXPECT_FALSE(inputTaken);
+        EXPECT_FALSE(form.prgReport->isVisible());
+        EXPECT_TRUE(form.cmdMakeReport->isEnabled());
+    }
+    EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("9"));
+    EXPECT_NE(form.lblRecordCountG->text(), QStringLiteral("0"));
+    // Sorted by surname, as the grid shows it.
+    QStringList surnames;
+    Recordset &rs = *form.AccessReportResult;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        surnames << rs.value(QStringLiteral("Soyadi")).toString().trimmed();
+    QStringList sorted = surnames;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(surnames, sorted);
+    EXPECT_EQ(form.datReports->recordset(), form.AccessReportResult.get());
+}
+
+// While a printed report is drawn, the window paints its bar with the rows drawn so far,
+// through the preview as through any other output; the bar goes once the report is drawn.
+TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
+{
+    ASSERT_TRUE(reportdb::addRecords(data.MainConnection, 200 - 9));
+    EXPECT_EQ(run(), QStringLiteral("200"));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "file");
+        bool drawing = false;
+        QList<int> barWhileDrawing;
+        testsupport::PaintWatch painted([&](QWidget *w) {
+            // The bar counts once the rows are read and drawing begins.
+            if (drawing && w == form.prgReport && form.prgReport->maximum() > 0)
+                barWhileDrawing << form.prgReport->value();
+        });
+        painted.watch(&form);
+        ReportOutput file = collector.output();
+        if (preview) {
+            form.output = nullptr;
+        } else {
+            form.output = [&](const PrintedReport &report) {
+                drawing = true;
+                file(report);
+                drawing = false;
+            };
+        }
+        // The preview is closed as soon as it is shown, after its pages were drawn.
+        struct ClosePreview : QObject {
+            bool *drawing;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *dialog = qobject_cast<QPrintPreviewDialog *>(watched);
+                if (dialog && event->type() == QEvent::Show) {
+                    *drawing = false;
+                    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                }
+                return false;
+            }
+        } closer;
+        closer.drawing = &drawing;
+        if (preview) {
+            qApp->installEventFilter(&closer);
+            drawing = true;
+        }
+
+        form.cmdPrint->click();
+        qApp->removeEventFilter(&closer);
+
+        ASSERT_FALSE(barWhileDrawing.isEmpty());
+        EXPECT_GT(barWhileDrawing.first(), 0);
+        EXPECT_LT(barWhileDrawing.first(), 200);
+        EXPECT_EQ(form.prgReport->maximum(), 200);
+        EXPECT_FALSE(form.prgReport->isVisible());
+    }
+    EXPECT_EQ(collector.texts.size(), 1);
 }
 
 } // namespace
