@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using platform::ui::named;
 using platform::db::Recordset;
 using platform::ui::twips;
@@ -68,6 +70,22 @@ bool onRow(const Recordset &rs)
 QString shownText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+// The whole numbers a number column of the panel takes; none for a text column. The card
+// number's range is the column's own; the password goes to the readers in eight digits.
+std::optional<std::pair<qint64, qint64>> numberRange(const char *column)
+{
+    const QByteArrayView name(column);
+    if (name == "ID")
+        return std::pair<qint64, qint64>{1, UsersPage::MaxUserID};
+    if (name == "Kart ID")
+        return std::pair<qint64, qint64>{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    if (name == "Sifre")
+        return std::pair<qint64, qint64>{0, 99999999};
+    if (name == "Gecis Sayisi")
+        return std::pair<qint64, qint64>{0, personnel::MaxPassCount};
+    return std::nullopt;
 }
 
 QString idCriterion(const QVariant &id)
@@ -382,7 +400,20 @@ bool UsersPage::storePanel()
         const QString text = edit->text();
         if (text == shownText(users.value(name)))
             continue;
-        if (!users.setValue(name, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())))
+        QVariant value = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+        // A number column takes the whole number typed, never a rounded fraction.
+        if (const auto range = numberRange(column); range && !value.isNull()) {
+            const std::optional<qint64> number = NumericText::typedWhole(text, range->first, range->second);
+            if (!number) {
+                tell(personnel::refusedValueMessage(m_language, name, platform::db::Reason::WrongType));
+                if (users.editMode() == Recordset::EditMode::Editing)
+                    users.cancelUpdate();
+                edit->setFocus();
+                return false;
+            }
+            value = *number;
+        }
+        if (!users.setValue(name, value))
             return refuse(edit, name);
     }
     for (const auto &[list, column] : lists) {
@@ -399,9 +430,7 @@ bool UsersPage::storePanel()
 
 bool UsersPage::checkPanel()
 {
-    const QString idText = platform::trimBlanks(txtFields[1]->text());
-    const double id = NumericText::leadingValue(idText);
-    if (idText.isEmpty() || id < 1 || id > MaxUserID) {
+    if (!NumericText::typedWhole(txtFields[1]->text(), 1, MaxUserID)) {
         tell(T(QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
         txtFields[1]->setFocus();
         return false;

@@ -23,6 +23,14 @@ QString cutOrBlankFill(const QString &text, int width)
     return core + QString(width - core.size(), QLatin1Char(' '));
 }
 
+std::optional<QByteArray> zeroFilledField(qint64 value, int width)
+{
+    const QByteArray digits = QByteArray::number(value);
+    if (value < 0 || digits.size() > width)
+        return std::nullopt;
+    return QByteArray(width - digits.size(), '0') + digits;
+}
+
 bool IsFrameSafeText(const QString &text)
 {
     for (QChar c : text) {

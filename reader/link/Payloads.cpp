@@ -12,6 +12,33 @@ QByteArray zero(qint16 value, int width)
     return FormatZeroPadded(value, width).toLatin1();
 }
 
+// The fields of one payload joined, or none when any of them does not fit.
+class Fields
+{
+public:
+    Fields &number(qint64 value, int width)
+    {
+        if (const auto field = platform::zeroFilledField(value, width))
+            m_bytes += *field;
+        else
+            m_fits = false;
+        return *this;
+    }
+    Fields &bytes(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        return *this;
+    }
+    std::optional<QByteArray> payload() const
+    {
+        return m_fits ? std::optional<QByteArray>(m_bytes) : std::nullopt;
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_fits = true;
+};
+
 } // namespace
 
 QByteArray ClockPayload(const QDateTime &now, WeekStart weekStart)
@@ -26,32 +53,43 @@ QByteArray ClockPayload(const QDateTime &now, WeekStart weekStart)
         + zero(qint16(time.second()), 2) + zero(qint16(weekday), 2);
 }
 
-QByteArray LcdMessagePayload(const QString &line1, const QString &line2, qint16 seconds)
+std::optional<QByteArray> LcdMessagePayload(const QString &line1, const QString &line2,
+                                            qint16 seconds)
 {
-    return platform::toCp1254(FormatSpacePadded(line1, 16))
-        + platform::toCp1254(FormatSpacePadded(line2, 16)) + zero(seconds, 3);
+    return Fields()
+        .bytes(platform::toCp1254(FormatSpacePadded(line1, 16)))
+        .bytes(platform::toCp1254(FormatSpacePadded(line2, 16)))
+        .number(seconds, 3)
+        .payload();
 }
 
-QByteArray UserNumberPayload(qint32 user)
+std::optional<QByteArray> UserNumberPayload(qint32 user)
 {
-    return FormatUnsignedPadded(user, 5).toLatin1();
+    return Fields().number(user, 5).payload();
 }
 
-QByteArray WriteCounterPayload(qint32 user, qint16 counter1, qint16 counter2, qint16 counter3)
+std::optional<QByteArray> WriteCounterPayload(qint32 user, qint16 counter1, qint16 counter2,
+                                              qint16 counter3)
 {
-    return UserNumberPayload(user) + zero(counter1, 3) + zero(counter2, 3) + zero(counter3, 3);
+    return Fields().number(user, 5).number(counter1, 3).number(counter2, 3).number(counter3, 3).payload();
 }
 
-QByteArray BellSlotBlock(qint16 day, qint16 slot, qint16 active, qint16 duration,
-                         qint16 hourBcd, qint16 minuteBcd)
+std::optional<QByteArray> BellSlotBlock(qint16 day, qint16 slot, qint16 active, qint16 duration,
+                                        qint16 hourBcd, qint16 minuteBcd)
 {
-    return zero(day, 1) + zero(slot, 2) + zero(active, 1) + zero(duration, 2)
-        + ByteToHex2(hourBcd).toLatin1() + ByteToHex2(minuteBcd).toLatin1();
+    return Fields()
+        .number(day, 1)
+        .number(slot, 2)
+        .number(active, 1)
+        .number(duration, 2)
+        .bytes(ByteToHex2(hourBcd).toLatin1())
+        .bytes(ByteToHex2(minuteBcd).toLatin1())
+        .payload();
 }
 
-QByteArray BellSlotRequestPayload(qint16 day, qint16 slot)
+std::optional<QByteArray> BellSlotRequestPayload(qint16 day, qint16 slot)
 {
-    return zero(day, 1) + zero(slot, 2);
+    return Fields().number(day, 1).number(slot, 2).payload();
 }
 
 } // namespace reader
