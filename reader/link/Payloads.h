@@ -26,6 +26,9 @@ using platform::UnsafeTextMessage;
 // characters that cannot go into a frame (UnsafeTextMessage). Callers that compare with 1
 // count it as a failure; the handler shows the message.
 constexpr int UnsafeText = -2;
+// The result of a record command refused before anything was sent because a number of the
+// record has more digits than its field (a failure to callers that compare with 1).
+constexpr int NumberDoesNotFit = -3;
 
 // The payloads below carry numbers zero-filled to their fields. A number below 0 or wider
 // than its field gives no payload: the command is refused before anything is sent.
