@@ -72,35 +72,13 @@ qint16 secondChosen(int option)
     return option == 0 ? 0 : 1;
 }
 
-// The number fields of a block joined; fits() tells whether every one had room.
-class BlockFields
+// The four octets of an address, three digits each.
+platform::FrameFields &octets(platform::FrameFields &fields, const std::array<qint16, 4> &address)
 {
-public:
-    BlockFields &number(qint64 value, int width)
-    {
-        if (const auto field = platform::zeroFilledField(value, width))
-            m_bytes += *field;
-        else
-            m_fits = false;
-        return *this;
-    }
-    BlockFields &octets(const std::array<qint16, 4> &address)
-    {
-        for (qint16 octet : address)
-            number(octet, 3);
-        return *this;
-    }
-    BlockFields &bytes(const QByteArray &bytes)
-    {
-        m_bytes += bytes;
-        return *this;
-    }
-    QByteArray block() const { return m_fits ? m_bytes : QByteArray(); }
-
-private:
-    QByteArray m_bytes;
-    bool m_fits = true;
-};
+    for (qint16 octet : address)
+        fields.number(octet, 3);
+    return fields;
+}
 
 // A numeric record field and the range its control accepts, with the control's default. A
 // never written record holds 0 everywhere: 0 is in every range.
@@ -340,8 +318,8 @@ std::optional<ReaderSettings> parseSettingsReply(const QString &reply, ReplyExte
 QByteArray SettingsBlock(const DeviceRec &v, qint16 newId, qint16 userCount)
 {
     const QString line = trimBlanks(DeviceRec::text(v.LCDLine1));
-    return BlockFields()
-        .number(v.RelayTime, 2)
+    platform::FrameFields fields;
+    fields.number(v.RelayTime, 2)
         .number(v.OfflineRecordType, 1)
         .number(newId, 3)
         .number(v.AllCardsMode, 1)
@@ -350,11 +328,11 @@ QByteArray SettingsBlock(const DeviceRec &v, qint16 newId, qint16 userCount)
         .number(v.AccessMode, 1)
         .number(v.SameUserBlock, 2)
         .number(v.SubReaderType, 1)
-        .bytes(platform::toCp1254(platform::cutOrBlankFill(line, 16)))
-        .octets(v.GateWayAddress)
-        .octets(v.LocalIPAddress)
-        .octets(v.LocalSubnetMask)
-        .number(v.LocalTCPPort, 5)
+        .bytes(platform::toCp1254(platform::cutOrBlankFill(line, 16)));
+    octets(fields, v.GateWayAddress);
+    octets(fields, v.LocalIPAddress);
+    octets(fields, v.LocalSubnetMask);
+    fields.number(v.LocalTCPPort, 5)
         .number(v.KeypadActive, 1)
         .number(v.MenuPassword, 8)
         .number(v.RS485SubReaderActive, 1)
@@ -367,8 +345,8 @@ QByteArray SettingsBlock(const DeviceRec &v, qint16 newId, qint16 userCount)
         .number(v.CancelAccessCounterClear, 1)
         .number(v.SameUserBlockType, 1)
         .number(v.CancelAccessCount, 1)
-        .bytes(QByteArray(50, '0'))
-        .block();
+        .bytes(QByteArray(50, '0'));
+    return fields.frame().value_or(QByteArray());
 }
 
 SendCheck checkForSend(const ReaderSettings &p, const Devices &devices, int userRows,

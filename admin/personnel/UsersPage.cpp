@@ -388,8 +388,8 @@ bool UsersPage::storePanel()
         {cmbDepartman, "Departman No"}, {cmbBolum, "Bolum No"}, {cmbKartTipi, "Kart Tipi No"},
         {cmbSirket, "Sirket No"},       {cmbGroup, "Grup No"},  {cmbTimeZoneIDUAC, "Gecis Sinirlama Tipi"}};
 
-    auto refuse = [&](QWidget *control, const QString &field) {
-        tell(personnel::refusedValueMessage(m_language, field, users));
+    auto refuse = [&](QWidget *control, const QString &message) {
+        tell(message);
         if (users.editMode() == Recordset::EditMode::Editing)
             users.cancelUpdate();
         control->setFocus();
@@ -404,17 +404,12 @@ bool UsersPage::storePanel()
         // A number column takes the whole number typed, never a rounded fraction.
         if (const auto range = numberRange(column); range && !value.isNull()) {
             const std::optional<qint64> number = NumericText::typedWhole(text, range->first, range->second);
-            if (!number) {
-                tell(personnel::refusedValueMessage(m_language, name, platform::db::Reason::WrongType));
-                if (users.editMode() == Recordset::EditMode::Editing)
-                    users.cancelUpdate();
-                edit->setFocus();
-                return false;
-            }
+            if (!number)
+                return refuse(edit, personnel::refusedValueMessage(m_language, name, platform::db::Reason::WrongType));
             value = *number;
         }
         if (!users.setValue(name, value))
-            return refuse(edit, name);
+            return refuse(edit, personnel::refusedValueMessage(m_language, name, users));
     }
     for (const auto &[list, column] : lists) {
         const QString name = QString::fromUtf8(column);
@@ -423,7 +418,7 @@ bool UsersPage::storePanel()
         if (chosen.isNull() || chosen == users.value(name))
             continue;
         if (!users.setValue(name, chosen))
-            return refuse(list, name);
+            return refuse(list, personnel::refusedValueMessage(m_language, name, users));
     }
     return true;
 }

@@ -31,6 +31,26 @@ std::optional<QByteArray> zeroFilledField(qint64 value, int width)
     return QByteArray(width - digits.size(), '0') + digits;
 }
 
+FrameFields &FrameFields::number(qint64 value, int width)
+{
+    if (const auto field = zeroFilledField(value, width))
+        m_bytes += *field;
+    else
+        m_fits = false;
+    return *this;
+}
+
+FrameFields &FrameFields::bytes(const QByteArray &bytes)
+{
+    m_bytes += bytes;
+    return *this;
+}
+
+std::optional<QByteArray> FrameFields::frame() const
+{
+    return m_fits ? std::optional<QByteArray>(m_bytes) : std::nullopt;
+}
+
 bool IsFrameSafeText(const QString &text)
 {
     for (QChar c : text) {

@@ -17,6 +17,20 @@ QString cutOrBlankFill(const QString &text, int width);
 // number cut to its first digits.
 std::optional<QByteArray> zeroFilledField(qint64 value, int width);
 
+// The fields of one frame joined in order; the frame has no value when any number field did
+// not fit (zeroFilledField).
+class FrameFields
+{
+public:
+    FrameFields &number(qint64 value, int width);
+    FrameFields &bytes(const QByteArray &bytes);
+    std::optional<QByteArray> frame() const;
+
+private:
+    QByteArray m_bytes;
+    bool m_fits = true;
+};
+
 // Operator text that can go into a reader frame: none of the frame's own characters ("%",
 // "$", "*", CR, LF) and no other control character.
 bool IsFrameSafeText(const QString &text);

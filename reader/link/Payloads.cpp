@@ -2,6 +2,7 @@
 
 #include "reader/link/Formatters.h"
 #include "platform/text/Cp1254.h"
+#include "platform/text/FixedWidth.h"
 
 namespace reader {
 
@@ -11,33 +12,6 @@ QByteArray zero(qint16 value, int width)
 {
     return FormatZeroPadded(value, width).toLatin1();
 }
-
-// The fields of one payload joined, or none when any of them does not fit.
-class Fields
-{
-public:
-    Fields &number(qint64 value, int width)
-    {
-        if (const auto field = platform::zeroFilledField(value, width))
-            m_bytes += *field;
-        else
-            m_fits = false;
-        return *this;
-    }
-    Fields &bytes(const QByteArray &bytes)
-    {
-        m_bytes += bytes;
-        return *this;
-    }
-    std::optional<QByteArray> payload() const
-    {
-        return m_fits ? std::optional<QByteArray>(m_bytes) : std::nullopt;
-    }
-
-private:
-    QByteArray m_bytes;
-    bool m_fits = true;
-};
 
 } // namespace
 
@@ -56,40 +30,40 @@ QByteArray ClockPayload(const QDateTime &now, WeekStart weekStart)
 std::optional<QByteArray> LcdMessagePayload(const QString &line1, const QString &line2,
                                             qint16 seconds)
 {
-    return Fields()
+    return platform::FrameFields()
         .bytes(platform::toCp1254(FormatSpacePadded(line1, 16)))
         .bytes(platform::toCp1254(FormatSpacePadded(line2, 16)))
         .number(seconds, 3)
-        .payload();
+        .frame();
 }
 
 std::optional<QByteArray> UserNumberPayload(qint32 user)
 {
-    return Fields().number(user, 5).payload();
+    return platform::FrameFields().number(user, 5).frame();
 }
 
 std::optional<QByteArray> WriteCounterPayload(qint32 user, qint16 counter1, qint16 counter2,
                                               qint16 counter3)
 {
-    return Fields().number(user, 5).number(counter1, 3).number(counter2, 3).number(counter3, 3).payload();
+    return platform::FrameFields().number(user, 5).number(counter1, 3).number(counter2, 3).number(counter3, 3).frame();
 }
 
 std::optional<QByteArray> BellSlotBlock(qint16 day, qint16 slot, qint16 active, qint16 duration,
                                         qint16 hourBcd, qint16 minuteBcd)
 {
-    return Fields()
+    return platform::FrameFields()
         .number(day, 1)
         .number(slot, 2)
         .number(active, 1)
         .number(duration, 2)
         .bytes(ByteToHex2(hourBcd).toLatin1())
         .bytes(ByteToHex2(minuteBcd).toLatin1())
-        .payload();
+        .frame();
 }
 
 std::optional<QByteArray> BellSlotRequestPayload(qint16 day, qint16 slot)
 {
-    return Fields().number(day, 1).number(slot, 2).payload();
+    return platform::FrameFields().number(day, 1).number(slot, 2).frame();
 }
 
 } // namespace reader

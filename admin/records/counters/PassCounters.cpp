@@ -95,14 +95,15 @@ std::array<QString, 3> WindowResult(const Limit &limit, int slotCount,
 
 QByteArray CounterBroadcastFrame(qint32 userId, qint16 c1, qint16 c2, qint16 c3)
 {
-    QByteArray frame = "%ICF0000000";
-    for (const auto &[value, width] : {std::pair<qint64, int>{userId, 6}, {c1, 4}, {c2, 4}, {c3, 4}}) {
-        const auto field = platform::zeroFilledField(value, width);
-        if (!field)
-            return {};
-        frame += *field;
-    }
-    return frame + "0000" + QByteArray(64, '-') + "**\r\n";
+    return platform::FrameFields()
+        .bytes("%ICF0000000")
+        .number(userId, 6)
+        .number(c1, 4)
+        .number(c2, 4)
+        .number(c3, 4)
+        .bytes("0000" + QByteArray(64, '-') + "**\r\n")
+        .frame()
+        .value_or(QByteArray());
 }
 
 } // namespace PassCounters
