@@ -58,18 +58,24 @@ std::optional<qint32> wholeValue(const QString &text)
     return v ? toInt32(*v) : std::nullopt;
 }
 
-std::optional<qint16> wholeValue16(const QString &text)
+std::optional<qint64> typedWhole(const QString &text, qint64 low, qint64 high)
 {
-    const auto v = numericValue(text);
-    return v ? toInt16(*v) : std::nullopt;
-}
-
-std::optional<qint32> wholeValueIn(const QString &text, double low, double high)
-{
-    const auto v = numericValue(text);
+    const std::optional<qint64> v = platform::wholeNumber(platform::trimBlanks(text));
     if (!v || *v < low || *v > high)
         return std::nullopt;
-    return toInt32(*v);
+    return v;
+}
+
+std::optional<qint16> wholeValue16(const QString &text)
+{
+    const auto v = typedWhole(text, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    return v ? std::optional<qint16>(qint16(*v)) : std::nullopt;
+}
+
+std::optional<qint32> wholeValueIn(const QString &text, qint32 low, qint32 high)
+{
+    const auto v = typedWhole(text, low, high);
+    return v ? std::optional<qint32>(qint32(*v)) : std::nullopt;
 }
 
 double leadingValue(const QString &text)

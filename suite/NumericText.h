@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/Blanks.h"
+#include "platform/text/Digits.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,10 +22,16 @@ bool isNumeric(const QString &text);
 // The value of a numeric text rounded to the nearest whole number (halves to even); no value
 // when the text is not numeric or the result lies outside the 32-bit signed range.
 std::optional<qint32> wholeValue(const QString &text);
-// The same into 16 bits.
+
+// An integer field typed by the operator: blanks around it allowed, then a whole number
+// written plainly ("-7", "0042"), from low to high. No value for anything else: a fraction
+// ("1.5", "3,5"), an exponent ("5e1"), letters, digits of another script, a sign alone or a
+// number out of the range. The value checked is the value to store.
+std::optional<qint64> typedWhole(const QString &text, qint64 low, qint64 high);
+// A typed whole number within the signed 16-bit range.
 std::optional<qint16> wholeValue16(const QString &text);
-// The value of a numeric text from low to high, rounded; no value for any other text.
-std::optional<qint32> wholeValueIn(const QString &text, double low, double high);
+// A typed whole number from low to high.
+std::optional<qint32> wholeValueIn(const QString &text, qint32 low, qint32 high);
 
 // The leading number of a text: blanks, tabs and line feeds are skipped wherever they stand;
 // an optional sign, digits and one decimal point are read up to the first other character.

@@ -7,6 +7,7 @@
 #include "platform/text/FixedWidth.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 using namespace NumericText;
@@ -21,12 +22,13 @@ int optionOf(int value, int options)
     return value >= 0 && value < options ? value : 0;
 }
 
-// A box as a 16-bit whole number by its leading number; a value that does not fit keeps the
-// field.
-void storeWhole16(const QString &text, qint16 &field)
+// A box as a 16-bit whole number; any other text keeps the field, and the box shows it.
+void storeWhole16(QString &text, qint16 &field)
 {
-    if (const auto value = toInt16(leadingValue(text)))
+    if (const auto value = wholeValue16(text))
         field = *value;
+    else
+        text = QString::number(field);
 }
 
 // Reply positions count from 1.
@@ -70,25 +72,12 @@ qint16 secondChosen(int option)
     return option == 0 ? 0 : 1;
 }
 
-QByteArray zero(qint16 value, int width)
+// The four octets of an address, three digits each.
+platform::FrameFields &octets(platform::FrameFields &fields, const std::array<qint16, 4> &address)
 {
-    return platform::cutOrZeroFill(QString::number(value), width).toLatin1();
-}
-
-QByteArray octets(const std::array<qint16, 4> &address)
-{
-    QByteArray bytes;
     for (qint16 octet : address)
-        bytes += zero(octet, 3);
-    return bytes;
-}
-
-// The reader number as a request writes it: 0..99 filled to three digits, others as they are.
-QByteArray deviceNumber(qint16 device)
-{
-    if (device >= 0 && device <= 99)
-        return zero(device, 3);
-    return QByteArray::number(device);
+        fields.number(octet, 3);
+    return fields;
 }
 
 // A numeric record field and the range its control accepts, with the control's default. A
@@ -223,10 +212,11 @@ void saveRecord(ReaderSettings &p, DeviceRec &rec, const QString &defaultAddress
     }
     DeviceRec::setText(rec.IPAddress, address);
 
-    const auto port = numericValue(p.TCPPort);
+    // Text that is no whole number is no port: the default port, as for 0.
+    const auto port = typedWhole(p.TCPPort, std::numeric_limits<qint32>::min(),
+                                 std::numeric_limits<qint32>::max());
     if (port && *port != 0) {
-        if (const auto value = toInt32(*port))
-            rec.TCPPort = *value;
+        rec.TCPPort = qint32(*port);
     } else {
         rec.TCPPort = 5600;
         p.TCPPort = QStringLiteral("5600");
@@ -234,9 +224,8 @@ void saveRecord(ReaderSettings &p, DeviceRec &rec, const QString &defaultAddress
 
     rec.OfflineRecordType = passType(p);
 
-    const double relayTime = leadingValue(p.RelayTime);
-    if (relayTime > 0 && relayTime < 30) {
-        rec.RelayTime = *toInt16(relayTime);
+    if (const auto relayTime = typedWhole(p.RelayTime, 1, 29)) {
+        rec.RelayTime = qint16(*relayTime);
     } else {
         rec.RelayTime = 1;
         p.RelayTime = QStringLiteral("1");
@@ -256,10 +245,8 @@ void saveRecord(ReaderSettings &p, DeviceRec &rec, const QString &defaultAddress
     storeWhole16(p.LocalTCPPort, rec.LocalTCPPort);
     rec.KeypadActive = p.KeypadActive ? 1 : 0;
 
-    const auto password = numericValue(p.MenuPassword);
-    if (password && *password <= 99999999) {
-        if (const auto value = toInt32(*password))
-            rec.MenuPassword = *value;
+    if (const auto password = typedWhole(p.MenuPassword, 0, 99999999)) {
+        rec.MenuPassword = qint32(*password);
     } else {
         rec.MenuPassword = 0;
         p.MenuPassword = QStringLiteral("0");
@@ -331,18 +318,35 @@ std::optional<ReaderSettings> parseSettingsReply(const QString &reply, ReplyExte
 QByteArray SettingsBlock(const DeviceRec &v, qint16 newId, qint16 userCount)
 {
     const QString line = trimBlanks(DeviceRec::text(v.LCDLine1));
-    return zero(v.RelayTime, 2) + zero(v.OfflineRecordType, 1) + deviceNumber(newId)
-        + zero(v.AllCardsMode, 1) + zero(v.RunMode, 1) + zero(userCount, 4)
-        + zero(v.AccessMode, 1) + zero(v.SameUserBlock, 2) + zero(v.SubReaderType, 1)
-        + platform::toCp1254(platform::cutOrBlankFill(line, 16)) + octets(v.GateWayAddress)
-        + octets(v.LocalIPAddress) + octets(v.LocalSubnetMask) + zero(v.LocalTCPPort, 5)
-        + zero(v.KeypadActive, 1)
-        + platform::cutOrZeroFill(QString::number(quint32(v.MenuPassword)), 8).toLatin1()
-        + zero(v.RS485SubReaderActive, 1) + zero(v.WiegandSubReaderActive, 1)
-        + zero(v.WIGReaderType, 1) + zero(v.MIFARESubReaderActive, 1)
-        + zero(v.MIFAREReaderType, 1) + zero(v.UDPGlobalUpdate, 1) + zero(v.UseSingleCounter, 1)
-        + zero(v.CancelAccessCounterClear, 1) + zero(v.SameUserBlockType, 1)
-        + zero(v.CancelAccessCount, 1) + QByteArray(50, '0');
+    platform::FrameFields fields;
+    fields.number(v.RelayTime, 2)
+        .number(v.OfflineRecordType, 1)
+        .number(newId, 3)
+        .number(v.AllCardsMode, 1)
+        .number(v.RunMode, 1)
+        .number(userCount, 4)
+        .number(v.AccessMode, 1)
+        .number(v.SameUserBlock, 2)
+        .number(v.SubReaderType, 1)
+        .bytes(platform::toCp1254(platform::cutOrBlankFill(line, 16)));
+    octets(fields, v.GateWayAddress);
+    octets(fields, v.LocalIPAddress);
+    octets(fields, v.LocalSubnetMask);
+    fields.number(v.LocalTCPPort, 5)
+        .number(v.KeypadActive, 1)
+        .number(v.MenuPassword, 8)
+        .number(v.RS485SubReaderActive, 1)
+        .number(v.WiegandSubReaderActive, 1)
+        .number(v.WIGReaderType, 1)
+        .number(v.MIFARESubReaderActive, 1)
+        .number(v.MIFAREReaderType, 1)
+        .number(v.UDPGlobalUpdate, 1)
+        .number(v.UseSingleCounter, 1)
+        .number(v.CancelAccessCounterClear, 1)
+        .number(v.SameUserBlockType, 1)
+        .number(v.CancelAccessCount, 1)
+        .bytes(QByteArray(50, '0'));
+    return fields.frame().value_or(QByteArray());
 }
 
 SendCheck checkForSend(const ReaderSettings &p, const Devices &devices, int userRows,
@@ -398,7 +402,9 @@ SendCheck checkForSend(const ReaderSettings &p, const Devices &devices, int user
     DeviceRec::setText(v.LCDLine1, p.LCDLine1);
 
     v.AllCardsMode = secondChosen(p.AllCardsMode);
-    send.UserCount = userRows >= 0 && userRows <= 32767 ? qint16(userRows) : 1;
+    // The count has four digits on the wire: a larger table that 16 bits hold sends the most
+    // the field can say rather than its first four digits.
+    send.UserCount = userRows >= 0 && userRows <= 32767 ? qint16(qMin(userRows, 9999)) : 1;
     v.SameUserBlock = qint16(*sameUserBlock);
     v.AccessMode = p.AccessMode == 1 ? 1 : 0;
     v.SubReaderType = secondChosen(p.SubReaderType);
@@ -436,6 +442,9 @@ SendCheck checkForSend(const ReaderSettings &p, const Devices &devices, int user
         take(p.LocalSubnetMask[i], v.LocalSubnetMask[i]);
     }
     take(p.LocalTCPPort, v.LocalTCPPort);
+    // A number with a sign or more digits than its field is not cut into the request.
+    if (check.convertible && send.block().isEmpty())
+        check.convertible = false;
     return check;
 }
 

@@ -109,7 +109,8 @@ std::optional<ReaderSettings> parseSettingsReply(const QString &reply, ReplyExte
 qint16 passType(const ReaderSettings &page);
 
 // The 142-character settings block of a "DS" request: the reader settings of settings, the
-// number the reader is to take and the count of users, in wire order.
+// number the reader is to take and the count of users, in wire order. Empty when a number
+// does not fit its field (below 0, or more digits than the field has): nothing is cut.
 QByteArray SettingsBlock(const DeviceRec &settings, qint16 newId, qint16 userCount);
 
 // What a settings send puts into its request.

@@ -90,9 +90,18 @@ void BellCalendarPage::buildControls()
                 [this, slot](bool on) { store(activeColumn(slot), on); });
         connect(dtTime[i], &QTimeEdit::timeChanged, this,
                 [this, slot](const QTime &time) { store(timeColumn(slot), storedTime(time)); });
-        connect(txtRingTime[i], &QLineEdit::textEdited, this, [this, slot](const QString &text) {
-            store(durationColumn(slot), text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+        // Only a whole number of two digits is stored. Any other text (a sign, letters, a
+        // number too long) puts back the value the slot had when the typing began, so no part
+        // typed on the way stays; the box shows the stored value again when it is left.
+        connect(txtRingTime[i], &QLineEdit::textEdited, this, [this, i, slot](const QString &text) {
+            if (m_showing || !onRow())
+                return;
+            if (!m_durationBeforeTyping[i])
+                m_durationBeforeTyping[i] = m_calendar.value(durationColumn(slot));
+            const auto duration = typedDuration(text);
+            store(durationColumn(slot), duration ? QVariant(*duration) : *m_durationBeforeTyping[i]);
         });
+        connect(txtRingTime[i], &QLineEdit::editingFinished, this, [this, i] { showDuration(i); });
     }
 
     auto *page = new QVBoxLayout(this);
@@ -146,10 +155,16 @@ void BellCalendarPage::applyRights()
     }
 }
 
+bool BellCalendarPage::onRow() const
+{
+    return m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
+}
+
 void BellCalendarPage::showRow()
 {
     m_showing = true;
-    const bool onRow = m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
+    m_durationBeforeTyping.fill(std::nullopt);
+    const bool onRow = this->onRow();
     for (int i = 0; i < SlotCount; ++i) {
         const int slot = i + 1;
         const QVariant active = onRow ? m_calendar.value(activeColumn(slot)) : QVariant();
@@ -160,6 +175,18 @@ void BellCalendarPage::showRow()
         txtRingTime[i]->setText(duration.isNull() ? QString() : duration.toString());
     }
     m_showing = false;
+}
+
+void BellCalendarPage::showDuration(int index)
+{
+    m_durationBeforeTyping[index].reset();
+    const QVariant duration = onRow() ? m_calendar.value(durationColumn(index + 1)) : QVariant();
+    const QString stored = duration.isNull() ? QString() : duration.toString();
+    if (txtRingTime[index]->text() != stored) {
+        m_showing = true;
+        txtRingTime[index]->setText(stored);
+        m_showing = false;
+    }
 }
 
 void BellCalendarPage::store(const QString &column, const QVariant &value)
@@ -205,6 +232,9 @@ void BellCalendarPage::cmdUpdateZilTakvimi_Click()
     const bool onRow = m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
     if (!onRow || !m_calendar.updateBatch())
         platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), T, m_calendar.reason()));
+    // A box left with text it could not store shows the stored value again.
+    for (int i = 0; i < SlotCount; ++i)
+        showDuration(i);
 }
 
 void BellCalendarPage::cmdCopyFromMonday_Click()

@@ -3,9 +3,11 @@
 #include "admin/devices/BellSlot.h"
 #include "suite/Translator.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class BellCalendarTransfer;
 class QCheckBox;
@@ -65,6 +67,9 @@ private:
     void buildControls();
     // The current row into the slot controls.
     void showRow();
+    // The stored duration of slot index + 1 back in its box; its typing is over.
+    void showDuration(int index);
+    bool onRow() const;
     // A slot control's value into the current row.
     void store(const QString &column, const QVariant &value);
     void applyRights();
@@ -77,4 +82,6 @@ private:
     bool m_fullRights = false;
     bool m_showing = false; // the controls are being filled from the row
     Translator T = untranslated;
+    // Per duration box: the slot's value when the typing in it began, while it lasts.
+    std::array<std::optional<QVariant>, BellSlot::SlotCount> m_durationBeforeTyping;
 };

@@ -54,10 +54,11 @@ SlotValues valuesOf(const platform::db::Recordset &row, int slot)
     v.active = !active.isNull() && active.toInt() != 0 ? 1 : 0;
 
     const QVariant duration = row.value(durationColumn(slot));
-    bool isNumber = false;
-    const double number = duration.toDouble(&isNumber);
-    if (!duration.isNull() && isNumber)
-        v.duration = NumericText::toInt16(number).value_or(0);
+    if (!duration.isNull()) {
+        bool isNumber = false;
+        const qint64 number = duration.toLongLong(&isNumber);
+        v.duration = isNumber && number >= 0 && number <= MaxDuration ? qint16(number) : qint16(-1);
+    }
 
     const QTime time = row.value(timeColumn(slot)).toDateTime().time();
     if (time.isValid()) {
@@ -65,6 +66,12 @@ SlotValues valuesOf(const platform::db::Recordset &row, int slot)
         v.minuteBcd = toBcd(time.minute());
     }
     return v;
+}
+
+std::optional<qint16> typedDuration(const QString &text)
+{
+    const auto value = NumericText::typedWhole(text, 0, MaxDuration);
+    return value ? std::optional<qint16>(qint16(*value)) : std::nullopt;
 }
 
 std::optional<SlotReply> parseReply(const QString &reply, qint16 device)

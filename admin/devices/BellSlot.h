@@ -18,6 +18,8 @@ namespace BellSlot {
 
 constexpr int DayCount = 7;
 constexpr int SlotCount = 24;
+// A ring duration goes to the reader in two digits.
+constexpr int MaxDuration = 99;
 
 // The calendar in weekday order; row position 1..7 is Monday..Sunday.
 QString calendarSql();
@@ -34,7 +36,8 @@ QDateTime storedTime(const QTime &time);
 qint16 toBcd(int value);
 
 // The values of slot N of the current row as "ZW" sends them. An empty flag counts as off,
-// an empty time as 00:00, an empty duration (or one that is no 16-bit number) as 0.
+// an empty time as 00:00, an empty duration as 0. A stored duration that is no whole number
+// 0..99 is passed on as -1, which the block refuses: that slot is not sent.
 struct SlotValues {
     qint16 active = 0;
     qint16 duration = 0;
@@ -54,5 +57,8 @@ struct SlotReply {
 // No value when the text holds no "$ZR" reply of this reader, or its block is not ten digits
 // making a day, a slot, an active flag of 0 or 1, a duration and a time of day.
 std::optional<SlotReply> parseReply(const QString &reply, qint16 device);
+
+// The duration a box's text stores: a whole number 0..99, nothing for any other text.
+std::optional<qint16> typedDuration(const QString &text);
 
 } // namespace BellSlot

@@ -194,8 +194,8 @@ void SingleCommands::cmdSendMessage_Click()
 {
     if (!m_fullRights)
         return;
-    const auto seconds = NumericText::numericValue(txtMsgTime->text());
-    if (!seconds || *seconds < 3 || *seconds > 999) {
+    const auto seconds = NumericText::typedWhole(txtMsgTime->text(), 3, 999);
+    if (!seconds) {
         tell(T(QStringLiteral("Lütfen 3-999 saniye arası bir süre giriniz")));
         txtMsgTime->setFocus();
         return;
@@ -209,7 +209,7 @@ void SingleCommands::cmdSendMessage_Click()
         }
     }
     const qint16 device = pageDevice();
-    const qint16 time = NumericText::toInt16(*seconds).value_or(0);
+    const qint16 time = qint16(*seconds);
     const QString line1 = txtMsg1->text();
     const QString line2 = txtMsg2->text();
     confirmAndRun(T(QStringLiteral("LCD mesajını göndermek istediğinizden emin misiniz"))

@@ -53,6 +53,15 @@ QString shownText(const QVariant &value)
     return value.isNull() ? QString() : platform::trimBlanks(value.toString());
 }
 
+// The group number typed: blank is 0; a whole number 0..255 is itself; anything else
+// (a fraction, letters, a number out of range) has none.
+std::optional<qint64> typedGroupNumber(const QString &text)
+{
+    if (platform::trimBlanks(text).isEmpty())
+        return 0;
+    return NumericText::typedWhole(text, 0, GroupsPage::MaxGroupNo);
+}
+
 } // namespace
 
 GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecordGr, QWidget *parent)
@@ -67,7 +76,7 @@ GroupsPage::GroupsPage(MainData &data, const Language &language, short &newRecor
                [this](RowGuard::Way) {
                    // Save writes nothing for a number 0 on a stored row (the personal group is
                    // never written from here) and shows the row as stored: so does the guard.
-                   if (!isAdding() && NumericText::leadingValue(txtGFields[0]->text()) == 0) {
+                   if (!isAdding() && typedGroupNumber(txtGFields[0]->text()) == 0) {
                        // The editor's changes to the row are written as its Close writes them.
                        if (!m_edited && rowChanged())
                            return writeEditorChanges();
@@ -417,12 +426,13 @@ bool GroupsPage::saveRow()
     // A save re-reads the users lists: their page settles first.
     if (!onRow(groups) || (m_usersGuard && !m_usersGuard()))
         return false;
-    const double number = NumericText::leadingValue(txtGFields[0]->text());
-    if (number < 0 || number > MaxGroupNo) {
+    const std::optional<qint64> typed = typedGroupNumber(txtGFields[0]->text());
+    if (!typed) {
         tell(QStringLiteral("Geçiş Grup No, 1-255 arasında bir sayı olmalıdır!"));
         txtGFields[0]->setFocus();
         return false;
     }
+    const qint64 number = *typed;
     if (number == 0) {
         // The personal group is never saved from here; a new group cannot take its number.
         if (isAdding()) {

@@ -3,19 +3,20 @@
 #include "platform/text/Blanks.h"
 #include "suite/NumericText.h"
 
-#include <cmath>
+#include <limits>
 
 namespace personnel {
 
 std::optional<QString> passCountText(const QString &typed)
 {
     const QString text = platform::trimBlanks(typed);
-    const std::optional<double> passes = NumericText::numericValue(text);
+    const std::optional<qint64> passes =
+        NumericText::typedWhole(text, std::numeric_limits<qint64>::min(), MaxPassCount);
     if (text.isEmpty() || (passes && *passes < 0))
         return QStringLiteral("0");
-    if (!passes || *passes > MaxPassCount || *passes != std::floor(*passes))
+    if (!passes)
         return std::nullopt;
-    return QString::number(qint64(*passes));
+    return QString::number(*passes);
 }
 
 } // namespace personnel

@@ -20,9 +20,13 @@ QString saveFailureMessage(const Language &language, const platform::db::Records
 
 QString refusedValueMessage(const Language &language, const QString &column, const platform::db::Recordset &rs)
 {
+    return refusedValueMessage(language, column, rs.reason());
+}
+
+QString refusedValueMessage(const Language &language, const QString &column, platform::db::Reason reason)
+{
     return language.Translate(QStringLiteral("Girilen değer bu alana yazılamadı")) + QStringLiteral(": ")
-           + column + QStringLiteral(" (") + ReasonText(language, rs.reason())
-           + QStringLiteral(")");
+           + column + QStringLiteral(" (") + ReasonText(language, reason) + QStringLiteral(")");
 }
 
 } // namespace personnel

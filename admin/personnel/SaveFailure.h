@@ -4,6 +4,8 @@
 
 class Language;
 
+#include "platform/db/Error.h"
+
 namespace platform::db {
 class Recordset;
 }
@@ -18,5 +20,7 @@ QString saveFailureMessage(const Language &language, const platform::db::Records
 // A value the column cannot take: the column and the reason.
 QString refusedValueMessage(const Language &language, const QString &column,
                             const platform::db::Recordset &rs);
+// The same for a value refused before it reached the column.
+QString refusedValueMessage(const Language &language, const QString &column, platform::db::Reason reason);
 
 } // namespace personnel

@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using platform::ui::named;
 using platform::db::Recordset;
 using platform::ui::twips;
@@ -69,6 +71,22 @@ bool onRow(const Recordset &rs)
 QString shownText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+// The whole numbers a number column of the panel takes; none for a text column. The card
+// number's range is the column's own; the password goes to the readers in eight digits.
+std::optional<std::pair<qint64, qint64>> numberRange(const char *column)
+{
+    const QByteArrayView name(column);
+    if (name == "ID")
+        return std::pair<qint64, qint64>{1, UsersPage::MaxUserID};
+    if (name == "Kart ID")
+        return std::pair<qint64, qint64>{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    if (name == "Sifre")
+        return std::pair<qint64, qint64>{0, 99999999};
+    if (name == "Gecis Sayisi")
+        return std::pair<qint64, qint64>{0, personnel::MaxPassCount};
+    return std::nullopt;
 }
 
 QString idCriterion(const QVariant &id)
@@ -371,8 +389,8 @@ bool UsersPage::storePanel()
         {cmbDepartman, "Departman No"}, {cmbBolum, "Bolum No"}, {cmbKartTipi, "Kart Tipi No"},
         {cmbSirket, "Sirket No"},       {cmbGroup, "Grup No"},  {cmbTimeZoneIDUAC, "Gecis Sinirlama Tipi"}};
 
-    auto refuse = [&](QWidget *control, const QString &field) {
-        tell(personnel::refusedValueMessage(m_language, field, users));
+    auto refuse = [&](QWidget *control, const QString &message) {
+        tell(message);
         if (users.editMode() == Recordset::EditMode::Editing)
             users.cancelUpdate();
         control->setFocus();
@@ -383,8 +401,16 @@ bool UsersPage::storePanel()
         const QString text = edit->text();
         if (text == shownText(users.value(name)))
             continue;
-        if (!users.setValue(name, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())))
-            return refuse(edit, name);
+        QVariant value = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+        // A number column takes the whole number typed, never a rounded fraction.
+        if (const auto range = numberRange(column); range && !value.isNull()) {
+            const std::optional<qint64> number = NumericText::typedWhole(text, range->first, range->second);
+            if (!number)
+                return refuse(edit, personnel::refusedValueMessage(m_language, name, platform::db::Reason::WrongType));
+            value = *number;
+        }
+        if (!users.setValue(name, value))
+            return refuse(edit, personnel::refusedValueMessage(m_language, name, users));
     }
     for (const auto &[list, column] : lists) {
         const QString name = QString::fromUtf8(column);
@@ -393,16 +419,14 @@ bool UsersPage::storePanel()
         if (chosen.isNull() || chosen == users.value(name))
             continue;
         if (!users.setValue(name, chosen))
-            return refuse(list, name);
+            return refuse(list, personnel::refusedValueMessage(m_language, name, users));
     }
     return true;
 }
 
 bool UsersPage::checkPanel()
 {
-    const QString idText = platform::trimBlanks(txtFields[1]->text());
-    const double id = NumericText::leadingValue(idText);
-    if (idText.isEmpty() || id < 1 || id > MaxUserID) {
+    if (!NumericText::typedWhole(txtFields[1]->text(), 1, MaxUserID)) {
         tell(T(QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
         txtFields[1]->setFocus();
         return false;

@@ -8,6 +8,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
+#include "suite/NumericText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -266,7 +267,22 @@ bool frmTimeZoneSettings::storeTexts(bool report)
         const QString text = txtFields[i]->text().trimmed();
         if (text == shownText(i, m_row.value(column)))
             continue;
-        if (!m_row.setValue(column, text.isEmpty() ? QVariant() : QVariant(text)) && report) {
+        QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
+        // The extra hours are a whole number the toolbar could give, never a rounded fraction.
+        if (i == ExtraHoursIndex && !value.isNull()) {
+            const auto hours = NumericText::typedWhole(text, 1, MaxExtraHours);
+            if (!hours) {
+                if (report) {
+                    platform::showMessage(personnel::refusedValueMessage(m_language, column,
+                                                                         platform::db::Reason::WrongType));
+                    txtFields[i]->setFocus();
+                    return false;
+                }
+                continue;
+            }
+            value = *hours;
+        }
+        if (!m_row.setValue(column, value) && report) {
             platform::showMessage(personnel::refusedValueMessage(m_language, column, m_row));
             txtFields[i]->setFocus();
             return false;

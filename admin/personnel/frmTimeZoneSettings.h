@@ -25,6 +25,9 @@ class frmTimeZoneSettings : public QDialog {
 public:
     static constexpr int TextCount = 10;
     static constexpr int CheckCount = 39;
+    // txtFields(9), the extra hours, and the most the toolbar gives.
+    static constexpr int ExtraHoursIndex = 9;
+    static constexpr int MaxExtraHours = 8;
 
     frmTimeZoneSettings(platform::db::Recordset &row, const Language &language, QWidget *parent = nullptr);
 

@@ -23,6 +23,34 @@ QString cutOrBlankFill(const QString &text, int width)
     return core + QString(width - core.size(), QLatin1Char(' '));
 }
 
+std::optional<QByteArray> zeroFilledField(qint64 value, int width)
+{
+    const QByteArray digits = QByteArray::number(value);
+    if (value < 0 || digits.size() > width)
+        return std::nullopt;
+    return QByteArray(width - digits.size(), '0') + digits;
+}
+
+FrameFields &FrameFields::number(qint64 value, int width)
+{
+    if (const auto field = zeroFilledField(value, width))
+        m_bytes += *field;
+    else
+        m_fits = false;
+    return *this;
+}
+
+FrameFields &FrameFields::bytes(const QByteArray &bytes)
+{
+    m_bytes += bytes;
+    return *this;
+}
+
+std::optional<QByteArray> FrameFields::frame() const
+{
+    return m_fits ? std::optional<QByteArray>(m_bytes) : std::nullopt;
+}
+
 bool IsFrameSafeText(const QString &text)
 {
     for (QChar c : text) {

@@ -32,6 +32,9 @@ R RunCommand(Transport &transport, const CommandRow<R> &row, qint16 device,
              const QByteArray &payload = QByteArray(), ReplyFrame *replyOut = nullptr)
 {
     R result = row.initial;
+    // The frame's device number is three digits: another number is not sent.
+    if (device < 0 || device > 999)
+        return result;
     const ExchangeOutcome outcome = CommandExchange(
         transport, row.exchange, device, CommandFrame(row.exchange.letters, device, payload));
     if (outcome.kind == ExchangeOutcome::TimedOut)

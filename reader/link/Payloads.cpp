@@ -2,6 +2,7 @@
 
 #include "reader/link/Formatters.h"
 #include "platform/text/Cp1254.h"
+#include "platform/text/FixedWidth.h"
 
 namespace reader {
 
@@ -26,32 +27,43 @@ QByteArray ClockPayload(const QDateTime &now, WeekStart weekStart)
         + zero(qint16(time.second()), 2) + zero(qint16(weekday), 2);
 }
 
-QByteArray LcdMessagePayload(const QString &line1, const QString &line2, qint16 seconds)
+std::optional<QByteArray> LcdMessagePayload(const QString &line1, const QString &line2,
+                                            qint16 seconds)
 {
-    return platform::toCp1254(FormatSpacePadded(line1, 16))
-        + platform::toCp1254(FormatSpacePadded(line2, 16)) + zero(seconds, 3);
+    return platform::FrameFields()
+        .bytes(platform::toCp1254(FormatSpacePadded(line1, 16)))
+        .bytes(platform::toCp1254(FormatSpacePadded(line2, 16)))
+        .number(seconds, 3)
+        .frame();
 }
 
-QByteArray UserNumberPayload(qint32 user)
+std::optional<QByteArray> UserNumberPayload(qint32 user)
 {
-    return FormatUnsignedPadded(user, 5).toLatin1();
+    return platform::FrameFields().number(user, 5).frame();
 }
 
-QByteArray WriteCounterPayload(qint32 user, qint16 counter1, qint16 counter2, qint16 counter3)
+std::optional<QByteArray> WriteCounterPayload(qint32 user, qint16 counter1, qint16 counter2,
+                                              qint16 counter3)
 {
-    return UserNumberPayload(user) + zero(counter1, 3) + zero(counter2, 3) + zero(counter3, 3);
+    return platform::FrameFields().number(user, 5).number(counter1, 3).number(counter2, 3).number(counter3, 3).frame();
 }
 
-QByteArray BellSlotBlock(qint16 day, qint16 slot, qint16 active, qint16 duration,
-                         qint16 hourBcd, qint16 minuteBcd)
+std::optional<QByteArray> BellSlotBlock(qint16 day, qint16 slot, qint16 active, qint16 duration,
+                                        qint16 hourBcd, qint16 minuteBcd)
 {
-    return zero(day, 1) + zero(slot, 2) + zero(active, 1) + zero(duration, 2)
-        + ByteToHex2(hourBcd).toLatin1() + ByteToHex2(minuteBcd).toLatin1();
+    return platform::FrameFields()
+        .number(day, 1)
+        .number(slot, 2)
+        .number(active, 1)
+        .number(duration, 2)
+        .bytes(ByteToHex2(hourBcd).toLatin1())
+        .bytes(ByteToHex2(minuteBcd).toLatin1())
+        .frame();
 }
 
-QByteArray BellSlotRequestPayload(qint16 day, qint16 slot)
+std::optional<QByteArray> BellSlotRequestPayload(qint16 day, qint16 slot)
 {
-    return zero(day, 1) + zero(slot, 2);
+    return platform::FrameFields().number(day, 1).number(slot, 2).frame();
 }
 
 } // namespace reader

@@ -11,11 +11,15 @@ namespace reader {
 
 template <class R>
 R ReaderCommands::run(const CommandRows<R> &rows, Via via, qint16 device,
-                      const QByteArray &payload, ReplyFrame *reply)
+                      const std::optional<QByteArray> &payload, ReplyFrame *reply)
 {
+    const CommandRow<R> &row = via == Via::Serial ? rows.serial : rows.tcp;
+    // A number that does not fit its field is not sent: the result of no reply at all.
+    if (!payload)
+        return row.initial;
     if (via == Via::Serial)
-        return RunCommand(m_link.serial(), rows.serial, device, payload, reply);
-    return RunCommand(m_link.tcp(), rows.tcp, device, payload, reply);
+        return RunCommand(m_link.serial(), row, device, *payload, reply);
+    return RunCommand(m_link.tcp(), row, device, *payload, reply);
 }
 
 int ReaderCommands::SendClock(Via via, qint16 device)

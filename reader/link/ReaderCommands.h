@@ -115,7 +115,7 @@ public:
 private:
     template <class R>
     R run(const CommandRows<R> &rows, Via via, qint16 device,
-          const QByteArray &payload = QByteArray(), ReplyFrame *reply = nullptr);
+          const std::optional<QByteArray> &payload = QByteArray(), ReplyFrame *reply = nullptr);
 
     ReaderLink &m_link;
     QString m_settingsReply;

@@ -21,8 +21,8 @@ namespace {
 // events are done with.
 constexpr int kReconnectYields = 10001;
 
-// txtPort as a port: the whole text a number, rounded half to even, within the signed 16-bit
-// range; "5600abc" is no port.
+// txtPort as a port: the whole text a whole number within the signed 16-bit range; "5600abc"
+// and "5600.4" are no port.
 std::optional<qint16> portNumber(const QString &text)
 {
     return NumericText::wholeValue16(text);

@@ -1,6 +1,7 @@
 #include "reader/records/AccessLimitBlock.h"
 
 #include "platform/text/Digits.h"
+#include "platform/text/FixedWidth.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
 #include "reader/records/RecordColumns.h"
@@ -20,12 +21,13 @@ constexpr int kDataWidth = 12;
 int weekdayBit(int day) { return day == Sunday ? 0 : day + 1; }
 constexpr int kDailyHourLimitBit = 7;
 
-// A field holds digits only: a sign would break the record.
-QByteArray number16(const std::optional<qint64> &value, int width, const char *nullText)
+// A field holds digits only: a sign would break the record. No value when the number has
+// more digits than the field.
+std::optional<QByteArray> number16(const std::optional<qint64> &value, int width, const char *nullText)
 {
     if (!value || *value < 0 || *value > 32767)
-        return nullText;
-    return reader::FormatZeroPadded(qint16(*value), width).toLatin1();
+        return QByteArray(nullText);
+    return platform::zeroFilledField(*value, width);
 }
 
 // A date or time part in two digits.
@@ -205,8 +207,12 @@ QStringList AccessLimitFields::columnNames()
 
 QByteArray BuildAccessLimitBlock(const AccessLimitFields &row)
 {
-    return number16(row.limitType, 2, "00") + number16(row.extraHours, 1, "1")
-        + number16(row.passCount, 3, "000") + limitData(row);
+    const auto type = number16(row.limitType, 2, "00");
+    const auto extraHours = number16(row.extraHours, 1, "1");
+    const auto passCount = number16(row.passCount, 3, "000");
+    if (!type || !extraHours || !passCount)
+        return {};
+    return *type + *extraHours + *passCount + limitData(row);
 }
 
 bool IsWellFormedAccessLimitBlock(QByteArrayView block)

@@ -65,9 +65,9 @@ struct AccessLimitFields {
 };
 
 // The block: type (2), extra hours (1), pass count (3), then 12 characters of limit data by
-// type. Numbers are cut to their leftmost digits or zero-filled; Null columns take fixed
-// defaults, and so does a negative number or one beyond 16 bits: every field is its digits,
-// the block always 18 characters.
+// type. Numbers are zero-filled; Null columns take fixed defaults, and so does a negative
+// number or one beyond 16 bits: every field is its digits, the block 18 characters. A number
+// with more digits than its field is never cut: the block is then empty and is not sent.
 QByteArray BuildAccessLimitBlock(const AccessLimitFields &row);
 
 inline constexpr int AccessLimitBlockSize = 18;

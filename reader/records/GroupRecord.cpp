@@ -1,5 +1,6 @@
 #include "reader/records/GroupRecord.h"
 
+#include "platform/text/FixedWidth.h"
 #include "reader/link/Formatters.h"
 #include "reader/records/ColumnValue.h"
 #include "reader/records/FieldText.h"
@@ -23,9 +24,12 @@ QStringList GroupFields::columnNames()
 QByteArray buildGroupRecord(const GroupFields &group)
 {
     const auto number = group.groupNumber;
-    const bool fits = number && *number >= 0 && *number <= 32767;
-    return (fits ? reader::FormatZeroPadded(qint16(*number), 3).toLatin1() : QByteArray("000"))
-        + BuildAccessLimitBlock(group.limit);
+    const bool known = number && *number >= 0 && *number <= 32767;
+    const auto field = known ? platform::zeroFilledField(*number, 3) : QByteArray("000");
+    const QByteArray block = BuildAccessLimitBlock(group.limit);
+    if (!field || block.isEmpty())
+        return {};
+    return *field + block;
 }
 
 std::optional<GroupFields> parseGroupRecord(QByteArrayView record)

@@ -22,7 +22,8 @@ struct GroupFields {
 inline constexpr int GroupRecordSize = 21;
 
 // Group number in 3 digits, then the group's access-limit block. A number the field cannot
-// hold (negative, beyond 16 bits) is written as "000", never with a sign.
+// hold (negative, beyond 16 bits) is written as "000", never with a sign. A number of 16 bits
+// with more digits than its field is never cut: the record is then empty and is not sent.
 QByteArray buildGroupRecord(const GroupFields &group);
 
 // Reads a record back. No value unless it is 21 characters whose numbers are all digits (the

@@ -30,6 +30,12 @@ QByteArray ReaderRecordCommands::readBack(const reader::CommandRows<QByteArray> 
     return reply.requestLetters().isEmpty() ? result : evaluate(reply);
 }
 
+bool ReaderRecordCommands::fitsUserNumber(qint32 user)
+{
+    // Five digits: another user could be named by the first five of a longer number.
+    return user >= 0 && user <= 99999;
+}
+
 bool ReaderRecordCommands::acceptName(const std::optional<QString> &name)
 {
     return !name || reader::IsFrameSafeText(*name);
@@ -40,29 +46,45 @@ qint16 ReaderRecordCommands::sendUserRecord(Via via, qint16 device, const UserFi
 {
     if (!acceptName(user.firstName) || !acceptName(user.surname))
         return reader::UnsafeText;
-    return qint16(run(rows::SendUserRecord, via, device, BuildUserRecord(user, entry, exit)));
+    const QByteArray record = BuildUserRecord(user, entry, exit);
+    if (record.isEmpty())
+        return reader::NumberDoesNotFit;
+    return qint16(run(rows::SendUserRecord, via, device, record));
 }
 
 QByteArray ReaderRecordCommands::readUserRecord(Via via, qint16 device, qint32 user)
 {
+    if (!fitsUserNumber(user))
+        return ReplyError;
     return readBack(rows::ReadUserRecord, via, device, readUserPayload(user),
                     [user](const reader::ReplyFrame &r) { return evaluateReadUserReply(r, user); });
 }
 
 QByteArray ReaderRecordCommands::receiveGroupRecord(Via via, qint16 device, qint16 group)
 {
+    // The request carries the group in three digits, never signed or cut.
+    if (group < 0 || group > 999)
+        return ReplyError;
     return readBack(rows::ReceiveGroupRecord, via, device, readGroupPayload(group),
                     [group](const reader::ReplyFrame &r) { return evaluateReadGroupReply(r, group); });
 }
 
+qint16 ReaderRecordCommands::sendGroupRecord(Via via, qint16 device, const GroupFields &group)
+{
+    const QByteArray record = buildGroupRecord(group);
+    if (record.isEmpty())
+        return reader::NumberDoesNotFit;
+    return qint16(run(rows::SendGroupRecord, via, device, record));
+}
+
 qint16 ReaderRecordCommands::SendGroupRecordSerial(qint16 device, const GroupFields &group)
 {
-    return qint16(run(rows::SendGroupRecord, Via::Serial, device, buildGroupRecord(group)));
+    return sendGroupRecord(Via::Serial, device, group);
 }
 
 qint16 ReaderRecordCommands::SendGroupRecordTcp(qint16 device, const GroupFields &group)
 {
-    return qint16(run(rows::SendGroupRecord, Via::Tcp, device, buildGroupRecord(group)));
+    return sendGroupRecord(Via::Tcp, device, group);
 }
 
 qint16 ReaderRecordCommands::SendUserRecordSerial(qint16 device, const UserFields &user,
@@ -89,11 +111,15 @@ QByteArray ReaderRecordCommands::ReadUserRecordTcp(qint16 device, qint32 user)
 
 qint16 ReaderRecordCommands::DeleteUserSerial(qint16 device, qint32 user)
 {
+    if (!fitsUserNumber(user))
+        return reader::NumberDoesNotFit;
     return qint16(run(rows::DeleteUser, Via::Serial, device, deleteUserPayload(user)));
 }
 
 qint16 ReaderRecordCommands::DeleteUserTcp(qint16 device, qint32 user)
 {
+    if (!fitsUserNumber(user))
+        return reader::NumberDoesNotFit;
     return qint16(run(rows::DeleteUser, Via::Tcp, device, deleteUserPayload(user)));
 }
 

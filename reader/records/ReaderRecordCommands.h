@@ -68,6 +68,9 @@ private:
 
     qint16 sendUserRecord(Via via, qint16 device, const UserFields &user, bool entry,
                           bool exit);
+    qint16 sendGroupRecord(Via via, qint16 device, const GroupFields &group);
+    // A user number a request carries in its five digits.
+    static bool fitsUserNumber(qint32 user);
     QByteArray readUserRecord(Via via, qint16 device, qint32 user);
     QByteArray receiveGroupRecord(Via via, qint16 device, qint16 group);
     // False when a name cannot go into a frame.

@@ -19,12 +19,12 @@ constexpr int kNameWidth = 7;
 const QByteArray kNoLimit(18, '0');
 
 // A 32-bit column read as unsigned; both codings of a card number from 2^31 on give the same.
-QByteArray unsigned32(const std::optional<qint64> &value, int width)
+// No value when its digits are more than the width: a number is never cut.
+std::optional<QByteArray> unsigned32(const std::optional<qint64> &value, int width)
 {
     if (!value || *value < -2147483648LL || *value > 4294967295LL)
         return QByteArray(width, '0');
-    return reader::FormatUnsignedPadded(static_cast<qint32>(static_cast<quint32>(*value)), width)
-        .toLatin1();
+    return platform::zeroFilledField(static_cast<quint32>(*value), width);
 }
 
 // One byte a character: the blank-filled width is the width on the wire.
@@ -90,12 +90,15 @@ QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit)
 {
     const auto group = user.groupNumber;
     const bool groupFits = group && *group >= 0 && *group <= 32767;
-    QByteArray record = unsigned32(user.id, 5) + unsigned32(user.cardId, 10)
-        + unsigned32(user.password, 8) + nameField(user.firstName) + ' '
-        + nameField(user.surname) + (entry ? '1' : '0') + (exit ? '1' : '0')
-        + (groupFits ? reader::FormatZeroPadded(qint16(*group), 3).toLatin1() : QByteArray("001"));
-    record += groupFits && *group == PersonalGroup ? BuildAccessLimitBlock(user.limit) : kNoLimit;
-    return record;
+    const auto id = unsigned32(user.id, 5);
+    const auto card = unsigned32(user.cardId, 10);
+    const auto password = unsigned32(user.password, 8);
+    const auto groupField = groupFits ? platform::zeroFilledField(*group, 3) : QByteArray("001");
+    const QByteArray block = groupFits && *group == PersonalGroup ? BuildAccessLimitBlock(user.limit) : kNoLimit;
+    if (!id || !card || !password || !groupField || block.isEmpty())
+        return {};
+    return *id + *card + *password + nameField(user.firstName) + ' ' + nameField(user.surname)
+        + (entry ? '1' : '0') + (exit ? '1' : '0') + *groupField + block;
 }
 
 std::optional<ReceivedUser> parseUserRecord(QByteArrayView record)

@@ -39,9 +39,10 @@ inline constexpr qint32 EmptySlotCardId = -1;
 // User number (5), card number as 10 unsigned digits, password (8), first name (7), a blank,
 // surname (7), entry and exit right ("1"/"0"), group number (3), and for the personal group
 // the user's access-limit block, else 18 zeros. Names are trimmed and cut or blank-filled;
-// numbers cut to their leftmost digits or zero-filled. A Null column, or a number its field
-// cannot hold (beyond 32 bits, a negative group or one beyond 16 bits), is written as the Null
-// default: every field is its digits.
+// numbers zero-filled. A Null column, or a number its column type cannot hold (beyond 32 bits,
+// a negative group or one beyond 16 bits), is written as the Null default: every field is its
+// digits. A number with more digits than its field is never cut: the record is then empty and
+// is not sent.
 QByteArray BuildUserRecord(const UserFields &user, bool entry, bool exit);
 
 // A record read back from a reader.

@@ -159,28 +159,57 @@ TEST(SettingsBlockLayout, PutsSubReaderTypeBeforeTheDisplayLine)
     EXPECT_EQ(at(block, 20, 16), "LINE            ");
 }
 
-TEST(SettingsBlockLayout, CutsAndFillsEachField)
+TEST(SettingsBlockLayout, FillsEachField)
 {
     DeviceRec v;
-    v.MenuPassword = 123456789;
+    v.MenuPassword = 12345678;
     DeviceRec::setText(v.LCDLine1, QStringLiteral(" A display line "));
     v.LocalTCPPort = 5600;
     v.GateWayAddress = {10, 0, 0, 254};
     v.CancelAccessCount = 1;
-    const QByteArray block = SettingsBlock(v, 5, 10500);
+    const QByteArray block = SettingsBlock(v, 5, 9999);
     EXPECT_EQ(at(block, 7, 3), "005");
-    EXPECT_EQ(at(block, 12, 4), "1050");
+    EXPECT_EQ(at(block, 12, 4), "9999");
     EXPECT_EQ(at(block, 20, 16), "A display line  ");
     EXPECT_EQ(at(block, 36, 12), "010000000254");
     EXPECT_EQ(at(block, 72, 5), "05600");
-    EXPECT_EQ(at(block, 78, 8), "12345678");
     EXPECT_EQ(at(block, 95, 1), "1");
     EXPECT_EQ(at(block, 96, 50), QByteArray(50, '0'));
-
-    v.MenuPassword = -1;
-    EXPECT_EQ(at(SettingsBlock(v, 5, 7), 12, 4), "0007");
-    EXPECT_EQ(at(SettingsBlock(v, 5, 7), 78, 8), "42949672");
 }
+
+// A number with a sign or more digits than its field gives no block: nothing is cut.
+struct UnfitBlockCase {
+    const char *name;
+    void (*change)(DeviceRec &v, qint16 &newId, qint16 &userCount);
+};
+
+class SettingsBlockUnfit : public ::testing::TestWithParam<UnfitBlockCase> {};
+
+TEST_P(SettingsBlockUnfit, GivesNoBlock)
+{
+    DeviceRec v;
+    DeviceRec::setText(v.LCDLine1, QStringLiteral("LINE"));
+    v.MenuPassword = 12345678;
+    qint16 newId = 5;
+    qint16 userCount = 7;
+    ASSERT_EQ(SettingsBlock(v, newId, userCount).size(), 142);
+    GetParam().change(v, newId, userCount);
+    EXPECT_TRUE(SettingsBlock(v, newId, userCount).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SettingsBlockUnfit,
+    ::testing::Values(
+        UnfitBlockCase{"MenuPasswordNineDigits", [](DeviceRec &v, qint16 &, qint16 &) { v.MenuPassword = 123456789; }},
+        UnfitBlockCase{"MenuPasswordNegative", [](DeviceRec &v, qint16 &, qint16 &) { v.MenuPassword = -1; }},
+        UnfitBlockCase{"UserCountFiveDigits", [](DeviceRec &, qint16 &, qint16 &count) { count = 10500; }},
+        UnfitBlockCase{"NewIdFourDigits", [](DeviceRec &, qint16 &id, qint16 &) { id = 1000; }},
+        UnfitBlockCase{"RelayTimeNegative", [](DeviceRec &v, qint16 &, qint16 &) { v.RelayTime = -5; }},
+        UnfitBlockCase{"BlockTimeThreeDigits", [](DeviceRec &v, qint16 &, qint16 &) { v.SameUserBlock = 100; }},
+        UnfitBlockCase{"OctetFourDigits", [](DeviceRec &v, qint16 &, qint16 &) { v.GateWayAddress[3] = 1000; }},
+        UnfitBlockCase{"OctetNegative", [](DeviceRec &v, qint16 &, qint16 &) { v.LocalIPAddress[0] = -1; }},
+        UnfitBlockCase{"PortNegative", [](DeviceRec &v, qint16 &, qint16 &) { v.LocalTCPPort = -5600; }}),
+    testsupport::caseName);
 
 TEST(SettingsBlockLayout, ReadBackGivesTheSameSettings)
 {
@@ -294,12 +323,22 @@ TEST(SendCheck, PageGoesOutAsTheBlockOfItsValues)
     EXPECT_EQ(check.send.OldID, 1);
     EXPECT_EQ(check.send.NewID, 7);
     EXPECT_EQ(check.send.UserCount, 1); // more rows than 16 bits hold
+    // Four digits on the wire: a count beyond them sends the most they say.
+    EXPECT_EQ(checkForSend(page, devices, 10500, {}).send.UserCount, 9999);
     const QByteArray block = check.send.block();
     EXPECT_EQ(at(block, 4, 6), "032007");
     EXPECT_EQ(at(block, 20, 16), "KAPI            ");
     EXPECT_EQ(at(block, 72, 5), "05601");
 
     page.LocalTCPPort = QStringLiteral("40000");
+    EXPECT_FALSE(checkForSend(page, devices, 0, {}).convertible);
+    // A number the block cannot carry, or no whole number at all, keeps the request back.
+    for (const char *port : {"-5", "5601.4", "5e3", "٥٦٠١"}) {
+        page.LocalTCPPort = QString::fromUtf8(port);
+        EXPECT_FALSE(checkForSend(page, devices, 0, {}).convertible) << port;
+    }
+    page.LocalTCPPort = QStringLiteral("5601");
+    page.GateWayAddress[2] = QStringLiteral("1000");
     EXPECT_FALSE(checkForSend(page, devices, 0, {}).convertible);
 }
 

@@ -1,9 +1,8 @@
 #include "admin/records/counters/PassCounters.h"
 
 #include "platform/db/Recordset.h"
-#include "reader/link/Formatters.h"
-
-#include <QRegularExpression>
+#include "platform/text/FixedWidth.h"
+#include "suite/NumericText.h"
 
 namespace PassCounters {
 
@@ -61,15 +60,8 @@ std::array<int, 3> CounterValues(const QString &counterText)
 
 std::optional<qint16> CounterFieldValue(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^ *([+-]?[0-9]+) *$"));
-    const auto match = whole.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = match.captured(1).toLongLong(&ok);
-    if (!ok || value <= -1 || value >= 255)
-        return std::nullopt;
-    return qint16(value);
+    const auto value = NumericText::typedWhole(text, 0, 254);
+    return value ? std::optional<qint16>(qint16(*value)) : std::nullopt;
 }
 
 QString MainWindowResult(const Translate &T, qint32 userId, const Limit &limit, int slotCount,
@@ -103,11 +95,15 @@ std::array<QString, 3> WindowResult(const Limit &limit, int slotCount,
 
 QByteArray CounterBroadcastFrame(qint32 userId, qint16 c1, qint16 c2, qint16 c3)
 {
-    const QString frame = QStringLiteral("%ICF0000000") + reader::FormatUnsignedPadded(userId, 6)
-                          + reader::FormatZeroPadded(c1, 4) + reader::FormatZeroPadded(c2, 4)
-                          + reader::FormatZeroPadded(c3, 4) + QStringLiteral("0000")
-                          + QString(64, QLatin1Char('-')) + QStringLiteral("**\r\n");
-    return frame.toLatin1();
+    return platform::FrameFields()
+        .bytes("%ICF0000000")
+        .number(userId, 6)
+        .number(c1, 4)
+        .number(c2, 4)
+        .number(c3, 4)
+        .bytes("0000" + QByteArray(64, '-') + "**\r\n")
+        .frame()
+        .value_or(QByteArray());
 }
 
 } // namespace PassCounters

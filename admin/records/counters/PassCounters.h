@@ -38,8 +38,8 @@ int CounterSlots(int limitType, qint16 useSingleCounter);
 // non-digit ("007" is 7, a field not starting with a digit is 0).
 std::array<int, 3> CounterValues(const QString &counterText);
 
-// A value of a counter field of the pass-counter window: a whole number of 0..254 (blanks
-// around it and a sign allowed). A fraction, an exponent or anything else gives no value.
+// A value of a counter field of the pass-counter window: a typed whole number of 0..254.
+// A fraction, an exponent or anything else gives no value.
 std::optional<qint16> CounterFieldValue(const QString &text);
 
 // The main window's message for a read: the remaining passes of each slot with a blank in
@@ -52,7 +52,8 @@ QString MainWindowResult(const Translate &T, qint32 userId, const Limit &limit, 
 std::array<QString, 3> WindowResult(const Limit &limit, int slotCount,
                                     const std::array<int, 3> &counters, bool remaining);
 
-// The 101-byte datagram that writes one user's three counters on every reader.
+// The 101-byte datagram that writes one user's three counters on every reader; empty when a
+// number does not fit its field (below 0, or more digits than the field has).
 QByteArray CounterBroadcastFrame(qint32 userId, qint16 c1, qint16 c2, qint16 c3);
 
 } // namespace PassCounters

@@ -614,8 +614,9 @@ void frmAccessCounter::cmdWriteSingleAccessCountersUDP_Click()
                                     QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
     const QByteArray frame =
         PassCounters::CounterBroadcastFrame(*user, (*counters)[0], (*counters)[1], (*counters)[2]);
-    const qint64 sent =
-        bound ? SckUDP->writeDatagram(frame, m_broadcast.address, m_broadcast.remotePort) : -1;
+    const qint64 sent = bound && !frame.isEmpty()
+                            ? SckUDP->writeDatagram(frame, m_broadcast.address, m_broadcast.remotePort)
+                            : -1;
     lblStatus->setText(QString());
     setCommandRunning(false);
     if (sent == frame.size())

@@ -5,6 +5,7 @@
 #include "admin/devices/BellSlot.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/UnusableMainDb.h"
+#include "tests/support/CaseName.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ Slot known(int day, int slot)
     if (day == 1 && slot == 1)
         return {true, QTime(8, 5), 5};
     if (day == 1 && slot == 2)
-        return {true, QTime(23, 59), 120};
+        return {true, QTime(23, 59), 99};
     if (day == 1 && slot == 3)
         return {false, QTime(0, 0), 7};
     return {(day + slot) % 3 != 0, QTime((day * 5 + slot) % 24, (day * 11 + slot * 7) % 60),
@@ -165,9 +166,9 @@ TEST_F(BellCalendarFixture, SendPutsEverySlotOnTheWireInDayAndSlotOrder)
         for (int slot = 1; slot <= SlotCount; ++slot)
             expected << "%ZW009" + block(day, slot, known(day, slot)) + "**\r";
     EXPECT_EQ(fake.framesWith("ZW"), expected);
-    // The edges: 08:05 for 5, 23:59 for 120 (cut to two digits), 00:00 off.
+    // The edges: 08:05 for 5, 23:59 for 99, 00:00 off.
     EXPECT_EQ(expected.mid(0, 3), QList<QByteArray>({"%ZW009101105" "0805**\r",
-                                                      "%ZW009102112" "2359**\r",
+                                                      "%ZW009102199" "2359**\r",
                                                       "%ZW009103007" "0000**\r"}));
     EXPECT_EQ(prompt.shown, QStringList({SendQuestion, QStringLiteral("Zil takvimi gönderildi!")}));
     ASSERT_FALSE(progress.empty());
@@ -215,6 +216,27 @@ TEST_F(BellCalendarFixture, SendStoppedAfterAFailureSendsNothingMore)
     EXPECT_EQ(lblStatus.text(), QStringLiteral("Cihaz: 9 : Zil takvimi gönderiliyor... 2:5"));
     EXPECT_EQ(progress.back(), std::make_tuple(28, 168, true));
     EXPECT_FALSE(link->busy().isBusy());
+}
+
+// A stored duration the two-digit field cannot carry (a sign, three digits, no number) is
+// not sent cut or signed: that slot is not sent and is named, the others go out.
+TEST_F(BellCalendarFixture, SendLeavesOutADurationItsFieldCannotCarry)
+{
+    ASSERT_EQ(db.execute(QStringLiteral("UPDATE ZilTakvimi SET [Zaman-2 Sure] = ?, [Zaman-4 Sure] = ?, "
+                                        "[Zaman-5 Sure] = ? WHERE [Haftanin Gunu] = 1"),
+                         {-5, 120, 214748364}),
+              1);
+    calendar.requery();
+    bellPage->cmdSendCalendar->click();
+
+    const QList<QByteArray> frames = fake.framesWith("ZW");
+    EXPECT_EQ(frames.size(), 168 - 3);
+    for (const QByteArray &frame : frames) {
+        EXPECT_FALSE(frame.contains('-')) << frame.constData();
+        EXPECT_EQ(frame.size(), 19) << frame.constData();
+    }
+    EXPECT_EQ(prompt.shown.last(), QStringLiteral("Zil takvimi tam gönderilemedi! Gönderilemeyen "
+                                                  "gün:zaman: 1:2, 1:4, 1:5"));
 }
 
 // ---- Receive ----
@@ -393,6 +415,61 @@ TEST_F(BellCalendarFixture, SaveRefusedByTheDatabaseSaysWhyAndKeepsTheEdit)
     EXPECT_EQ(prompt.shown.size(), 1);
     EXPECT_EQ(stored()[0][0].duration, 33);
 }
+
+// Typing into a duration box, keystroke by keystroke: only a whole number of two digits is
+// stored. Anything else keeps the value the slot had before (5 for Monday's first slot), never
+// a part typed on the way or nothing, and the box shows what is stored once it is left.
+struct DurationTyping {
+    const char *name;
+    const char *typed;
+    int stored;
+};
+
+class BellDurationTyping : public BellCalendarFixture,
+                           public ::testing::WithParamInterface<DurationTyping> {};
+
+TEST_P(BellDurationTyping, StoresAWholeNumberOfTwoDigitsOrKeepsTheStoredValue)
+{
+    QLineEdit *box = bellPage->txtRingTime[0];
+    box->setFocus();
+    // Each keystroke's text, as the box reports it to the page (the test's keys cannot type
+    // every script).
+    box->clear();
+    emit box->textEdited(QString());
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+        box->setText(typed.left(n));
+        emit box->textEdited(typed.left(n));
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    bellPage->cmdUpdateZilTakvimi->click();
+
+    Recordset rs;
+    rs.open(db, calendarSql());
+    const QVariant stored = rs.value(durationColumn(1));
+    ASSERT_FALSE(stored.isNull()) << "typed " << GetParam().typed;
+    EXPECT_EQ(stored.toInt(), GetParam().stored);
+    EXPECT_EQ(box->text(), QString::number(GetParam().stored));
+    // What goes to the reader is what is stored.
+    prompt.shown.clear();
+    bellPage->cmdSendCalendar->click();
+    ASSERT_FALSE(fake.framesWith("ZW").isEmpty());
+    EXPECT_EQ(fake.framesWith("ZW").front(),
+              "%ZW0091011" + QByteArray::number(GetParam().stored).rightJustified(2, '0') + "0805**\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, BellDurationTyping,
+    ::testing::Values(DurationTyping{"Whole", "15", 15}, DurationTyping{"Highest", "99", 99},
+                      DurationTyping{"Zero", "0", 0}, DurationTyping{"ThreeDigits", "123", 5},
+                      DurationTyping{"BeyondThirtyTwoBits", "2147483648", 5},
+                      DurationTyping{"TwentyNines", "99999999999999999999", 5},
+                      DurationTyping{"TwelveDigits", "123456789012", 5},
+                      DurationTyping{"Negative", "-5", 5}, DurationTyping{"Letters", "abc", 5},
+                      DurationTyping{"ArabicIndicDigits", "١٥", 5},
+                      DurationTyping{"CommaHalf", "3,5", 5}, DurationTyping{"PointHalf", "1.5", 5},
+                      DurationTyping{"Exponent", "5e1", 5}, DurationTyping{"Emptied", "", 5}),
+    testsupport::caseName);
 
 TEST_F(BellCalendarFixture, ViewOnlyOperatorCannotChangeTheCalendar)
 {

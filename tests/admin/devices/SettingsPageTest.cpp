@@ -535,12 +535,50 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const DeviceRec &r, const SettingsPage &) {
                      EXPECT_EQ(QByteArray(r.LCDLine1.data(), 16), QByteArray("G\xFCnayd\xFDn        "));
                  }},
-        SaveCase{"sameUserBlockRoundsHalfToEven",
+        // A box holds a whole number or keeps what is stored, and shows it.
+        SaveCase{"sameUserBlockWhole", [](SettingsPage &p) { setText(p.txtSameUserBlock, " 7 "); },
+                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.SameUserBlock, 7); }},
+        SaveCase{"sameUserBlockFractionKeepsTheStored",
                  [](SettingsPage &p) { setText(p.txtSameUserBlock, "2.5"); },
-                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.SameUserBlock, 2); }},
-        SaveCase{"sameUserBlockLettersSaveZero",
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.SameUserBlock, 15);
+                     EXPECT_EQ(p.txtSameUserBlock->text(), "15");
+                 }},
+        SaveCase{"sameUserBlockLettersKeepTheStored",
                  [](SettingsPage &p) { setText(p.txtSameUserBlock, "ab"); },
-                 [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.SameUserBlock, 0); }},
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.SameUserBlock, 15);
+                     EXPECT_EQ(p.txtSameUserBlock->text(), "15");
+                 }},
+        SaveCase{"localPortCommaKeepsTheStored",
+                 [](SettingsPage &p) { setText(p.txtLocalTCPPort, "5600,6"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.LocalTCPPort, 5600);
+                     EXPECT_EQ(p.txtLocalTCPPort->text(), "5600");
+                 }},
+        SaveCase{"relayFractionIsSavedAsOne", [](SettingsPage &p) { setText(p.txtRelayTime, "29.6"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.RelayTime, 1);
+                     EXPECT_EQ(p.txtRelayTime->text(), "1");
+                 }},
+        SaveCase{"relayArabicIndicDigitsIsSavedAsOne",
+                 [](SettingsPage &p) { setText(p.txtRelayTime, "٥"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.RelayTime, 1);
+                     EXPECT_EQ(p.txtRelayTime->text(), "1");
+                 }},
+        SaveCase{"menuPasswordNegativeIsSavedAsZero",
+                 [](SettingsPage &p) { setText(p.txtMenuPassword, "-5"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.MenuPassword, 0);
+                     EXPECT_EQ(p.txtMenuPassword->text(), "0");
+                 }},
+        SaveCase{"menuPasswordExponentIsSavedAsZero",
+                 [](SettingsPage &p) { setText(p.txtMenuPassword, "5e1"); },
+                 [](const DeviceRec &r, const SettingsPage &p) {
+                     EXPECT_EQ(r.MenuPassword, 0);
+                     EXPECT_EQ(p.txtMenuPassword->text(), "0");
+                 }},
         SaveCase{"clearedActiveBoxSavesNotInUse",
                  [](SettingsPage &p) { p.chkCihazAktif->setChecked(false); },
                  [](const DeviceRec &r, const SettingsPage &) { EXPECT_EQ(r.Active, 0); }},

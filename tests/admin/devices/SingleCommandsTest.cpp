@@ -214,7 +214,9 @@ TEST_P(DisplayTimeTest, AcceptsThreeToNineHundredNinetyNineSeconds)
 
 const TimeCase TimeCases[] = {
     {"Three", "3", "003"},         {"NineHundredNinetyNine", "999", "999"},
-    {"HalfToEven", "4.5", "004"},  {"Two", "2", ""},
+    {"Fraction", "4.5", ""},       {"Two", "2", ""},
+    {"CommaFraction", "4,5", ""},  {"Exponent", "5e1", ""},
+    {"PointZero", "5.0", ""},
     {"Zero", "0", ""},             {"Empty", "", ""},
     {"Letters", "ab", ""},         {"NumberThenLetters", "5s", ""},
     {"BelowThreeFraction", "2.9", ""},

@@ -228,6 +228,51 @@ TEST_F(TimeZoneEditorTest, TextTheColumnCannotTakeIsReportedAndTheWindowStays)
     EXPECT_EQ(editor.txtFields[2]->text(), QStringLiteral("25:99"));
 }
 
+// The extra hours typed into their box: a whole number the toolbar could give, or refused
+// naming the column; never a rounded fraction or the first digits of a longer number.
+struct ExtraHoursCase {
+    const char *name;
+    const char *typed;
+    const char *stored; // nullptr: refused, the stored 1 stays
+};
+
+class TimeZoneEditorExtraHours : public TimeZoneEditorTest,
+                                 public ::testing::WithParamInterface<ExtraHoursCase> {};
+
+TEST_P(TimeZoneEditorExtraHours, TakesAWholeNumberOneToEight)
+{
+    start();
+    const auto opened = groupEditor(1);
+    frmTimeZoneSettings &editor = *opened;
+    editor.showPanelFor(8);
+    typeInto(editor.txtFields[9], QString::fromUtf8(GetParam().typed));
+    editor.cmdClose->click();
+    const QStringList stored = column(QStringLiteral("SELECT [Ek Saat] FROM Groups WHERE [Grup No] = 1"));
+    if (GetParam().stored) {
+        EXPECT_TRUE(prompt.shown.isEmpty());
+        EXPECT_EQ(stored, QStringList({QString::fromUtf8(GetParam().stored)}));
+        return;
+    }
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Girilen değer bu alana yazılamadı: Ek Saat")))
+        << prompt.last().toStdString();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(stored, QStringList({"1"}));
+    EXPECT_EQ(editor.txtFields[9]->text(), QString::fromUtf8(GetParam().typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TimeZoneEditorExtraHours,
+    ::testing::Values(ExtraHoursCase{"Whole", "3", "3"}, ExtraHoursCase{"Highest", "8", "8"},
+                      ExtraHoursCase{"BlanksAround", " 2 ", "2"},
+                      ExtraHoursCase{"AboveEight", "9", nullptr}, ExtraHoursCase{"Zero", "0", nullptr},
+                      ExtraHoursCase{"PointHalf", "1.5", nullptr}, ExtraHoursCase{"CommaHalf", "3,5", nullptr},
+                      ExtraHoursCase{"Exponent", "5e0", nullptr}, ExtraHoursCase{"Negative", "-5", nullptr},
+                      ExtraHoursCase{"Letters", "abc", nullptr},
+                      ExtraHoursCase{"ArabicIndicDigits", "٣", nullptr},
+                      ExtraHoursCase{"TenDigits", "2147483648", nullptr}),
+    testsupport::caseName);
+
 TEST_F(TimeZoneEditorTest, PendingNewGroupIsNotWrittenByCloseButSavedWithItsLimit)
 {
     start();

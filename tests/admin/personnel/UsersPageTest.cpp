@@ -205,8 +205,70 @@ INSTANTIATE_TEST_SUITE_P(Ids, UsersPageRefusedId,
                          ::testing::Values(RefusedId{"Blank", "  ", true}, RefusedId{"Zero", "0", true},
                                            RefusedId{"AboveMax", "60001", true},
                                            RefusedId{"Negative", "-4", true},
-                                           RefusedId{"TrailingLetters", "12abc", false}),
+                                           RefusedId{"TrailingLetters", "12abc", true},
+                                           // The value checked is the value written: no
+                                           // leading digits pass for a rounded whole.
+                                           RefusedId{"CommaFractionAtMax", "60000,6", true},
+                                           RefusedId{"CommaHalf", "3,5", true},
+                                           RefusedId{"PointHalf", "1.5", true},
+                                           RefusedId{"PointZero", "7.0", true},
+                                           RefusedId{"Exponent", "5e1", true},
+                                           RefusedId{"Letters", "abc", true},
+                                           RefusedId{"ArabicIndicDigits", "٥٠", true},
+                                           RefusedId{"BlankInside", "1 2", true},
+                                           RefusedId{"BeyondThirtyTwoBits", "2147483648", true},
+                                           RefusedId{"TwentyNines", "99999999999999999999", true}),
                          testsupport::caseName);
+
+// The other number fields of the panel: a text that is no whole number their column and the
+// readers take is refused naming the column, the stored user keeps his values and the box
+// keeps the typing for the operator to mend.
+struct RefusedNumber {
+    const char *name;
+    int field; // index of txtFields
+    const char *typed;
+    const char *stored; // the user's row after Save; nullptr: refused
+};
+
+class UsersPageRefusedNumber : public UsersPageTest, public ::testing::WithParamInterface<RefusedNumber> {};
+
+TEST_P(UsersPageRefusedNumber, SaveWritesTheWholeNumberTypedOrNothing)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    const QStringList before = users();
+    QLineEdit *box = page->txtFields[GetParam().field];
+    type(box, QString::fromUtf8(GetParam().typed));
+    page->cmdUpdate->click();
+
+    if (GetParam().stored) {
+        EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.last().toStdString();
+        EXPECT_EQ(users().at(1), QString::fromUtf8(GetParam().stored));
+        return;
+    }
+    const QString column = GetParam().field == 2 ? QStringLiteral("Kart ID") : QStringLiteral("Sifre");
+    EXPECT_TRUE(prompt.last().startsWith(QStringLiteral("Girilen değer bu alana yazılamadı: ") + column))
+        << prompt.last().toStdString();
+    EXPECT_EQ(users(), before);
+    EXPECT_EQ(box->text(), QString::fromUtf8(GetParam().typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UsersPageRefusedNumber,
+    ::testing::Values(RefusedNumber{"CardWhole", 2, "701", "7 701 Can 70 1"},
+                      RefusedNumber{"CardNegativePattern", 2, "-5", "7 -5 Can 70 1"},
+                      RefusedNumber{"CardCommaFraction", 2, "700,6", nullptr},
+                      RefusedNumber{"CardPointHalf", 2, "1.5", nullptr},
+                      RefusedNumber{"CardExponent", 2, "5e1", nullptr},
+                      RefusedNumber{"CardArabicIndicDigits", 2, "٧٠١", nullptr},
+                      RefusedNumber{"CardBeyondThirtyTwoBits", 2, "99999999999", nullptr},
+                      RefusedNumber{"PasswordWhole", 5, "1234", "7 700 Can 1234 1"},
+                      RefusedNumber{"PasswordEightDigits", 5, "99999999", "7 700 Can 99999999 1"},
+                      RefusedNumber{"PasswordNegative", 5, "-5", nullptr},
+                      RefusedNumber{"PasswordHalf", 5, "3,5", nullptr},
+                      RefusedNumber{"PasswordLetters", 5, "abc", nullptr}),
+    testsupport::caseName);
 
 struct Duplicate {
     const char *name;
@@ -482,6 +544,10 @@ INSTANTIATE_TEST_SUITE_P(Typed, UsersPagePersonalPasses,
                                            PersonalPasses{"NegativeIsZero", "-3", "0"},
                                            PersonalPasses{"Letters", "abc", nullptr},
                                            PersonalPasses{"Fraction", "2.5", nullptr},
+                                           PersonalPasses{"CommaFraction", "3,5", nullptr},
+                                           PersonalPasses{"PointZero", "5.0", nullptr},
+                                           PersonalPasses{"Exponent", "5e1", nullptr},
+                                           PersonalPasses{"ArabicIndicDigits", "٥", nullptr},
                                            PersonalPasses{"AboveRange", "256", nullptr}),
                          testsupport::caseName);
 

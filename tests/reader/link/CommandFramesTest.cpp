@@ -33,7 +33,7 @@ QByteArray settingsBlock()
     v.LocalSubnetMask = {255, 255, 255, 0};
     v.LocalTCPPort = 5600;
     v.KeypadActive = 1;
-    v.MenuPassword = 123456789;
+    v.MenuPassword = 12345678;
     v.RS485SubReaderActive = 1;
     v.WiegandSubReaderActive = 0;
     v.WIGReaderType = 1;
@@ -44,10 +44,10 @@ QByteArray settingsBlock()
     v.CancelAccessCounterClear = 0;
     v.SameUserBlockType = 1;
     v.CancelAccessCount = 1;
-    return ReaderSettingsRules::SettingsBlock(v, 5, 10500);
+    return ReaderSettingsRules::SettingsBlock(v, 5, 9999);
 }
 
-const QByteArray kSettingsFrame = QByteArray("%DS001") + "03" + "1" + "005" + "1" + "2" + "1050"
+const QByteArray kSettingsFrame = QByteArray("%DS001") + "03" + "1" + "005" + "1" + "2" + "9999"
     + "1" + "07" + "1" + "Ho\xFE geldiniz    " + "192168001001" + "192168001050"
     + "255255255000" + "05600" + "1" + "12345678" + "1011201011" + QByteArray(50, '0') + "**\r";
 
@@ -62,20 +62,16 @@ const FrameCase kFrames[] = {
      "%LD002Ge\xE7i\xFE \xDDzni Veril\xDE\xD0\xDC             999**\r", {}},
     {"TriggerRelay", PAIR(TriggerRelay, 1), "%DT001**\r", {}},
     {"TriggerRelayDevice42", PAIR(TriggerRelay, 42), "%DT042**\r", {}},
-    {"TriggerRelayDevice1000OneLonger", PAIR(TriggerRelay, 1000), "%DT1000**\r", {}},
-    {"TriggerRelayDeviceMinusOneShorter", PAIR(TriggerRelay, -1), "%DT-1**\r", {}},
+    {"TriggerRelayDevice999", PAIR(TriggerRelay, 999), "%DT999**\r", {}},
     {"TriggerBell", PAIR(TriggerBell, 255), "%ZT255**\r", {}},
     {"ReadLogCount", PAIR(ReadLogCount, 1), "%RC001**\r", {}},
     {"ClearOfflineMemory", PAIR(ClearOfflineMemory, 1), "%EM001**\r", {}},
     {"EraseOfflineRecords", PAIR(EraseOfflineRecords, 12), "%EM012**\r", {}},
     {"EraseAllAccessCounters", PAIR(EraseAllAccessCounters, 1), "%ES001**\r", {}},
     {"EraseAccessCounter", PAIR(EraseAccessCounter, 1, 7), "%EP00100007**\r", {}},
-    {"EraseAccessCounterUserCutTo5", PAIR(EraseAccessCounter, 1, 123456), "%EP00112345**\r", {}},
-    {"EraseAccessCounterUserMinusOne", PAIR(EraseAccessCounter, 1, -1), "%EP00142949**\r", {}},
+    {"EraseAccessCounterUser99999", PAIR(EraseAccessCounter, 1, 99999), "%EP00199999**\r", {}},
     {"WriteAccessCounter", PAIR(WriteAccessCounter, 1, 7, 1, 20, 254),
      "%WP00100007001020254**\r", {}},
-    {"WriteAccessCounterCounterCut", PAIR(WriteAccessCounter, 1, 7, 1000, 0, 5),
-     "%WP00100007100000005**\r", {}},
     {"ReadAccessCounter", PAIR(ReadAccessCounter, 1, 7), "%RP00100007**\r", {}},
     {"EraseAllUsers", PAIR(EraseAllUsers, 1), "%EC001**\r", {}},
     {"GetLastCard", PAIR(GetLastCard, 3), "%LL003**\r", {}},
@@ -106,6 +102,46 @@ TEST_P(CommandFrames, GoOutByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Link, CommandFrames,
     ::testing::Combine(::testing::ValuesIn(kFrames), ::testing::Values(Via::Serial, Via::Tcp)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
+    });
+
+// A number with a sign or more digits than its field: the command sends nothing and gives the
+// result of no reply.
+struct RefusedCase {
+    const char *name;
+    CommandCall call;
+};
+
+const RefusedCase kRefused[] = {
+    {"TriggerRelayDevice1000", PAIR(TriggerRelay, 1000)},
+    {"TriggerRelayDeviceMinusOne", PAIR(TriggerRelay, -1)},
+    {"EraseAccessCounterUserSixDigits", PAIR(EraseAccessCounter, 1, 123456)},
+    {"EraseAccessCounterUserMinusOne", PAIR(EraseAccessCounter, 1, -1)},
+    {"ReadAccessCounterUserMinusOne", PAIR(ReadAccessCounter, 1, -1)},
+    {"WriteAccessCounterFourDigits", PAIR(WriteAccessCounter, 1, 7, 1000, 0, 5)},
+    {"WriteAccessCounterNegative", PAIR(WriteAccessCounter, 1, 7, 1, -20, 5)},
+    {"SendBellSlotNegativeDuration", PAIR(SendBellSlot, 1, 1, 2, 1, -5, 0x03, 0x04)},
+    {"SendBellSlotThreeDigitDuration", PAIR(SendBellSlot, 1, 7, 24, 0, 120, 0x23, 0x59)},
+    {"ReadBellSlotNegativeSlot", PAIR(ReadBellSlot, 1, 2, -7)},
+    {"SendLcdMessageFourDigitTime", PAIR(SendLcdMessage, 1, QStringLiteral("a"), QString(), 1000)},
+};
+
+class RefusedFrames : public LinkFixture,
+                      public ::testing::WithParamInterface<std::tuple<RefusedCase, Via>> {};
+
+TEST_P(RefusedFrames, SendNothing)
+{
+    const auto &[refused, via] = GetParam();
+    fake.clearLog();
+    refused.call(*commands, via);
+    spin(30);
+    EXPECT_TRUE(fake.frames().isEmpty()) << fake.frames().value(0).constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, RefusedFrames,
+    ::testing::Combine(::testing::ValuesIn(kRefused), ::testing::Values(Via::Serial, Via::Tcp)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
     });

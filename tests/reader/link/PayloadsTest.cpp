@@ -71,24 +71,54 @@ TEST(LcdMessagePayload, TrimsFillsAndCutsEachLine)
 {
     EXPECT_EQ(LcdMessagePayload(QStringLiteral(" abc "), QString(), 5),
               QByteArray("abc") + QByteArray(13, ' ') + QByteArray(16, ' ') + "005");
-    EXPECT_EQ(LcdMessagePayload(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("x"), 1000),
-              QByteArray("ABCDEFGHIJKLMNOP") + "x" + QByteArray(15, ' ') + "100");
+    EXPECT_EQ(LcdMessagePayload(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), QStringLiteral("x"), 999),
+              QByteArray("ABCDEFGHIJKLMNOP") + "x" + QByteArray(15, ' ') + "999");
 }
 
-TEST(CounterPayloads, UserNumberIsCutToFiveDigits)
+TEST(CounterPayloads, UserNumberIsFilledToFiveDigits)
 {
     EXPECT_EQ(UserNumberPayload(7), "00007");
-    EXPECT_EQ(UserNumberPayload(654321), "65432");
-    EXPECT_EQ(UserNumberPayload(-1), "42949");
+    EXPECT_EQ(UserNumberPayload(99999), "99999");
     EXPECT_EQ(WriteCounterPayload(7, 1, 20, 254), "00007001020254");
 }
 
 TEST(BellSlotPayloads, HoldDaySlotFlagDurationAndBcdTime)
 {
     EXPECT_EQ(BellSlotBlock(2, 7, 1, 5, 0x08, 0x30), "2071050830");
-    EXPECT_EQ(BellSlotBlock(7, 24, 0, 123, 0x23, 0x59), "7240122359");
+    EXPECT_EQ(BellSlotBlock(7, 24, 0, 99, 0x23, 0x59), "7240992359");
     EXPECT_EQ(BellSlotBlock(1, 1, 1, 1, 256, -1), "1011010000");
     EXPECT_EQ(BellSlotRequestPayload(2, 7), "207");
 }
+
+// A number field never carries a sign or a number cut to its first digits: the payload is
+// refused whole.
+struct UnfitCase {
+    const char *name;
+    std::optional<QByteArray> (*payload)();
+};
+
+class UnfitNumber : public ::testing::TestWithParam<UnfitCase> {};
+
+TEST_P(UnfitNumber, GivesNoPayload)
+{
+    EXPECT_EQ(GetParam().payload(), std::nullopt);
+}
+
+const UnfitCase kUnfit[] = {
+    {"BellDurationNegative", [] { return BellSlotBlock(1, 2, 1, -5, 0x03, 0x04); }},
+    {"BellDurationThreeDigits", [] { return BellSlotBlock(7, 24, 0, 123, 0x23, 0x59); }},
+    {"BellDayTwoDigits", [] { return BellSlotBlock(10, 1, 1, 5, 0x08, 0x30); }},
+    {"BellSlotThreeDigits", [] { return BellSlotBlock(1, 100, 1, 5, 0x08, 0x30); }},
+    {"BellFlagNegative", [] { return BellSlotBlock(1, 1, -1, 5, 0x08, 0x30); }},
+    {"BellRequestSlotNegative", [] { return BellSlotRequestPayload(1, -2); }},
+    {"LcdTimeFourDigits", [] { return LcdMessagePayload(QStringLiteral("a"), QString(), 1000); }},
+    {"LcdTimeNegative", [] { return LcdMessagePayload(QStringLiteral("a"), QString(), -3); }},
+    {"UserNumberSixDigits", [] { return UserNumberPayload(654321); }},
+    {"UserNumberNegative", [] { return UserNumberPayload(-1); }},
+    {"CounterNegative", [] { return WriteCounterPayload(7, 1, -20, 254); }},
+    {"CounterFourDigits", [] { return WriteCounterPayload(7, 1000, 0, 0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, UnfitNumber, ::testing::ValuesIn(kUnfit), testsupport::caseName);
 
 } // namespace

@@ -24,7 +24,8 @@ TEST_P(BuildGroup, FromRowColumns)
     const auto &c = GetParam();
     const QByteArray record = buildGroupRecord(GroupFields::fromColumns(c.row));
     EXPECT_EQ(record, c.record);
-    EXPECT_EQ(record.size(), GroupRecordSize);
+    if (!c.record.isEmpty())
+        EXPECT_EQ(record.size(), GroupRecordSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Baslangic Tarihi", QStringLiteral("2014-01-01 00:00:00")},
                    {"Bitis Tarihi", QStringLiteral("2016-01-01 00:00:00")}},
                   "128011005010114010116"},
-        GroupCase{"nullLimitColumnsKeepWidth", {{"Grup No", 255}}, "255001000000000000000"}),
+        GroupCase{"nullLimitColumnsKeepWidth", {{"Grup No", 255}}, "255001000000000000000"},
+        // A number is never cut to its leftmost digits: no record, nothing to send.
+        GroupCase{"numberFourDigitsGivesNoRecord", {{"Grup No", 1000}}, ""},
+        GroupCase{"passCountFourDigitsGivesNoRecord", {{"Grup No", 7}, {"Gecis Sayisi", 1000}}, ""}),
     testsupport::caseName);
 
 TEST(GroupRecord, ReadsBackWhatWasSent)

@@ -196,6 +196,37 @@ TEST_P(RecordTransports, UnsafeNameIsRefusedAsAResultAndNothingIsSent)
     EXPECT_TRUE(fake.reader(1)->users.isEmpty());
 }
 
+// A number wider than its field, or signed where the field has no sign, never goes out cut.
+TEST_P(RecordTransports, NumberWiderThanItsFieldIsRefusedAndNothingIsSent)
+{
+    UserFields longPassword = turkishUser();
+    longPassword.password = 123456789;
+    UserFields longId = turkishUser();
+    longId.id = 100001;
+    GroupFields manyPasses = monthlyGroup();
+    manyPasses.limit.passCount = 1000;
+    fake.clearLog();
+    for (const UserFields &user : {longPassword, longId})
+        EXPECT_EQ(serial() ? recordCommands->SendUserRecordSerial(1, user, true, true)
+                           : recordCommands->SendUserRecordTcp(1, user, true, true),
+                  reader::NumberDoesNotFit);
+    EXPECT_EQ(serial() ? recordCommands->SendGroupRecordSerial(1, manyPasses)
+                       : recordCommands->SendGroupRecordTcp(1, manyPasses),
+              reader::NumberDoesNotFit);
+    for (qint32 user : {-1, 100001})
+        EXPECT_EQ(serial() ? recordCommands->DeleteUserSerial(1, user) : recordCommands->DeleteUserTcp(1, user),
+                  reader::NumberDoesNotFit);
+    EXPECT_EQ(serial() ? recordCommands->ReadUserRecordSerial(1, -1) : recordCommands->ReadUserRecordTcp(1, -1),
+              records::ReplyError);
+    EXPECT_EQ(serial() ? recordCommands->ReceiveGroupRecordSerial(1, -5)
+                       : recordCommands->ReceiveGroupRecordTcp(1, -5),
+              records::ReplyError);
+    spin(30);
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_TRUE(fake.reader(1)->users.isEmpty());
+    EXPECT_TRUE(fake.reader(1)->groups.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, RecordTransports, ::testing::Values(Via::Serial, Via::Tcp),
                          [](const auto &info) { return std::string(viaName(info.param)); });
 

@@ -30,7 +30,8 @@ TEST_P(BuildUser, Record)
     const auto &c = GetParam();
     const QByteArray record = BuildUserRecord(c.user, c.entry, c.exit);
     EXPECT_EQ(record, c.record);
-    EXPECT_EQ(record.size(), UserRecordSize);
+    if (!c.record.isEmpty())
+        EXPECT_EQ(record.size(), UserRecordSize);
 }
 
 AccessLimitFields twoHourLimit()
@@ -57,8 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                   .groupNumber = 1},
                  false, true, "00001" "0000000000" "00000000" "Can    " " " "Karaman" "01" "001" + kZeros18},
         UserCase{"lowestNegativeCard",
-                 {.id = 60000, .cardId = -2147483648LL, .password = 123456789, .groupNumber = 255},
-                 true, true, "60000" "2147483648" "12345678" "       " " " "       " "11" "255" + kZeros18},
+                 {.id = 60000, .cardId = -2147483648LL, .password = 99999999, .groupNumber = 255},
+                 true, true, "60000" "2147483648" "99999999" "       " " " "       " "11" "255" + kZeros18},
+        // A number is never cut to its leftmost digits: no record, nothing to send.
+        UserCase{"passwordNineDigitsGivesNoRecord",
+                 {.id = 7, .cardId = 1, .password = 123456789, .groupNumber = 1}, true, true, ""},
+        UserCase{"negativePasswordGivesNoRecord",
+                 {.id = 7, .cardId = 1, .password = -5, .groupNumber = 1}, true, true, ""},
+        UserCase{"idSixDigitsGivesNoRecord",
+                 {.id = 654321, .cardId = 1, .groupNumber = 1}, true, true, ""},
+        UserCase{"negativeIdGivesNoRecord", {.id = -1, .cardId = 1, .groupNumber = 1}, true, true, ""},
+        UserCase{"groupFourDigitsGivesNoRecord",
+                 {.id = 7, .cardId = 1, .groupNumber = 1000}, true, true, ""},
         UserCase{"cardStoredUnsigned",
                  {.id = 7, .cardId = 3000000000LL, .password = 42, .groupNumber = 5, .limit = twoHourLimit()},
                  false, false, "00007" "3000000000" "00000042" "       " " " "       " "00" "005" + kZeros18},

@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"Letters", "abc", std::nullopt},
                       FieldCase{"Empty", "", std::nullopt},
                       FieldCase{"Fraction", "12.5", std::nullopt},
-                      FieldCase{"Exponent", "1e2", std::nullopt}),
+                      FieldCase{"Comma", "3,5", std::nullopt},
+                      FieldCase{"Exponent", "1e2", std::nullopt},
+                      FieldCase{"ArabicIndicDigits", "١٢", std::nullopt},
+                      FieldCase{"BlankInside", "1 2", std::nullopt}),
     testsupport::caseName);
 
 TEST(CounterText, ThreeFieldsReadUpToTheirFirstNonDigit)
@@ -86,9 +89,12 @@ TEST(BroadcastFrame, HoldsTheUserAndThreeCountersIn101Bytes)
     EXPECT_EQ(frame, QByteArray("%ICF0000000000317000500000254" "0000") + QByteArray(64, '-')
                          + QByteArray("**\r\n"));
     EXPECT_EQ(frame.size(), 101);
-    // A longer ID is cut to its first six digits; a negative one is sent unsigned.
-    EXPECT_EQ(CounterBroadcastFrame(12345678, 0, 0, 0).mid(11, 6), QByteArray("123456"));
-    EXPECT_EQ(CounterBroadcastFrame(-1, 0, 0, 0).mid(11, 6), QByteArray("429496"));
+    EXPECT_EQ(CounterBroadcastFrame(999999, 0, 0, 0).mid(11, 6), QByteArray("999999"));
+    // A number with a sign or more digits than its field gives no frame: nothing is cut.
+    EXPECT_TRUE(CounterBroadcastFrame(1234567, 0, 0, 0).isEmpty());
+    EXPECT_TRUE(CounterBroadcastFrame(-1, 0, 0, 0).isEmpty());
+    EXPECT_TRUE(CounterBroadcastFrame(7, 0, -5, 0).isEmpty());
+    EXPECT_TRUE(CounterBroadcastFrame(7, 0, 0, 10000).isEmpty());
 }
 
 class EffectiveLimit : public ::testing::Test {
