@@ -15,14 +15,17 @@
 #include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/frmReports.h"
 #include "admin/records/counters/frmAccessCounter.h"
+#include "cardadmin/MainStartup.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "cardadmin/frmSplash.h"
 #include "platform/ui/FormTranslation.h"
 #include "suite/Language.h"
+#include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowFit.h"
 
@@ -129,6 +132,20 @@ protected:
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
+    // The program folder's database as a site's: the start-up's tables, then long lookup and
+    // group names, users, rights and access records.
+    bool fillSite()
+    {
+        MainData data(folder.path());
+        Language language(folder.path());
+        MainStartup startup(data, language);
+        if (!startup.openConnection())
+            return false;
+        startup.openLoginTables();
+        startup.runAfterLogin();
+        return siterows::fill(data.MainConnection);
+    }
+
     frmMain *run(int languageIndex = 0)
     {
         ProgConfigRecord config;
@@ -231,16 +248,14 @@ TEST_F(MainWindowLanguage, EachLanguageRetranslatesTheMainWindowWithNoTurkishCap
         EXPECT_EQ(window->settingsPage()->lblPortState->text(), QStringLiteral("Off-Line"));
         EXPECT_EQ(window->settingsPage()->cmdPortState->text(), QStringLiteral("Bağlan"));
 
-        // The grids the switch recaptions: "ID" keeps its name everywhere and the rights
-        // grid's "Cihaz No" is never captioned; the access records keep theirs until they are
-        // shown again.
+        // The grids the switch recaptions: "ID" keeps its name everywhere; the access records
+        // keep theirs until they are shown again.
         QStringList headers;
         for (QTableView *grid : {window->grdRecordsGroups, window->grdRecords, window->grdUsersAccess}) {
             const QAbstractItemModel *model = grid->model();
             for (int c = 0; model && c < model->columnCount(); ++c) {
                 const QString shown = model->headerData(c, Qt::Horizontal).toString();
-                if (shown.isEmpty() || shown == QLatin1String("ID")
-                    || (grid == window->grdUsersAccess && shown == QLatin1String("Cihaz No")))
+                if (shown.isEmpty() || shown == QLatin1String("ID"))
                     continue;
                 // A header still in Turkish has a ChLS row whose wording here differs.
                 const QString wording = shipped.wording(shown, column);
@@ -345,8 +360,45 @@ QStringList fitFindings(QWidget *w, const QString &name, int languageIndex)
     return findings;
 }
 
+// Lays a window out as it is shown on a screen of the given size and lists what the operator
+// cannot reach there: a window larger than the screen leaves, a button outside the window.
+QStringList offScreen(QWidget *w, const QString &name, const QSize &screen)
+{
+    // FitToScreen leaves this much of the screen to the frame and the title bar.
+    const QSize room = screen - QSize(16, 48);
+    const QSize wanted = w->sizeHint().expandedTo(w->minimumSizeHint());
+    QStringList findings;
+    if (wanted.width() > room.width() || wanted.height() > room.height())
+        findings << QStringLiteral("%1: asks for %2 x %3 px, a %4 x %5 screen leaves %6 x %7")
+                        .arg(name)
+                        .arg(wanted.width())
+                        .arg(wanted.height())
+                        .arg(screen.width())
+                        .arg(screen.height())
+                        .arg(room.width())
+                        .arg(room.height());
+    w->resize(wanted.boundedTo(room));
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        if (button->window() != w || !button->isVisible())
+            continue;
+        const QRect place(button->mapTo(w, QPoint(0, 0)), button->size());
+        if (!w->rect().contains(place))
+            findings << QStringLiteral("%1: \"%2\" (%3) at x = %4, y = %5 outside %6 x %7")
+                            .arg(name, button->text(), testsupport::controlName(button))
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(w->width())
+                            .arg(w->height());
+    }
+    return findings;
+}
+
 TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
 {
+    ASSERT_TRUE(fillSite());
     frmMain *window = run(0);
     ASSERT_NE(window, nullptr);
     Language &language = start->language();
@@ -365,8 +417,11 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
         for (const auto &w : openWindows(window, language, table, state, reports)) {
             findings << fitFindings(w.get(), w->objectName(), index);
             if (auto *report = qobject_cast<frmReports *>(w.get())) {
+                // The report window fits a 1280 x 1024 screen with every button in reach.
+                findings << offScreen(report, QStringLiteral("frmReports, page 1"), QSize(1280, 1024));
                 report->TabReport->setCurrentIndex(1);
                 findings << fitFindings(report, QStringLiteral("frmReports, page 2"), index);
+                findings << offScreen(report, QStringLiteral("frmReports, page 2"), QSize(1280, 1024));
             }
         }
         frmAccessCounter counters(window->counterContext(),

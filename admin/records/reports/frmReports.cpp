@@ -4,6 +4,7 @@
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PickerFormat.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -354,11 +355,11 @@ void frmReports::buildAccessPage(QWidget *page)
     dtHourStart = place(new QTimeEdit(frame1), QStringLiteral("dtHourStart"), 1785, 930, 1125, 345);
     dtHourEnd = place(new QTimeEdit(frame1), QStringLiteral("dtHourEnd"), 3000, 930, 1125, 345);
     for (QDateEdit *picker : {dateStart, dateEnd}) {
-        picker->setDisplayFormat(platform::DisplayDateFormat());
+        platform::ui::SetPickerFormat(picker, platform::DisplayDateFormat());
         picker->setCalendarPopup(true);
     }
     for (QTimeEdit *picker : {dtHourStart, dtHourEnd})
-        picker->setDisplayFormat(platform::DisplayTimeFormat());
+        platform::ui::SetPickerFormat(picker, platform::DisplayTimeFormat());
     for (QWidget *w : std::initializer_list<QWidget *>{chkTwoDate, dateStart, dateEnd, chkTwoHour,
                                                        dtHourStart, dtHourEnd})
         w->setEnabled(false);
@@ -443,7 +444,7 @@ void frmReports::buildPresencePage(QWidget *page)
     opsGG[1]->setChecked(true);
     label(page, QStringLiteral("Label6"), QStringLiteral("Tarih:"), 180, 1890, 540, 225);
     dateGelmeyen = place(new QDateEdit(page), QStringLiteral("dateGelmeyen"), 720, 1800, 1425, 345);
-    dateGelmeyen->setDisplayFormat(platform::DisplayDateFormat());
+    platform::ui::SetPickerFormat(dateGelmeyen, platform::DisplayDateFormat());
     dateGelmeyen->setCalendarPopup(true);
 
     QGroupBox *frame7 = frame(page, QStringLiteral("Frame7"),
@@ -727,6 +728,7 @@ void frmReports::print(bool access)
     const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
     PrintedReport report;
     report.layout = &layout;
+    report.previewCaption = T(layout.previewCaption);
     report.rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get();
     if (access) {
         endBusy();
