@@ -1,6 +1,7 @@
 #include "platform/ui/PickerFormat.h"
 
 #include <QDateTimeEdit>
+#include <QLocale>
 
 namespace platform::ui {
 
@@ -8,6 +9,8 @@ void SetPickerFormat(QDateTimeEdit *picker, const QString &format)
 {
     if (!picker)
         return;
+    // The interface language's digits and marks, also in a window made before it was chosen.
+    picker->setLocale(QLocale());
     // The sections are kept in the order of the format while the picker is left to right; a
     // later change of direction does not turn them around again.
     const bool ownDirection = picker->testAttribute(Qt::WA_SetLayoutDirection);

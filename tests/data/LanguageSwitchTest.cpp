@@ -305,6 +305,19 @@ std::vector<std::unique_ptr<QWidget>> openWindows(frmMain *window, Language &lan
     return windows;
 }
 
+// The header captions of a window's grids, in a fixed order.
+QStringList gridHeaders(QWidget *window)
+{
+    QStringList headers;
+    for (const QTableView *grid : window->findChildren<QTableView *>()) {
+        const QAbstractItemModel *model = grid->model();
+        for (int c = 0; model && c < model->columnCount(); ++c)
+            headers << grid->objectName() + QLatin1Char('/')
+                           + model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
 TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
 {
     frmMain *window = run(0);
@@ -314,11 +327,13 @@ TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
     LoginState state;
     ReportDataEnvironment reports(folder.path());
     std::vector<QList<langdb::Caption>> turkish;
+    std::vector<QStringList> turkishHeaders;
     QStringList noRow;
     {
         const auto windows = openWindows(window, language, table, state, reports);
         for (const auto &w : windows) {
             turkish.push_back(langdb::windowCaptions(w.get()));
+            turkishHeaders.push_back(gridHeaders(w.get()));
             noRow << wrongCaptions(w.get(), turkish.back(), 0);
         }
     }
@@ -334,6 +349,22 @@ TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
                 if (!noRow.contains(w) && !w.endsWith(QLatin1String(": no row")))
                     wrong << w;
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+
+        // Grid headers: none is left as Turkish shows it unless its row words it so ("ID").
+        const QString column = Language::columnNames().at(index);
+        QStringList headers;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const QStringList shown = gridHeaders(windows[i].get());
+            ASSERT_EQ(shown.size(), turkishHeaders[i].size()) << windows[i]->objectName().toStdString();
+            for (qsizetype k = 0; k < shown.size(); ++k) {
+                const QString text = turkishHeaders[i].at(k).section(QLatin1Char('/'), 1);
+                if (shown.at(k) == turkishHeaders[i].at(k) && text != QLatin1String("ID")
+                    && shipped.wording(text, column) != text)
+                    headers << windows[i]->objectName() + QLatin1Char('/') + shown.at(k);
+            }
+        }
+        EXPECT_TRUE(headers.isEmpty()) << "Headers left in Turkish: "
+                                       << headers.join(QStringLiteral(", ")).toStdString();
     }
 }
 

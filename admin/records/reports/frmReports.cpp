@@ -4,6 +4,7 @@
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/ListWidth.h"
 #include "platform/ui/PickerFormat.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
@@ -263,6 +264,9 @@ void frmReports::bindCombo(QComboBox *box, LookupList &list)
         return;
     box->setModel(list.model);
     box->setModelColumn(qMax(0, list.list->fieldIndex(list.shownField)));
+    // As wide as the names need, up to the designed width: the window fits the screen
+    // whatever names the site gave.
+    platform::ui::BoundListWidthByNames(box, box->width());
     box->setCurrentIndex(-1);
     Recordset *rs = list.list.get();
     // The clicked row becomes the list's current row, for both tabs.
