@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -391,27 +393,28 @@ QStringList fitFindings(QWidget *w, const QString &name, int languageIndex)
     return findings;
 }
 
-// Lays a window out as it is shown on a screen of the given size and lists what the operator
-// cannot reach there: a window larger than the screen leaves, a button outside the window.
+// Shows a window as FitToScreen sizes it on a screen of the given size and lists what the
+// operator cannot see there: a window that has to scroll, a button outside the window.
 QStringList offScreen(QWidget *w, const QString &name, const QSize &screen)
 {
     // FitToScreen leaves this much of the screen to the frame and the title bar.
     const QSize room = screen - QSize(16, 48);
-    const QSize wanted = w->sizeHint().expandedTo(w->minimumSizeHint());
-    QStringList findings;
-    if (wanted.width() > room.width() || wanted.height() > room.height())
-        findings << QStringLiteral("%1: asks for %2 x %3 px, a %4 x %5 screen leaves %6 x %7")
-                        .arg(name)
-                        .arg(wanted.width())
-                        .arg(wanted.height())
-                        .arg(screen.width())
-                        .arg(screen.height())
-                        .arg(room.width())
-                        .arg(room.height());
-    w->resize(wanted.boundedTo(room));
+    w->resize(w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(room));
     for (int pass = 0; pass < 8; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
+    QStringList findings;
+    for (const QScrollArea *area : w->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly)) {
+        const int sideways = area->horizontalScrollBar()->maximum();
+        const int down = area->verticalScrollBar()->maximum();
+        if (sideways > 0 || down > 0)
+            findings << QStringLiteral("%1: on a %2 x %3 screen the window scrolls %4 px sideways, %5 px down")
+                            .arg(name)
+                            .arg(screen.width())
+                            .arg(screen.height())
+                            .arg(sideways)
+                            .arg(down);
+    }
     for (QPushButton *button : w->findChildren<QPushButton *>()) {
         if (button->window() != w || !button->isVisible())
             continue;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +28,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using platform::db::Recordset;
@@ -102,6 +105,53 @@ constexpr GridWidth GridWidths[] = {
     {"Soyadi", 1750, 1400},   {"Grup Adi", 1400, 1100}, {"Sirket", 1400, 1100},
     {"Bolum", 1400, 1100},    {"Departman", 1400, 1100}, {"Kart Tipi", 1400, 850},
     {"Gecis Tipi", 0, 850},   {"Cihaz ID", 0, 700},     {"Tarih", 0, 1450}};
+
+// The filter frames of the access report in a strip of their own, placed where they were
+// designed. The strip is as wide as the frames ask where the screen has the room; where a
+// language's captions make them wider than the screen leaves beside the buttons, the strip
+// scrolls sideways, so the window still fits and its buttons and grid stay in view.
+class FilterStrip : public QScrollArea {
+public:
+    explicit FilterStrip(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The bar takes its height below the frames only while it is shown.
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        return withBar(widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) : QSize());
+    }
+    QSize minimumSizeHint() const override
+    {
+        return withBar(QSize(0, widget() ? widget()->minimumSizeHint().height() : 0));
+    }
+
+protected:
+    // The frames laid out anew (other captions) ask the page for their new width.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize withBar(QSize size) const
+    {
+        if (horizontalScrollBar()->maximum() > 0)
+            size.rheight() += horizontalScrollBar()->sizeHint().height();
+        return size;
+    }
+};
+
+// Where the strip stands on the access page (twips): the frames' places are designed on the
+// page and moved into the strip by this much.
+constexpr int StripLeft = 60;
+constexpr int StripTop = 210;
 
 bool ticked(const QCheckBox *box)
 {
@@ -335,7 +385,18 @@ void frmReports::buildControls()
 
 void frmReports::buildAccessPage(QWidget *page)
 {
-    QGroupBox *frame3 = frame(page, QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60,
+    // The strip and the buttons beside it, in a row that keeps the buttons at their width.
+    auto *band = new QWidget(page);
+    band->setGeometry(twipsRect(StripLeft, StripTop, 13515 - StripLeft, 2235));
+    auto *strip = new FilterStrip(band);
+    strip->setObjectName(QStringLiteral("frFilters"));
+    auto *filters = new QWidget;
+    filters->resize(twips(11955), twips(2235));
+    auto frame = [filters](const QString &name, const QString &caption, int left, int top, int width,
+                           int height) {
+        return ::frame(filters, name, caption, left - StripLeft, top - StripTop, width, height);
+    };
+    QGroupBox *frame3 = frame( QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60,
                               210, 4200, 765);
     chkAllPersonel = checkBox(frame3, QStringLiteral("chkAllPersonel"),
                               QStringLiteral("Tüm Kullanıcılar"), 90, 300, 1275, 285, true);
@@ -344,7 +405,7 @@ void frmReports::buildAccessPage(QWidget *page)
     connect(cmdAra, &QPushButton::clicked, this, &frmReports::cmdAra_Click);
     governs(chkAllPersonel, {cmdAra});
 
-    QGroupBox *frame1 = frame(page, QStringLiteral("Frame1"), QStringLiteral("Tarih/Saat Seçimi"), 60,
+    QGroupBox *frame1 = frame(QStringLiteral("Frame1"), QStringLiteral("Tarih/Saat Seçimi"), 60,
                               1020, 4200, 1425);
     chkAllDates = checkBox(frame1, QStringLiteral("chkAllDates"), QStringLiteral("Tüm Tarihler"), 120,
                            240, 1275, 225, true);
@@ -371,7 +432,7 @@ void frmReports::buildAccessPage(QWidget *page)
     connect(chkTwoDate, &QCheckBox::clicked, this, &frmReports::chkTwoDate_Click);
     connect(chkTwoHour, &QCheckBox::clicked, this, &frmReports::chkTwoHour_Click);
 
-    QGroupBox *frame6 = frame(page, QStringLiteral("Frame6"),
+    QGroupBox *frame6 = frame(QStringLiteral("Frame6"),
                               QStringLiteral("Grup/Şirket/Bölüm/Departman/Kart Tipi Seçimi"), 4260,
                               210, 4050, 2235);
     auto row = [this, frame6](QCheckBox *&box, QComboBox *&list, const QString &boxName,
@@ -392,7 +453,7 @@ void frmReports::buildAccessPage(QWidget *page)
     row(chkAllKartTipleri, cmbKartTipiR, QStringLiteral("chkAllKartTipleri"),
         QStringLiteral("Tüm Kart Tipleri"), QStringLiteral("cmbKartTipiR"), 1860, 1800);
 
-    QGroupBox *frame4 = frame(page, QStringLiteral("Frame4"), QStringLiteral("Geçiş Tipi Seçimi"),
+    QGroupBox *frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("Geçiş Tipi Seçimi"),
                               8310, 210, 1875, 1095);
     chkAllTypes = checkBox(frame4, QStringLiteral("chkAllTypes"), QStringLiteral("Tüm Geçiş Tipleri"),
                            75, 300, 1725, 225, true);
@@ -406,7 +467,7 @@ void frmReports::buildAccessPage(QWidget *page)
     opsType[0]->setChecked(true);
     governs(chkAllTypes, {opsType[0], opsType[1]});
 
-    QGroupBox *frame2 = frame(page, QStringLiteral("Frame2"), QStringLiteral("Cihaz Seçimi"), 8310,
+    QGroupBox *frame2 = frame(QStringLiteral("Frame2"), QStringLiteral("Cihaz Seçimi"), 8310,
                               1320, 1875, 1125);
     chkAllStations = checkBox(frame2, QStringLiteral("chkAllStations"), QStringLiteral("Tüm Cihazlar"),
                               120, 270, 1275, 225, true);
@@ -414,7 +475,7 @@ void frmReports::buildAccessPage(QWidget *page)
     cmbStation = combo(frame2, QStringLiteral("cmbStation"), 1005, 600, 825, 345);
     governs(chkAllStations, {cmbStation});
 
-    QGroupBox *frame5 = frame(page, QStringLiteral("Frame5"), QString(), 10200, 210, 1815, 2235);
+    QGroupBox *frame5 = frame(QStringLiteral("Frame5"), QString(), 10200, 210, 1815, 2235);
     label(frame5, QStringLiteral("Label3"), QStringLiteral("Kayıt Sayısı:"), 90, 225, 1575, 225);
     lblRecordCount = label(frame5, QStringLiteral("lblRecordCount"), QStringLiteral("0"), 90, 450,
                            1575, 225);
@@ -422,14 +483,34 @@ void frmReports::buildAccessPage(QWidget *page)
     cmbSearchCriter = combo(frame5, QStringLiteral("cmbSearchCriter"), 90, 1710, 1635, 330);
     connect(cmbSearchCriter, &QComboBox::activated, this, [this] { cmbSearchCriter_Click(); });
 
-    cmdMakeReport = button(page, QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
+    platform::ui::LayOutByPlaces(filters);
+    strip->setWidget(filters);
+
+    cmdMakeReport = button(band, QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
                            12090, 240, 1425, 615);
     connect(cmdMakeReport, &QPushButton::clicked, this, &frmReports::cmdMakeReport_Click);
-    cmdPrint = button(page, QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), 12090, 840, 1425, 615);
+    cmdPrint = button(band, QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), 12090, 840, 1425, 615);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
-    cmdClose[0] = button(page, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
+    cmdClose[0] = button(band, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
                          615, 0);
     connect(cmdClose[0], &QPushButton::clicked, this, [this] { cmdClose_Click(0); });
+    // The buttons' designed column: their sizes, the gap above "Kapat", the strip's margin.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addSpacing(twips(30));
+    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdClose[0]}) {
+        b->setMinimumSize(twips(1425), twips(615));
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        if (b == cmdClose[0])
+            buttons->addSpacing(twips(1800 - 840 - 615));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto *beside = new QHBoxLayout(band);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(twips(12090 - (StripLeft + 11955)));
+    beside->addWidget(strip, 1);
+    beside->addLayout(buttons);
 
     datReports = new RecordsetModel(m_body);
     datReports->setObjectName(QStringLiteral("datReports"));
