@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +31,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeEdit>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using platform::db::Recordset;
@@ -385,7 +385,8 @@ void frmReports::buildControls()
 
 void frmReports::buildAccessPage(QWidget *page)
 {
-    // The strip and the buttons beside it, in a row that keeps the buttons at their width.
+    // The filter strip and the buttons beside it: the buttons keep their place and width
+    // whatever room the frames need.
     auto *band = new QWidget(page);
     band->setGeometry(twipsRect(StripLeft, StripTop, 13515 - StripLeft, 2235));
     auto *strip = new FilterStrip(band);
@@ -396,8 +397,8 @@ void frmReports::buildAccessPage(QWidget *page)
                            int height) {
         return ::frame(filters, name, caption, left - StripLeft, top - StripTop, width, height);
     };
-    QGroupBox *frame3 = frame( QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60,
-                              210, 4200, 765);
+    QGroupBox *frame3 = frame(QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60, 210,
+                              4200, 765);
     chkAllPersonel = checkBox(frame3, QStringLiteral("chkAllPersonel"),
                               QStringLiteral("Tüm Kullanıcılar"), 90, 300, 1275, 285, true);
     lblPersonelAdi = label(frame3, QStringLiteral("lblPersonelAdi"), QString(), 1470, 270, 2055, 345);
