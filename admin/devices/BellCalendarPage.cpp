@@ -2,6 +2,7 @@
 
 #include "admin/devices/BellCalendarTransfer.h"
 #include "platform/ui/ControlName.h"
+#include "platform/ui/PickerFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
@@ -76,7 +77,7 @@ void BellCalendarPage::buildControls()
         chkTimeUsed[i] = named(new QCheckBox(QString::number(slot), this),
                                QStringLiteral("chkTimeUsed"), i);
         dtTime[i] = named(new QTimeEdit(this), QStringLiteral("dtTime"), i);
-        dtTime[i]->setDisplayFormat(QStringLiteral("HH:mm"));
+        platform::ui::SetPickerFormat(dtTime[i], QStringLiteral("HH:mm"));
         txtRingTime[i] = named(new QLineEdit(this), QStringLiteral("txtRingTime"), i);
         txtRingTime[i]->setMaximumWidth(60);
 

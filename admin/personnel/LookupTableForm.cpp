@@ -81,6 +81,9 @@ LookupTableForm::LookupTableForm(Table table, platform::db::Connection &db, cons
     connect(m_rs.get(), &Recordset::reset, this, &LookupTableForm::datPrimaryRS_MoveComplete);
     // A table that cannot be opened leaves the grid empty.
     m_rs->open(db, QString::fromUtf8(m_setup.query), Recordset::LockType::Optimistic);
+    // The grid's headers name the number and the name in the interface language.
+    for (const char *column : {m_setup.numberColumn, "Adi"})
+        datPrimaryRS->setColumnCaption(QString::fromUtf8(column), T(QString::fromUtf8(column)));
     datPrimaryRS->setRecordset(m_rs.get());
     platform::ui::TranslateForm(language, this);
     setFullRights(false);

@@ -33,7 +33,7 @@ struct Column {
 };
 constexpr Column RightsColumns[] = {{"ID", 600, false},
                                     {"Kart ID", 950, true},
-                                    {"Cihaz No", 0, false},
+                                    {"Cihaz No", 0, true},
                                     {"Giris", 500, true},
                                     {"Cikis", 500, true}};
 

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/PickerFormat.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "suite/Language.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -35,8 +37,6 @@ const char *const TextColumns[] = {"Baslangic Tarihi",  "Bitis Tarihi",      "Ba
                                    "Ek Saat"};
 const char *const Weekdays[] = {"Pazartesi", "Sali", "Carsamba", "Persembe", "Cuma", "Cumartesi", "Pazar"};
 const char *const WeekdayCaptions[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-
 // How a field shows its column: dates, times with seconds, times without, a number.
 QString shownText(int index, const QVariant &value)
 {
@@ -48,10 +48,24 @@ QString shownText(int index, const QVariant &value)
     if (!at.isValid())
         return value.toString();
     if (index <= 1)
-        return at.date().toString(DateFormat);
+        return platform::DisplayDate(at.date());
     if (index <= 3)
         return at.time().toString(QStringLiteral("HH:mm:ss"));
     return at.time().toString(QStringLiteral("HH:mm"));
+}
+
+// What a typed field gives its column. A date is read as the box shows it (the language's
+// form), else as the column reads a typed date ("01/01/2014", "01.01.2014", "2014-01-01").
+QVariant typedValue(int index, const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    if (index <= 1) {
+        const QDate date = QLocale().toDate(text, platform::DisplayDateFormat());
+        if (date.isValid())
+            return date;
+    }
+    return text;
 }
 
 bool onRow(const Recordset &rs)
@@ -116,7 +130,7 @@ void frmTimeZoneSettings::buildControls()
     dtEnd = named(new QDateEdit(frTwoDate), QStringLiteral("dtEnd"));
     for (QDateEdit *picker : {dtStart, dtEnd}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(platform::DisplayDateFormat());
+        platform::ui::SetPickerFormat(picker, platform::DisplayDateFormat());
         picker->setDate(QDate::currentDate());
     }
     connect(dtStart, &QDateEdit::dateChanged, this, &frmTimeZoneSettings::dtStart_CloseUp);
@@ -267,7 +281,7 @@ bool frmTimeZoneSettings::storeTexts(bool report)
         const QString text = txtFields[i]->text().trimmed();
         if (text == shownText(i, m_row.value(column)))
             continue;
-        QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
+        QVariant value = typedValue(i, text);
         // The extra hours are a whole number the toolbar could give, never a rounded fraction.
         if (i == ExtraHoursIndex && !value.isNull()) {
             const auto hours = NumericText::typedWhole(text, 1, MaxExtraHours);
@@ -355,7 +369,7 @@ void frmTimeZoneSettings::dtStart_CloseUp()
     if (m_showing)
         return;
     txtFields[0]->setFocus();
-    txtFields[0]->setText(dtStart->date().toString(DateFormat));
+    txtFields[0]->setText(platform::DisplayDate(dtStart->date()));
     storeTexts(false);
 }
 
@@ -364,6 +378,6 @@ void frmTimeZoneSettings::dtEnd_CloseUp()
     if (m_showing)
         return;
     txtFields[1]->setFocus();
-    txtFields[1]->setText(dtEnd->date().toString(DateFormat));
+    txtFields[1]->setText(platform::DisplayDate(dtEnd->date()));
     storeTexts(false);
 }

@@ -807,6 +807,11 @@ FieldKind Recordset::fieldKind(int field) const
     return d->open ? d->columns.value(field).type.kind : FieldKind::Other;
 }
 
+bool Recordset::fieldPadded(int field) const
+{
+    return d->open && d->columns.value(field).type.padded;
+}
+
 QVariant Recordset::value(int field) const
 {
     if (!d->checkOpen())

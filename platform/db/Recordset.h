@@ -79,6 +79,8 @@ public:
     // -1 when there is no such field.
     int fieldIndex(const QString &name) const;
     FieldKind fieldKind(int field) const;
+    // A CHAR(n) column: its text is read back blank-padded to n characters.
+    bool fieldPadded(int field) const;
     QVariant value(int field) const;
     QVariant value(const QString &name) const;
     bool setValue(int field, const QVariant &value);

@@ -1,5 +1,6 @@
 #include "platform/grid/RecordsetModel.h"
 
+#include "platform/text/Blanks.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 
@@ -183,6 +184,9 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
         return DisplayDateTime(value.toDateTime());
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDate)
         return DisplayDate(value.toDate());
+    // A fixed-width column's blanks are not part of the name it holds.
+    if (role == Qt::DisplayRole && !value.isNull() && m_recordset->fieldPadded(index.column()))
+        return trimTrailingBlanks(value.toString());
     return value;
 }
 

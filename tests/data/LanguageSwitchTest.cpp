@@ -15,14 +15,17 @@
 #include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/frmReports.h"
 #include "admin/records/counters/frmAccessCounter.h"
+#include "cardadmin/MainStartup.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "cardadmin/frmSplash.h"
 #include "platform/ui/FormTranslation.h"
 #include "suite/Language.h"
+#include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowFit.h"
 
@@ -31,6 +34,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -127,6 +132,20 @@ protected:
     {
         start.reset();
         QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    // The program folder's database as a site's: the start-up's tables, then long lookup and
+    // group names, users, rights and access records.
+    bool fillSite()
+    {
+        MainData data(folder.path());
+        Language language(folder.path());
+        MainStartup startup(data, language);
+        if (!startup.openConnection())
+            return false;
+        startup.openLoginTables();
+        startup.runAfterLogin();
+        return siterows::fill(data.MainConnection);
     }
 
     frmMain *run(int languageIndex = 0)
@@ -231,16 +250,14 @@ TEST_F(MainWindowLanguage, EachLanguageRetranslatesTheMainWindowWithNoTurkishCap
         EXPECT_EQ(window->settingsPage()->lblPortState->text(), QStringLiteral("Off-Line"));
         EXPECT_EQ(window->settingsPage()->cmdPortState->text(), QStringLiteral("Bağlan"));
 
-        // The grids the switch recaptions: "ID" keeps its name everywhere and the rights
-        // grid's "Cihaz No" is never captioned; the access records keep theirs until they are
-        // shown again.
+        // The grids the switch recaptions: "ID" keeps its name everywhere; the access records
+        // keep theirs until they are shown again.
         QStringList headers;
         for (QTableView *grid : {window->grdRecordsGroups, window->grdRecords, window->grdUsersAccess}) {
             const QAbstractItemModel *model = grid->model();
             for (int c = 0; model && c < model->columnCount(); ++c) {
                 const QString shown = model->headerData(c, Qt::Horizontal).toString();
-                if (shown.isEmpty() || shown == QLatin1String("ID")
-                    || (grid == window->grdUsersAccess && shown == QLatin1String("Cihaz No")))
+                if (shown.isEmpty() || shown == QLatin1String("ID"))
                     continue;
                 // A header still in Turkish has a ChLS row whose wording here differs.
                 const QString wording = shipped.wording(shown, column);
@@ -290,6 +307,19 @@ std::vector<std::unique_ptr<QWidget>> openWindows(frmMain *window, Language &lan
     return windows;
 }
 
+// The header captions of a window's grids, in a fixed order.
+QStringList gridHeaders(QWidget *window)
+{
+    QStringList headers;
+    for (const QTableView *grid : window->findChildren<QTableView *>()) {
+        const QAbstractItemModel *model = grid->model();
+        for (int c = 0; model && c < model->columnCount(); ++c)
+            headers << grid->objectName() + QLatin1Char('/')
+                           + model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
 TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
 {
     frmMain *window = run(0);
@@ -299,11 +329,13 @@ TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
     LoginState state;
     ReportDataEnvironment reports(folder.path());
     std::vector<QList<langdb::Caption>> turkish;
+    std::vector<QStringList> turkishHeaders;
     QStringList noRow;
     {
         const auto windows = openWindows(window, language, table, state, reports);
         for (const auto &w : windows) {
             turkish.push_back(langdb::windowCaptions(w.get()));
+            turkishHeaders.push_back(gridHeaders(w.get()));
             noRow << wrongCaptions(w.get(), turkish.back(), 0);
         }
     }
@@ -319,6 +351,22 @@ TEST_F(MainWindowLanguage, TheOtherWindowsOpenInEachLanguage)
                 if (!noRow.contains(w) && !w.endsWith(QLatin1String(": no row")))
                     wrong << w;
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
+
+        // Grid headers: none is left as Turkish shows it unless its row words it so ("ID").
+        const QString column = Language::columnNames().at(index);
+        QStringList headers;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const QStringList shown = gridHeaders(windows[i].get());
+            ASSERT_EQ(shown.size(), turkishHeaders[i].size()) << windows[i]->objectName().toStdString();
+            for (qsizetype k = 0; k < shown.size(); ++k) {
+                const QString text = turkishHeaders[i].at(k).section(QLatin1Char('/'), 1);
+                if (shown.at(k) == turkishHeaders[i].at(k) && text != QLatin1String("ID")
+                    && shipped.wording(text, column) != text)
+                    headers << windows[i]->objectName() + QLatin1Char('/') + shown.at(k);
+            }
+        }
+        EXPECT_TRUE(headers.isEmpty()) << "Headers left in Turkish: "
+                                       << headers.join(QStringLiteral(", ")).toStdString();
     }
 }
 
@@ -345,8 +393,46 @@ QStringList fitFindings(QWidget *w, const QString &name, int languageIndex)
     return findings;
 }
 
+// Shows a window as FitToScreen sizes it on a screen of the given size and lists what the
+// operator cannot see there: a window that has to scroll, a button outside the window.
+QStringList offScreen(QWidget *w, const QString &name, const QSize &screen)
+{
+    // FitToScreen leaves this much of the screen to the frame and the title bar.
+    const QSize room = screen - QSize(16, 48);
+    w->resize(w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(room));
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QStringList findings;
+    for (const QScrollArea *area : w->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly)) {
+        const int sideways = area->horizontalScrollBar()->maximum();
+        const int down = area->verticalScrollBar()->maximum();
+        if (sideways > 0 || down > 0)
+            findings << QStringLiteral("%1: on a %2 x %3 screen the window scrolls %4 px sideways, %5 px down")
+                            .arg(name)
+                            .arg(screen.width())
+                            .arg(screen.height())
+                            .arg(sideways)
+                            .arg(down);
+    }
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        if (button->window() != w || !button->isVisible())
+            continue;
+        const QRect place(button->mapTo(w, QPoint(0, 0)), button->size());
+        if (!w->rect().contains(place))
+            findings << QStringLiteral("%1: \"%2\" (%3) at x = %4, y = %5 outside %6 x %7")
+                            .arg(name, button->text(), testsupport::controlName(button))
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(w->width())
+                            .arg(w->height());
+    }
+    return findings;
+}
+
 TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
 {
+    ASSERT_TRUE(fillSite());
     frmMain *window = run(0);
     ASSERT_NE(window, nullptr);
     Language &language = start->language();
@@ -365,8 +451,11 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
         for (const auto &w : openWindows(window, language, table, state, reports)) {
             findings << fitFindings(w.get(), w->objectName(), index);
             if (auto *report = qobject_cast<frmReports *>(w.get())) {
+                // The report window fits a 1280 x 1024 screen with every button in reach.
+                findings << offScreen(report, QStringLiteral("frmReports, page 1"), QSize(1280, 1024));
                 report->TabReport->setCurrentIndex(1);
                 findings << fitFindings(report, QStringLiteral("frmReports, page 2"), index);
+                findings << offScreen(report, QStringLiteral("frmReports, page 2"), QSize(1280, 1024));
             }
         }
         frmAccessCounter counters(window->counterContext(),

@@ -1,6 +1,7 @@
 #include "admin/records/reports/ReportPrinter.h"
 
 #include "platform/db/JetDate.h"
+#include "platform/text/Blanks.h"
 #include "platform/text/DisplayDate.h"
 
 #include <QDataStream>
@@ -385,13 +386,8 @@ QString ReportPrinter::valueText(const QVariant &value, bool dateTime)
             return value.toString();
         return platform::DisplayDate(date) + timeTail(time);
     }
-    QString text = value.toString();
     // Fixed-width text columns come back blank-padded.
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
+    return platform::trimTrailingBlanks(value.toString());
 }
 
 bool KeptReportRows::first()
@@ -559,7 +555,9 @@ void ReportPrinter::preview(const PrintedReport &report, QWidget *parent)
     printer.setFullPage(true);
     printer.setPageLayout(a4WithoutMargins());
     QPrintPreviewDialog dialog(&printer, parent);
-    if (report.layout)
+    if (!report.previewCaption.isEmpty())
+        dialog.setWindowTitle(report.previewCaption);
+    else if (report.layout)
         dialog.setWindowTitle(report.layout->previewCaption);
     // A page tall enough to read: most of the screen's height, the page fitted to the width.
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

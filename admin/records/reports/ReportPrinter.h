@@ -53,6 +53,8 @@ private:
 // total, and the rows it lists (none prints the headers and a total of 0).
 struct PrintedReport {
     const ReportLayout *layout = nullptr;
+    // The preview window's caption; the layout's design caption when empty.
+    QString previewCaption;
     QString title;
     QStringList captions;
     QString totalCaption;

@@ -5,6 +5,8 @@
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
+#include "platform/ui/ListWidth.h"
+#include "platform/ui/PickerFormat.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -21,7 +23,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +33,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -105,6 +110,53 @@ constexpr GridWidth GridWidths[] = {
     {"Soyadi", 1750, 1400},   {"Grup Adi", 1400, 1100}, {"Sirket", 1400, 1100},
     {"Bolum", 1400, 1100},    {"Departman", 1400, 1100}, {"Kart Tipi", 1400, 850},
     {"Gecis Tipi", 0, 850},   {"Cihaz ID", 0, 700},     {"Tarih", 0, 1450}};
+
+// The filter frames of the access report in a strip of their own, placed where they were
+// designed. The strip is as wide as the frames ask where the screen has the room; where a
+// language's captions make them wider than the screen leaves beside the buttons, the strip
+// scrolls sideways, so the window still fits and its buttons and grid stay in view.
+class FilterStrip : public QScrollArea {
+public:
+    explicit FilterStrip(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The bar takes its height below the frames only while it is shown.
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        return withBar(widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) : QSize());
+    }
+    QSize minimumSizeHint() const override
+    {
+        return withBar(QSize(0, widget() ? widget()->minimumSizeHint().height() : 0));
+    }
+
+protected:
+    // The frames laid out anew (other captions) ask the page for their new width.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize withBar(QSize size) const
+    {
+        if (horizontalScrollBar()->maximum() > 0)
+            size.rheight() += horizontalScrollBar()->sizeHint().height();
+        return size;
+    }
+};
+
+// Where the strip stands on the access page (twips): the frames' places are designed on the
+// page and moved into the strip by this much.
+constexpr int StripLeft = 60;
+constexpr int StripTop = 210;
 
 bool ticked(const QCheckBox *box)
 {
@@ -286,6 +338,9 @@ void frmReports::bindCombo(QComboBox *box, LookupList &list)
         return;
     box->setModel(list.model);
     box->setModelColumn(qMax(0, list.list->fieldIndex(list.shownField)));
+    // As wide as the names need, up to the designed width: the window fits the screen
+    // whatever names the site gave.
+    platform::ui::BoundListWidthByNames(box, box->width());
     box->setCurrentIndex(-1);
     Recordset *rs = list.list.get();
     // The clicked row becomes the list's current row, for both tabs.
@@ -354,8 +409,20 @@ void frmReports::buildControls()
 
 void frmReports::buildAccessPage(QWidget *page)
 {
-    QGroupBox *frame3 = frame(page, QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60,
-                              210, 4200, 765);
+    // The filter strip and the buttons beside it: the buttons keep their place and width
+    // whatever room the frames need.
+    auto *band = new QWidget(page);
+    band->setGeometry(twipsRect(StripLeft, StripTop, 13515 - StripLeft, 2235));
+    auto *strip = new FilterStrip(band);
+    strip->setObjectName(QStringLiteral("frFilters"));
+    auto *filters = new QWidget;
+    filters->resize(twips(11955), twips(2235));
+    auto frame = [filters](const QString &name, const QString &caption, int left, int top, int width,
+                           int height) {
+        return ::frame(filters, name, caption, left - StripLeft, top - StripTop, width, height);
+    };
+    QGroupBox *frame3 = frame(QStringLiteral("Frame3"), QStringLiteral("Kullanıcı Seçimi"), 60, 210,
+                              4200, 765);
     chkAllPersonel = checkBox(frame3, QStringLiteral("chkAllPersonel"),
                               QStringLiteral("Tüm Kullanıcılar"), 90, 300, 1275, 285, true);
     lblPersonelAdi = label(frame3, QStringLiteral("lblPersonelAdi"), QString(), 1470, 270, 2055, 345);
@@ -363,7 +430,7 @@ void frmReports::buildAccessPage(QWidget *page)
     connect(cmdAra, &QPushButton::clicked, this, &frmReports::cmdAra_Click);
     governs(chkAllPersonel, {cmdAra});
 
-    QGroupBox *frame1 = frame(page, QStringLiteral("Frame1"), QStringLiteral("Tarih/Saat Seçimi"), 60,
+    QGroupBox *frame1 = frame(QStringLiteral("Frame1"), QStringLiteral("Tarih/Saat Seçimi"), 60,
                               1020, 4200, 1425);
     chkAllDates = checkBox(frame1, QStringLiteral("chkAllDates"), QStringLiteral("Tüm Tarihler"), 120,
                            240, 1275, 225, true);
@@ -378,11 +445,11 @@ void frmReports::buildAccessPage(QWidget *page)
     dtHourStart = place(new QTimeEdit(frame1), QStringLiteral("dtHourStart"), 1785, 930, 1125, 345);
     dtHourEnd = place(new QTimeEdit(frame1), QStringLiteral("dtHourEnd"), 3000, 930, 1125, 345);
     for (QDateEdit *picker : {dateStart, dateEnd}) {
-        picker->setDisplayFormat(platform::DisplayDateFormat());
+        platform::ui::SetPickerFormat(picker, platform::DisplayDateFormat());
         picker->setCalendarPopup(true);
     }
     for (QTimeEdit *picker : {dtHourStart, dtHourEnd})
-        picker->setDisplayFormat(platform::DisplayTimeFormat());
+        platform::ui::SetPickerFormat(picker, platform::DisplayTimeFormat());
     for (QWidget *w : std::initializer_list<QWidget *>{chkTwoDate, dateStart, dateEnd, chkTwoHour,
                                                        dtHourStart, dtHourEnd})
         w->setEnabled(false);
@@ -390,7 +457,7 @@ void frmReports::buildAccessPage(QWidget *page)
     connect(chkTwoDate, &QCheckBox::clicked, this, &frmReports::chkTwoDate_Click);
     connect(chkTwoHour, &QCheckBox::clicked, this, &frmReports::chkTwoHour_Click);
 
-    QGroupBox *frame6 = frame(page, QStringLiteral("Frame6"),
+    QGroupBox *frame6 = frame(QStringLiteral("Frame6"),
                               QStringLiteral("Grup/Şirket/Bölüm/Departman/Kart Tipi Seçimi"), 4260,
                               210, 4050, 2235);
     auto row = [this, frame6](QCheckBox *&box, QComboBox *&list, const QString &boxName,
@@ -411,7 +478,7 @@ void frmReports::buildAccessPage(QWidget *page)
     row(chkAllKartTipleri, cmbKartTipiR, QStringLiteral("chkAllKartTipleri"),
         QStringLiteral("Tüm Kart Tipleri"), QStringLiteral("cmbKartTipiR"), 1860, 1800);
 
-    QGroupBox *frame4 = frame(page, QStringLiteral("Frame4"), QStringLiteral("Geçiş Tipi Seçimi"),
+    QGroupBox *frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("Geçiş Tipi Seçimi"),
                               8310, 210, 1875, 1095);
     chkAllTypes = checkBox(frame4, QStringLiteral("chkAllTypes"), QStringLiteral("Tüm Geçiş Tipleri"),
                            75, 300, 1725, 225, true);
@@ -425,7 +492,7 @@ void frmReports::buildAccessPage(QWidget *page)
     opsType[0]->setChecked(true);
     governs(chkAllTypes, {opsType[0], opsType[1]});
 
-    QGroupBox *frame2 = frame(page, QStringLiteral("Frame2"), QStringLiteral("Cihaz Seçimi"), 8310,
+    QGroupBox *frame2 = frame(QStringLiteral("Frame2"), QStringLiteral("Cihaz Seçimi"), 8310,
                               1320, 1875, 1125);
     chkAllStations = checkBox(frame2, QStringLiteral("chkAllStations"), QStringLiteral("Tüm Cihazlar"),
                               120, 270, 1275, 225, true);
@@ -433,7 +500,7 @@ void frmReports::buildAccessPage(QWidget *page)
     cmbStation = combo(frame2, QStringLiteral("cmbStation"), 1005, 600, 825, 345);
     governs(chkAllStations, {cmbStation});
 
-    QGroupBox *frame5 = frame(page, QStringLiteral("Frame5"), QString(), 10200, 210, 1815, 2235);
+    QGroupBox *frame5 = frame(QStringLiteral("Frame5"), QString(), 10200, 210, 1815, 2235);
     label(frame5, QStringLiteral("Label3"), QStringLiteral("Kayıt Sayısı:"), 90, 225, 1575, 225);
     lblRecordCount = label(frame5, QStringLiteral("lblRecordCount"), QStringLiteral("0"), 90, 450,
                            1575, 225);
@@ -441,14 +508,34 @@ void frmReports::buildAccessPage(QWidget *page)
     cmbSearchCriter = combo(frame5, QStringLiteral("cmbSearchCriter"), 90, 1710, 1635, 330);
     connect(cmbSearchCriter, &QComboBox::activated, this, [this] { cmbSearchCriter_Click(); });
 
-    cmdMakeReport = button(page, QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
+    platform::ui::LayOutByPlaces(filters);
+    strip->setWidget(filters);
+
+    cmdMakeReport = button(band, QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
                            12090, 240, 1425, 615);
     connect(cmdMakeReport, &QPushButton::clicked, this, &frmReports::cmdMakeReport_Click);
-    cmdPrint = button(page, QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), 12090, 840, 1425, 615);
+    cmdPrint = button(band, QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), 12090, 840, 1425, 615);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
-    cmdClose[0] = button(page, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
+    cmdClose[0] = button(band, QStringLiteral("cmdClose"), QStringLiteral("Kapat"), 12090, 1800, 1425,
                          615, 0);
     connect(cmdClose[0], &QPushButton::clicked, this, [this] { cmdClose_Click(0); });
+    // The buttons' designed column: their sizes, the gap above "Kapat", the strip's margin.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addSpacing(twips(30));
+    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdClose[0]}) {
+        b->setMinimumSize(twips(1425), twips(615));
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        if (b == cmdClose[0])
+            buttons->addSpacing(twips(1800 - 840 - 615));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto *beside = new QHBoxLayout(band);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(twips(12090 - (StripLeft + 11955)));
+    beside->addWidget(strip, 1);
+    beside->addLayout(buttons);
 
     datReports = new RecordsetModel(m_body);
     datReports->setObjectName(QStringLiteral("datReports"));
@@ -467,7 +554,7 @@ void frmReports::buildPresencePage(QWidget *page)
     opsGG[1]->setChecked(true);
     label(page, QStringLiteral("Label6"), QStringLiteral("Tarih:"), 180, 1890, 540, 225);
     dateGelmeyen = place(new QDateEdit(page), QStringLiteral("dateGelmeyen"), 720, 1800, 1425, 345);
-    dateGelmeyen->setDisplayFormat(platform::DisplayDateFormat());
+    platform::ui::SetPickerFormat(dateGelmeyen, platform::DisplayDateFormat());
     dateGelmeyen->setCalendarPopup(true);
 
     QGroupBox *frame7 = frame(page, QStringLiteral("Frame7"),
@@ -808,6 +895,7 @@ void frmReports::print(bool access)
     const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
     PrintedReport report;
     report.layout = &layout;
+    report.previewCaption = T(layout.previewCaption);
     report.rows = kept ? &*kept : nullptr;
     // The bar counts the rows drawn, and goes when the last one is.
     const int total = kept ? kept->count() : 0;

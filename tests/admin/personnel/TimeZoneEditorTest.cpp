@@ -5,6 +5,7 @@
 #include "admin/personnel/UsersPage.h"
 #include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/DisplayDate.h"
 #include "reader/records/AccessLimitBlock.h"
 #include "tests/support/CaseName.h"
 
@@ -14,6 +15,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -349,5 +351,61 @@ TEST_F(TimeZoneEditorTest, ViewOnlyOperatorChangesNothing)
     editor.cmdClose_Click();
     EXPECT_EQ(column(QStringLiteral("SELECT Gun1 FROM Groups WHERE [Grup No] = 1")), QStringList({"0"}));
 }
+
+// The date boxes and their pickers in each interface language: both show the row's dates as the
+// language writes them; a box reads that form, and the form the boxes wrote before
+// ("31/12/2025", day first), where the language's own does not read it.
+struct DateFormCase {
+    const char *name;
+    const char *locale;
+    Qt::LayoutDirection direction;
+};
+
+class TimeZoneEditorDates : public TimeZoneEditorTest, public ::testing::WithParamInterface<DateFormCase> {
+protected:
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QLocale::setDefault(kept);
+        TimeZoneEditorTest::TearDown();
+    }
+    QLocale kept;
+};
+
+TEST_P(TimeZoneEditorDates, BoxAndPickerShowTheLanguagesFormAndTheBoxReadsTheOldOneToo)
+{
+    run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = 1, [Baslangic Tarihi] = #2014-01-01 00:00:00#, "
+                       "[Bitis Tarihi] = #2016-01-01 00:00:00# WHERE [Grup No] = 1"));
+    start();
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    QApplication::setLayoutDirection(GetParam().direction);
+    const auto opened = groupEditor(1);
+    frmTimeZoneSettings &editor = *opened;
+    editor.showPanelFor(1);
+    editor.show();
+    const QString start = platform::DisplayDate(QDate(2014, 1, 1));
+    EXPECT_EQ(editor.txtFields[0]->text().toStdString(), start.toStdString());
+    EXPECT_EQ(editor.dtStart->text().toStdString(), start.toStdString());
+    EXPECT_EQ(editor.txtFields[1]->text().toStdString(),
+              platform::DisplayDate(QDate(2016, 1, 1)).toStdString());
+    // A date picked: its box writes it as the picker shows it.
+    editor.dtEnd->setDate(QDate(2025, 6, 30));
+    EXPECT_EQ(editor.txtFields[1]->text().toStdString(), editor.dtEnd->text().toStdString());
+
+    typeInto(editor.txtFields[0], platform::DisplayDate(QDate(2024, 3, 5)));
+    typeInto(editor.txtFields[1], QStringLiteral("31/12/2025"));
+    editor.cmdClose_Click();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.last().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT [Baslangic Tarihi], [Bitis Tarihi] FROM Groups WHERE [Grup No] = 1")),
+              QStringList({"2024-03-05T00:00:00.000 2025-12-31T00:00:00.000"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TimeZoneEditorDates,
+                         ::testing::Values(DateFormCase{"Turkish", "tr", Qt::LeftToRight},
+                                           DateFormCase{"Arabic", "ar", Qt::RightToLeft},
+                                           DateFormCase{"English", "en", Qt::LeftToRight},
+                                           DateFormCase{"Russian", "ru", Qt::LeftToRight},
+                                           DateFormCase{"Spanish", "es", Qt::LeftToRight}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -162,4 +162,50 @@ TEST_F(RecordsetModelTest, RebindingShowsTheNewRecordset)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// Names kept in fixed-width columns: the grid and the lists show them without the blanks the
+// column pads them with, on their own and through a join; what is read and stored stays.
+struct NameCase {
+    const char *name;
+    const char *sql;
+    int column;
+    const char *shown;
+    int readLength; // what the recordset reads: the padded width, or the text itself
+};
+
+class PaddedNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(PaddedNames, AreShownWithoutTheirTrailingBlanks)
+{
+    QTemporaryDir dir;
+    db::Connection db;
+    ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("names.mdb"))));
+    for (const char *sql :
+         {"CREATE TABLE Sirketler ([Sirket No] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Adi CHAR(200))",
+          "CREATE TABLE Users ([Kayit No] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Adi TEXT(50), "
+          "[Sirket No] INTEGER)",
+          "INSERT INTO Sirketler (Adi) VALUES ('Şirket 1')",
+          "INSERT INTO Users (Adi, [Sirket No]) VALUES ('Ali  ', 1)"})
+        ASSERT_GE(db.execute(QString::fromUtf8(sql)), 0) << qPrintable(db.errorText());
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, QString::fromUtf8(GetParam().sql), Recordset::LockType::ReadOnly));
+    RecordsetModel model;
+    model.setRecordset(&rs);
+    const QModelIndex cell = model.index(0, GetParam().column);
+    EXPECT_EQ(model.data(cell).toString(), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(rs.value(GetParam().column).toString().size(), GetParam().readLength);
+    EXPECT_EQ(model.data(cell, Qt::EditRole), rs.value(GetParam().column));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, PaddedNames,
+    ::testing::Values(
+        NameCase{"LookupName", "Select * From Sirketler", 1, "Şirket 1", 200},
+        NameCase{"JoinedLookupName",
+                 "SELECT Users.Adi, Sirketler.Adi AS Sirket FROM Users LEFT JOIN Sirketler ON "
+                 "Users.[Sirket No] = Sirketler.[Sirket No]",
+                 1, "Şirket 1", 200},
+        // A text column is shown as it holds its value.
+        NameCase{"TextColumn", "Select Adi From Users", 0, "Ali  ", 5}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

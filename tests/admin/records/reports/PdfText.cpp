@@ -73,6 +73,7 @@ ReportOutput Collector::output()
         ReportPrinter::writePdf(report, path);
         texts << read(path);
         titles << report.title;
+        previewCaptions << report.previewCaption;
     };
 }
 

@@ -36,6 +36,7 @@ public:
     ReportOutput output();
     QStringList texts;
     QStringList titles;
+    QStringList previewCaptions;
 
 private:
     QString m_folder;

@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/DisplayDate.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "tests/admin/records/reports/PdfText.h"
@@ -16,6 +17,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -498,6 +500,9 @@ TEST_F(ReportWindow, ReportWindowTranslatesItsCaptionsThePersonnelListKeepsDesig
     ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, collector.output()));
     ASSERT_EQ(collector.texts.size(), 2);
 
+    // The preview window of the access report is captioned in the language; the personnel
+    // list's keeps its design caption.
+    EXPECT_EQ(collector.previewCaptions, QStringList({QStringLiteral("General Access Report"), QString()}));
     const QString access = collector.texts.at(0);
     EXPECT_TRUE(access.contains(QStringLiteral("General Access Report")));
     EXPECT_TRUE(access.contains(QStringLiteral("Card No:")));
@@ -654,6 +659,70 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
         EXPECT_FALSE(form.prgReport->isVisible());
     }
     EXPECT_EQ(collector.texts.size(), 1);
+// In Arabic the window is laid out right to left, and its pickers show the dates and times as
+// the grids do: 08:15:00, not its parts turned around.
+TEST_F(ReportWindow, ArabicPickersReadAsTheGridsDo)
+{
+    struct Arabic {
+        Arabic()
+        {
+            QLocale::setDefault(QLocale(QStringLiteral("ar")));
+            QApplication::setLayoutDirection(Qt::RightToLeft);
+        }
+        ~Arabic() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } arabic;
+    form.Form_Load();
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+    struct Shown {
+        QDateTimeEdit *picker;
+        QString expected;
+    };
+    const QDate day = form.dateStart->date();
+    for (const Shown &s : {Shown{form.dtHourStart, platform::DisplayTime(QTime(8, 15, 0))},
+                           Shown{form.dtHourEnd, platform::DisplayTime(QTime(18, 0, 0))},
+                           Shown{form.dateStart, platform::DisplayDate(day)},
+                           Shown{form.dateEnd, platform::DisplayDate(day)},
+                           Shown{form.dateGelmeyen, platform::DisplayDate(day)}}) {
+        EXPECT_EQ(s.picker->text().toStdString(), s.expected.toStdString())
+            << s.picker->objectName().toStdString();
+        EXPECT_EQ(s.picker->layoutDirection(), Qt::RightToLeft) << s.picker->objectName().toStdString();
+    }
+}
+
+// The lookup lists show the names without the blanks their fixed-width columns pad them with,
+// and ask for no more room than the names take.
+TEST_F(ReportWindow, LookupListsShowNamesWithoutTheirPadding)
+{
+    struct ListCase {
+        QComboBox *list;
+        const char *sql;
+    };
+    const ListCase lists[] = {
+        {form.cmbGroupR, "Select [Grup Adi] From Groups Order By [Grup No]"},
+        {form.cmbGroupG, "Select [Grup Adi] From Groups Order By [Grup No]"},
+        {form.cmbSirketR, "Select Adi From Sirketler"},
+        {form.cmbSirketG, "Select Adi From Sirketler"},
+        {form.cmbBolumR, "Select Adi From Bolumler"},
+        {form.cmbDepartmanG, "Select Adi From Departmanlar"},
+        {form.cmbKartTipiR, "Select Adi From KartTipleri"},
+        {form.cmbKartTipiG, "Select Adi From KartTipleri"},
+    };
+    for (const ListCase &c : lists) {
+        const QString name = c.list->objectName();
+        Recordset names;
+        ASSERT_TRUE(names.open(data.MainConnection, QString::fromUtf8(c.sql))) << name.toStdString();
+        ASSERT_EQ(c.list->count(), names.recordCount()) << name.toStdString();
+        int widest = 0;
+        for (int row = 0; !names.eof(); names.moveNext(), ++row) {
+            const QString stored = names.value(0).toString();
+            ASSERT_GT(stored.size(), stored.trimmed().size()) << "the column pads: " << name.toStdString();
+            EXPECT_EQ(c.list->itemText(row), stored.trimmed()) << name.toStdString();
+            widest = std::max(widest, c.list->fontMetrics().horizontalAdvance(stored.trimmed()));
+        }
+        // The box, its frame and its arrow beside the longest name.
+        EXPECT_LE(c.list->sizeHint().width(), std::max(widest + 80, c.list->minimumWidth()))
+            << name.toStdString();
+    }
 }
 
 } // namespace
