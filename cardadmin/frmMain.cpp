@@ -837,7 +837,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     // What the users or groups panel holds unsaved is saved or dropped as the operator says;
     // Cancel keeps the window open.
     if (m_loadCompleted && !m_unloaded
-        && ((m_usersPage && !m_usersPage->settlePendingEdit())
+        && ((m_usersPage && !settleUsersPage())
             || (m_groupsPage && !m_groupsPage->settlePendingEdit()))) {
         event->ignore();
         return;
@@ -879,6 +879,12 @@ void frmMain::TabMain_Click()
         m_settingsPage->setCurrentDeviceId(qint16(device));
 }
 
+bool frmMain::settleUsersPage()
+{
+    return m_usersPage->settlePendingEdit(m_shownPage == UsersPageIndex ? UsersPage::AskedFrom::UsersPage
+                                                                        : UsersPage::AskedFrom::AnotherPage);
+}
+
 void frmMain::ClockTimer_Timer()
 {
     lblPCRTC->setText(platform::DisplayDateTime(platform::Clock::instance().now()));
@@ -906,7 +912,7 @@ const QStringList &frmMain::timeZoneTypeNames()
 void frmMain::mnuChangeLanguage_Click(int Index)
 {
     // The switch reads the users and groups lists again: what their pages hold is settled first.
-    if (!m_usersPage->settlePendingEdit() || !m_groupsPage->settlePendingEdit()) {
+    if (!settleUsersPage() || !m_groupsPage->settlePendingEdit()) {
         CheckLanguageMenu(m_config.LanguageIndex);
         return;
     }
@@ -983,7 +989,7 @@ namespace {
 // the table (done by the window), the users lists and the access-record list.
 void LookupListMenu(frmMain &window, LookupTableForm::Table table, const Language &language)
 {
-    if (!window.usersPage()->settlePendingEdit())
+    if (!window.settleUsersPage())
         return;
     LookupTableForm::showAndReread(table, window.data(), language, window.loginState().FullRights == 1, &window);
     window.cmdRefresh_Click();
