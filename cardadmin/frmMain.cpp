@@ -45,6 +45,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,7 @@ constexpr int PageLeft = 2550;
 constexpr int PageTop = 1350;
 constexpr int PageWidth = 11655;
 constexpr int PageHeight = 9150;
+constexpr int DeviceListWidth = 2430;
 
 using GridColumn = frmMain::GridColumn;
 
@@ -113,6 +115,20 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *m
     model->attachView(grid);
     return grid;
 }
+
+// A page of the tab strip. The pages share one place; a hidden page still asks for its room,
+// so the window is sized for the largest page and keeps its size from tab to tab, but only
+// the page shown sets the least size: a page that fits is never scrolled for a larger one.
+class PageFrame : public QGroupBox {
+public:
+    PageFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        setSizePolicy(policy);
+    }
+    QSize minimumSizeHint() const override { return isHidden() ? QSize(0, 0) : QGroupBox::minimumSizeHint(); }
+};
 
 } // namespace
 
@@ -241,15 +257,14 @@ void frmMain::buildPages()
         QStringLiteral("Stand-Alone Kullanıcı Ayarları"), QStringLiteral("Zil Takvimi"),
         QStringLiteral("Geçiş Verileri ve Raporlar")};
     for (int i = 0; i < PageCount; ++i) {
-        frSettings[i] = named(new QGroupBox(frameCaptions.at(i), central),
-                              QStringLiteral("frSettings"));
+        frSettings[i] = named(new PageFrame(frameCaptions.at(i), central), QStringLiteral("frSettings"));
         frSettings[i]->setProperty("index", i);
         frSettings[i]->setGeometry(twipsRect(PageLeft, PageTop, PageWidth, PageHeight));
         frSettings[i]->hide();
     }
 
     FlexReader = named(new QTableWidget(central), QStringLiteral("FlexReader"));
-    FlexReader->setGeometry(twipsRect(60, PageTop, 2430, 6300));
+    FlexReader->setGeometry(twipsRect(60, PageTop, DeviceListWidth, 6300));
     m_deviceList = std::make_unique<DeviceList>(
         FlexReader, m_devices, [this](const QString &text) { return T(text); });
 
@@ -303,7 +318,32 @@ void frmMain::buildPages()
     buildRecordsPage();
     // Every control stands at its place: the places become the window's layout.
     platform::ui::LayOutByPlaces(central);
+    keepDeviceListWidth(central);
     setCentralWidget(platform::ui::ScrollWhenLarger(central));
+}
+
+void frmMain::keepDeviceListWidth(QWidget *central)
+{
+    // The device list is as wide as its columns on every tab and at any window size: the
+    // room a larger window gives goes to the pages, never to an empty strip in the list.
+    if (auto *grid = qobject_cast<QGridLayout *>(central->layout())) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        const int at = grid->indexOf(FlexReader);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            for (int c = column; c < column + columnSpan; ++c)
+                grid->setColumnStretch(c, 0);
+        }
+    }
+    // Its least width follows its columns (the device list keeps it so); the most is that, or
+    // its designed width where the columns need less.
+    const auto pin = [this] {
+        if (FlexReader->minimumWidth() > 0)
+            FlexReader->setMaximumWidth(qMax(FlexReader->minimumWidth(), twips(DeviceListWidth)));
+    };
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this, pin);
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this, pin);
+    pin();
 }
 
 void frmMain::fitClockLabels()

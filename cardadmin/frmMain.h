@@ -255,6 +255,7 @@ private:
     void fitClockLabels();
     void buildGroupsPage();
     void buildUsersPage();
+    void keepDeviceListWidth(QWidget *central);
     // The user and group transfer buttons on the users and groups pages.
     void buildTransfer();
     void buildRecordsPage();
