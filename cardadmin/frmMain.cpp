@@ -116,9 +116,10 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *m
     return grid;
 }
 
-// A page of the tab strip. The pages share one place; a hidden page still asks for its room,
-// so the window is sized for the largest page and keeps its size from tab to tab, but only
-// the page shown sets the least size: a page that fits is never scrolled for a larger one.
+// A page of the tab strip. The pages share one place; a hidden page still asks for its width,
+// so the window is sized for the widest page and keeps its size from tab to tab, but only
+// the page shown sets the least size and the height: a page that fits is never scrolled for
+// a larger one.
 class PageFrame : public QGroupBox {
 public:
     PageFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
@@ -127,7 +128,12 @@ public:
         policy.setRetainSizeWhenHidden(true);
         setSizePolicy(policy);
     }
+    QSize sizeHint() const override
+    {
+        return isHidden() ? QSize(QGroupBox::sizeHint().width(), 0) : QGroupBox::sizeHint();
+    }
     QSize minimumSizeHint() const override { return isHidden() ? QSize(0, 0) : QGroupBox::minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return !isHidden() && QGroupBox::hasHeightForWidth(); }
 };
 
 } // namespace
@@ -915,6 +921,9 @@ void frmMain::TabMain_Click()
         frSettings[k]->show();
         m_shownPage = k;
     }
+    // A page asks for other sizes shown than hidden: the layout takes them anew.
+    for (QGroupBox *frame : frSettings)
+        frame->updateGeometry();
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
 }
@@ -963,7 +972,13 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     CheckLanguageMenu(Index);
     platform::ui::ApplyLayoutDirection(m_language);
     platform::ApplyInterfaceLanguage(m_language);
+    // Numbers, dates and times in the new language's digits and forms, as a start in it shows.
+    unsetLocale();
     platform::ui::TranslateForm(m_language, this);
+    m_settingsPage->TranslateLinkLists();
+    // The device list's columns are laid out anew from its designed width, as at a start.
+    FlexReader->setMinimumWidth(0);
+    FlexReader->resize(twips(DeviceListWidth), FlexReader->height());
     m_deviceList->FormatHeader();
     // The cells and grids that show translated words are written again in the new language.
     m_deviceList->FillDeviceListGrid();
@@ -978,9 +993,12 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_data.UsersView.requery();
     datUsersDisplay->setRecordset(&m_data.UsersView);
     FormatUsersGrid();
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        view->viewport()->update();
     m_link->EndBusy();
-    // The window grows to what the new captions need, as far as the screen allows.
-    platform::ui::FitToScreen(this);
+    // The window takes the size the new captions need, as far as the screen allows: the size
+    // a start in this language gives it, smaller too.
+    platform::ui::FitToScreenAnew(this);
 }
 
 // ---- Grids of the groups, users and records pages ----

@@ -74,12 +74,14 @@ DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator t
 
 void DeviceList::FormatHeader()
 {
-    const int widths[] = {500, 1000, 600};
-    for (int column = 0; column < 3; ++column)
-        m_table->setColumnWidth(column, twips(widths[column]));
+    // The captions first: a width set while another language's caption stands would be
+    // widened to that caption.
     setHeader(m_table, 0, QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter);
     setHeader(m_table, 1, T(QStringLiteral("Port Tipi")), Qt::AlignCenter);
     setHeader(m_table, 2, T(QStringLiteral("Aktif")), Qt::AlignCenter);
+    const int widths[] = {500, 1000, 600};
+    for (int column = 0; column < 3; ++column)
+        m_table->setColumnWidth(column, twips(widths[column]));
     fitPortColumn();
 }
 

@@ -196,8 +196,6 @@ void UsersPage::buildControls()
     place(lblAccessCountUAC, txtAccessCountUAC, 7, 1);
     lblAccessCountHint = named(new QLabel(QStringLiteral("(0: Sınırsız, Max: 255)"), panel),
                                QStringLiteral("lblLabels"), 11);
-    // The hint may take two lines rather than widen the panel.
-    lblAccessCountHint->setWordWrap(true);
     fields->addWidget(lblAccessCountHint, 8, 2, 1, 2);
     cmdGroupTimeZoneSettings->setParent(panel);
     fields->addWidget(cmdGroupTimeZoneSettings, 8, 0, 1, 2);
