@@ -976,9 +976,6 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     unsetLocale();
     platform::ui::TranslateForm(m_language, this);
     m_settingsPage->TranslateLinkLists();
-    // The device list's columns are laid out anew from its designed width, as at a start.
-    FlexReader->setMinimumWidth(0);
-    FlexReader->resize(twips(DeviceListWidth), FlexReader->height());
     m_deviceList->FormatHeader();
     // The cells and grids that show translated words are written again in the new language.
     m_deviceList->FillDeviceListGrid();
