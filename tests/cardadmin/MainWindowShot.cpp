@@ -86,8 +86,11 @@ int main(int argc, char **argv)
             auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
             qWarning() << "tab" << tab + 1 << "window" << window->size() << "list" << window->FlexReader->geometry()
                        << "min" << window->FlexReader->minimumWidth() << "page" << window->frSettings[tab]->geometry()
-                       << "hscroll" << (area ? area->horizontalScrollBar()->maximum() : -1) << "vscroll" << (area ? area->verticalScrollBar()->maximum() : -1)
-                       << "rights" << window->grdUsersAccess->width() << "cols" << window->FlexReader->columnWidth(0) << window->FlexReader->columnWidth(1) << window->FlexReader->columnWidth(2);
+                       << "hscroll" << (area ? area->horizontalScrollBar()->maximum() : -1)
+                       << "vscroll" << (area ? area->verticalScrollBar()->maximum() : -1)
+                       << "rights" << window->grdUsersAccess->width() << "cols"
+                       << window->FlexReader->columnWidth(0) << window->FlexReader->columnWidth(1)
+                       << window->FlexReader->columnWidth(2);
         }
         window->grab().save(QDir(out).filePath(QStringLiteral("mainwin_tab%1.png").arg(tab + 1)));
     }

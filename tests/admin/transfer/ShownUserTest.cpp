@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PendingCase{"SendSaved", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::Yes, "NC",
                     "00007" "0000004242", {QStringLiteral("ID=7|Kart ID=4242"), QStringLiteral("ID=9|Kart ID=900")},
-                    "4242", {SendQuestion, QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")}, false},
+                    "4242", {SendQuestion, QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
+                    false},
         PendingCase{"SendNotWantedKeepsTheTyping", &TransferButtons::cmdSendUserSelected, 2, "4242",
                     PromptAnswer::No, "NC", {}, Stored, "4242", {SendQuestion}, true},
         PendingCase{"SendRefusedSavesAndSendsNothing", &TransferButtons::cmdSendUserSelected, 2, "900",
