@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ constexpr int PageLeft = 2550;
 constexpr int PageTop = 1350;
 constexpr int PageWidth = 11655;
 constexpr int PageHeight = 9150;
+constexpr int DeviceListWidth = 2430;
 
 using GridColumn = frmMain::GridColumn;
 
@@ -115,6 +117,26 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *m
     model->attachView(grid);
     return grid;
 }
+
+// A page of the tab strip. The pages share one place; a hidden page still asks for its width,
+// so the window is sized for the widest page and keeps its size from tab to tab, but only
+// the page shown sets the least size and the height: a page that fits is never scrolled for
+// a larger one.
+class PageFrame : public QGroupBox {
+public:
+    PageFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override
+    {
+        return isHidden() ? QSize(QGroupBox::sizeHint().width(), 0) : QGroupBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return isHidden() ? QSize(0, 0) : QGroupBox::minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return !isHidden() && QGroupBox::hasHeightForWidth(); }
+};
 
 } // namespace
 
@@ -243,15 +265,14 @@ void frmMain::buildPages()
         QStringLiteral("Stand-Alone Kullanıcı Ayarları"), QStringLiteral("Zil Takvimi"),
         QStringLiteral("Geçiş Verileri ve Raporlar")};
     for (int i = 0; i < PageCount; ++i) {
-        frSettings[i] = named(new QGroupBox(frameCaptions.at(i), central),
-                              QStringLiteral("frSettings"));
+        frSettings[i] = named(new PageFrame(frameCaptions.at(i), central), QStringLiteral("frSettings"));
         frSettings[i]->setProperty("index", i);
         frSettings[i]->setGeometry(twipsRect(PageLeft, PageTop, PageWidth, PageHeight));
         frSettings[i]->hide();
     }
 
     FlexReader = named(new QTableWidget(central), QStringLiteral("FlexReader"));
-    FlexReader->setGeometry(twipsRect(60, PageTop, 2430, 6300));
+    FlexReader->setGeometry(twipsRect(60, PageTop, DeviceListWidth, 6300));
     m_deviceList = std::make_unique<DeviceList>(
         FlexReader, m_devices, [this](const QString &text) { return T(text); });
 
@@ -305,7 +326,32 @@ void frmMain::buildPages()
     buildRecordsPage();
     // Every control stands at its place: the places become the window's layout.
     platform::ui::LayOutByPlaces(central);
+    keepDeviceListWidth(central);
     setCentralWidget(platform::ui::ScrollWhenLarger(central));
+}
+
+void frmMain::keepDeviceListWidth(QWidget *central)
+{
+    // The device list is as wide as its columns on every tab and at any window size: the
+    // room a larger window gives goes to the pages, never to an empty strip in the list.
+    if (auto *grid = qobject_cast<QGridLayout *>(central->layout())) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        const int at = grid->indexOf(FlexReader);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            for (int c = column; c < column + columnSpan; ++c)
+                grid->setColumnStretch(c, 0);
+        }
+    }
+    // Its least width follows its columns (the device list keeps it so); the most is that, or
+    // its designed width where the columns need less.
+    const auto pin = [this] {
+        if (FlexReader->minimumWidth() > 0)
+            FlexReader->setMaximumWidth(qMax(FlexReader->minimumWidth(), twips(DeviceListWidth)));
+    };
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this, pin);
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this, pin);
+    pin();
 }
 
 void frmMain::fitClockLabels()
@@ -855,7 +901,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     // What the users or groups panel holds unsaved is saved or dropped as the operator says;
     // Cancel keeps the window open.
     if (m_loadCompleted && !m_unloaded
-        && ((m_usersPage && !m_usersPage->settlePendingEdit())
+        && ((m_usersPage && !settleUsersPage())
             || (m_groupsPage && !m_groupsPage->settlePendingEdit()))) {
         event->ignore();
         return;
@@ -893,8 +939,17 @@ void frmMain::TabMain_Click()
         frSettings[k]->show();
         m_shownPage = k;
     }
+    // A page asks for other sizes shown than hidden: the layout takes them anew.
+    for (QGroupBox *frame : frSettings)
+        frame->updateGeometry();
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
+}
+
+bool frmMain::settleUsersPage()
+{
+    return m_usersPage->settlePendingEdit(m_shownPage == UsersPageIndex ? UsersPage::AskedFrom::UsersPage
+                                                                        : UsersPage::AskedFrom::AnotherPage);
 }
 
 void frmMain::ClockTimer_Timer()
@@ -924,7 +979,7 @@ const QStringList &frmMain::timeZoneTypeNames()
 void frmMain::mnuChangeLanguage_Click(int Index)
 {
     // The switch reads the users and groups lists again: what their pages hold is settled first.
-    if (!m_usersPage->settlePendingEdit() || !m_groupsPage->settlePendingEdit()) {
+    if (!settleUsersPage() || !m_groupsPage->settlePendingEdit()) {
         CheckLanguageMenu(m_config.LanguageIndex);
         return;
     }
@@ -937,7 +992,10 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     CheckLanguageMenu(Index);
     platform::ui::ApplyLayoutDirection(m_language);
     platform::ApplyInterfaceLanguage(m_language);
+    // Numbers, dates and times in the new language's digits and forms, as a start in it shows.
+    unsetLocale();
     platform::ui::TranslateForm(m_language, this);
+    m_settingsPage->TranslateLinkLists();
     m_deviceList->FormatHeader();
     // The cells and grids that show translated words are written again in the new language.
     m_deviceList->FillDeviceListGrid();
@@ -952,9 +1010,12 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     m_data.UsersView.requery();
     datUsersDisplay->setRecordset(&m_data.UsersView);
     FormatUsersGrid();
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        view->viewport()->update();
     m_link->EndBusy();
-    // The window grows to what the new captions need, as far as the screen allows.
-    platform::ui::FitToScreen(this);
+    // The window takes the size the new captions need, as far as the screen allows: the size
+    // a start in this language gives it, smaller too.
+    platform::ui::FitToScreenAnew(this);
     if (!saved)
         platform::showMessage(FileFailureText(T(QStringLiteral("Dil seçimi kaydedilemedi")),
                                               ProgConfigPath(m_programFolder),
@@ -1007,7 +1068,7 @@ namespace {
 // the table (done by the window), the users lists and the access-record list.
 void LookupListMenu(frmMain &window, LookupTableForm::Table table, const Language &language)
 {
-    if (!window.usersPage()->settlePendingEdit())
+    if (!window.settleUsersPage())
         return;
     LookupTableForm::showAndReread(table, window.data(), language, window.loginState().FullRights == 1, &window);
     window.cmdRefresh_Click();

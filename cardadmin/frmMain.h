@@ -71,6 +71,8 @@ public:
     using LoginHook = std::function<bool(Language &, LoginTable &, LoginState &, QWidget *)>;
     enum class LoadResult { Loaded, NoLogin, NoDatabase };
     static constexpr int PageCount = 5;
+    // The users page is frSettings(2), tab 3.
+    static constexpr int UsersPageIndex = 2;
     // A grid column's field name and width in twips.
     struct GridColumn {
         const char *name;
@@ -156,6 +158,9 @@ public:
     // The access-record tab: download, record count, viewers, backup and purge.
     RecordsPage *recordsPage() const { return m_recordsPage; }
     UsersPage *usersPage() const { return m_usersPage; }
+    // What the users page holds unsaved is settled after asking; asked while another page is
+    // shown, the question names the users page.
+    bool settleUsersPage();
     GroupsPage *groupsPage() const { return m_groupsPage; }
     TransferButtons *transferButtons() const { return m_transfer; }
     // The report window ("Raporlar"): shown modally by the menu and the records page's
@@ -250,6 +255,7 @@ private:
     void fitClockLabels();
     void buildGroupsPage();
     void buildUsersPage();
+    void keepDeviceListWidth(QWidget *central);
     // The user and group transfer buttons on the users and groups pages.
     void buildTransfer();
     void buildRecordsPage();

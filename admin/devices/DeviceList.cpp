@@ -54,7 +54,7 @@ void setHeader(QTableWidget *table, int column, const QString &text, Qt::Alignme
 } // namespace
 
 DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator translate)
-    : m_table(table), m_devices(devices), T(std::move(translate))
+    : m_table(table), m_devices(devices), T(std::move(translate)), m_designedWidth(table->width())
 {
     m_table->setColumnCount(3);
     m_table->verticalHeader()->hide();
@@ -74,23 +74,26 @@ DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator t
 
 void DeviceList::FormatHeader()
 {
-    const int widths[] = {500, 1000, 600};
-    for (int column = 0; column < 3; ++column)
-        m_table->setColumnWidth(column, twips(widths[column]));
+    // The captions first: a width set while another language's caption stands would be
+    // widened to that caption.
     setHeader(m_table, 0, QStringLiteral("ID"), Qt::AlignRight | Qt::AlignVCenter);
     setHeader(m_table, 1, T(QStringLiteral("Port Tipi")), Qt::AlignCenter);
     setHeader(m_table, 2, T(QStringLiteral("Aktif")), Qt::AlignCenter);
+    const int widths[] = {500, 1000, 600};
+    for (int column = 0; column < 3; ++column)
+        m_table->setColumnWidth(column, twips(widths[column]));
     fitPortColumn();
 }
 
 void DeviceList::fitPortColumn()
 {
     // "RS232/485" in bold must stay readable: the transport column grows into the room the
-    // list has beside its other columns; fitText() makes up what is still missing.
+    // list has at its designed width beside its other columns (the same in every language and
+    // after any switch); fitText() makes up what is still missing.
     QFont bold = m_table->font();
     bold.setBold(true);
     const int needed = QFontMetrics(bold).horizontalAdvance(SerialText) + textMargin();
-    const int room = m_table->width() - 2 * m_table->frameWidth()
+    const int room = m_designedWidth - 2 * m_table->frameWidth()
         - m_table->verticalScrollBar()->sizeHint().width() - m_table->columnWidth(0)
         - m_table->columnWidth(2);
     m_table->setColumnWidth(1, qMax(m_table->columnWidth(1), qMin(needed, room)));

@@ -35,4 +35,5 @@ private:
     QTableWidget *m_table;
     const Devices &m_devices;
     Translator T;
+    int m_designedWidth; // the table's width as placed, before any layout
 };

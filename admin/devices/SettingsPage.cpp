@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace NumericText;
 
 using platform::ui::named;
@@ -38,6 +40,9 @@ const QColor LinkUpColour(128, 255, 128);
 const QColor LinkDownColour(255, 128, 128);
 // A control that shows its default in place of a value from Config.cfg it cannot take.
 const QColor ReplacedColour(255, 255, 153);
+
+// The parity list's items, in the order of their line settings.
+const std::array<QString, 3> ParityCaptions = {QStringLiteral("Yok"), QStringLiteral("Tek"), QStringLiteral("Çift")};
 
 // Controls with this tag are enabled only while "Ayarları Değiştir" is ticked.
 const QString LockTag = QStringLiteral("CXX");
@@ -506,7 +511,7 @@ void SettingsPage::FillLinkLists()
     cmbPortNumber->setCurrentIndex(0);
 
     cmbParity->clear();
-    for (const QString &parity : {QStringLiteral("Yok"), QStringLiteral("Tek"), QStringLiteral("Çift")})
+    for (const QString &parity : ParityCaptions)
         cmbParity->addItem(T(parity));
     cmbParity->setCurrentIndex(1);
 
@@ -515,6 +520,12 @@ void SettingsPage::FillLinkLists()
                            QStringLiteral("38400"), QStringLiteral("57600"),
                            QStringLiteral("115200")});
     cmbBaudRate->setCurrentIndex(3);
+}
+
+void SettingsPage::TranslateLinkLists()
+{
+    for (int i = 0; i < cmbParity->count() && i < int(ParityCaptions.size()); ++i)
+        cmbParity->setItemText(i, T(ParityCaptions[std::size_t(i)]));
 }
 
 ReaderSettings SettingsPage::settings() const

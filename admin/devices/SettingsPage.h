@@ -55,6 +55,8 @@ public:
 
     // The port, parity and speed lists with their first choices.
     void FillLinkLists();
+    // The parity list's items in the interface language, the choice kept.
+    void TranslateLinkLists();
     // The page's controls as one value, and that value into the controls. Values put in
     // this way are meant as they stand: the reader settings lose their marks (below).
     ReaderSettings settings() const;

@@ -24,7 +24,8 @@ public:
     RowGuard(Panel panel, std::function<QString(const QString &)> translate);
 
     // True when the action may go on: nothing was pending, it was saved, or it was dropped.
-    bool settle(Way way) const;
+    // heading: a first line of the question, naming the page when it is asked from another.
+    bool settle(Way way, const QString &heading = QString()) const;
 
 private:
     Panel m_panel;

@@ -1,5 +1,6 @@
 #include "admin/personnel/UserRightsPanel.h"
 
+#include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
@@ -36,6 +37,9 @@ constexpr Column RightsColumns[] = {{"ID", 600, false},
                                     {"Cihaz No", 0, true},
                                     {"Giris", 500, true},
                                     {"Cikis", 500, true}};
+
+// Three digits; the caption widens the column to what it needs.
+constexpr int DeviceNumberWidth = 450;
 
 const QString ViewSql = QStringLiteral("Select ID, [Kart ID], [Cihaz No], Giris, Cikis From UsersAccess "
                                        "Where ID = ? Order By ID, [Cihaz No]");
@@ -86,11 +90,14 @@ UserRightsPanel::UserRightsPanel(MainData &data, const Language &language, QWidg
     side->addWidget(cmdAddDevice, 3, 0);
     side->addWidget(cmdUpdateUDevice, 3, 1);
     side->addWidget(cmdDeleteDevice, 4, 0);
-    side->addWidget(cmdDeleteDevicesAll, 4, 1);
-    side->setRowStretch(5, 1);
+    // On a line of its own: the longest caption does not widen the column beside the grid.
+    side->addWidget(cmdDeleteDevicesAll, 5, 0, 1, 2);
+    side->setRowStretch(6, 1);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(grdUsersAccess, 1);
     layout->addLayout(side);
+    // The grid is never narrower than its columns: card numbers and flags stay whole.
+    platform::ui::KeepAllColumnsInView(grdUsersAccess);
 
     connect(&m_data.UsersAccessRecordset, &Recordset::moveComplete, this,
             &UserRightsPanel::datUsersAccess_MoveComplete);
@@ -155,6 +162,10 @@ void UserRightsPanel::RefreshUsersAccessGrid()
         if (column.translated)
             datUsersAccess->setColumnCaption(name, T(name));
     }
+    // A reader number has three digits: its column is as wide as its caption needs, no more.
+    const int device = rs ? rs->fieldIndex(QStringLiteral("Cihaz No")) : -1;
+    if (device >= 0 && device < datUsersAccess->columnCount())
+        grdUsersAccess->horizontalHeader()->resizeSection(device, twips(DeviceNumberWidth));
     datUsersAccess->setYesNoTexts(T(QStringLiteral("Evet")), T(QStringLiteral("Hayır")));
 }
 

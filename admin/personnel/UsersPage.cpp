@@ -580,7 +580,7 @@ void UsersPage::dropPending()
     showRow();
 }
 
-bool UsersPage::settlePendingEdit()
+bool UsersPage::settlePendingEdit(AskedFrom from)
 {
     if (!m_fullRights) {
         // Nothing can be saved: what the panel holds goes.
@@ -588,13 +588,29 @@ bool UsersPage::settlePendingEdit()
             dropPending();
         return true;
     }
-    if (!m_guard.settle(RowGuard::Way::Ask))
+    if (!m_guard.settle(RowGuard::Way::Ask,
+                        from == AskedFrom::AnotherPage ? T(QStringLiteral("Kullanıcı Ayarları")) : QString()))
         return false;
     if (isAdding()) {
         // A new row with nothing typed into it goes without a word.
         dropPending();
     }
     return true;
+}
+
+bool UsersPage::saveShownUser()
+{
+    if (!m_fullRights) {
+        if (m_edited)
+            dropPending();
+        return true;
+    }
+    // A new user is not acted on: his row is written by Save only.
+    if (isAdding())
+        return false;
+    if (!m_edited && !rowChanged())
+        return true;
+    return saveRow(false);
 }
 
 QVariant UsersPage::shownUserId() const

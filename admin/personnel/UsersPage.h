@@ -72,10 +72,17 @@ public:
     void reopenRights();
     // The main tab changed: a pending new row is dropped and the page returns to browsing.
     void discardNewRow();
+    // Where an action that settles the panel was started: on another page the question names
+    // this one ("Kullanıcı Ayarları"), so the operator knows which typing it means.
+    enum class AskedFrom { UsersPage, AnotherPage };
     // Before another action re-reads the users lists or acts on the shown user: what the panel
     // holds unsaved is saved with Save's checks or dropped, after asking. False: the action
     // does not run (the operator cancelled, or the save was refused and he was told why).
-    bool settlePendingEdit();
+    bool settlePendingEdit(AskedFrom from = AskedFrom::UsersPage);
+    // For an action on the shown user whose own question the operator has answered Yes (a
+    // send, a delete on a reader): what the panel shows unsaved is saved with Save's checks,
+    // without a second question. False: the save was refused and he was told why.
+    bool saveShownUser();
     // The users lists read again, on the user shown (no question: settle first).
     void reread();
     bool isAdding() const;

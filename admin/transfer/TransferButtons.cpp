@@ -160,6 +160,17 @@ void TransferButtons::enableButtons()
         b->setEnabled(m_fullRights && !m_newUserPending);
 }
 
+void TransferButtons::setSelectedUserSave(std::function<bool()> save)
+{
+    m_userUpload->setSaveShownUser(save);
+    m_userDelete->setSaveShownUser(std::move(save));
+}
+
+bool TransferButtons::maySendSelectedUser() const
+{
+    return m_fullRights && !m_newUserPending;
+}
+
 bool TransferButtons::mayChangeUsers()
 {
     return m_fullRights && (!m_usersGuard || m_usersGuard());
@@ -188,7 +199,8 @@ void TransferButtons::refreshGroups()
 }
 
 // Every handler changes a reader or the database: view-only operators are refused. What
-// acts on users first settles the users page, so what goes is what is shown and stored. Each
+// acts on users first settles the users page, so what goes is what is shown and stored; the
+// one-user send and delete do it after their own question, which is the only one they ask. Each
 // runs as the main window's reader job: while another window's job holds the link it is
 // refused.
 
@@ -208,7 +220,7 @@ void TransferButtons::cmdSendUserAll_Click()
 
 void TransferButtons::cmdSendUserSelected_Click()
 {
-    if (mayActOnSelectedUser())
+    if (maySendSelectedUser())
         runJob([this] { m_userUpload->cmdSendUserSelected_Click(); });
 }
 
@@ -232,7 +244,7 @@ void TransferButtons::cmdReceiveUserSelected_Click()
 
 void TransferButtons::cmdSelectedUserDelete_Click()
 {
-    if (mayActOnSelectedUser())
+    if (maySendSelectedUser())
         runJob([this] { m_userDelete->cmdSelectedUserDelete_Click(); });
 }
 
@@ -262,6 +274,7 @@ void TransferButtons::cmdEraseTimeZoneMemoryAllDevices_Click()
 
 void TransferButtons::cmdReceiveTimeZones_Click()
 {
-    if (mayUseGroups() && mayChangeUsers())
+    const std::function<bool()> &usersGuard = m_usersGuardFromGroups ? m_usersGuardFromGroups : m_usersGuard;
+    if (mayUseGroups() && (!usersGuard || usersGuard()))
         runJob([this] { m_groupDownload->cmdReceiveTimeZones_Click(); });
 }

@@ -55,6 +55,12 @@ public:
     // Run before a transfer that acts on the selected user or re-reads the users lists: the
     // users page settles what its panel holds unsaved; false stops the transfer.
     void setUsersGuard(std::function<bool()> guard) { m_usersGuard = std::move(guard); }
+    // The users guard as asked from the groups page (the group download), whose question
+    // names the users page; the users guard when not set.
+    void setUsersGuardFromGroupsPage(std::function<bool()> guard) { m_usersGuardFromGroups = std::move(guard); }
+    // The one-user send and the one-user delete on a reader ask only their own question; on
+    // Yes this saves what the users page shows unsaved (false: refused, nothing is sent).
+    void setSelectedUserSave(std::function<bool()> save);
     // The same for the groups page, before the groups are sent or received.
     void setGroupsGuard(std::function<bool()> guard) { m_groupsGuard = std::move(guard); }
     // A new user is being entered and not saved: the buttons for the selected user are
@@ -108,6 +114,8 @@ private:
     bool mayChangeUsers();
     // The same, and a saved user selected.
     bool mayActOnSelectedUser();
+    // Full rights and a saved user selected; the action settles the panel after its question.
+    bool maySendSelectedUser() const;
     // Full rights, and what the groups page holds settled.
     bool mayUseGroups();
 
@@ -123,6 +131,7 @@ private:
     bool m_fullRights = false;
     bool m_newUserPending = false;
     std::function<bool()> m_usersGuard;
+    std::function<bool()> m_usersGuardFromGroups;
     std::function<bool()> m_groupsGuard;
     std::function<void()> m_refreshUsers;
     std::function<void(qint64)> m_showUser;

@@ -15,6 +15,8 @@ UserDelete::Outcome UserDelete::cmdSelectedUserDelete_Click()
     if (!f.confirm(QStringLiteral("Seçilen kullanıcıyı cihazdan silmek istiyor musunuz"),
                    TransferFrame::plainEnding()))
         return Outcome::NotConfirmed;
+    if (m_saveShownUser && !m_saveShownUser())
+        return Outcome::NotSaved;
     if (m_users.state() != 1 || m_users.recordCount() <= 0) {
         f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
         return Outcome::Empty;

@@ -148,6 +148,9 @@ UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
     if (!f.confirm(QStringLiteral("Seçilen personel bilgisini göndermek istiyor musunuz"),
                    TransferFrame::plainEnding()))
         return Outcome::NotConfirmed;
+    // What goes is what the page shows, saved first.
+    if (m_saveShownUser && !m_saveShownUser())
+        return Outcome::NotSaved;
     const qint64 highestId = UserRows::highestUserId(f.db());
     if (m_users.state() != 1 || m_users.recordCount() < 1) {
         f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class TransferFrame;
@@ -21,6 +23,7 @@ class UserUpload {
 public:
     enum class Outcome {
         NotConfirmed,
+        NotSaved,  // the shown user's unsaved values were refused by Save's checks
         Empty,     // no user to send
         NoLink,    // the link could not be opened
         Stopped,   // the operator stopped after a failure
@@ -30,6 +33,10 @@ public:
 
     // users: the main window's UsersRecordset, whose current row is the selected user.
     UserUpload(TransferFrame &frame, const platform::db::Recordset &users);
+
+    // Run after the one-user send's question was answered Yes, before anything else: the
+    // users page saves what it shows unsaved; false (refused, said why) sends nothing.
+    void setSaveShownUser(std::function<bool()> save) { m_saveShownUser = std::move(save); }
 
     Outcome cmdSendUserAll_Click();
     Outcome cmdSendUserSelected_Click();
@@ -51,5 +58,6 @@ private:
 
     TransferFrame &m_frame;
     const platform::db::Recordset &m_users;
+    std::function<bool()> m_saveShownUser;
     QList<qint64> m_failedUsers;
 };

@@ -244,7 +244,9 @@ QScrollArea *ScrollWhenLarger(QWidget *content)
     return area;
 }
 
-void FitToScreen(QWidget *window)
+namespace {
+
+void fitToScreen(QWidget *window, bool growOnly)
 {
     if (!window || window->isMaximized() || window->isFullScreen())
         return;
@@ -260,7 +262,7 @@ void FitToScreen(QWidget *window)
         // The frame and the title bar take some of the free area.
         const QSize room = screen->availableGeometry().size() - QSize(16, 48);
         // A window on show only grows: the operator's own size stays where it is enough.
-        if (window->isVisible())
+        if (growOnly && window->isVisible())
             wanted = wanted.expandedTo(window->size());
         // Where one side scrolls, its scroll bar takes room from the other.
         const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
@@ -271,6 +273,18 @@ void FitToScreen(QWidget *window)
         wanted = wanted.boundedTo(room.expandedTo(window->minimumSize()));
     }
     window->resize(wanted);
+}
+
+} // namespace
+
+void FitToScreen(QWidget *window)
+{
+    fitToScreen(window, true);
+}
+
+void FitToScreenAnew(QWidget *window)
+{
+    fitToScreen(window, false);
 }
 
 void NoDefaultButton(QWidget *window)

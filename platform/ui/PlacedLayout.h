@@ -23,6 +23,11 @@ QScrollArea *ScrollWhenLarger(QWidget *content);
 // scrolls, ScrollWhenLarger); a window already shown only grows. A maximized one stays.
 void FitToScreen(QWidget *window);
 
+// Sizes a window as it is sized before its first showing: to what its layout now asks, at
+// most the screen's free area, smaller than it is too. For a window whose captions all
+// changed (another language), so that it is as a start in that language shows it.
+void FitToScreenAnew(QWidget *window);
+
 // No button of a window is its default: Enter in a field presses nothing, so no button that
 // changes data is pressed by a key meant for the field.
 void NoDefaultButton(QWidget *window);

@@ -1,5 +1,6 @@
 // Draws the main window after a start on the shipped databases into PNG files, one per page,
 // so that its layout can be looked at: MainWindowShot <output folder> [language index].
+// SHOT_SWITCH=9,0 switches the language through the menu before the pages are drawn.
 
 #include "admin/login/LoginTable.h"
 #include "admin/login/PasswordHash.h"
@@ -22,6 +23,10 @@
 #include <QLabel>
 #include <QGroupBox>
 #include <QDebug>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QAction>
 
 int main(int argc, char **argv)
 {
@@ -70,9 +75,23 @@ int main(int argc, char **argv)
             qWarning() << w->objectName() << w->geometry() << w->minimumSizeHint() << w->minimumSize() << r << c << rs << cs << grid->cellRect(r, c);
         }
     }
+    for (const QString &index : qEnvironmentVariable("SHOT_SWITCH").split(u',', Qt::SkipEmptyParts)) {
+        window->mnuChangeLanguage[index.toInt()]->trigger();
+        QTest::qWait(100);
+    }
     for (int tab = 0; tab < frmMain::PageCount; ++tab) {
         window->TabMain->setCurrentIndex(tab);
         QTest::qWait(100);
+        if (qEnvironmentVariableIsSet("SHOT_DEBUG")) {
+            auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+            qWarning() << "tab" << tab + 1 << "window" << window->size() << "list" << window->FlexReader->geometry()
+                       << "min" << window->FlexReader->minimumWidth() << "page" << window->frSettings[tab]->geometry()
+                       << "hscroll" << (area ? area->horizontalScrollBar()->maximum() : -1)
+                       << "vscroll" << (area ? area->verticalScrollBar()->maximum() : -1)
+                       << "rights" << window->grdUsersAccess->width() << "cols"
+                       << window->FlexReader->columnWidth(0) << window->FlexReader->columnWidth(1)
+                       << window->FlexReader->columnWidth(2);
+        }
         window->grab().save(QDir(out).filePath(QStringLiteral("mainwin_tab%1.png").arg(tab + 1)));
     }
     return 0;

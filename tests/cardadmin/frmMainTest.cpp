@@ -873,6 +873,7 @@ struct SettleCase {
     platform::PromptAnswer answer;
     const char *stored; // user 5's first name afterwards
     bool ran;           // the action went on
+    int page = 2;       // the page shown when the action runs
 };
 
 class MainWindowSettles : public MainWindowWithUsers, public ::testing::WithParamInterface<SettleCase> {};
@@ -888,6 +889,7 @@ TEST_P(MainWindowSettles, AsksAboutTheUsersTypingFirst)
     QLineEdit *name = window->usersPage()->txtFields[3];
     name->setText(QStringLiteral("Veli"));
     emit name->textEdited(name->text());
+    window->TabMain->setCurrentIndex(c.page);
     prompt.answer(c.answer);
     bool windowShown = false;
     // A lookup window is closed as soon as it shows.
@@ -901,7 +903,9 @@ TEST_P(MainWindowSettles, AsksAboutTheUsersTypingFirst)
     c.action(*window);
     QApplication::processEvents();
 
-    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    // Asked on another page, the question names the users page.
+    const QString question = QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?");
+    EXPECT_EQ(prompt.shown.value(0), c.page == 2 ? question : QStringLiteral("Kullanıcı Ayarları\r\n") + question);
     Recordset stored;
     stored.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 5"));
     EXPECT_EQ(stored.value(0).toString().trimmed(), QString::fromUtf8(c.stored));
@@ -919,7 +923,11 @@ INSTANTIATE_TEST_SUITE_P(
         SettleCase{"LookupListYes", [](frmMain &w) { w.mnuDepartment->trigger(); }, platform::PromptAnswer::Yes,
                    "Veli", true},
         SettleCase{"LookupListCancel", [](frmMain &w) { w.mnuSirket->trigger(); }, platform::PromptAnswer::Cancel,
-                   "Ali", false}),
+                   "Ali", false},
+        SettleCase{"LanguageSwitchOnTheGroupsPageYes", [](frmMain &w) { w.mnuChangeLanguage[1]->trigger(); },
+                   platform::PromptAnswer::Yes, "Veli", true, 1},
+        SettleCase{"LookupListOnTheDevicePageCancel", [](frmMain &w) { w.mnuSirket->trigger(); },
+                   platform::PromptAnswer::Cancel, "Ali", false, 0}),
     testsupport::caseName);
 
 struct CloseCase {

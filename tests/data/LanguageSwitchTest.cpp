@@ -30,6 +30,11 @@
 #include "tests/support/WindowFit.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -463,6 +468,131 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
         findings << fitFindings(&counters, counters.objectName(), index);
         EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
                                         << findings.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// ---- A switch leaves the window as a start shows it ----
+
+// Lays out what waits to be laid out, as the event loop would.
+void settleLayouts()
+{
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+// What the main window shows that a language decides beyond its captions.
+struct WindowState {
+    QStringList parity;
+    QStringList numbers;   // a user number as each grid shows it
+    QList<int> deviceList; // the device list's width and its columns' widths
+    QSize wanted;          // the size the window asks for
+
+    bool operator==(const WindowState &) const = default;
+};
+
+void PrintTo(const WindowState &s, std::ostream *os)
+{
+    QStringList widths;
+    for (const int w : s.deviceList)
+        widths << QString::number(w);
+    *os << (s.parity.join(u'/') + QStringLiteral(" | ") + s.numbers.join(u' ') + QStringLiteral(" | ")
+            + widths.join(u' ') + QStringLiteral(" | %1x%2").arg(s.wanted.width()).arg(s.wanted.height()))
+               .toStdString();
+}
+
+WindowState stateOf(frmMain *window)
+{
+    settleLayouts();
+    WindowState state;
+    const QComboBox *parity = window->settingsPage()->cmbParity;
+    for (int i = 0; i < parity->count(); ++i)
+        state.parity << parity->itemText(i);
+    for (QTableView *grid : {window->grdRecords, window->grdUsersAccess, window->grdRecordsGroups,
+                             window->grdAccessDatas}) {
+        const auto *delegate = qobject_cast<const QStyledItemDelegate *>(grid->itemDelegate());
+        state.numbers << (delegate ? delegate->displayText(qlonglong(705), grid->locale()) : QString());
+    }
+    state.deviceList << window->FlexReader->width();
+    for (int c = 0; c < window->FlexReader->columnCount(); ++c)
+        state.deviceList << window->FlexReader->columnWidth(c);
+    state.wanted = window->sizeHint();
+    return state;
+}
+
+struct SwitchCase {
+    const char *name;
+    int start;
+    std::vector<int> switches; // the last is the language compared with a start in it
+};
+
+class LanguageRoundTrip : public MainWindowLanguage, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(LanguageRoundTrip, LeavesTheWindowAsAStartInTheLastLanguageShowsIt)
+{
+    const SwitchCase &c = GetParam();
+    frmMain *window = run(c.switches.back());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const WindowState fresh = stateOf(window);
+    start.reset();
+
+    window = run(c.start);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settleLayouts();
+    for (const int index : c.switches) {
+        window->mnuChangeLanguage[index]->trigger();
+        settleLayouts();
+    }
+    EXPECT_EQ(stateOf(window), fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
+                         ::testing::Values(SwitchCase{"TurkishAfterRussian", 0, {9, 0}},
+                                           SwitchCase{"TurkishAfterMacedonian", 0, {4, 0}},
+                                           SwitchCase{"ArabicFromTurkish", 0, {2}},
+                                           SwitchCase{"MacedonianAfterArabic", 2, {4}},
+                                           SwitchCase{"EnglishAfterRussianAndArabic", 1, {9, 2, 1}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
+{
+    frmMain *window = run(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(stateOf(window).numbers.value(0), QStringLiteral("٧٠٥"));
+}
+
+// The window sized for what it asks: no page scrolls sideways, the device list is as wide on
+// every page and the users' rights grid shows every column whole.
+TEST_F(MainWindowLanguage, EveryPageFitsTheWindowAndTheDeviceListKeepsItsWidth)
+{
+    frmMain *window = run(0);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    ASSERT_NE(area, nullptr);
+    for (const int index : LanguageOrder) {
+        SCOPED_TRACE(Language::columnNames().at(index).toStdString());
+        window->mnuChangeLanguage[index]->trigger();
+        settleLayouts();
+        window->resize(window->sizeHint());
+        settleLayouts();
+        const int listWidth = window->FlexReader->width();
+        for (int tab = 0; tab < frmMain::PageCount; ++tab) {
+            window->TabMain->setCurrentIndex(tab);
+            settleLayouts();
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "page " << tab + 1;
+            EXPECT_EQ(window->FlexReader->width(), listWidth) << "page " << tab + 1;
+        }
+        window->TabMain->setCurrentIndex(2);
+        settleLayouts();
+        QTableView *rights = window->grdUsersAccess;
+        int columns = 2 * rights->frameWidth();
+        for (int c = 0; c < rights->horizontalHeader()->count(); ++c)
+            columns += rights->horizontalHeader()->sectionSize(c);
+        EXPECT_GE(rights->viewport()->width() + 2 * rights->frameWidth(), columns);
+        window->TabMain->setCurrentIndex(0);
     }
 }
 

@@ -137,4 +137,33 @@ TEST(PlacedLayout, AWindowIsSizedForCaptionsSetOnItsHiddenPages)
     EXPECT_GT(window.width(), before);
 }
 
+// A window shown keeps the operator's size when its captions shrink; sized anew (another
+// language), it is as a start with those captions sizes it, narrower too.
+TEST(PlacedLayout, AWindowSizedAnewTakesTheSizeOfAStartWithItsCaptions)
+{
+    const auto build = [](QWidget &window, const QString &text) {
+        auto *content = new QWidget;
+        auto *button = new QPushButton(text, content);
+        button->setObjectName(QStringLiteral("caption"));
+        button->setGeometry(twipsRect(60, 60, 900, 400));
+        placeInScrollingWindow(window, content);
+        return button;
+    };
+    QWidget fresh;
+    build(fresh, QStringLiteral("Go"));
+
+    QWidget window;
+    QPushButton *caption = build(window, QString(30, QLatin1Char('W')));
+    window.show();
+    QCoreApplication::processEvents();
+    const QSize wide = window.size();
+    ASSERT_GT(wide.width(), fresh.width());
+
+    caption->setText(QStringLiteral("Go"));
+    platform::ui::FitToScreen(&window);
+    EXPECT_EQ(window.size(), wide);
+    platform::ui::FitToScreenAnew(&window);
+    EXPECT_EQ(window.size(), fresh.size());
+}
+
 } // namespace

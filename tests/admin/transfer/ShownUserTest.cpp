@@ -69,8 +69,8 @@ TEST_F(ShownUserTest, ACardShownToTheReaderIsSentAsTheUsersCard)
     ASSERT_EQ(field(2)->text(), QStringLiteral("4242"));
     buttons->cmdSendUserSelected->click();
 
+    // One question for the card, one for the send, then the result: the send's Yes saves.
     EXPECT_EQ(prompt.shown, (QStringList{QStringLiteral("Kart ID değiştirilecek, Onaylıyor musunuz?"),
-                                         QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"),
                                          QStringLiteral("Seçilen personel bilgisini göndermek istiyor musunuz?"),
                                          QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")}));
     ASSERT_EQ(payloads("NC").size(), 1);
@@ -84,18 +84,21 @@ struct PendingCase {
     QPushButton *TransferButtons::*button;
     int field;
     const char *typed;
-    PromptAnswer answer;
+    PromptAnswer answer; // to the first question
     const char *letters;
     QByteArray payload; // its start; empty: no frame
     QStringList stored; // users 7, 8 and 9 afterwards
     const char *shown;  // the field afterwards
-    QString last;
+    QStringList asked;  // every text shown, in order
+    bool pending;       // the typing is still unsaved afterwards
 };
 
 class PendingEdit : public ShownUserTest, public ::testing::WithParamInterface<PendingCase> {};
 
-// What the panel holds unsaved is saved with Save's checks, or dropped, before a button acts
-// on the user: what goes to the reader is what the page shows and the table holds.
+// What the panel holds unsaved is settled before a button acts on the user, so what goes to
+// the reader is what the page shows and the table holds. A send or a delete on a reader asks
+// only its own question: Yes saves with Save's checks and acts, a refused save says why and
+// acts not, No leaves the typing as it is. The download asks to save or drop first.
 TEST_P(PendingEdit, IsSettledBeforeTheButtonActs)
 {
     const PendingCase &c = GetParam();
@@ -104,8 +107,7 @@ TEST_P(PendingEdit, IsSettledBeforeTheButtonActs)
 
     (buttons.get()->*c.button)->click();
 
-    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: %1 : Değişiklikleri Kaydetmek İstiyor musunuz?")
-                                         .arg(field(1)->text()));
+    EXPECT_EQ(prompt.shown, c.asked);
     const QList<QByteArray> sent = payloads(c.letters);
     if (c.payload.isEmpty()) {
         EXPECT_TRUE(sent.isEmpty());
@@ -115,33 +117,59 @@ TEST_P(PendingEdit, IsSettledBeforeTheButtonActs)
     }
     EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID] From Users Order By ID")), c.stored);
     EXPECT_EQ(field(c.field)->text(), QString::fromUtf8(c.shown));
-    EXPECT_EQ(prompt.last(), c.last);
     EXPECT_FALSE(busy());
+
+    // Still unsaved, the typing is asked about by the next re-read; saved, it is not.
+    prompt.shown.clear();
+    prompt.answer(PromptAnswer::Cancel);
+    usersPage->cmdRefresh->click();
+    EXPECT_EQ(prompt.shown.size(), c.pending ? 1 : 0) << prompt.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(field(c.field)->text(), QString::fromUtf8(c.shown));
 }
 
 const QStringList Stored = {QStringLiteral("ID=7|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")};
+const QString SendQuestion = QStringLiteral("Seçilen personel bilgisini göndermek istiyor musunuz?");
+const QString DeleteQuestion = QStringLiteral("Seçilen kullanıcıyı cihazdan silmek istiyor musunuz?");
+const QString IdRefused = QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır!");
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PendingEdit,
     ::testing::Values(
         PendingCase{"SendSaved", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::Yes, "NC",
                     "00007" "0000004242", {QStringLiteral("ID=7|Kart ID=4242"), QStringLiteral("ID=9|Kart ID=900")},
-                    "4242", QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
-        PendingCase{"SendDropped", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::No, "NC",
-                    "00007" "0000000700", Stored, "700",
-                    QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
-        PendingCase{"SendCancelled", &TransferButtons::cmdSendUserSelected, 2, "4242", PromptAnswer::Cancel, "NC",
-                    {}, Stored, "4242", QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?")},
+                    "4242", {SendQuestion, QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")},
+                    false},
+        PendingCase{"SendNotWantedKeepsTheTyping", &TransferButtons::cmdSendUserSelected, 2, "4242",
+                    PromptAnswer::No, "NC", {}, Stored, "4242", {SendQuestion}, true},
         PendingCase{"SendRefusedSavesAndSendsNothing", &TransferButtons::cmdSendUserSelected, 2, "900",
-                    PromptAnswer::Yes, "NC", {}, Stored, "900", DuplicateMessage},
+                    PromptAnswer::Yes, "NC", {}, Stored, "900", {SendQuestion, DuplicateMessage}, true},
         PendingCase{"SendWithAnIdSaveRefuses", &TransferButtons::cmdSendUserSelected, 1, "0", PromptAnswer::Yes,
-                    "NC", {}, Stored, "0", QStringLiteral("Kullanıcı ID 1-60000 arasında bir sayı olmalıdır!")},
+                    "NC", {}, Stored, "0", {SendQuestion, IdRefused}, true},
         PendingCase{"DeleteOnTheReaderTheRenumberedUser", &TransferButtons::cmdSelectedUserDelete, 1, "8",
                     PromptAnswer::Yes, "DC", "00008", {QStringLiteral("ID=8|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")},
-                    "8", QStringLiteral("Kullanıcı No: 8 : Kullanıcı cihazdan silindi")},
+                    "8", {DeleteQuestion, QStringLiteral("Kullanıcı No: 8 : Kullanıcı cihazdan silindi")}, false},
+        PendingCase{"DeleteNotWantedKeepsTheTyping", &TransferButtons::cmdSelectedUserDelete, 1, "8",
+                    PromptAnswer::No, "DC", {}, Stored, "8", {DeleteQuestion}, true},
+        PendingCase{"DeleteRefusedSavesAndDeletesNothing", &TransferButtons::cmdSelectedUserDelete, 2, "900",
+                    PromptAnswer::Yes, "DC", {}, Stored, "900", {DeleteQuestion, DuplicateMessage}, true},
         PendingCase{"DownloadTheRenumberedUser", &TransferButtons::cmdReceiveUserSelected, 1, "8",
                     PromptAnswer::Yes, "UC", "00008", {QStringLiteral("ID=8|Kart ID=700"), QStringLiteral("ID=9|Kart ID=900")},
-                    "8", QStringLiteral("Kullanıcı No: 8 : Kullanıcı bilgileri hatalı")}),
+                    "8",
+                    {QStringLiteral("Kullanıcı No: 8 : Değişiklikleri Kaydetmek İstiyor musunuz?"),
+                     QStringLiteral("Seçilen kullanıcı bilgisini almak istiyor musunuz? \r\n"
+                                    "Önemli Not: Mevcut kullanıcı listesi güncellenecek!"),
+                     QStringLiteral("Kullanıcı No: 8 : Kullanıcı bilgileri hatalı")},
+                    false},
+        PendingCase{"DownloadDropped", &TransferButtons::cmdReceiveUserSelected, 2, "4242", PromptAnswer::No,
+                    "UC", "00007", Stored, "700",
+                    {QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"),
+                     QStringLiteral("Seçilen kullanıcı bilgisini almak istiyor musunuz? \r\n"
+                                    "Önemli Not: Mevcut kullanıcı listesi güncellenecek!"),
+                     QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgileri hatalı")},
+                    false},
+        PendingCase{"DownloadCancelled", &TransferButtons::cmdReceiveUserSelected, 2, "4242",
+                    PromptAnswer::Cancel, "UC", {}, Stored, "4242",
+                    {QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?")}, true}),
     testsupport::caseName);
 
 // A user half entered (New, not saved) is not acted on: no record for user 0 or a blank one,
@@ -210,30 +238,35 @@ TEST_F(ShownUserTest, TheRightsFrameRestsWhileANewUserIsEntered)
 }
 
 // The access-limit editor closed from its title bar leaves its changes in the user's row: an
-// action on the user asks about them as about typing; Yes writes them and what goes is what
-// is then stored, No drops them.
+// send asks only its own question: No sends nothing and keeps them, Yes writes them and what
+// goes is what is then stored.
 TEST_F(ShownUserTest, ChangesTheLimitEditorLeftInTheRowAreSettledBeforeTheUserIsSent)
 {
     setUserColumns(7, {{QStringLiteral("Grup No"), 0}, {QStringLiteral("Gecis Sinirlama Tipi"), 6},
                        {QStringLiteral("Ek Saat"), 1}, {QStringLiteral("Gecis Sayisi"), 0}});
-    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
-        selectUser(7);
-        prompt.shown.clear();
-        tickDayFiveAndCloseByTheTitleBar(usersPage->cmdGroupTimeZoneSettings);
-        prompt.answer(answer);
-        buttons->cmdSendUserSelected->click();
-        EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
-    }
+    selectUser(7);
+    prompt.shown.clear();
+    tickDayFiveAndCloseByTheTitleBar(usersPage->cmdGroupTimeZoneSettings);
+    // The send not wanted: nothing goes and the changes stay for a later answer.
+    prompt.answer(PromptAnswer::No);
+    buttons->cmdSendUserSelected->click();
+    EXPECT_EQ(prompt.shown, QStringList{SendQuestion});
+    EXPECT_TRUE(payloads("NC").isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("Select Gun5 From Users Where ID = 7")), QStringList{QStringLiteral("Gun5=0")});
+
+    prompt.answer(PromptAnswer::Yes);
+    buttons->cmdSendUserSelected->click();
+    EXPECT_EQ(prompt.shown, (QStringList{SendQuestion, SendQuestion,
+                                         QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi")}));
     EXPECT_EQ(rows(QStringLiteral("Select Gun5 From Users Where ID = 7")), QStringList{QStringLiteral("Gun5=-1")});
     records::AccessLimitFields limit;
     limit.limitType = 6;
     limit.extraHours = 1;
     limit.passCount = 0;
-    const QList<QByteArray> sent = payloads("NC");
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent.at(0).right(18), records::BuildAccessLimitBlock(limit));
     limit.monthDays[4] = true;
-    EXPECT_EQ(sent.at(1).right(18), records::BuildAccessLimitBlock(limit));
+    const QList<QByteArray> sent = payloads("NC");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.at(0).right(18), records::BuildAccessLimitBlock(limit));
 }
 
 // A save whose commit another program's open read keeps out: it is said, and the panel, the
@@ -313,6 +346,7 @@ struct RereadCase {
     PromptAnswer answer;
     const char *stored; // user 7's name afterwards
     const char *shown;
+    bool fromGroupsPage = false; // the question names the users page
 };
 
 class UsersRereadBy : public ShownUserTest, public ::testing::WithParamInterface<RereadCase> {
@@ -334,7 +368,9 @@ TEST_P(UsersRereadBy, AsksBeforeTheTypingWouldBeLost)
 
     c.action(*this);
 
-    EXPECT_EQ(prompt.shown.value(0), QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
+    const QString question = QStringLiteral("Kullanıcı No: 7 : Değişiklikleri Kaydetmek İstiyor musunuz?");
+    EXPECT_EQ(prompt.shown.value(0),
+              c.fromGroupsPage ? QStringLiteral("Kullanıcı Ayarları\r\n") + question : question);
     EXPECT_EQ(user(7), QStringList{QStringLiteral("ID=7|Kart ID=700|Adi=%1").arg(QString::fromUtf8(c.stored))});
     EXPECT_EQ(field(3)->text(), QString::fromUtf8(c.shown));
     if (c.answer == PromptAnswer::Cancel) {
@@ -372,13 +408,13 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, UsersRereadBy,
     ::testing::Values(RereadCase{"UserDownloadYes", userDownload, PromptAnswer::Yes, "Yeni", "Yeni"},
                       RereadCase{"UserDownloadCancel", userDownload, PromptAnswer::Cancel, "Ali", "Yeni"},
-                      RereadCase{"GroupDownloadYes", groupDownload, PromptAnswer::Yes, "Yeni", "Yeni"},
-                      RereadCase{"GroupDownloadCancel", groupDownload, PromptAnswer::Cancel, "Ali", "Yeni"},
-                      RereadCase{"GroupSaveYes", groupSave, PromptAnswer::Yes, "Yeni", "Yeni"},
-                      RereadCase{"GroupSaveNo", groupSave, PromptAnswer::No, "Ali", "Ali"},
-                      RereadCase{"GroupSaveCancel", groupSave, PromptAnswer::Cancel, "Ali", "Yeni"},
-                      RereadCase{"GroupDeleteYes", groupDelete, PromptAnswer::Yes, "Yeni", "Yeni"},
-                      RereadCase{"GroupDeleteCancel", groupDelete, PromptAnswer::Cancel, "Ali", "Yeni"},
+                      RereadCase{"GroupDownloadYes", groupDownload, PromptAnswer::Yes, "Yeni", "Yeni", true},
+                      RereadCase{"GroupDownloadCancel", groupDownload, PromptAnswer::Cancel, "Ali", "Yeni", true},
+                      RereadCase{"GroupSaveYes", groupSave, PromptAnswer::Yes, "Yeni", "Yeni", true},
+                      RereadCase{"GroupSaveNo", groupSave, PromptAnswer::No, "Ali", "Ali", true},
+                      RereadCase{"GroupSaveCancel", groupSave, PromptAnswer::Cancel, "Ali", "Yeni", true},
+                      RereadCase{"GroupDeleteYes", groupDelete, PromptAnswer::Yes, "Yeni", "Yeni", true},
+                      RereadCase{"GroupDeleteCancel", groupDelete, PromptAnswer::Cancel, "Ali", "Yeni", true},
                       RereadCase{"AllUsersSendYes", allUsersSend, PromptAnswer::Yes, "Yeni", "Yeni"}),
     testsupport::caseName);
 
@@ -438,6 +474,7 @@ TEST_F(ShownUserTest, ARefusedWriteOnAMoveKeepsTheGridOnTheShownUser)
     EXPECT_EQ(field(1)->text(), QStringLiteral("7"));
 
     prompt.answer(PromptAnswer::No); // the typing is dropped
+    usersPage->cmdRefresh->click();
     buttons->cmdSelectedUserDelete->click();
     EXPECT_EQ(payloads("DC"), QList<QByteArray>{"00007"});
 }
