@@ -659,6 +659,8 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
         EXPECT_FALSE(form.prgReport->isVisible());
     }
     EXPECT_EQ(collector.texts.size(), 1);
+}
+
 // In Arabic the window is laid out right to left, and its pickers show the dates and times as
 // the grids do: 08:15:00, not its parts turned around.
 TEST_F(ReportWindow, ArabicPickersReadAsTheGridsDo)
