@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 
 namespace {
@@ -34,11 +36,22 @@ struct Timed {
     bool ok = false;
     double ms = 0;      // start to exit
     double pressed = 0; // start to the button's press (the collector only)
+    double cpu = 0;     // processor time, user and system
     QByteArray output;
 };
 
+// Processor time of the children waited for so far.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 Timed timeProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
+    const double cpuBefore = childrenCpuMs();
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -60,6 +73,7 @@ Timed timeProcess(const QString &program, const QStringList &arguments, const QP
         }
     }
     t.ms = msSince(timer);
+    t.cpu = childrenCpuMs() - cpuBefore;
     t.output += process.readAllStandardOutput();
     t.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return t;
@@ -135,6 +149,7 @@ int main(int argc, char **argv)
                 collectorbench::PerReader, qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))));
 
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (int run = 1; run <= runs; ++run) {
         const Timed collector = timeProcess(program, {}, env);
         const qint64 stored = collectorbench::newRows(dbPath);
@@ -157,17 +172,22 @@ int main(int argc, char **argv)
             return 1;
         }
         const double ratio = (collector.ms - PausesMs) / floor.ms;
+        const double cpuRatio = collector.cpu / floor.cpu;
         std::printf("run %d: LogCollector %7.0f ms (window up and pressed at %4.0f), %.0f ms of it its "
                     "pauses (%lld rows, %lld lines) | floor %6.0f ms = streams %s + rows %s + files %s "
-                    "(%s records) | ratio %.2f\n",
+                    "(%s records) | ratio %.2f; processor time %.0f / %.0f ms = %.2f\n",
                     run, collector.ms, collector.pressed, PausesMs, stored, lines, floor.ms,
                     figures[1].constData(), figures[2].constData(), figures[3].constData(),
-                    figures[0].constData(), ratio);
+                    figures[0].constData(), ratio, collector.cpu, floor.cpu, cpuRatio);
         std::fflush(stdout);
         ratios.push_back(ratio);
+        cpuRatios.push_back(cpuRatio);
     }
     std::printf("%-52s %.2f min %.2f median (goal: 1.5 at most)\n",
                 "LogCollector process after its pauses / floor process",
                 *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
+    // On a busy machine the wall times wait on other work; the processor times do not.
+    std::printf("%-52s %.2f min %.2f median\n", "processor time: LogCollector / floor",
+                *std::min_element(cpuRatios.begin(), cpuRatios.end()), bench::median(cpuRatios));
     return 0;
 }
