@@ -692,7 +692,7 @@ TEST(AccessRecordFilesOpen, RecordWritesTheTwoProceduresLines)
         qint16 device;
         qint32 card;
         qint16 passType;
-    } rows[] = {{7, 123, 1}, {255, -1, 2}, {1000, 70000, 12}, {1, qint32(0x80000000u), 1}};
+    } rows[] = {{7, 123, 1}, {255, -1, 2}, {1000, 70000, 12}, {1, qint32(0x80000000u), 1}, {-5, 5, -1}};
     for (const auto &r : rows) {
         byRecord.AppendRecord(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
         byProcedure.AppendAccessFile(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
@@ -701,7 +701,7 @@ TEST(AccessRecordFilesOpen, RecordWritesTheTwoProceduresLines)
     for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/09-03-2024.txt",
                              "Yedek/09-03-2024_2.txt"}) {
         EXPECT_EQ(contents(one.file(name)), contents(two.file(name))) << name;
-        EXPECT_EQ(contents(one.file(name)).count("\r\n"), 4) << name;
+        EXPECT_EQ(contents(one.file(name)).count("\r\n"), 5) << name;
     }
 }
 
