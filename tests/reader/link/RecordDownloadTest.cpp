@@ -200,11 +200,15 @@ protected:
         reader::JobCallbacks callbacks;
         callbacks.progress = [this](int value, int maximum) { progress << qMakePair(value, maximum); };
         callbacks.cancelRequested = [this] { return cancelBeforeErase && stages.contains(Stage::Storing); };
-        sequence.setProgressEvery(2);
+        sequence.setProgressEvery(progressEvery);
         if (fileWaitMs >= 0)
             sequence.setFileWaitMs(fileWaitMs);
         return sequence.run(request, reader::RecordSink::of(sink), reader::JobLoop(callbacks),
-                            [this](Stage stage) { stages << stage; });
+                            [this](Stage stage) {
+                                stages << stage;
+                                if (stage == Stage::Storing)
+                                    storingFrom = progress.size();
+                            });
     }
 
     testsupport::FakeOfflineStream *streamer = nullptr;
@@ -212,9 +216,31 @@ protected:
     MemorySink sink;
     QList<Stage> stages;
     QList<QPair<int, int>> progress;
+    qsizetype storingFrom = -1; // the first count shown while storing
+    int progressEvery = 2;
     bool cancelBeforeErase = false;
     qint64 fileWaitMs = -1;
 };
+
+// A store of thousands of records shows its count as a bar of a hundred steps moves, not
+// record by record: each count shown repaints the window.
+TEST_F(DownloadSequence, StoredCountIsShownByTheHundredth)
+{
+    constexpr int Records = 2000;
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(Records, 1));
+    progressEvery = 1;
+
+    ASSERT_EQ(run(Via::Tcp, false).outcome, Outcome::Kept);
+
+    ASSERT_GE(storingFrom, 0);
+    const QList<QPair<int, int>> shown = progress.mid(storingFrom);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), 102);
+    EXPECT_EQ(shown.last(), qMakePair(Records, Records));
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_GT(shown[i].first, shown[i - 1].first);
+    EXPECT_EQ(sink.kept.size(), Records);
+}
 
 class RecordDownloadTest : public DownloadSequence, public ::testing::WithParamInterface<SequenceRow> {};
 
