@@ -9,7 +9,7 @@
 // the four files appended whole. The run's designed pause of a second before each download is
 // taken off before the ratio. Prints each run and the ratio.
 //
-//   bench_collector_process [runs, 3]
+//   bench_collector_process [runs, 3] [LogCollector to time, the one built]
 
 #include "bench/collector/CollectorBenchData.h"
 #include "bench/support/BenchSupport.h"
@@ -107,7 +107,8 @@ int main(int argc, char **argv)
     const QString benchDir = QCoreApplication::applicationDirPath();
     collectortest::CollectorFolder folder;
     const QString program = folder.file(QStringLiteral("LogCollector"));
-    if (!folder.prepare() || !QFile::copy(QStringLiteral(LOG_COLLECTOR), program)) {
+    const QString built = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(LOG_COLLECTOR);
+    if (!folder.prepare() || !QFile::copy(built, program)) {
         std::fprintf(stderr, "program folder not made (build LogCollector and the databases)\n");
         return 1;
     }
