@@ -27,7 +27,7 @@ void tell(const RecordDownload::StageHook &hook, RecordDownload::Stage stage)
 }
 
 // The job with its progress passed on as often as a count is worth showing: when the count
-// moved by a hundredth of its maximum, reached it or went back, or a quarter second after the
+// moved by a fiftieth of its maximum, reached it or went back, or a quarter second after the
 // last one shown; the reports between go. Records come and are stored by the thousand in a
 // few milliseconds: each count shown is a repaint.
 JobLoop paced(const JobLoop &job)
@@ -43,7 +43,7 @@ JobLoop paced(const JobLoop &job)
     callbacks.progress = [report = callbacks.progress, shown = std::make_shared<Shown>()](int value, int maximum) {
         const qint64 now = platform::Clock::instance().monotonicMs();
         if (maximum == shown->maximum && value < maximum && value >= shown->value
-            && qint64(value - shown->value) * 100 < maximum && now - shown->atMs < 250)
+            && qint64(value - shown->value) * 50 < maximum && now - shown->atMs < 250)
             return;
         *shown = {value, maximum, now};
         report(value, maximum);

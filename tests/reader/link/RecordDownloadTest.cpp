@@ -222,9 +222,9 @@ protected:
     qint64 fileWaitMs = -1;
 };
 
-// A store of thousands of records shows its count as a bar of a hundred steps moves, not
-// record by record: each count shown repaints the window.
-TEST_F(DownloadSequence, StoredCountIsShownByTheHundredth)
+// A store of thousands of records shows its count as a bar of fifty steps moves, not record
+// by record: each count shown repaints the window.
+TEST_F(DownloadSequence, StoredCountIsShownByTheFiftieth)
 {
     constexpr int Records = 2000;
     fake.reader(1)->offlineRecords = recordsOf(somePasses(Records, 1));
@@ -235,7 +235,7 @@ TEST_F(DownloadSequence, StoredCountIsShownByTheHundredth)
     ASSERT_GE(storingFrom, 0);
     const QList<QPair<int, int>> shown = progress.mid(storingFrom);
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_LE(shown.size(), 102);
+    EXPECT_LE(shown.size(), 52);
     EXPECT_EQ(shown.last(), qMakePair(Records, Records));
     for (qsizetype i = 1; i < shown.size(); ++i)
         EXPECT_GT(shown[i].first, shown[i - 1].first);
