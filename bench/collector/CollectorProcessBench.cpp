@@ -151,6 +151,8 @@ int main(int argc, char **argv)
 
     std::vector<double> ratios;
     std::vector<double> cpuRatios;
+    std::vector<double> collectorMs;
+    std::vector<double> floorMs;
     for (int run = 1; run <= runs; ++run) {
         const Timed collector = timeProcess(program, {}, env);
         const qint64 stored = collectorbench::newRows(dbPath);
@@ -183,10 +185,15 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         ratios.push_back(ratio);
         cpuRatios.push_back(cpuRatio);
+        collectorMs.push_back(collector.ms - PausesMs);
+        floorMs.push_back(floor.ms);
     }
     std::printf("%-52s %.2f min %.2f median (goal: 1.5 at most)\n",
                 "LogCollector process after its pauses / floor process",
                 *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
+    // Each median on its own: a run of either that waited on other work counts less.
+    std::printf("%-52s %.2f\n", "median LogCollector after its pauses / median floor",
+                bench::median(collectorMs) / bench::median(floorMs));
     // On a busy machine the wall times wait on other work; the processor times do not.
     std::printf("%-52s %.2f min %.2f median\n", "processor time: LogCollector / floor",
                 *std::min_element(cpuRatios.begin(), cpuRatios.end()), bench::median(cpuRatios));
