@@ -110,7 +110,11 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
                  platform::db::Reason::Other);
         return false;
     }
-    const qint32 id = m_lookup.FindUserID(record.card);
+    // The download's transaction holds the Users table still: a card is looked up once.
+    auto known = m_ids.constFind(record.card);
+    if (known == m_ids.cend())
+        known = m_ids.insert(record.card, m_lookup.FindUserID(record.card));
+    const qint32 id = *known;
     // The moment goes in as the stored text, written by position.
     if (!m_insert->exec({qint64(id), qint64(record.card),
                          platform::db::JetDate::toStorage(record.date, record.time),
@@ -172,6 +176,7 @@ bool AccessRecordStore::commit()
         return fail(number, text, reason);
     }
     m_open = false;
+    m_ids.clear();
     m_committed = m_added;
     m_kept = m_keptPending;
     return true;
@@ -207,6 +212,7 @@ bool AccessRecordStore::undo()
 
 void AccessRecordStore::rollback()
 {
+    m_ids.clear();
     if (!m_open)
         return;
     m_open = false;

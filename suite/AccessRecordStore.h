@@ -5,6 +5,7 @@
 #include "suite/UserLookup.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,8 +27,10 @@ struct AccessRecord {
 
 // StoreAccessRecord: the AccessDatas rows of one download, written in one transaction so that
 // a download is stored whole or not at all. Each row's ID is FindUserID of its card (0 for an
-// unknown card); [Kayit No] is numbered by the database. A row that cannot be written rolls
-// the download's rows back and says why: the caller then leaves the records on the reader.
+// unknown card) as the Users table stands in that transaction, which holds it still: a card
+// is looked up once a download. [Kayit No] is numbered by the database. A row that cannot be
+// written rolls the download's rows back and says why: the caller then leaves the records on
+// the reader.
 //
 // Use: begin(); add() per record; keep() the download; commit(). A store that is destroyed or
 // begun anew while a download is open rolls that download back. undo() deletes the rows and
@@ -103,6 +106,7 @@ private:
 
     platform::db::Connection &m_connection;
     UserLookup m_lookup;
+    QHash<qint32, qint32> m_ids; // the users of the cards of the open download
     std::unique_ptr<platform::db::PreparedQuery> m_insert;
     bool m_open = false;
     bool m_haveJournal = false;

@@ -8,12 +8,10 @@
 //
 //   bench_collector [runs, 3]
 
+#include "bench/collector/CollectorBenchData.h"
 #include "bench/support/BenchSupport.h"
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
-#include "suite/UserLookup.h"
-#include "platform/db/Connection.h"
-#include "tests/collector/CollectorFolder.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -27,66 +25,13 @@
 
 namespace {
 
-constexpr int PerReader = 100000;
+using collectorbench::PerReader;
 constexpr qint64 PauseMs = 1000;
 
-using bench::exec;
 using bench::msSince;
-
-// 60,000 users (cards 1000000 + 7 x ID, keypad codes 1000 + ID), 1,000,000 access rows, and
-// the lookup's indexes, which the first download would make.
-bool fill(const QString &path)
-{
-    {
-        platform::db::Connection db;
-        if (!db.open(path))
-            return false;
-        UserLookup::ensureIndexes(db);
-    }
-    sqlite3 *raw = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &raw) != SQLITE_OK)
-        return false;
-    const bool ok = exec(raw, "BEGIN") && exec(raw, "DELETE FROM Users")
-        && exec(raw, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
-                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
-                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
-        && exec(raw, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
-                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                     "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
-                     "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n")
-        && exec(raw, "COMMIT");
-    sqlite3_close(raw);
-    return ok;
-}
-
-// A reader's stream: half the cards users' cards, a quarter keypad codes, a quarter nobody's.
-bool writeStream(const QString &path, int device)
-{
-    QByteArray text;
-    const QDateTime first(QDate(2024, 12, 1), QTime(8, 0, 0));
-    for (int i = 0; i < PerReader; ++i) {
-        const int user = 1 + i % 60000;
-        const quint32 card = i % 4 < 2 ? quint32(1000000 + 7 * user)
-            : i % 4 == 2               ? quint32(1000 + user)
-                                       : quint32(50000000 + i);
-        text += collectortest::offlineRecord(device, 1 + i % 2, card, first.addSecs(i * 3)) + "\r";
-    }
-    text += "$FD" + QByteArray::number(device).rightJustified(3, '0') + "**\r";
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
-}
-
-qint64 newRows(const QString &path)
-{
-    sqlite3 *raw = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &raw);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM AccessDatas WHERE \"Kayit No\" > 1000000", -1, &stmt, nullptr);
-    const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
-    return n;
-}
+using collectorbench::fill;
+using collectorbench::newRows;
+using collectorbench::writeStream;
 
 } // namespace
 
@@ -142,12 +87,12 @@ int main(int argc, char **argv)
                                  : QString();
         const qint64 stored = newRows(dbPath);
         window.close();
-        bench::execOn(dbPath, "DELETE FROM AccessDatas WHERE \"Kayit No\" > 1000000");
+        collectorbench::dropNewRows(dbPath);
 
         const bench::FloorRun floor = bench::runFloor(
             dbPath, folder.file(QStringLiteral("floor")),
             {QStringLiteral("tcp:%1:1").arg(tcpLine.where()), QStringLiteral("pty:%1:2").arg(serialLine.where())});
-        bench::execOn(dbPath, "DELETE FROM AccessDatas WHERE \"Kayit No\" > 1000000");
+        collectorbench::dropNewRows(dbPath);
         const double pauses = 2 * PauseMs;
         const double ratio = (whole - pauses) / floor.total();
         std::printf("run %d: collection %7.0f ms, %.0f ms of it its pauses (%lld stored; %s) | floor "

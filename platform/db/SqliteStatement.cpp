@@ -107,8 +107,9 @@ bool SqliteStatement::bind(const QVariantList &values)
                 rc = sqlite3_bind_null(m_stmt, n);
                 break;
             }
-            const QString text = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, n, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            // In the database's encoding: SQLite converts nothing per value.
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         }

@@ -2,7 +2,6 @@
 
 #include "platform/clock/Clock.h"
 #include "reader/link/CardIdCoding.h"
-#include "reader/link/Formatters.h"
 #include "reader/link/LineFile.h"
 
 #include <QDir>
@@ -17,19 +16,60 @@ AccessRecordFiles::~AccessRecordFiles()
     writeGathered();
 }
 
+namespace {
+
+// The decimal text of value cut to its first width characters or "0"-filled in front (before
+// a minus too), as FormatZeroPadded writes it, put at to; width characters.
+char *zeroPadded(char *to, qint64 value, int width)
+{
+    char reversed[24];
+    int n = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        reversed[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        reversed[n++] = '-';
+    int at = 0;
+    for (; at < width - n; ++at)
+        to[at] = '0';
+    for (int i = n - 1; at < width; --i)
+        to[at++] = reversed[i];
+    return to + width;
+}
+
+// ",p,yyyy/MM/dd,hh:mm:ss" put at to, the part of a line after the card field.
+char *lineTail(char *to, qint16 passType, const QDate &date, const QTime &time)
+{
+    *to++ = ',';
+    to = zeroPadded(to, passType, 1);
+    *to++ = ',';
+    to = zeroPadded(to, date.year(), 4);
+    *to++ = '/';
+    to = zeroPadded(to, date.month(), 2);
+    *to++ = '/';
+    to = zeroPadded(to, date.day(), 2);
+    *to++ = ',';
+    to = zeroPadded(to, time.hour(), 2);
+    *to++ = ':';
+    to = zeroPadded(to, time.minute(), 2);
+    *to++ = ':';
+    return zeroPadded(to, time.second(), 2);
+}
+
+} // namespace
+
 QByteArray AccessRecordFiles::AccessFileLine(qint16 device, const QString &cardField,
                                              qint16 passType, const QDate &date,
                                              const QTime &time)
 {
-    const QString line = FormatZeroPadded(device, 3) + QLatin1Char(',') + cardField
-        + QLatin1Char(',') + FormatZeroPadded(passType, 1) + QLatin1Char(',')
-        + FormatZeroPaddedVar(date.year(), 4) + QLatin1Char('/')
-        + FormatZeroPaddedVar(date.month(), 2) + QLatin1Char('/')
-        + FormatZeroPaddedVar(date.day(), 2) + QLatin1Char(',')
-        + FormatZeroPaddedVar(time.hour(), 2) + QLatin1Char(':')
-        + FormatZeroPaddedVar(time.minute(), 2) + QLatin1Char(':')
-        + FormatZeroPaddedVar(time.second(), 2);
-    return line.toLatin1();
+    char head[4];
+    zeroPadded(head, device, 3);
+    head[3] = ',';
+    char tail[32];
+    const char *end = lineTail(tail, passType, date, time);
+    return QByteArray(head, 4) + cardField.toLatin1() + QByteArray(tail, end - tail);
 }
 
 namespace {
@@ -47,29 +87,33 @@ void AccessRecordFiles::AppendAccessFile(qint16 device, qint32 card, qint16 pass
                                          const QDate &date, const QTime &time) const
 {
     append(Main1, kMain1, Daily1, kDaily1, dayPath(),
-           AccessFileLine(device, CardIdCoding::toReaderDigits(card), passType, date, time));
+           AccessFileLine(device, CardIdCoding::toReaderDigits(card), passType, date, time) + "\r\n");
 }
 
 void AccessRecordFiles::AppendAccessFile2(qint16 device, qint32 card, qint16 passType,
                                           const QDate &date, const QTime &time) const
 {
     append(Main2, kMain2, Daily2, kDaily2, dayPath(),
-           AccessFileLine(device, CardIdCoding::lowWordDigits(card), passType, date, time));
+           AccessFileLine(device, CardIdCoding::lowWordDigits(card), passType, date, time) + "\r\n");
 }
 
 void AccessRecordFiles::AppendRecord(qint16 device, qint32 card, qint16 passType,
                                      const QDate &date, const QTime &time) const
 {
-    // The two lines differ in the card field only: "ddd," + card + ",p,date,time".
-    const QByteArray frame = AccessFileLine(device, QString(), passType, date, time);
-    const qsizetype comma = frame.indexOf(',');
-    const QByteArray head = frame.left(comma + 1);
-    const QByteArray tail = frame.mid(comma + 1);
+    // The two lines differ in the card field only: "ddd," + card + ",p,date,time" CR LF,
+    // written in place, the card as the reader's number, then as its low 16 bits.
+    char line[64];
+    char *const cardField = zeroPadded(line, device, 3) + 1;
+    line[3] = ',';
+    char *end = lineTail(cardField + 10, passType, date, time);
+    *end++ = '\r';
+    *end++ = '\n';
+    const QByteArrayView text(line, end - line);
     const QString &day = dayPath();
-    append(Main1, kMain1, Daily1, kDaily1, day,
-           head + CardIdCoding::toReaderDigits(card).toLatin1() + tail);
-    append(Main2, kMain2, Daily2, kDaily2, day,
-           head + CardIdCoding::lowWordDigits(card).toLatin1() + tail);
+    zeroPadded(cardField, quint32(card), 10);
+    append(Main1, kMain1, Daily1, kDaily1, day, text);
+    zeroPadded(cardField, quint32(card) & 0xFFFFu, 10);
+    append(Main2, kMain2, Daily2, kDaily2, day, text);
 }
 
 QString AccessRecordFiles::dayPathOf(const QString &programFolder, const QDate &day)
@@ -122,19 +166,23 @@ void AccessRecordFiles::close() const
 
 void AccessRecordFiles::append(Slot main, const QString &mainName, Slot daily,
                                const QString &dailySuffix, const QString &dayPath,
-                               const QByteArray &line) const
+                               QByteArrayView text) const
 {
-    const QByteArray text = line + "\r\n";
     if (m_mainPaths[main].isEmpty())
         m_mainPaths[main] = QDir(m_folder).filePath(mainName);
     write(main, m_mainPaths[main], text);
-    write(daily, dayPath + dailySuffix, text);
+    // The daily name is made again only when the day's part is another.
+    if (!m_dailyOf[daily].isSharedWith(dayPath)) {
+        m_dailyOf[daily] = dayPath;
+        m_dailyPaths[daily] = dayPath + dailySuffix;
+    }
+    write(daily, m_dailyPaths[daily], text);
 }
 
-void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &text) const
+void AccessRecordFiles::write(Slot slot, const QString &path, QByteArrayView text) const
 {
     OpenFile &open = m_files[slot];
-    if (open.path != path) {
+    if (!open.path.isSharedWith(path) && open.path != path) {
         // A daily file of the next day: the last day's lines go first.
         writeGathered(open);
         open.path = path;
@@ -150,7 +198,7 @@ void AccessRecordFiles::write(Slot slot, const QString &path, const QByteArray &
     if (!open.file)
         return;
     if (!m_gathering) {
-        if (!open.file->append(text))
+        if (!open.file->append(text.toByteArray()))
             m_failed = true;
         return;
     }

@@ -18,6 +18,7 @@
 // two programs still never mix their lines. failed() says whether a line did not go in whole.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -82,9 +83,10 @@ private:
     // The daily names' folder and date part for the PC's date now (or the day set).
     const QString &dayPath() const;
     static QString dayPathOf(const QString &programFolder, const QDate &day);
+    // One line, its CR LF included, into a main file and its daily copy.
     void append(Slot main, const QString &mainName, Slot daily, const QString &dailySuffix,
-                const QString &dayPath, const QByteArray &line) const;
-    void write(Slot slot, const QString &path, const QByteArray &text) const;
+                const QString &dayPath, QByteArrayView text) const;
+    void write(Slot slot, const QString &path, QByteArrayView text) const;
     // Writes the lines gathered for one file, or for all.
     void writeGathered(OpenFile &open) const;
     void writeGathered() const;
@@ -92,6 +94,8 @@ private:
     QString m_folder;
     mutable std::array<OpenFile, 4> m_files;
     mutable std::array<QString, 4> m_mainPaths;
+    mutable std::array<QString, 4> m_dailyPaths; // the daily names, made from m_dailyOf
+    mutable std::array<QString, 4> m_dailyOf;
     mutable QDate m_day;
     mutable QString m_dayPath; // the folder and date part of the daily names
     mutable bool m_daySet = false;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <vector>
 
 namespace reader {
@@ -24,6 +25,31 @@ void tell(const RecordDownload::StageHook &hook, RecordDownload::Stage stage)
 {
     if (hook)
         hook(stage);
+}
+
+// The job with its progress passed on as often as a count is worth showing: when the count
+// moved by a fiftieth of its maximum, reached it or went back, or a quarter second after the
+// last one shown; the reports between go. Records come and are stored by the thousand in a
+// few milliseconds: each count shown is a repaint.
+JobLoop paced(const JobLoop &job)
+{
+    JobCallbacks callbacks = job.callbacks();
+    if (!callbacks.progress)
+        return job;
+    struct Shown {
+        int value = 0;
+        int maximum = -1;
+        qint64 atMs = 0;
+    };
+    callbacks.progress = [report = callbacks.progress, shown = std::make_shared<Shown>()](int value, int maximum) {
+        const qint64 now = platform::Clock::instance().monotonicMs();
+        if (maximum == shown->maximum && value < maximum && value >= shown->value
+            && qint64(value - shown->value) * 50 < maximum && now - shown->atMs < 250)
+            return;
+        *shown = {value, maximum, now};
+        report(value, maximum);
+    };
+    return JobLoop(callbacks);
 }
 
 } // namespace
@@ -69,9 +95,10 @@ OfflineDownloadResult RecordDownload::download(const RecordDownloadRequest &requ
 }
 
 RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
-                                         const RecordSink &sink, const JobLoop &job,
+                                         const RecordSink &sink, const JobLoop &window,
                                          const StageHook &stage)
 {
+    const JobLoop job = paced(window);
     const qint16 device = request.device;
     RecordDownloadResult result;
 

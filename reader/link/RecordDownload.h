@@ -39,8 +39,9 @@
 //
 // Progress: the stage hook is told when each stage starts; JobLoop::progress gets the count
 // before the download, then the records received so far against it while they come, then
-// the records stored so far (now and then, and at the end of each), and the window's events
-// are let run while records are stored. JobLoop::cancelRequested is polled between the
+// the records stored so far (now and then, and at the end of each), each count when it moved
+// by a fiftieth or a quarter second after the last, and the window's events are let run
+// while records are stored. JobLoop::cancelRequested is polled between the
 // stages: a cancel before the store stores nothing, a cancel before the erase erases nothing.
 
 #include "reader/link/OfflineDownload.h"

@@ -71,6 +71,33 @@ TEST_F(AccessRecordStoreTest, APassInTheSkippedHourIsStoredAsWritten)
               QStringLiteral("2024-03-31 02:30:00"));
 }
 
+// A card's user is the one of the Users table as it stands in each download: what changed
+// between two downloads counts in the second.
+TEST_F(AccessRecordStoreTest, EachDownloadFindsTheUsersAsTheyStandThen)
+{
+    AccessRecordStore store(db);
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(7, 123, 1, kPass));
+    ASSERT_TRUE(store.add(7, 555, 1, kPass));
+    ASSERT_TRUE(store.add(7, 123, 2, kPass));
+    store.rollback();
+    ASSERT_EQ(db.execute(QStringLiteral("UPDATE Users SET ID = 11 WHERE [Kart ID] = 123")), 1);
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(7, 123, 1, kPass));
+    ASSERT_TRUE(store.add(7, 555, 1, kPass));
+    ASSERT_TRUE(store.commit());
+    addUser(12, 555, 0);
+    ASSERT_TRUE(store.begin());
+    ASSERT_TRUE(store.add(7, 555, 1, kPass));
+    ASSERT_TRUE(store.add(7, 123, 2, kPass));
+    ASSERT_TRUE(store.add(7, 555, 2, kPass));
+    ASSERT_TRUE(store.commit());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID, ',') FROM (SELECT ID FROM AccessDatas "
+                                    "ORDER BY \"Kayit No\")"))
+                  .toString(),
+              QStringLiteral("11,0,12,11,12"));
+}
+
 // Until commit the rows are one transaction: another program sees none of them.
 TEST_F(AccessRecordStoreTest, RowsAppearAtCommit)
 {

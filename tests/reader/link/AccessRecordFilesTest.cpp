@@ -113,7 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineRow{"Device1000", 1000, 1, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
                 "100,0000000123,1,2024/01/05,08:09:03"},
         LineRow{"PassType12", 7, 12, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
-                "007,0000000123,1,2024/01/05,08:09:03"}),
+                "007,0000000123,1,2024/01/05,08:09:03"},
+        LineRow{"Year12345", 7, 1, QDateTime(QDate(12345, 6, 7), QTime(8, 9, 3)),
+                "007,0000000123,1,1234/06/07,08:09:03"},
+        // Shorter values are "0"-filled in front, before a minus too.
+        LineRow{"Year5", 7, 1, QDateTime(QDate(5, 1, 1), QTime(8, 9, 3)),
+                "007,0000000123,1,0005/01/01,08:09:03"},
+        LineRow{"YearBeforeZero", 7, 1, QDateTime(QDate(-44, 3, 15), QTime(8, 9, 3)),
+                "007,0000000123,1,0-44/03/15,08:09:03"},
+        LineRow{"DeviceNegative", -5, 1, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
+                "0-5,0000000123,1,2024/01/05,08:09:03"},
+        LineRow{"DeviceMinimum", -32768, 2, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
+                "-32,0000000123,2,2024/01/05,08:09:03"},
+        LineRow{"PassTypeNegative", 7, -1, QDateTime(QDate(2024, 1, 5), QTime(8, 9, 3)),
+                "007,0000000123,-,2024/01/05,08:09:03"}),
     testsupport::caseName);
 
 // Lines are appended to what the files hold, each with CR LF.

@@ -206,13 +206,17 @@ protected:
         reader::JobCallbacks callbacks;
         callbacks.progress = [this](int value, int maximum) { progress << qMakePair(value, maximum); };
         callbacks.cancelRequested = [this] { return cancelBeforeErase && stages.contains(Stage::Storing); };
-        sequence.setProgressEvery(2);
+        sequence.setProgressEvery(progressEvery);
         if (fileWaitMs >= 0)
             sequence.setFileWaitMs(fileWaitMs);
         if (readerWaitMs >= 0)
             sequence.setReaderWaitMs(readerWaitMs);
         return sequence.run(request, reader::RecordSink::of(sink), reader::JobLoop(callbacks),
-                            [this](Stage stage) { stages << stage; });
+                            [this](Stage stage) {
+                                stages << stage;
+                                if (stage == Stage::Storing)
+                                    storingFrom = progress.size();
+                            });
     }
 
     testsupport::FakeOfflineStream *streamer = nullptr;
@@ -220,10 +224,32 @@ protected:
     MemorySink sink;
     QList<Stage> stages;
     QList<QPair<int, int>> progress;
+    qsizetype storingFrom = -1; // the first count shown while storing
+    int progressEvery = 2;
     bool cancelBeforeErase = false;
     qint64 fileWaitMs = -1;
     qint64 readerWaitMs = -1;
 };
+
+// A store of thousands of records shows its count as a bar of fifty steps moves, not record
+// by record: each count shown repaints the window.
+TEST_F(DownloadSequence, StoredCountIsShownByTheFiftieth)
+{
+    constexpr int Records = 2000;
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(Records, 1));
+    progressEvery = 1;
+
+    ASSERT_EQ(run(Via::Tcp, false).outcome, Outcome::Kept);
+
+    ASSERT_GE(storingFrom, 0);
+    const QList<QPair<int, int>> shown = progress.mid(storingFrom);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), 52);
+    EXPECT_EQ(shown.last(), qMakePair(Records, Records));
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_GT(shown[i].first, shown[i - 1].first);
+    EXPECT_EQ(sink.kept.size(), Records);
+}
 
 class RecordDownloadTest : public DownloadSequence, public ::testing::WithParamInterface<SequenceRow> {};
 
@@ -769,7 +795,7 @@ TEST(AccessRecordFilesOpen, RecordWritesTheTwoProceduresLines)
         qint16 device;
         qint32 card;
         qint16 passType;
-    } rows[] = {{7, 123, 1}, {255, -1, 2}, {1000, 70000, 12}, {1, qint32(0x80000000u), 1}};
+    } rows[] = {{7, 123, 1}, {255, -1, 2}, {1000, 70000, 12}, {1, qint32(0x80000000u), 1}, {-5, 5, -1}};
     for (const auto &r : rows) {
         byRecord.AppendRecord(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
         byProcedure.AppendAccessFile(r.device, r.card, r.passType, QDate(2024, 1, 5), QTime(8, 9, 3));
@@ -778,7 +804,7 @@ TEST(AccessRecordFilesOpen, RecordWritesTheTwoProceduresLines)
     for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/09-03-2024.txt",
                              "Yedek/09-03-2024_2.txt"}) {
         EXPECT_EQ(contents(one.file(name)), contents(two.file(name))) << name;
-        EXPECT_EQ(contents(one.file(name)).count("\r\n"), 4) << name;
+        EXPECT_EQ(contents(one.file(name)).count("\r\n"), 5) << name;
     }
 }
 

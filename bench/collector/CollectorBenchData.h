@@ -1,0 +1,83 @@
+#pragma once
+
+// What the collector benches lay out: a main database holding 60,000 users and 1,000,000
+// access rows, and the streams of two readers of 100,000 records each.
+
+#include "bench/support/BenchSupport.h"
+#include "platform/db/Connection.h"
+#include "suite/UserLookup.h"
+#include "tests/collector/CollectorFolder.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace collectorbench {
+
+constexpr int PerReader = 100000;
+
+// 60,000 users (cards 1000000 + 7 x ID, keypad codes 1000 + ID), 1,000,000 access rows, and
+// the lookup's indexes, which the first download would make.
+inline bool fill(const QString &path)
+{
+    {
+        platform::db::Connection db;
+        if (!db.open(path))
+            return false;
+        UserLookup::ensureIndexes(db);
+    }
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &raw) != SQLITE_OK)
+        return false;
+    using bench::exec;
+    const bool ok = exec(raw, "BEGIN") && exec(raw, "DELETE FROM Users")
+        && exec(raw, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
+                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
+                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
+        && exec(raw, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                     "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
+                     "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n")
+        && exec(raw, "COMMIT");
+    sqlite3_close(raw);
+    return ok;
+}
+
+// A reader's stream: half the cards users' cards, a quarter keypad codes, a quarter nobody's.
+inline bool writeStream(const QString &path, int device)
+{
+    QByteArray text;
+    const QDateTime first(QDate(2024, 12, 1), QTime(8, 0, 0));
+    for (int i = 0; i < PerReader; ++i) {
+        const int user = 1 + i % 60000;
+        const quint32 card = i % 4 < 2 ? quint32(1000000 + 7 * user)
+            : i % 4 == 2               ? quint32(1000 + user)
+                                       : quint32(50000000 + i);
+        text += collectortest::offlineRecord(device, 1 + i % 2, card, first.addSecs(i * 3)) + "\r";
+    }
+    text += "$FD" + QByteArray::number(device).rightJustified(3, '0') + "**\r";
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+// The AccessDatas rows stored after the 1,000,000 laid out.
+inline qint64 newRows(const QString &path)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &raw);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM AccessDatas WHERE \"Kayit No\" > 1000000", -1, &stmt, nullptr);
+    const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return n;
+}
+
+// Back to the 1,000,000 rows laid out.
+inline bool dropNewRows(const QString &path)
+{
+    return bench::execOn(path, "DELETE FROM AccessDatas WHERE \"Kayit No\" > 1000000");
+}
+
+} // namespace collectorbench
