@@ -438,12 +438,23 @@ TEST_F(RecordsTab, LogCollectorLeavesAReaderThisProgramDownloads)
     });
     window->recordsPage()->cmdReadData->click();
     ASSERT_TRUE(started);
+    // The reader left to this program needs attention: LogCollector's window stays until the
+    // operator closes it.
+    QByteArray output;
+    ASSERT_TRUE(serveUntil([&] {
+        output += child.readAllStandardOutput();
+        return output.contains("RUN OVER\n") || child.state() == QProcess::NotRunning;
+    }));
+    child.write("close\n");
     ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+    output += child.readAllStandardOutput();
 
     EXPECT_EQ(child.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    EXPECT_EQ(QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("Cihaz  1 : Bağlantı Kurulyor"),
-                           QStringLiteral("Cihaz  1 : Başka bir program bu cihazdan kayıt alıyor")}));
+                           QStringLiteral("Cihaz  1 : Başka bir program bu cihazdan kayıt alıyor"),
+                           QStringLiteral("Kontrol edilmesi gereken cihazlar: 1"), QStringLiteral("RUN OVER"),
+                           QStringLiteral("CLOSED BY OPERATOR")}));
     EXPECT_EQ(window->recordsPage()->lblProcess->text(),
               QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  1"));
     EXPECT_EQ(fake.framesWith("RC"), QList<QByteArray>{"%RC001**\r"});
@@ -495,7 +506,7 @@ TEST_F(RecordsTab, ADownloadWaitsForLogCollectorOnTheSameReader)
                            QStringLiteral("Cihaz  1 : Geçiş Verileri Alınıyor"),
                            QStringLiteral("Cihaz  1 : Geçiş Verileri Kaydediliyor"),
                            QStringLiteral("Cihaz  1 : Cihaz Geçiş Hafızası Siliniyor"),
-                           QStringLiteral("Cihaz  1 : Cihaz Geçiş Hafızası Silindi")}));
+                           QStringLiteral("Cihaz  1 : Cihaz Geçiş Hafızası Silindi"), QStringLiteral("RUN OVER")}));
     EXPECT_TRUE(statuses.contains(waiting)) << statuses.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(busyWhileWaiting);
     EXPECT_EQ(window->recordsPage()->lblProcess->text(), QStringLiteral("Kayıt Bulunamadı... Cihaz No:  1"));

@@ -20,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/CaptionWidth.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
@@ -843,7 +844,9 @@ TEST_F(MainWindowWithUsers, UsersGridListsTheUsersInNumberOrderWithTranslatedCap
     EXPECT_EQ(column(window->grdRecords, QStringLiteral("Name")),
               QStringList({"Ali", "Can", "Ayşe"}));
     EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), QStringLiteral("3"));
-    EXPECT_EQ(window->grdRecords->horizontalHeader()->sectionSize(1), 850 / 15);
+    // The designed width, or the caption's as the header draws it (bold) where that is wider.
+    QHeaderView *header = window->grdRecords->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(1), std::max(850 / 15, platform::ui::CaptionWidth(header, 1)));
     EXPECT_EQ(captions(window->grdRecordsGroups).mid(1, 2),
               QStringList({"Group No", "Group Name"}));
 }

@@ -836,7 +836,7 @@ TEST_F(CollectorRun, AReaderAnotherProgramDownloadsIsLeftToItAndSaidSo)
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(logged, steps(3, {Connected, "Başka bir program bu cihazdan kayıt alıyor"}) + steps(4, Stored));
     EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              steps(3, Stored));
+              steps(3, Stored) << QStringLiteral("RUN OVER"));
     EXPECT_EQ(tcpFake.framesWith("RC"), (QList<QByteArray>{"%RC003**\r", "%RC004**\r"}));
     EXPECT_EQ(tcpFake.framesWith("DD").size(), 2);
     EXPECT_EQ(tcpFake.framesWith("EM").count("%EM003**\r"), 1);
