@@ -425,13 +425,18 @@ TEST_F(RecordsTab, LogCollectorLeavesAReaderThisProgramDownloads)
     ASSERT_EQ(files->acquire(0), reader::AccessFileLock::Result::Held);
     QProcess child;
     bool started = false;
+    QByteArray output;
     every100ms([&] {
         if (!started && !fake.framesWith("DD").isEmpty() && !streamer.streaming()) {
             startCollector(child);
             started = true;
         }
-        // The files go once LogCollector has ended, or as soon as it downloads too.
-        if (!started || (child.state() != QProcess::NotRunning && fake.framesWith("DD").size() < 2))
+        // The files go once LogCollector's run is over, or as soon as it downloads too.
+        if (started)
+            output += child.readAllStandardOutput();
+        if (!started
+            || (!output.contains("RUN OVER\n") && child.state() != QProcess::NotRunning
+                && fake.framesWith("DD").size() < 2))
             return false;
         files.reset();
         return true;
@@ -440,7 +445,6 @@ TEST_F(RecordsTab, LogCollectorLeavesAReaderThisProgramDownloads)
     ASSERT_TRUE(started);
     // The reader left to this program needs attention: LogCollector's window stays until the
     // operator closes it.
-    QByteArray output;
     ASSERT_TRUE(serveUntil([&] {
         output += child.readAllStandardOutput();
         return output.contains("RUN OVER\n") || child.state() == QProcess::NotRunning;
