@@ -1,23 +1,29 @@
 // CardAdmin from the login's return to the shown main window, on the shipped database and on
 // one holding 1,000,000 access records and 60,000 users (filled with the SQLite C API), each
-// start in its own process; and on the large database, the delay between the end of a 2,000
-// record download's store and the erase ("EM") the fake reader receives. The shipped database
-// is the floor: prints each run, the medians, the ratio and the peak memory.
+// start in its own process, the first start apart; with the users page's refresh and the
+// pass-counter window; and on the large database, the delay between the end of a 2,000 record
+// download's store and the erase ("EM") the fake reader receives. The shipped database is the
+// floor: prints each run, the medians, the ratio and the peak memory.
 //
 //   bench_mainwindow [runs, 3]
 // "bench_mainwindow --child <folder>" is the measured start; "--erase <folder>" the download.
 
+#include "bench/support/BenchSupport.h"
 #include "admin/login/frmPassword.h"
+#include "admin/devices/SettingsPage.h"
+#include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,12 +47,6 @@ namespace {
 
 constexpr int AdminPassword = 2468;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Peak resident memory of this process in MB.
 double peakMb()
 {
@@ -57,16 +57,6 @@ double peakMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
-}
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
 }
 
 // A program folder with the shipped databases; with rows, 60,000 users and 1,000,000 access
@@ -82,6 +72,7 @@ bool makeFolder(const QString &folder, bool rows)
         return true;
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
+    using bench::exec;
     const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN")
         && exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
@@ -130,6 +121,16 @@ int childStart(const QString &folder)
     window->show();
     QCoreApplication::processEvents();
     line("shown", sinceLogin.nsecsElapsed() / 1e6);
+    // The users page's refresh and the pass-counter window over the same tables.
+    QElapsedTimer step;
+    step.start();
+    window->usersPage()->cmdRefresh->click();
+    QCoreApplication::processEvents();
+    line("refresh", step.nsecsElapsed() / 1e6);
+    step.start();
+    window->mnuAccessCounters->trigger();
+    QCoreApplication::processEvents();
+    line("counters", step.nsecsElapsed() / 1e6);
     line("peak", peakMb());
     return 0;
 }
@@ -158,7 +159,7 @@ int childErase(const QString &folder)
     rec.PortType = 1;
     DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
     rec.TCPPort = fake.tcpPort();
-    window->settingsPage();
+    window->settingsPage()->ShowDeviceSettings(1);
     RecordsPage *page = window->recordsPage();
     page->setDownloadPause(0);
     window->TabMain->setCurrentIndex(4);
@@ -209,6 +210,8 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         QTemporaryDir settings;
         appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
+        // Questions answered as the operator would (Yes), messages noted, nothing waits.
+        testsupport::ScriptedPrompt prompt;
         const QString folder = QString::fromLocal8Bit(argv[2]);
         return QByteArray(argv[1]) == "--child" ? childStart(folder) : childErase(folder);
     }
@@ -225,6 +228,16 @@ int main(int argc, char **argv)
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), setup.nsecsElapsed() / 1e6);
     std::vector<double> small, big, ratios, erase;
     double peakSmall = 0, peakBig = 0;
+    // The first start of each database adds the program's tables and columns (to 60,000 users
+    // in the large one): timed apart from the later starts.
+    {
+        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
+        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
+        const double sa = a.value("shown", -1), sb = b.value("shown", -1);
+        std::printf("first start: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f\n", sa, sb,
+                    sa > 0 ? sb / sa : 0.0);
+        std::fflush(stdout);
+    }
     for (int run = 1; run <= runs; ++run) {
         const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
         const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
@@ -233,17 +246,20 @@ int main(int argc, char **argv)
         peakSmall = std::max(peakSmall, a.value("peak"));
         peakBig = std::max(peakBig, b.value("peak"));
         std::printf("run %d: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f | "
+                    "users refresh %4.0f / %4.0f ms | counter window %4.0f / %4.0f ms | "
                     "store end to erase %6.0f ms\n",
-                    run, sa, sb, sa > 0 ? sb / sa : 0.0, e.value("erase", -1));
+                    run, sa, sb, sa > 0 ? sb / sa : 0.0, a.value("refresh", -1), b.value("refresh", -1),
+                    a.value("counters", -1), b.value("counters", -1), e.value("erase", -1));
         small.push_back(sa);
         big.push_back(sb);
         ratios.push_back(sa > 0 ? sb / sa : 0.0);
         erase.push_back(e.value("erase", -1));
+        std::fflush(stdout);
     }
-    std::printf("%-44s %8.0f ms\n", "login to main window, shipped (floor)", median(small));
-    std::printf("%-44s %8.0f ms\n", "login to main window, 1,000,000 records", median(big));
-    std::printf("%-44s %8.2f (goal: 2 at most)\n", "large / shipped", median(ratios));
-    std::printf("%-44s %8.0f ms (goal: about 1000 at most)\n", "store end to erase, large", median(erase));
+    std::printf("%-44s %8.0f ms\n", "later starts, login to main window, shipped", bench::median(small));
+    std::printf("%-44s %8.0f ms\n", "later starts, 1,000,000 records", bench::median(big));
+    std::printf("%-44s %8.2f (goal: 2 at most)\n", "large / shipped", bench::median(ratios));
+    std::printf("%-44s %8.0f ms (goal: about 1000 at most)\n", "store end to erase, large", bench::median(erase));
     std::printf("%-44s %8.0f MB shipped, %.0f MB large\n", "peak memory", peakSmall, peakBig);
     return 0;
 }

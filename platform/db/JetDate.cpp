@@ -1,5 +1,6 @@
 #include "platform/db/JetDate.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace platform::db {
@@ -35,11 +36,21 @@ QString JetDate::toStorage(const QDate &date, const QTime &time)
 
 QDateTime JetDate::fromStorage(const QString &text)
 {
+    // A local date and time costs a time-zone look-up to make; the values a page of rows holds
+    // repeat (the users' default hours, a day's passes), so the recent ones are kept.
+    thread_local QHash<QString, QDateTime> recent;
+    const auto known = recent.constFind(text);
+    if (known != recent.cend())
+        return *known;
     QDate date;
     QTime time;
     if (!fromStorage(text, date, time))
         return {};
-    return QDateTime(date, time);
+    if (recent.size() >= 4096)
+        recent.clear();
+    const QDateTime value(date, time);
+    recent.insert(text, value);
+    return value;
 }
 
 bool JetDate::fromStorage(const QString &text, QDate &date, QTime &time)
