@@ -199,41 +199,63 @@ MainStartup::Opened MainStartup::testedOpen(Recordset &rs, const QString &sql, b
                                                                  : Opened::Failed;
 }
 
-void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSteps &steps)
+void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSteps &steps,
+                                     const QString &table)
 {
-    // The missing columns are added in one transaction, and with the program's own defaults
-    // the table's rows are not tested again at every column: a table of tens of thousands of
-    // users gains its columns in a second, not minutes.
+    // Only a query that ran tells a missing column; a failed one changes nothing.
+    if (!queried || rs.state() != 1)
+        return;
+    QList<const ColumnStep *> missing;
+    for (const ColumnStep &step : steps)
+        if (rs.fieldIndex(step.column) < 0)
+            missing << &step;
+    if (missing.isEmpty())
+        return;
+
+    // The missing columns are added in one transaction, with the program's own defaults: the
+    // rows are not tested again against every column's checks, and a table of many rows (tens
+    // of thousands of users) is set aside while its columns are added, which SQLite would
+    // otherwise walk whole at every column. The values follow the columns.
     Connection &db = m_data.MainConnection;
-    bool started = false;
-    bool batched = false;
-    bool unchecked = false;
-    for (const ColumnStep &step : steps) {
-        // Only a query that ran tells a missing column; a failed one changes nothing.
-        if (!queried || rs.state() != 1)
-            break;
-        if (rs.fieldIndex(step.column) >= 0)
-            continue;
-        if (!started) {
-            started = true;
-            batched = db.beginTrans();
-            unchecked = db.setRowChecks(false);
-        }
-        // A column added leaves the others as they were: the rows are read again once, at
-        // the end.
-        run(step.alter);
-        if (!step.update.isEmpty())
-            run(step.update);
-    }
-    if (unchecked)
-        db.setRowChecks(true);
-    if (batched) {
-        bool ok = true;
-        db.endTrans(ok);
+    auto addColumns = [&] {
+        for (const ColumnStep *step : std::as_const(missing))
+            run(step->alter);
+    };
+    auto setValues = [&] {
+        for (const ColumnStep *step : std::as_const(missing))
+            if (!step->update.isEmpty())
+                run(step->update);
+    };
+    constexpr int SetAsideFrom = 1000;
+    bool done = false;
+    if (!table.isEmpty() && rs.recordCount() >= SetAsideFrom && db.beginTrans()) {
+        const bool unchecked = db.setRowChecks(false);
+        const QStringList before = m_executed;
+        bool ok = db.withRowsSetAside(table, addColumns);
+        if (ok)
+            setValues();
+        if (unchecked)
+            db.setRowChecks(true);
+        done = db.endTrans(ok) && ok;
+        if (!done)
+            m_executed = before; // rolled back: the columns are added one by one below
         db.clearError();
     }
-    if (started)
-        rs.requery();
+    if (!done) {
+        const bool batched = db.beginTrans();
+        const bool unchecked = db.setRowChecks(false);
+        addColumns();
+        setValues();
+        if (unchecked)
+            db.setRowChecks(true);
+        if (batched) {
+            bool ok = true;
+            db.endTrans(ok);
+        }
+        db.clearError();
+    }
+    // A column added leaves the others as they were: the rows are read again once.
+    rs.requery();
 }
 
 void MainStartup::openLoginTables()
@@ -299,7 +321,7 @@ void MainStartup::openGroups()
     case Opened::Failed:
         break;
     }
-    addMissingColumns(rs, queried, groupsColumns());
+    addMissingColumns(rs, queried, groupsColumns(), QStringLiteral("Groups"));
 }
 
 void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QString &create,
@@ -358,7 +380,7 @@ void MainStartup::migrateUsers()
     Recordset &rs = m_data.UsersRecordset;
     // A query that fails (a locked table) is no missing column: nothing is altered or updated.
     const bool queried = open(rs, QStringLiteral("SELECT * FROM Users ORDER BY ID"), true);
-    addMissingColumns(rs, queried, usersColumns());
+    addMissingColumns(rs, queried, usersColumns(), QStringLiteral("Users"));
 }
 
 void MainStartup::openViews()

@@ -86,7 +86,8 @@ private:
                           const QString &create, const QStringList &inserts);
     // Adds each column that the recordset lacks, requerying after each statement; nothing
     // while its last query failed.
-    void addMissingColumns(platform::db::Recordset &rs, bool queried, const ColumnSteps &steps);
+    void addMissingColumns(platform::db::Recordset &rs, bool queried, const ColumnSteps &steps,
+                           const QString &table = QString());
 
     MainData &m_data;
     const Language &m_language;

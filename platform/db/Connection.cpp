@@ -1,5 +1,9 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/SqlTokenizer.h"
+
+#include <QStringList>
+
 #include "platform/db/Error.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Session.h"
@@ -128,6 +132,45 @@ bool Connection::endTrans(bool &ok)
 bool Connection::setRowChecks(bool on)
 {
     return runPlain(on ? "PRAGMA ignore_check_constraints = 0" : "PRAGMA ignore_check_constraints = 1");
+}
+
+bool Connection::withRowsSetAside(const QString &table, const std::function<void()> &change)
+{
+    if (!m_session->isOpen()) {
+        setError(Error::ObjectClosed, QStringLiteral("The connection is closed"));
+        return false;
+    }
+    const QString name = SqlTokenizer::quoteName(table);
+    auto run = [this](const QString &sql) {
+        SqliteStatement statement(*m_session, sql);
+        if (statement.isValid() && statement.run())
+            return true;
+        setError(statement.errorNumber(), statement.errorText(), statement.reason());
+        return false;
+    };
+    if (!run(QStringLiteral("CREATE TEMP TABLE jet_aside AS SELECT rowid AS jet_rowid, * FROM %1").arg(name)))
+        return false;
+    QStringList columns;
+    {
+        SqliteStatement info(*m_session, QStringLiteral("PRAGMA temp.table_info(jet_aside)"));
+        while (info.next())
+            if (info.value(1).toString() != QLatin1String("jet_rowid"))
+                columns << SqlTokenizer::quoteName(info.value(1).toString());
+    }
+    bool ok = !columns.isEmpty() && run(QStringLiteral("DELETE FROM %1").arg(name));
+    if (ok) {
+        change();
+        const QString list = columns.join(QStringLiteral(", "));
+        ok = run(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT jet_rowid, %2 FROM temp.jet_aside ORDER BY jet_rowid")
+                     .arg(name, list));
+    }
+    const int number = m_errorNumber;
+    const QString text = m_errorText;
+    const Reason reason = m_reason;
+    run(QStringLiteral("DROP TABLE IF EXISTS temp.jet_aside"));
+    if (!ok)
+        setError(number, text, reason);
+    return ok;
 }
 
 bool Connection::inTransaction() const

@@ -53,6 +53,12 @@ public:
     // columns are added with the program's own defaults: adding a column to a table of many
     // rows then does not test every row again against every column's checks.
     bool setRowChecks(bool on);
+    // Runs change (which adds columns to table) with the table's rows set aside in a temporary
+    // table, then puts them back under their own row ids, the new columns taking their
+    // defaults: SQLite tests every row of a table at each column added, which a table of tens
+    // of thousands of rows then does not wait for. Meant inside a transaction; false, with the
+    // error, when the rows could not be set aside or put back (the caller rolls back).
+    bool withRowsSetAside(const QString &table, const std::function<void()> &change);
 
     // Told while a statement of any connection waits for another program's lock: the
     // milliseconds waited so far, about every quarter second, then -1 when the wait is over.

@@ -450,12 +450,15 @@ TEST_F(MainStartupTest, BaseUsersGetEveryColumnAndTheFirstLookupRows)
     auto s = connected();
     s->startup.migrateUsers();
 
+    // The columns, then the values of those that are set.
     QStringList expected;
+    QStringList updates;
     for (const auto &step : MainStartup::usersColumnSteps()) {
         expected << step.alter;
         if (!step.update.isEmpty())
-            expected << step.update;
+            updates << step.update;
     }
+    expected << updates;
     EXPECT_EQ(s->startup.executedStatements(), expected);
     EXPECT_EQ(expected.size(), 72);
     for (const char *lookup : {"Sirket No", "Bolum No", "Kart Tipi No", "Grup No"})
@@ -469,6 +472,58 @@ TEST_F(MainStartupTest, BaseUsersGetEveryColumnAndTheFirstLookupRows)
               QTime(8, 0));
     // The users recordset shows the lowest ID first.
     EXPECT_EQ(s->data.UsersRecordset.value(QStringLiteral("ID")), QVariant(3));
+}
+
+// A table of many users lacking the columns gets them all with every user's values kept (his
+// row id and counter too), each new column at its value, as a small table does.
+TEST_F(MainStartupTest, ManyUsersGetEveryColumnAndKeepTheirValues)
+{
+    constexpr int Users = 1500;
+    {
+        Connection db;
+        ASSERT_TRUE(db.open(dbPath()));
+        ASSERT_TRUE(db.beginTrans());
+        for (int id = 1; id <= Users; ++id)
+            ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre) VALUES (?, ?, ?, ?, ?)"),
+                                 {id, 1000 + 7 * id, QStringLiteral("Ayşe %1").arg(id), QStringLiteral("Kaya"),
+                                  id % 3 ? QVariant(id) : QVariant()}),
+                      1);
+        ASSERT_TRUE(db.commitTrans());
+        ASSERT_EQ(db.execute(QStringLiteral("DELETE FROM Users WHERE ID = 10")), 1);
+    }
+    const QVariantList counters = column(QStringLiteral("Select * From Users Order By ID"), QStringLiteral("Kayit No"));
+    auto s = connected();
+    s->startup.migrateUsers();
+
+    QStringList expected;
+    QStringList updates;
+    for (const auto &step : MainStartup::usersColumnSteps()) {
+        expected << step.alter;
+        if (!step.update.isEmpty())
+            updates << step.update;
+    }
+    EXPECT_EQ(s->startup.executedStatements(), expected + updates);
+    const QString all = QStringLiteral("Select * From Users Order By ID");
+    EXPECT_EQ(column(all, QStringLiteral("Kayit No")), counters);
+    const QVariantList ids = column(all, QStringLiteral("ID"));
+    ASSERT_EQ(ids.size(), Users - 1);
+    const QVariantList cards = column(all, QStringLiteral("Kart ID"));
+    const QVariantList names = column(all, QStringLiteral("Adi"));
+    const QVariantList passwords = column(all, QStringLiteral("Sifre"));
+    for (int i = 0; i < ids.size(); ++i) {
+        const int id = ids[i].toInt();
+        EXPECT_EQ(cards[i].toInt(), 1000 + 7 * id);
+        EXPECT_EQ(names[i].toString(), QStringLiteral("Ayşe %1").arg(id));
+        EXPECT_EQ(passwords[i].isNull(), id % 3 == 0);
+    }
+    for (const char *filled : {"Grup No", "Gecis Sinirlama Tipi"})
+        EXPECT_EQ(column(all, QLatin1String(filled)), QVariantList(Users - 1, 1)) << filled;
+    EXPECT_EQ(column(all, QStringLiteral("Bitis Saati")).last().toDateTime().time(), QTime(8, 0));
+    EXPECT_EQ(s->data.UsersRecordset.recordCount(), Users - 1);
+    // New users are numbered after the old ones.
+    run(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (99999, 5)"));
+    EXPECT_GT(column(QStringLiteral("Select * From Users Where ID = 99999"), QStringLiteral("Kayit No")).value(0).toInt(),
+              counters.last().toInt());
 }
 
 TEST_F(MainStartupTest, UsersLackingOneDayGetExactlyThatColumn)
