@@ -18,6 +18,7 @@
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
@@ -107,6 +108,11 @@ std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, QElapsedTimer 
     if (!start->begin())
         return nullptr;
     start->splashFinished();
+    // Shown and painted once, as the operator first sees it.
+    if (start->mainWindow()) {
+        start->mainWindow()->show();
+        QCoreApplication::processEvents();
+    }
     return start;
 }
 
@@ -115,11 +121,9 @@ int childStart(const QString &folder)
 {
     QElapsedTimer sinceLogin;
     auto start = startAsAdmin(folder, &sinceLogin);
-    if (!start || !start->mainWindow())
+    frmMain *window = start ? start->mainWindow() : nullptr;
+    if (!window)
         return 1;
-    frmMain *window = start->mainWindow();
-    window->show();
-    QCoreApplication::processEvents();
     line("shown", sinceLogin.nsecsElapsed() / 1e6);
     // The users page's refresh and the pass-counter window over the same tables.
     QElapsedTimer step;
@@ -150,15 +154,10 @@ int childErase(const QString &folder)
             << testsupport::FakeOfflineStream::record(1, 1, quint32(1000007 + 7 * i), first.addSecs(i));
     QElapsedTimer sinceLogin;
     auto start = startAsAdmin(folder, &sinceLogin);
-    if (!start || !start->mainWindow())
+    frmMain *window = start ? start->mainWindow() : nullptr;
+    if (!window)
         return 1;
-    frmMain *window = start->mainWindow();
-    window->show();
-    DeviceRec &rec = *window->devices().record(1);
-    rec.Active = 1;
-    rec.PortType = 1;
-    DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-    rec.TCPPort = fake.tcpPort();
+    testsupport::setLoopbackReader(*window->devices().record(1), fake.tcpPort());
     window->settingsPage()->ShowDeviceSettings(1);
     RecordsPage *page = window->recordsPage();
     page->setDownloadPause(0);

@@ -443,6 +443,20 @@ TEST_F(MainStartupTest, ALockedGroupsTableGetsNoGroupZeroAndNoColumn)
     EXPECT_EQ(appdb::dump(dbPath()), before);
 }
 
+// The statements that bring the shipped Users table up to date: the columns, then the values
+// of those that are set.
+QStringList usersMigration()
+{
+    QStringList alters;
+    QStringList updates;
+    for (const auto &step : MainStartup::usersColumnSteps()) {
+        alters << step.alter;
+        if (!step.update.isEmpty())
+            updates << step.update;
+    }
+    return alters + updates;
+}
+
 TEST_F(MainStartupTest, BaseUsersGetEveryColumnAndTheFirstLookupRows)
 {
     addUser(7, 700, QStringLiteral("Ayşe"));
@@ -450,15 +464,7 @@ TEST_F(MainStartupTest, BaseUsersGetEveryColumnAndTheFirstLookupRows)
     auto s = connected();
     s->startup.migrateUsers();
 
-    // The columns, then the values of those that are set.
-    QStringList expected;
-    QStringList updates;
-    for (const auto &step : MainStartup::usersColumnSteps()) {
-        expected << step.alter;
-        if (!step.update.isEmpty())
-            updates << step.update;
-    }
-    expected << updates;
+    const QStringList expected = usersMigration();
     EXPECT_EQ(s->startup.executedStatements(), expected);
     EXPECT_EQ(expected.size(), 72);
     for (const char *lookup : {"Sirket No", "Bolum No", "Kart Tipi No", "Grup No"})
@@ -495,14 +501,7 @@ TEST_F(MainStartupTest, ManyUsersGetEveryColumnAndKeepTheirValues)
     auto s = connected();
     s->startup.migrateUsers();
 
-    QStringList expected;
-    QStringList updates;
-    for (const auto &step : MainStartup::usersColumnSteps()) {
-        expected << step.alter;
-        if (!step.update.isEmpty())
-            updates << step.update;
-    }
-    EXPECT_EQ(s->startup.executedStatements(), expected + updates);
+    EXPECT_EQ(s->startup.executedStatements(), usersMigration());
     const QString all = QStringLiteral("Select * From Users Order By ID");
     EXPECT_EQ(column(all, QStringLiteral("Kayit No")), counters);
     const QVariantList ids = column(all, QStringLiteral("ID"));

@@ -11,6 +11,7 @@
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
@@ -123,11 +124,7 @@ TEST_F(MainWindowAtScale, LoadDownloadRefreshAndUsersRefreshReadWhatTheyShow)
     EXPECT_LE(rowsRead(), RowsBound) << "the pages shown";
 
     // A download of 100 records: stored, the grid refreshed, the reader erased.
-    DeviceRec &rec = *window->devices().record(1);
-    rec.Active = 1;
-    rec.PortType = 1;
-    DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-    rec.TCPPort = fake.tcpPort();
+    testsupport::setLoopbackReader(*window->devices().record(1), fake.tcpPort());
     window->settingsPage()->ShowDeviceSettings(1);
     testsupport::FakeOfflineStream streamer(fake);
     const QDateTime first(QDate(2026, 5, 6), QTime(7, 0, 0));

@@ -22,6 +22,7 @@
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
@@ -104,11 +105,7 @@ protected:
 
     void tcpReader(int number, const FakeReader &line)
     {
-        DeviceRec &rec = *window->devices().record(number);
-        rec.Active = 1;
-        rec.PortType = 1;
-        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-        rec.TCPPort = line.tcpPort();
+        testsupport::setLoopbackReader(*window->devices().record(number), line.tcpPort());
     }
 
     // A few thousand records in reader 1.

@@ -26,6 +26,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/fake/FakeReader.h"
@@ -688,11 +689,7 @@ protected:
         ASSERT_TRUE(fake.listen());
         window = runAsAdmin();
         ASSERT_NE(window, nullptr);
-        DeviceRec &rec = *window->devices().record(1);
-        rec.Active = 1;
-        rec.PortType = 1;
-        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-        rec.TCPPort = fake.tcpPort();
+        testsupport::setLoopbackReader(*window->devices().record(1), fake.tcpPort());
         window->settingsPage()->ShowDeviceSettings(1);
     }
 
