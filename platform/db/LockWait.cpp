@@ -8,6 +8,7 @@
 namespace platform::db {
 
 thread_local int LockWait::s_depth = 0;
+thread_local int LockWait::s_quiet = 0;
 
 namespace {
 
@@ -43,7 +44,7 @@ bool LockWait::running()
 
 void LockWait::pump()
 {
-    if (s_depth > 0 || !onMainThread())
+    if (s_depth > 0 || s_quiet > 0 || !onMainThread())
         return;
     if (!g_lastPump.isValid()) {
         // The first sleep of a wait: the events come a pump period later.

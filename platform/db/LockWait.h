@@ -31,6 +31,15 @@ public:
     // A statement that may have waited has returned.
     static void ended();
 
+    // Held while a view reads its model (a paint, a layout): a wait met there sleeps without
+    // handling events, so that no paint starts inside a paint.
+    struct Quiet {
+        Quiet() { ++s_quiet; }
+        ~Quiet() { --s_quiet; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+    };
+
 signals:
     // A wait whose events were handled has ended: what was not fetched during it can be now.
     void over();
@@ -38,6 +47,7 @@ signals:
 private:
     LockWait() = default;
     static thread_local int s_depth;
+    static thread_local int s_quiet;
 };
 
 } // namespace platform::db

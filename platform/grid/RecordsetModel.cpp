@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTableView>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Recordset.h"
 
 #include <QAbstractItemView>
@@ -161,6 +162,7 @@ int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !isOpen())
         return 0;
+    const db::LockWait::Quiet quiet;
     return m_recordset->recordCount();
 }
 
@@ -175,6 +177,7 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !isOpen() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
+    const db::LockWait::Quiet quiet;
     const QVariant value = m_recordset->valueAt(index.row(), index.column());
     if (role == Qt::DisplayRole && !value.isNull() && !m_yes.isNull()
         && m_recordset->fieldKind(index.column()) == db::FieldKind::YesNo)

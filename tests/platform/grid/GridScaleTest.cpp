@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 #include "platform/grid/RecordsetModel.h"
 
 #include <QApplication>
@@ -176,6 +177,51 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
     // After the wait the rows come.
     QApplication::processEvents();
     EXPECT_EQ(model.data(model.index(Rows / 2, 1)).toInt(), (Rows / 2 + 1) % 60000);
+}
+
+// A paint whose rows meet another program's exclusive lock waits without handling events: no
+// other paint runs inside it, and the rows it could not read show empty.
+TEST_F(GridScale, APaintThatMeetsALockHandlesNoEventsInsideIt)
+{
+    const int defaultWait = db::Session::busyTimeoutMs();
+    db::Session::setBusyTimeoutMs(400);
+    Recordset rs;
+    RecordsetModel model;
+    QTableView view;
+    view.resize(600, 400);
+    ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From AccessDatas")));
+    model.setRecordset(&rs);
+    model.attachView(&view);
+    QLabel other(QStringLiteral("another window"));
+    view.show();
+    other.show();
+    QApplication::processEvents();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } otherPaints;
+    other.installEventFilter(&otherPaints);
+
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    view.scrollTo(model.index(Rows - 1, 0));
+    other.update();
+    view.viewport()->repaint();
+    const int paintsInside = otherPaints.paints;
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    db::Session::setBusyTimeoutMs(defaultWait);
+
+    EXPECT_EQ(paintsInside, 0) << "events were handled inside the paint";
+    QApplication::processEvents();
+    EXPECT_GE(otherPaints.paints, 1);
 }
 
 } // namespace
