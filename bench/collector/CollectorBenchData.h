@@ -31,14 +31,7 @@ inline bool fill(const QString &path)
     if (sqlite3_open(QFile::encodeName(path).constData(), &raw) != SQLITE_OK)
         return false;
     using bench::exec;
-    const bool ok = exec(raw, "BEGIN") && exec(raw, "DELETE FROM Users")
-        && exec(raw, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
-                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
-                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
-        && exec(raw, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
-                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                     "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
-                     "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n")
+    const bool ok = exec(raw, "BEGIN") && exec(raw, "DELETE FROM Users") && bench::fillYear(raw)
         && exec(raw, "COMMIT");
     sqlite3_close(raw);
     return ok;

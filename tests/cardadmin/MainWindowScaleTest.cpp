@@ -75,13 +75,7 @@ protected:
         testsupport::FakeRecordMemory::install(fake);
 
         start = std::make_unique<ProgramStart>(folder.path());
-        start->setLoginHook([](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
-            frmPassword dialog(language, table, state, parent);
-            dialog.txtUserName->setText(QStringLiteral("admin"));
-            dialog.txtPassword->setText(QString::number(AdminPassword));
-            dialog.cmdOK_Click();
-            return state.LoggedIn == 1;
-        });
+        start->setLoginHook(appdb::loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
         ASSERT_TRUE(start->begin());
         start->splashFinished();
         window = start->mainWindow();

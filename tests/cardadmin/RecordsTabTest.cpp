@@ -21,6 +21,7 @@
 #include "reader/link/ReaderLink.h"
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
+#include "tests/support/OffscreenChild.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -84,14 +85,7 @@ protected:
         readerTwo.addReader(2);
 
         start = std::make_unique<ProgramStart>(folder.path());
-        start->setLoginHook([](Language &language, LoginTable &table, LoginState &state,
-                               QWidget *parent) {
-            frmPassword dialog(language, table, state, parent);
-            dialog.txtUserName->setText(QStringLiteral("admin"));
-            dialog.txtPassword->setText(QString::number(AdminPassword));
-            dialog.cmdOK_Click();
-            return state.LoggedIn == 1;
-        });
+        start->setLoginHook(appdb::loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
         ended = std::make_unique<QSignalSpy>(start.get(), &ProgramStart::ended);
         ASSERT_TRUE(start->begin());
         start->splashFinished();
@@ -151,12 +145,8 @@ protected:
         Devices devices;
         *devices.record(1) = *window->devices().record(1);
         ASSERT_TRUE(devices.save(folder.path()));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(COLLECTOR_CHILD), {folder.path(), QStringLiteral("2030-05-07T09:00:00")});
-        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(testsupport::startOffscreen(child, QStringLiteral(COLLECTOR_CHILD),
+                                                {folder.path(), QStringLiteral("2030-05-07T09:00:00")}));
     }
 
     // The page's waits for the other program, on the test clock that runs ahead of the other

@@ -66,19 +66,7 @@ namespace {
 constexpr qint32 AdminPassword = 2468;
 constexpr qint32 UserPassword = 7;
 
-// The login dialog filled in and confirmed, as an operator would.
-frmMain::LoginHook loginAs(const QString &name, const QString &password)
-{
-    return [name, password](Language &language, LoginTable &table, LoginState &state,
-                            QWidget *parent) {
-        state.readLastUser();
-        frmPassword dialog(language, table, state, parent);
-        dialog.txtUserName->setText(name);
-        dialog.txtPassword->setText(password);
-        dialog.cmdOK_Click();
-        return state.LoggedIn == 1;
-    };
-}
+using appdb::loginAs;
 
 QVariant lastUser()
 {

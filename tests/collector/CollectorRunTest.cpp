@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "reader/link/AccessFileLock.h"
+#include "tests/support/OffscreenChild.h"
 #include "tests/support/TestClock.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -104,12 +105,8 @@ protected:
     {
         if (modifier)
             child.setChildProcessModifier(modifier);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(COLLECTOR_CHILD), {folder.path(), QStringLiteral("2026-12-17T09:00:00")});
-        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(testsupport::startOffscreen(child, QStringLiteral(COLLECTOR_CHILD),
+                                                {folder.path(), QStringLiteral("2026-12-17T09:00:00")}));
     }
 
     // Serves the fake readers (for another process too) until done holds; false after two

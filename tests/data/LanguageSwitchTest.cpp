@@ -110,14 +110,7 @@ private:
 
 frmMain::LoginHook loginAsAdmin()
 {
-    return [](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
-        state.readLastUser();
-        frmPassword dialog(language, table, state, parent);
-        dialog.txtUserName->setText(QStringLiteral("admin"));
-        dialog.txtPassword->setText(QString::number(AdminPassword));
-        dialog.cmdOK_Click();
-        return state.LoggedIn == 1;
-    };
+    return appdb::loginAs(QStringLiteral("admin"), QString::number(AdminPassword));
 }
 
 // The main window started as the administrator in a program folder of its own.

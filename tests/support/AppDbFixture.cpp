@@ -2,12 +2,15 @@
 
 #include "suite/Language.h"
 #include "suite/MainData.h"
+#include "admin/login/LoginState.h"
 #include "admin/login/PasswordHash.h"
+#include "admin/login/frmPassword.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTextStream>
 
@@ -38,6 +41,18 @@ void startWithCleanSettings(const QString &dir, const QString &organization, qin
     if (userPassword)
         settings.setValue(QStringLiteral("Settings/DefaultUserPassword"), *userPassword);
     settings.sync();
+}
+
+LoginStage loginAs(const QString &name, const QString &password)
+{
+    return [name, password](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
+        state.readLastUser();
+        frmPassword dialog(language, table, state, parent);
+        dialog.txtUserName->setText(name);
+        dialog.txtPassword->setText(password);
+        dialog.cmdOK_Click();
+        return state.LoggedIn == 1;
+    };
 }
 
 bool runSqlFile(platform::db::Connection &db, const QString &relativePath)

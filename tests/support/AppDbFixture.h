@@ -7,9 +7,14 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
+class Language;
+class LoginTable;
+struct LoginState;
+class QWidget;
 
 namespace platform::db {
 class Connection;
@@ -25,6 +30,11 @@ void isolateSettings(const QString &dir);
 // for the default administrator password and, when given, the default user password.
 void startWithCleanSettings(const QString &dir, const QString &organization, qint32 adminPassword,
                             std::optional<qint32> userPassword = std::nullopt);
+
+// A main window's login stage: the login window filled in and confirmed as an operator would,
+// the last login name read first as the program does.
+using LoginStage = std::function<bool(Language &, LoginTable &, LoginState &, QWidget *)>;
+LoginStage loginAs(const QString &name, const QString &password);
 
 // Runs the statements of an SQL file of data/ (one statement a line, ";" at its end).
 bool runSqlFile(platform::db::Connection &db, const QString &relativePath);

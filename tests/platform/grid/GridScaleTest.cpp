@@ -32,6 +32,17 @@ constexpr int Rows = 300000;
 // Rows read by a step, beyond the table: a page or two for the view and the widths.
 constexpr qint64 RowsBound = 2000;
 
+// Counts the paints of the widgets it watches.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 class GridScale : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -60,6 +71,19 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(db.open(path())); }
 
+    // The grid over sql, shown and painted.
+    bool showGrid(const QString &sql, Recordset::LockType lock = Recordset::LockType::ReadOnly)
+    {
+        view.resize(800, 600);
+        if (!rs.open(db, sql, lock))
+            return false;
+        model.setRecordset(&rs);
+        model.attachView(&view);
+        view.show();
+        QApplication::processEvents();
+        return true;
+    }
+
     // Rows read since the last call.
     qint64 rowsRead()
     {
@@ -72,20 +96,15 @@ protected:
     static inline QTemporaryDir *folder = nullptr;
     Connection db;
     qint64 lastRows = 0;
+    Recordset rs;
+    RecordsetModel model;
+    QTableView view;
 };
 
 TEST_F(GridScale, OpeningCaptioningRefreshingAndAppendingReadAboutAPage)
 {
-    Recordset rs;
-    RecordsetModel model;
-    QTableView view;
-    view.resize(800, 600);
-    ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From AccessDatas Order By Tarih DESC"),
-                        Recordset::LockType::Optimistic));
-    model.setRecordset(&rs);
-    model.attachView(&view);
-    view.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(showGrid(QStringLiteral("Select * From AccessDatas Order By Tarih DESC"),
+                         Recordset::LockType::Optimistic));
     EXPECT_EQ(model.rowCount(), Rows);
     EXPECT_LE(rowsRead(), RowsBound) << "open and show";
 
@@ -117,26 +136,10 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
 {
     Connection other;
     ASSERT_TRUE(other.open(path()));
-    Recordset rs;
-    RecordsetModel model;
-    QTableView view;
-    view.resize(600, 400);
-    ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From AccessDatas")));
-    model.setRecordset(&rs);
-    model.attachView(&view);
-    view.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(showGrid(QStringLiteral("Select * From AccessDatas")));
 
     // Paints during the wait, counted on the view's viewport.
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
+    PaintCount counter;
     view.viewport()->installEventFilter(&counter);
 
     ASSERT_TRUE(other.beginTrans());
@@ -185,27 +188,12 @@ TEST_F(GridScale, APaintThatMeetsALockHandlesNoEventsInsideIt)
 {
     const int defaultWait = db::Session::busyTimeoutMs();
     db::Session::setBusyTimeoutMs(400);
-    Recordset rs;
-    RecordsetModel model;
-    QTableView view;
-    view.resize(600, 400);
-    ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From AccessDatas")));
-    model.setRecordset(&rs);
-    model.attachView(&view);
+    ASSERT_TRUE(showGrid(QStringLiteral("Select * From AccessDatas")));
     QLabel other(QStringLiteral("another window"));
-    view.show();
     other.show();
     QApplication::processEvents();
 
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } otherPaints;
+    PaintCount otherPaints;
     other.installEventFilter(&otherPaints);
 
     sqlite3 *holder = nullptr;
