@@ -49,22 +49,9 @@ int main(int argc, char **argv)
     const QString dbPath = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
     QElapsedTimer setup;
     setup.start();
-    const QString tcpStream = folder.file(QStringLiteral("reader1.bin"));
-    const QString serialStream = folder.file(QStringLiteral("reader2.bin"));
-    if (!fill(dbPath) || !writeStream(tcpStream, 1) || !writeStream(serialStream, 2)) {
-        std::fprintf(stderr, "database or streams not made\n");
+    collectorbench::Readers readers;
+    if (!readers.layOut(folder))
         return 1;
-    }
-    bench::Responder tcpLine(QStringLiteral("tcp"), {QStringLiteral("1=") + tcpStream});
-    bench::Responder serialLine(QStringLiteral("pty"), {QStringLiteral("2=") + serialStream});
-    if (tcpLine.where().isEmpty() || serialLine.where().isEmpty()
-        || !QFile::link(serialLine.where(), folder.file(QStringLiteral("COM3")))) {
-        std::fprintf(stderr, "reader lines did not start\n");
-        return 1;
-    }
-    folder.tcpReader(1, tcpLine.where().toInt());
-    folder.serialReader(2, 3);
-    folder.writeConfig();
     std::printf("%s\ndatabase with 60000 users and 1000000 access rows made in %.0f ms; two readers "
                 "of %d records (TCP and a pseudo-terminal)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), msSince(setup), PerReader);
@@ -91,7 +78,7 @@ int main(int argc, char **argv)
 
         const bench::FloorRun floor = bench::runFloor(
             dbPath, folder.file(QStringLiteral("floor")),
-            {QStringLiteral("tcp:%1:1").arg(tcpLine.where()), QStringLiteral("pty:%1:2").arg(serialLine.where())});
+            readers.sources());
         collectorbench::dropNewRows(dbPath);
         const double pauses = 2 * PauseMs;
         const double ratio = (whole - pauses) / floor.total();

@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cstdio>
+#include <memory>
+
 #include <sqlite3.h>
 
 namespace collectorbench {
@@ -66,6 +69,43 @@ inline qint64 newRows(const QString &path)
     sqlite3_close(raw);
     return n;
 }
+
+// The laid-out run: the database filled, both streams written, reader 1 on a TCP line and
+// reader 2 on a pseudo-terminal as COM3, each a bare reader line in its own process, and
+// Config.cfg naming them. Says on stderr what failed.
+class Readers {
+public:
+    bool layOut(collectortest::CollectorFolder &folder)
+    {
+        const QString tcpStream = folder.file(QStringLiteral("reader1.bin"));
+        const QString serialStream = folder.file(QStringLiteral("reader2.bin"));
+        if (!fill(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))) || !writeStream(tcpStream, 1)
+            || !writeStream(serialStream, 2)) {
+            std::fprintf(stderr, "database or streams not made\n");
+            return false;
+        }
+        tcp = std::make_unique<bench::Responder>(QStringLiteral("tcp"), QStringList{QStringLiteral("1=") + tcpStream});
+        serial = std::make_unique<bench::Responder>(QStringLiteral("pty"),
+                                                    QStringList{QStringLiteral("2=") + serialStream});
+        if (tcp->where().isEmpty() || serial->where().isEmpty()
+            || !QFile::link(serial->where(), folder.file(QStringLiteral("COM3")))) {
+            std::fprintf(stderr, "reader lines did not start\n");
+            return false;
+        }
+        folder.tcpReader(1, tcp->where().toInt());
+        folder.serialReader(2, 3);
+        folder.writeConfig();
+        return true;
+    }
+    // The floor's sources: "tcp:<port>:1", "pty:<path>:2".
+    QStringList sources() const
+    {
+        return {QStringLiteral("tcp:%1:1").arg(tcp->where()), QStringLiteral("pty:%1:2").arg(serial->where())};
+    }
+
+    std::unique_ptr<bench::Responder> tcp;
+    std::unique_ptr<bench::Responder> serial;
+};
 
 // Back to the 1,000,000 rows laid out.
 inline bool dropNewRows(const QString &path)

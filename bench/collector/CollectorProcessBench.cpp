@@ -115,23 +115,9 @@ int main(int argc, char **argv)
     const QString dbPath = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
     QElapsedTimer setup;
     setup.start();
-    const QString tcpStream = folder.file(QStringLiteral("reader1.bin"));
-    const QString serialStream = folder.file(QStringLiteral("reader2.bin"));
-    if (!collectorbench::fill(dbPath) || !collectorbench::writeStream(tcpStream, 1)
-        || !collectorbench::writeStream(serialStream, 2)) {
-        std::fprintf(stderr, "database or streams not made\n");
+    collectorbench::Readers readers;
+    if (!readers.layOut(folder))
         return 1;
-    }
-    bench::Responder tcpLine(QStringLiteral("tcp"), {QStringLiteral("1=") + tcpStream});
-    bench::Responder serialLine(QStringLiteral("pty"), {QStringLiteral("2=") + serialStream});
-    if (tcpLine.where().isEmpty() || serialLine.where().isEmpty()
-        || !QFile::link(serialLine.where(), folder.file(QStringLiteral("COM3")))) {
-        std::fprintf(stderr, "reader lines did not start\n");
-        return 1;
-    }
-    folder.tcpReader(1, tcpLine.where().toInt());
-    folder.serialReader(2, 3);
-    folder.writeConfig();
     const QString floorFolder = folder.file(QStringLiteral("floor"));
     QDir().mkpath(floorFolder);
 
@@ -165,8 +151,7 @@ int main(int argc, char **argv)
 
         const Timed floor = timeProcess(
             QDir(benchDir).filePath(QStringLiteral("bench_collector_floor")),
-            {dbPath, floorFolder, QStringLiteral("tcp:%1:1").arg(tcpLine.where()),
-             QStringLiteral("pty:%1:2").arg(serialLine.where())},
+            QStringList{dbPath, floorFolder} + readers.sources(),
             plain);
         clearRun(floorFolder, dbPath);
         const QList<QByteArray> figures = floor.output.trimmed().split(' ');
