@@ -198,11 +198,12 @@ void SelectQuery::readJoinChain(qsizetype from, qsizetype to)
             column = b.text;
         else
             return;
-        // Grouped in the text comparison, which holds as equal all that the join may: a value
-        // held once there is held once for the join too.
+        // Distinct whole numbers match one row at most under any comparison the join makes
+        // (text turned to a number, a collation); text keys may match several ('12', '12.0').
+        // The check reads the key's index where there is one.
         const QString key = SqlTokenizer::quoteName(alias) + QLatin1Char('.') + SqlTokenizer::quoteName(column);
-        count.duplicateChecks << QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 COLLATE JET "
-                                                "HAVING COUNT(*) > 1 LIMIT 1")
+        count.duplicateChecks << QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 "
+                                                "HAVING COUNT(*) > 1 OR typeof(%2) <> 'integer' LIMIT 1")
                                      .arg(range(rightStart, rightEnd).trimmed(), key);
         ++joins;
     }

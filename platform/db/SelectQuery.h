@@ -37,10 +37,10 @@ public:
     QString countSql(const QString &condition) const;
 
     // A query that is its first table LEFT JOINed to others, each on one column equal to a
-    // column before it, with no WHERE: its rows number the first table's rows whenever no
-    // joined table holds a join value twice. Then the count reads the first table alone;
-    // each check returns a row when its table does hold a value twice (the full count is
-    // needed then). Empty for any other query.
+    // column before it, with no WHERE: its rows number the first table's rows whenever each
+    // joined table's join values are whole numbers, each held once. Then the count reads the
+    // first table alone; each check returns a row when its table holds a value twice or one
+    // that is not a whole number (the full count is needed then). Empty for any other query.
     struct JoinCount {
         QString countSql;
         QStringList duplicateChecks;

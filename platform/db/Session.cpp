@@ -173,9 +173,6 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, busyHandler, this);
-    // Room for a whole table of tens of thousands of rows and its indexes: a list read again and
-    // again by key (users, access records) comes from memory, not from a read a page.
-    sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     const int utf8 = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation_v2(m_db, "JET", SQLITE_UTF8, nullptr, compareJet, nullptr);
     sqlite3_create_function_v2(m_db, "like", 2, utf8, nullptr, likeJet, nullptr,

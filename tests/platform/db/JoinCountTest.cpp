@@ -60,7 +60,8 @@ protected:
         run(QStringLiteral("CREATE TABLE Records ([Kayit No] COUNTER PRIMARY KEY, ID INTEGER)"));
         run(QStringLiteral("CREATE TABLE People (ID INTEGER, Adi TEXT(50), [Sirket No] INTEGER)"));
         run(QStringLiteral("CREATE TABLE Sirketler ([Sirket No] INTEGER, Adi CHAR(200))"));
-        for (int i = 1; i <= 40; ++i)
+        // More rows than a page: the count is asked of the database.
+        for (int i = 1; i <= 400; ++i)
             run(QStringLiteral("INSERT INTO Records (ID) VALUES (?)"), {1 + i % 4});
         for (int id = 1; id <= 3; ++id)
             run(QStringLiteral("INSERT INTO People VALUES (?, 'P', ?)"), {id, 1 + id % 2});
@@ -95,9 +96,9 @@ TEST_F(JoinCountTest, TheCountIsTheRowsShownWhateverTheLookupsHold)
         int rows;
     };
     const Step steps[] = {
-        {"each value once (nameless rows do not join)", QString(), 40},
-        {"a company number twice", QStringLiteral("INSERT INTO Sirketler VALUES (2, 'B again')"), 60},
-        {"a person twice", QStringLiteral("INSERT INTO People VALUES (3, 'Q', 9)"), 70},
+        {"each value once (nameless rows do not join)", QString(), 400},
+        {"a company number twice", QStringLiteral("INSERT INTO Sirketler VALUES (2, 'B again')"), 600},
+        {"a person twice", QStringLiteral("INSERT INTO People VALUES (3, 'Q', 9)"), 700},
     };
     for (const Step &step : steps) {
         if (!step.sql.isEmpty())
@@ -109,9 +110,34 @@ TEST_F(JoinCountTest, TheCountIsTheRowsShownWhateverTheLookupsHold)
     }
 }
 
+// Lookups keyed by text, joined to a number column and to a text column: keys that differ only
+// in case, and digits written two ways that the number column matches alike.
+TEST_F(JoinCountTest, TextKeysAreCountedAsTheJoinMatchesThem)
+{
+    run(QStringLiteral("CREATE TABLE Codes ([Kayit No] COUNTER PRIMARY KEY, Num INTEGER, Kod TEXT(10))"));
+    run(QStringLiteral("CREATE TABLE Names (Kod TEXT(10), Adi TEXT(50))"));
+    for (int i = 0; i < 600; ++i)
+        run(QStringLiteral("INSERT INTO Codes (Num, Kod) VALUES (?, ?)"), {12 + i % 2, i % 3 ? QStringLiteral("a") : QStringLiteral("A")});
+    const QString views[] = {
+        QStringLiteral("SELECT Codes.Num, Names.Adi FROM Codes LEFT JOIN Names ON Codes.Num = Names.Kod"),
+        QStringLiteral("SELECT Codes.Kod, Names.Adi FROM Codes LEFT JOIN Names ON Codes.Kod = Names.Kod"),
+    };
+    for (const char *name : {"12", "a", "12.0", "A", "q"}) {
+        run(QStringLiteral("INSERT INTO Names VALUES (?, 'N')"), {QString::fromLatin1(name)});
+        for (const QString &view : views) {
+            const qint64 joined = column(QStringLiteral("SELECT COUNT(*) AS n FROM (") + view + QLatin1Char(')'),
+                                         QStringLiteral("n")).value(0).toLongLong();
+            Recordset rs;
+            ASSERT_TRUE(rs.open(db, view)) << name;
+            EXPECT_EQ(rs.recordCount(), joined) << name << " " << qPrintable(view);
+            EXPECT_EQ(walked(rs), joined) << name << " " << qPrintable(view);
+        }
+    }
+}
+
 TEST_F(JoinCountTest, ALargeTableIsCountedWithoutItsJoins)
 {
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 9; ++i)
         run(QStringLiteral("INSERT INTO Records (ID) SELECT ID FROM Records"));
     const qint64 rows = count(QStringLiteral("Records"));
     Recordset rs;
