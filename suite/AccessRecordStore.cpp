@@ -10,8 +10,11 @@ using platform::db::PreparedQuery;
 
 namespace {
 
+// A download whose lines are all written is marked in a table of its own: the mark does not
+// write the download's records again. LinesWritten is how earlier stores marked it.
 const QString kJournalColumns = QStringLiteral(
-    "Id, Device, Records, Unread, LinesDay, FileSizes, LinesWritten, EraseReader");
+    "Id, Device, Records, Unread, LinesDay, FileSizes, LinesWritten, EraseReader, "
+    "Id IN (SELECT Id FROM AccessDatasJournalMarks) AS Marked");
 
 QString sizesText(const QList<qint64> &sizes)
 {
@@ -60,24 +63,30 @@ bool AccessRecordStore::failFromConnection()
     return false;
 }
 
+bool AccessRecordStore::haveTable(const QString &table, const QString &columns)
+{
+    const QString probe = QStringLiteral("SELECT Id FROM ") + table + QStringLiteral(" WHERE Id = 0");
+    if (PreparedQuery(m_connection, probe).isValid())
+        return true;
+    const long long made = m_connection.execute(QStringLiteral("CREATE TABLE ") + table + columns);
+    // Another program may have made it in the meantime.
+    const PreparedQuery again(m_connection, probe);
+    if (made < 0 && !again.isValid())
+        return failFromConnection();
+    m_connection.clearError();
+    return true;
+}
+
 bool AccessRecordStore::haveJournal()
 {
     if (m_haveJournal)
         return true;
-    const QString probe = QStringLiteral("SELECT Id FROM ") + journalTable()
-        + QStringLiteral(" WHERE Id = 0");
-    if (!PreparedQuery(m_connection, probe).isValid()) {
-        const long long made = m_connection.execute(
-            QStringLiteral("CREATE TABLE ") + journalTable()
-            + QStringLiteral(" (Id COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Device SMALLINT, "
-                             "Records MEMO, Unread MEMO, LinesDay TEXT(10), FileSizes TEXT(255), "
-                             "LinesWritten YESNO, EraseReader YESNO)"));
-        // Another program may have made it in the meantime.
-        const PreparedQuery again(m_connection, probe);
-        if (made < 0 && !again.isValid())
-            return failFromConnection();
-        m_connection.clearError();
-    }
+    if (!haveTable(journalTable(),
+                   QStringLiteral(" (Id COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, Device SMALLINT, "
+                                  "Records MEMO, Unread MEMO, LinesDay TEXT(10), FileSizes TEXT(255), "
+                                  "LinesWritten YESNO, EraseReader YESNO)"))
+        || !haveTable(marksTable(), QStringLiteral(" (Id INTEGER CONSTRAINT PrimaryKey PRIMARY KEY)")))
+        return false;
     m_haveJournal = true;
     return true;
 }
@@ -240,7 +249,7 @@ bool AccessRecordStore::readJournal(const QString &where, const QVariantList &pa
         d.unread = query.value(3).toString().toLatin1();
         d.day = QDate::fromString(query.value(4).toString(), Qt::ISODate);
         d.sizes = sizesOf(query.value(5).toString());
-        d.linesWritten = query.value(6).toLongLong() != 0;
+        d.linesWritten = query.value(6).toLongLong() != 0 || query.value(8).toLongLong() != 0;
         d.erase = query.value(7).toLongLong() != 0;
         downloads << d;
     }
@@ -253,7 +262,9 @@ bool AccessRecordStore::readJournal(const QString &where, const QVariantList &pa
 
 bool AccessRecordStore::unwritten(QList<StoredDownload> &downloads)
 {
-    return readJournal(QStringLiteral("LinesWritten = 0"), {}, downloads);
+    return readJournal(QStringLiteral("LinesWritten = 0 AND Id NOT IN (SELECT Id FROM ") + marksTable()
+                           + QLatin1Char(')'),
+                       {}, downloads);
 }
 
 bool AccessRecordStore::held(qint16 device, QList<StoredDownload> &downloads)
@@ -273,21 +284,32 @@ bool AccessRecordStore::journalChange(const QString &statement, const QVariantLi
 
 bool AccessRecordStore::linesWritten(qint64 id)
 {
-    return journalChange(QStringLiteral("UPDATE ") + journalTable()
-                             + QStringLiteral(" SET LinesWritten = True WHERE Id = ?"),
+    return journalChange(QStringLiteral("INSERT INTO ") + marksTable() + QStringLiteral(" (Id) SELECT Id FROM ")
+                             + journalTable() + QStringLiteral(" WHERE Id = ? AND Id NOT IN (SELECT Id FROM ")
+                             + marksTable() + QLatin1Char(')'),
                          {id});
+}
+
+// The marks of downloads no longer kept go after them: a mark never stands without its download.
+bool AccessRecordStore::dropMarks()
+{
+    return journalChange(QStringLiteral("DELETE FROM ") + marksTable() + QStringLiteral(" WHERE Id NOT IN (SELECT Id FROM ")
+                             + journalTable() + QLatin1Char(')'),
+                         {});
 }
 
 bool AccessRecordStore::drop(qint64 id)
 {
     return journalChange(QStringLiteral("DELETE FROM ") + journalTable()
                              + QStringLiteral(" WHERE Id = ?"),
-                         {id});
+                         {id})
+        && dropMarks();
 }
 
 bool AccessRecordStore::dropReader(qint16 device)
 {
     return journalChange(QStringLiteral("DELETE FROM ") + journalTable()
                              + QStringLiteral(" WHERE Device = ?"),
-                         {qint64(device)});
+                         {qint64(device)})
+        && dropMarks();
 }

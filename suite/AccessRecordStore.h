@@ -37,8 +37,9 @@ struct AccessRecord {
 // the kept download of the last commit again (a download whose text lines could not be
 // written after it).
 //
-// The kept downloads (StoredDownload) are the rows of AccessDatasJournal, a table the store
-// makes when the database has none.
+// The kept downloads (StoredDownload) are the rows of AccessDatasJournal, and the marks of
+// those whose lines are written the rows of AccessDatasJournalMarks: tables the store makes
+// when the database has none.
 class AccessRecordStore {
 public:
     explicit AccessRecordStore(platform::db::Connection &connection);
@@ -47,6 +48,8 @@ public:
     AccessRecordStore &operator=(const AccessRecordStore &) = delete;
 
     static QString journalTable() { return QStringLiteral("AccessDatasJournal"); }
+    // The kept downloads whose lines are all written, by Id.
+    static QString marksTable() { return QStringLiteral("AccessDatasJournalMarks"); }
 
     // Starts a download's rows. False when the transaction cannot start (database locked or
     // closed): nothing is stored.
@@ -98,8 +101,10 @@ private:
     bool fail(int number, const QString &text, platform::db::Reason reason);
     // The connection's error as this store's; false.
     bool failFromConnection();
-    // The journal table exists (made when missing).
+    // The journal and marks tables exist (made when missing).
     bool haveJournal();
+    bool haveTable(const QString &table, const QString &columns);
+    bool dropMarks();
     bool readJournal(const QString &where, const QVariantList &params,
                      QList<StoredDownload> &downloads);
     bool journalChange(const QString &statement, const QVariantList &params);

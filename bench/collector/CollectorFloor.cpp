@@ -2,7 +2,7 @@
 // suite: each reader's bare stream (the "DD" request and every byte up to its end reply, over
 // TCP or a terminal), then in one transaction for each record the user by card, else by keypad
 // code, and its AccessDatas row, then the four text files appended whole. The connection is
-// opened as the programs open theirs (the same page cache). Prints: records, stream ms,
+// opened as the programs open theirs (SQLite's own page cache). Prints: records, stream ms,
 // database ms, files ms.
 //
 //   bench_collector_floor <database> <folder> tcp:<port>:<device>|pty:<path>:<device> ...
@@ -172,7 +172,6 @@ bool storeRows(const char *path, const std::vector<Record> &records)
     if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(db, 60000);
-    run(db, "PRAGMA cache_size = -65536");
     sqlite3_create_collation_v2(db, "JET", SQLITE_UTF8, nullptr, jetCompare, nullptr);
     sqlite3_stmt *byCard = nullptr;
     sqlite3_stmt *byCode = nullptr;

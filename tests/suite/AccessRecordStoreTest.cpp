@@ -2,6 +2,8 @@
 
 #include "suite/AccessRecordStore.h"
 
+#include "platform/db/PreparedQuery.h"
+
 #include "tests/suite/AccessRecordDbFixture.h"
 
 #include <ctime>
@@ -257,6 +259,64 @@ TEST_F(AccessRecordStoreTest, AReadersKeptDownloadsGoTogether)
     ASSERT_TRUE(store.commit());
     ASSERT_TRUE(store.held(5, found));
     EXPECT_TRUE(found.isEmpty());
+}
+
+// A journal kept before downloads were marked apart (its rows marked in LinesWritten) is read
+// as it stands; marks are made once and go with their downloads.
+TEST_F(AccessRecordStoreTest, DownloadsMarkedEitherWayAreWritten)
+{
+    ASSERT_GE(db.execute(QStringLiteral("CREATE TABLE AccessDatasJournal (Id COUNTER CONSTRAINT PrimaryKey "
+                                        "PRIMARY KEY, Device SMALLINT, Records MEMO, Unread MEMO, LinesDay "
+                                        "TEXT(10), FileSizes TEXT(255), LinesWritten YESNO, EraseReader YESNO)")),
+              0);
+    ASSERT_EQ(db.execute(QStringLiteral("INSERT INTO AccessDatasJournal (Device, Records, LinesWritten, "
+                                        "EraseReader) VALUES (2, 'old', True, True)")),
+              1);
+    AccessRecordStore store(db);
+    QList<qint64> ids;
+    for (int i = 0; i < 2; ++i) {
+        StoredDownload download;
+        download.device = 2;
+        download.records = "new";
+        download.erase = true;
+        ASSERT_TRUE(store.begin());
+        ASSERT_TRUE(store.keep(download));
+        ASSERT_TRUE(store.commit());
+        ids << download.id;
+    }
+    const auto unwrittenIds = [&store] {
+        QList<StoredDownload> found;
+        EXPECT_TRUE(store.unwritten(found));
+        QList<qint64> ids;
+        for (const StoredDownload &d : std::as_const(found))
+            ids << d.id;
+        return ids;
+    };
+    const auto marks = [this] {
+        platform::db::PreparedQuery count(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatasJournalMarks"));
+        return count.first() ? count.value(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(unwrittenIds(), ids);
+    ASSERT_TRUE(store.linesWritten(ids[0]));
+    ASSERT_TRUE(store.linesWritten(ids[0]));
+    EXPECT_EQ(unwrittenIds(), QList<qint64>{ids[1]});
+    QList<StoredDownload> held;
+    ASSERT_TRUE(store.held(2, held));
+    ASSERT_EQ(held.size(), 3);
+    EXPECT_EQ(held[0].records, QByteArray("old"));
+    EXPECT_TRUE(held[0].linesWritten);
+    EXPECT_TRUE(held[1].linesWritten);
+    EXPECT_FALSE(held[2].linesWritten);
+
+    ASSERT_TRUE(store.drop(ids[0]));
+    EXPECT_EQ(unwrittenIds(), QList<qint64>{ids[1]});
+    ASSERT_TRUE(store.linesWritten(ids[1]));
+    ASSERT_TRUE(store.dropReader(2));
+    EXPECT_TRUE(unwrittenIds().isEmpty());
+    EXPECT_EQ(marks(), 0);
+    // A download no longer kept is not marked.
+    EXPECT_TRUE(store.linesWritten(ids[1]));
+    EXPECT_EQ(marks(), 0);
 }
 
 TEST_F(AccessRecordStoreTest, AddWithoutBeginFails)
