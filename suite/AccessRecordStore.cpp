@@ -125,9 +125,15 @@ bool AccessRecordStore::StoreAccessRecord(const AccessRecord &record)
         known = m_ids.insert(record.card, m_lookup.FindUserID(record.card));
     const qint32 id = *known;
     // The moment goes in as the stored text, written by position.
-    if (!m_insert->exec({qint64(id), qint64(record.card),
-                         platform::db::JetDate::toStorage(record.date, record.time),
-                         qint64(record.device), qint64(record.passType)})) {
+    char moment[platform::db::JetDate::StorageLength];
+    const int length = platform::db::JetDate::writeStorage(record.date, record.time, moment);
+    const bool inserted = length
+        ? m_insert->execStored({qint64(id), qint64(record.card), QByteArrayView(moment, length),
+                                qint64(record.device), qint64(record.passType)})
+        : m_insert->exec({qint64(id), qint64(record.card),
+                          platform::db::JetDate::toStorage(record.date, record.time), qint64(record.device),
+                          qint64(record.passType)});
+    if (!inserted) {
         fail(m_insert->errorNumber(), m_insert->errorText(), m_insert->reason());
         const int number = m_errorNumber;
         const QString text = m_errorText;

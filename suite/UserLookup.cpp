@@ -21,8 +21,8 @@ const char *const kIndexes[] = {
 std::optional<qint32> firstId(PreparedQuery &query, qint32 card)
 {
     std::optional<qint32> id;
-    if (query.isValid() && query.first({qint64(card)}))
-        id = qint32(query.value(0).toLongLong());
+    if (query.isValid() && query.firstStored({qint64(card)}))
+        id = qint32(query.integer(0));
     query.reset();
     return id;
 }

@@ -14,11 +14,10 @@ QString JetDate::toStorage(const QDateTime &value)
     return value.toString(storageFormat);
 }
 
-QString JetDate::toStorage(const QDate &date, const QTime &time)
+int JetDate::writeStorage(const QDate &date, const QTime &time, char *text)
 {
     if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
-        return toStorage(QDateTime(date, time));
-    char text[20];
+        return 0;
     const int numbers[6] = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
     const int widths[6] = {4, 2, 2, 2, 2, 2};
     const char after[6] = {'-', '-', ' ', ':', ':', '\0'};
@@ -31,7 +30,14 @@ QString JetDate::toStorage(const QDate &date, const QTime &time)
         if (after[p])
             text[at++] = after[p];
     }
-    return QString::fromLatin1(text, at);
+    return at;
+}
+
+QString JetDate::toStorage(const QDate &date, const QTime &time)
+{
+    char text[StorageLength];
+    const int length = writeStorage(date, time, text);
+    return length ? QString::fromLatin1(text, length) : toStorage(QDateTime(date, time));
 }
 
 QDateTime JetDate::fromStorage(const QString &text)

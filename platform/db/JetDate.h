@@ -14,6 +14,10 @@ public:
     static QString toStorage(const QDateTime &value);
     // A date and a time of day written by position: no time zone is worked out for them.
     static QString toStorage(const QDate &date, const QTime &time);
+    // The same into text (StorageLength bytes): the length written, 0 for a moment outside
+    // the years 1-9999 or not valid.
+    static constexpr int StorageLength = 19;
+    static int writeStorage(const QDate &date, const QTime &time, char *text);
     static QString toStorage(const QDate &value) { return toStorage(value, QTime(0, 0)); }
     static QString toStorage(const QTime &value) { return toStorage(zeroDate(), value); }
     // An invalid QDateTime when the text is not in the stored form.

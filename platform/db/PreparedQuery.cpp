@@ -48,7 +48,7 @@ void PreparedQuery::takeError()
     m_reason = m_statement->reason();
 }
 
-bool PreparedQuery::start(const QVariantList &params)
+bool PreparedQuery::ready()
 {
     if (!m_statement)
         return false;
@@ -63,6 +63,24 @@ bool PreparedQuery::start(const QVariantList &params)
     m_errorNumber = Error::None;
     m_errorText.clear();
     m_reason = Reason::None;
+    return true;
+}
+
+bool PreparedQuery::start(const QVariantList &params)
+{
+    if (!ready())
+        return false;
+    if (!m_statement->bind(params)) {
+        takeError();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedQuery::startStored(std::initializer_list<StoredValue> params)
+{
+    if (!ready())
+        return false;
     if (!m_statement->bind(params)) {
         takeError();
         return false;
@@ -79,6 +97,27 @@ bool PreparedQuery::exec(const QVariantList &params)
         takeError();
     m_statement->reset();
     return ok;
+}
+
+bool PreparedQuery::execStored(std::initializer_list<StoredValue> params)
+{
+    if (!startStored(params))
+        return false;
+    const bool ok = m_statement->run();
+    if (!ok)
+        takeError();
+    m_statement->reset();
+    return ok;
+}
+
+bool PreparedQuery::firstStored(std::initializer_list<StoredValue> params)
+{
+    return startStored(params) && next();
+}
+
+qint64 PreparedQuery::integer(int column) const
+{
+    return m_statement ? m_statement->integer(column) : 0;
 }
 
 bool PreparedQuery::first(const QVariantList &params)

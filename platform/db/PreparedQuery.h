@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "platform/db/StoredValue.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+#include <initializer_list>
 #include <memory>
 
 namespace platform::db {
@@ -35,6 +37,11 @@ public:
     bool first(const QVariantList &params = {});
     bool next();
     QVariant value(int column) const;
+    // The same with values of the form the database stores (whole numbers, UTF-8 text), bound
+    // with no conversion: for a statement run for every record of a download.
+    bool execStored(std::initializer_list<StoredValue> params);
+    bool firstStored(std::initializer_list<StoredValue> params);
+    qint64 integer(int column) const;
     // Lets go of the rows read so far.
     void reset();
 
@@ -53,6 +60,9 @@ public:
 
 private:
     bool start(const QVariantList &params);
+    bool startStored(std::initializer_list<StoredValue> params);
+    // The statement can run: prepared, its connection open, reset with the error cleared.
+    bool ready();
     void takeError();
 
     std::shared_ptr<Session> m_session;

@@ -72,6 +72,30 @@ QVariant SqliteStatement::storable(const QVariant &value)
     return any.toStorage(value, &error);
 }
 
+bool SqliteStatement::bind(std::initializer_list<StoredValue> values)
+{
+    if (!m_stmt)
+        return false;
+    if (sqlite3_bind_parameter_count(m_stmt) != int(values.size())) {
+        m_errorNumber = Error::MissingValue;
+        m_errorText = QStringLiteral("No value given for one or more required parameters");
+        m_reason = Reason::Other;
+        return false;
+    }
+    int n = 0;
+    for (const StoredValue &v : values) {
+        ++n;
+        const int rc = v.isText()
+            ? sqlite3_bind_text(m_stmt, n, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT)
+            : sqlite3_bind_int64(m_stmt, n, v.number());
+        if (rc != SQLITE_OK) {
+            fail();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SqliteStatement::bind(const QVariantList &values)
 {
     if (!m_stmt)
@@ -169,6 +193,11 @@ long long SqliteStatement::steps() const
 int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
 }
 
 QVariant SqliteStatement::value(int column) const

@@ -2,8 +2,12 @@
 
 #include "platform/db/Error.h"
 
+#include "platform/db/StoredValue.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <initializer_list>
 
 struct sqlite3_stmt;
 
@@ -27,6 +31,7 @@ public:
     Reason reason() const { return m_reason; }
 
     bool bind(const QVariantList &values);
+    bool bind(std::initializer_list<StoredValue> values);
     // Steps once: true with a row, false at the end or on an error (see errorNumber).
     bool next();
     // Steps to the end: false on an error.
@@ -38,6 +43,7 @@ public:
     // Virtual machine steps taken so far: what running the statement costs.
     long long steps() const;
     QVariant value(int column) const;
+    qint64 integer(int column) const;
     QString columnName(int column) const;
     QString declaredType(int column) const;
     QString originColumn(int column) const;
