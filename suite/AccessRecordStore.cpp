@@ -5,6 +5,8 @@
 #include "platform/db/JetDate.h"
 #include "platform/db/PreparedQuery.h"
 
+#include <algorithm>
+
 using platform::db::Connection;
 using platform::db::PreparedQuery;
 
@@ -22,6 +24,16 @@ QString sizesText(const QList<qint64> &sizes)
     for (const qint64 size : sizes)
         texts << QString::number(size);
     return texts.join(QLatin1Char(','));
+}
+
+// Text of one character a byte as the database stores it (UTF-8); null when empty.
+QByteArray storedBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return bytes;
+    return QString::fromLatin1(bytes).toUtf8();
 }
 
 QList<qint64> sizesOf(const QString &text)
@@ -159,11 +171,15 @@ bool AccessRecordStore::keep(StoredDownload &download)
                                            + QStringLiteral(" (Device, Records, Unread, LinesDay, "
                                                             "FileSizes, LinesWritten, EraseReader) "
                                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    // The texts as bytes: one character a byte, whatever the reader sent.
-    const bool inserted = insert.exec(
-        {qint64(download.device), QString::fromLatin1(download.records),
-         QString::fromLatin1(download.unread), download.day.toString(Qt::ISODate),
-         sizesText(download.sizes), download.linesWritten, download.erase});
+    // The texts as bytes: one character a byte, whatever the reader sent. Flags as -1/0.
+    const QByteArray records = storedBytes(download.records);
+    const QByteArray unread = storedBytes(download.unread);
+    const QByteArray day = storedBytes(download.day.toString(Qt::ISODate).toLatin1());
+    const QByteArray sizes = storedBytes(sizesText(download.sizes).toLatin1());
+    const bool inserted = insert.execStored({qint64(download.device), QByteArrayView(records),
+                                             QByteArrayView(unread), QByteArrayView(day), QByteArrayView(sizes),
+                                             qint64(download.linesWritten ? -1 : 0),
+                                             qint64(download.erase ? -1 : 0)});
     PreparedQuery last(m_connection, QStringLiteral("SELECT MAX(Id) FROM ") + journalTable());
     if (!inserted || !last.first()) {
         const PreparedQuery &failed = inserted ? last : insert;

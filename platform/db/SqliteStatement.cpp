@@ -85,9 +85,10 @@ bool SqliteStatement::bind(std::initializer_list<StoredValue> values)
     int n = 0;
     for (const StoredValue &v : values) {
         ++n;
-        const int rc = v.isText()
-            ? sqlite3_bind_text(m_stmt, n, v.text().data(), int(v.text().size()), SQLITE_TRANSIENT)
-            : sqlite3_bind_int64(m_stmt, n, v.number());
+        const int rc = v.isNull() ? sqlite3_bind_null(m_stmt, n)
+            : v.isText()          ? sqlite3_bind_text64(m_stmt, n, v.text().data(), sqlite3_uint64(v.text().size()),
+                                                        SQLITE_TRANSIENT, SQLITE_UTF8)
+                                  : sqlite3_bind_int64(m_stmt, n, v.number());
         if (rc != SQLITE_OK) {
             fail();
             return false;

@@ -244,9 +244,13 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
 
     StoredDownload stored;
     stored.device = device;
-    for (const int i : toStore)
-        stored.records += download.texts.mid(qsizetype(i - 1) * OfflineStream::RecordLength,
-                                              OfflineStream::RecordLength);
+    stored.records.reserve(qsizetype(toStore.size()) * OfflineStream::RecordLength);
+    for (const int i : toStore) {
+        const qsizetype at = qsizetype(i - 1) * OfflineStream::RecordLength;
+        if (at < download.texts.size())
+            stored.records.append(download.texts.constData() + at,
+                                  qMin<qsizetype>(OfflineStream::RecordLength, download.texts.size() - at));
+    }
     stored.unread = UnreadRecordFile::lines(device, unread);
     stored.day = platform::Clock::instance().today();
     stored.sizes = lines.sizes(stored.day);
