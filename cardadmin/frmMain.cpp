@@ -656,7 +656,7 @@ void frmMain::cmdPrint_Click()
 
 void frmMain::buildRecordsPage()
 {
-    QGroupBox *page = frSettings[4];
+    QGroupBox *page = frSettings[RecordsPageIndex];
     RecordsPage::Window window;
     window.translate = [this](const QString &text) { return T(text); };
     window.ensureConnected = [this] { return m_ops->EnsureConnected(); };
@@ -664,8 +664,7 @@ void frmMain::buildRecordsPage()
     window.refreshGrid = [this] {
         m_data.AccessDatasRecordset.requery();
         m_data.AccessDatasView.requery();
-        datAccessDatas->setRecordset(&m_data.AccessDatasView);
-        FormatAccessDataGrid();
+        bindAccessDataGrid();
     };
     window.status = lblStatus;
     window.progress = [this](int value, int maximum, bool shown) {
@@ -688,6 +687,10 @@ void frmMain::buildRecordsPage()
     lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
     lblRecordCount->setGeometry(twipsRect(1620, 495, 1185, 240));
     lblRecordCount->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+
+    // A hidden grid over a year of records would cost its count and a header section a row
+    // before the window shows: it is bound when its page is first shown.
+    page->installEventFilter(this);
 
     m_recordsPage->placeClearCounter(m_singleCommands->cmdClearCounter);
     connect(m_recordsPage->cmdReportLogs, &QPushButton::clicked, this,
@@ -785,8 +788,24 @@ void frmMain::bindGrids()
         m_settingsPage->lblTotalPersonel->setText(QString::number(view.recordCount()));
     view.moveFirst();
 
+    m_accessDataGridBound = false;
+    if (frSettings[RecordsPageIndex]->isVisible())
+        bindAccessDataGrid();
+}
+
+void frmMain::bindAccessDataGrid()
+{
+    m_accessDataGridBound = true;
     datAccessDatas->setRecordset(&m_data.AccessDatasView);
     FormatAccessDataGrid();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == frSettings[RecordsPageIndex] && m_loadCompleted
+        && !m_accessDataGridBound)
+        bindAccessDataGrid();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::SetUpLinkControls()
@@ -1050,6 +1069,8 @@ void frmMain::RefreshUsersAccessGrid()
 
 void frmMain::FormatAccessDataGrid()
 {
+    if (!m_accessDataGridBound)
+        return;
     if (m_data.AccessDatasView.state() == 1)
         lblRecordCount->setText(QString::number(m_data.AccessDatasView.recordCount()));
     formatRecordGrid(grdAccessDatas, *datAccessDatas, AccessDataColumns);

@@ -71,8 +71,9 @@ public:
     using LoginHook = std::function<bool(Language &, LoginTable &, LoginState &, QWidget *)>;
     enum class LoadResult { Loaded, NoLogin, NoDatabase };
     static constexpr int PageCount = 5;
-    // The users page is frSettings(2), tab 3.
+    // The users page is frSettings(2), tab 3; the records page frSettings(4), tab 5.
     static constexpr int UsersPageIndex = 2;
+    static constexpr int RecordsPageIndex = 4;
     // A grid column's field name and width in twips.
     struct GridColumn {
         const char *name;
@@ -246,6 +247,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -260,6 +262,8 @@ private:
     void buildTransfer();
     void buildRecordsPage();
     void bindGrids();
+    // The access-record grid over its view, with its count and captions.
+    void bindAccessDataGrid();
     // Widths and translated captions of a grid of users or access records.
     void formatRecordGrid(QTableView *grid, platform::grid::RecordsetModel &model,
                           std::span<const GridColumn> columns);
@@ -306,6 +310,8 @@ private:
     QLabel *lblDeviceRTCCaption;
     bool m_firstActivation = false;
     bool m_loadCompleted = false;
+    // The access-record grid is bound when the records page is first shown.
+    bool m_accessDataGridBound = false;
     bool m_unloaded = false;
     QString m_statusBeforeLockWait;
     bool m_lockWaitShown = false;

@@ -1,9 +1,10 @@
 // CardAdmin from the login's return to the shown main window, on the shipped database and on
 // one holding 1,000,000 access records and 60,000 users (filled with the SQLite C API), each
-// start in its own process, the first start apart; with the users page's refresh and the
-// pass-counter window; and on the large database, the delay between the end of a 2,000 record
-// download's store and the erase ("EM") the fake reader receives. The shipped database is the
-// floor: prints each run, the medians, the ratio and the peak memory.
+// start in its own process, the first start apart; with the records page first shown (its grid
+// and count are read then), the users page's refresh and the pass-counter window; and on the
+// large database, the delay between the end of a 2,000 record download's store and the erase
+// ("EM") the fake reader receives. The shipped database is the floor: prints each run, the
+// medians, the ratio and the peak memory.
 //
 //   bench_mainwindow [runs, 3]
 // "bench_mainwindow --child <folder>" is the measured start; "--erase <folder>" the download.
@@ -118,8 +119,13 @@ int childStart(const QString &folder)
     if (!window)
         return 1;
     line("shown", sinceLogin.nsecsElapsed() / 1e6);
-    // The users page's refresh and the pass-counter window over the same tables.
+    // The records page first shown (its grid and count are read then), the users page's
+    // refresh and the pass-counter window over the same tables.
     QElapsedTimer step;
+    step.start();
+    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
+    QCoreApplication::processEvents();
+    line("records", step.nsecsElapsed() / 1e6);
     step.start();
     window->usersPage()->cmdRefresh->click();
     QCoreApplication::processEvents();
@@ -218,7 +224,7 @@ int main(int argc, char **argv)
     }
     std::printf("%s\nlarge database (1,000,000 access records, 60,000 users) made in %.0f ms\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), setup.nsecsElapsed() / 1e6);
-    std::vector<double> small, big, ratios, erase;
+    std::vector<double> small, big, ratios, erase, tabSmall, tabBig;
     double peakSmall = 0, peakBig = 0;
     // The first start of each database adds the program's tables and columns (to 60,000 users
     // in the large one): timed apart from the later starts.
@@ -238,10 +244,13 @@ int main(int argc, char **argv)
         peakSmall = std::max(peakSmall, a.value("peak"));
         peakBig = std::max(peakBig, b.value("peak"));
         std::printf("run %d: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f | "
-                    "users refresh %4.0f / %4.0f ms | counter window %4.0f / %4.0f ms | "
-                    "store end to erase %6.0f ms\n",
-                    run, sa, sb, sa > 0 ? sb / sa : 0.0, a.value("refresh", -1), b.value("refresh", -1),
-                    a.value("counters", -1), b.value("counters", -1), e.value("erase", -1));
+                    "records tab first shown %4.0f / %4.0f ms | users refresh %4.0f / %4.0f ms | "
+                    "counter window %4.0f / %4.0f ms | store end to erase %6.0f ms\n",
+                    run, sa, sb, sa > 0 ? sb / sa : 0.0, a.value("records", -1), b.value("records", -1),
+                    a.value("refresh", -1), b.value("refresh", -1), a.value("counters", -1),
+                    b.value("counters", -1), e.value("erase", -1));
+        tabSmall.push_back(a.value("records", -1));
+        tabBig.push_back(b.value("records", -1));
         small.push_back(sa);
         big.push_back(sb);
         ratios.push_back(sa > 0 ? sb / sa : 0.0);
@@ -251,6 +260,8 @@ int main(int argc, char **argv)
     std::printf("%-44s %8.0f ms\n", "later starts, login to main window, shipped", bench::median(small));
     std::printf("%-44s %8.0f ms\n", "later starts, 1,000,000 records", bench::median(big));
     std::printf("%-44s %8.2f (goal: 2 at most)\n", "large / shipped", bench::median(ratios));
+    std::printf("%-44s %8.0f ms shipped, %.0f ms large\n", "records tab first shown", bench::median(tabSmall),
+                bench::median(tabBig));
     std::printf("%-44s %8.0f ms (goal: about 1000 at most)\n", "store end to erase, large", bench::median(erase));
     std::printf("%-44s %8.0f MB shipped, %.0f MB large\n", "peak memory", peakSmall, peakBig);
     return 0;

@@ -106,16 +106,16 @@ protected:
 
 TEST_F(MainWindowAtScale, LoadDownloadRefreshAndUsersRefreshReadWhatTheyShow)
 {
-    // The load, up to the shown window with its record count.
+    // The load, up to the shown window.
     EXPECT_LE(rowsRead(), RowsBound) << "the main window's load";
-    EXPECT_EQ(window->lblRecordCount->text().toInt(), Records);
 
-    // Every page shown once.
+    // Every page shown once; the records page with its record count.
     for (int tab = 0; tab < frmMain::PageCount; ++tab) {
         window->TabMain->setCurrentIndex(tab);
         QCoreApplication::processEvents();
     }
     EXPECT_LE(rowsRead(), RowsBound) << "the pages shown";
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), Records);
 
     // A download of 100 records: stored, the grid refreshed, the reader erased.
     testsupport::setLoopbackReader(*window->devices().record(1), fake.tcpPort());

@@ -17,6 +17,7 @@
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
+#include "suite/Language.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/DeviceRec.h"
@@ -290,6 +291,26 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
 // The counter window's read, asked for while the main window downloads, does not run: its
 // button is disabled, its handler refuses, the main window stays busy, and the download stores
 // every record before the reader is erased.
+// The records page's grid is read when the page is first shown: with its count and its
+// captions in the language chosen before.
+TEST_F(RecordsTab, TheGridIsReadWhenItsPageIsFirstShown)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->grdAccessDatas->model()->columnCount(), 0);
+    EXPECT_TRUE(window->lblRecordCount->text().isEmpty());
+    window->mnuChangeLanguage[1]->trigger();
+    const QString date = start->language().Translate(QStringLiteral("Tarih"));
+    ASSERT_NE(date, QStringLiteral("Tarih"));
+
+    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
+    QCoreApplication::processEvents();
+    const QAbstractItemModel *model = window->grdAccessDatas->model();
+    ASSERT_EQ(model->columnCount(), 12);
+    EXPECT_EQ(model->headerData(11, Qt::Horizontal).toString(), date);
+    EXPECT_EQ(window->lblRecordCount->text(), QStringLiteral("0"));
+}
+
 TEST_F(RecordsTab, ACounterCommandDuringADownloadDoesNotRun)
 {
     FakeOfflineStream streamer(fake);
