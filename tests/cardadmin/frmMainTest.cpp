@@ -219,10 +219,12 @@ TEST_P(UnwritableSettingsFile, IsSaidWithTheFileAndTheReason)
     } else {
         ASSERT_TRUE(filebytes::writeAll(path, before));
     }
-    if (c.fault == FileFault::ReadOnlyFile)
+    if (c.fault == FileFault::ReadOnlyFile) {
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    if (c.fault == FileFault::ReadOnlyFolder)
+    }
+    if (c.fault == FileFault::ReadOnlyFolder) {
         ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
     // A full disk: no file grows beyond a few bytes, less than either record.
     std::optional<testsupport::FileSizeLimit> disk;
     if (c.fault == FileFault::DiskFull)
