@@ -66,48 +66,38 @@ bool PreparedQuery::ready()
     return true;
 }
 
+bool PreparedQuery::bound(bool ok)
+{
+    if (!ok)
+        takeError();
+    return ok;
+}
+
 bool PreparedQuery::start(const QVariantList &params)
 {
-    if (!ready())
-        return false;
-    if (!m_statement->bind(params)) {
-        takeError();
-        return false;
-    }
-    return true;
+    return ready() && bound(m_statement->bind(params));
 }
 
 bool PreparedQuery::startStored(std::initializer_list<StoredValue> params)
 {
-    if (!ready())
-        return false;
-    if (!m_statement->bind(params)) {
-        takeError();
-        return false;
-    }
-    return true;
+    return ready() && bound(m_statement->bind(params));
+}
+
+bool PreparedQuery::runToEnd()
+{
+    const bool ok = bound(m_statement->run());
+    m_statement->reset();
+    return ok;
 }
 
 bool PreparedQuery::exec(const QVariantList &params)
 {
-    if (!start(params))
-        return false;
-    const bool ok = m_statement->run();
-    if (!ok)
-        takeError();
-    m_statement->reset();
-    return ok;
+    return start(params) && runToEnd();
 }
 
 bool PreparedQuery::execStored(std::initializer_list<StoredValue> params)
 {
-    if (!startStored(params))
-        return false;
-    const bool ok = m_statement->run();
-    if (!ok)
-        takeError();
-    m_statement->reset();
-    return ok;
+    return startStored(params) && runToEnd();
 }
 
 bool PreparedQuery::firstStored(std::initializer_list<StoredValue> params)

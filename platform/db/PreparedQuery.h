@@ -63,6 +63,10 @@ private:
     bool startStored(std::initializer_list<StoredValue> params);
     // The statement can run: prepared, its connection open, reset with the error cleared.
     bool ready();
+    // ok, with the statement's error taken when false.
+    bool bound(bool ok);
+    // Runs the bound statement to its end and resets it.
+    bool runToEnd();
     void takeError();
 
     std::shared_ptr<Session> m_session;
