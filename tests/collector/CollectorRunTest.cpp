@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "reader/link/AccessFileLock.h"
+#include "tests/support/LoopbackReader.h"
 #include "tests/support/OffscreenChild.h"
 #include "tests/support/TestClock.h"
 #include "reader/link/ReaderLink.h"
@@ -118,6 +119,49 @@ protected:
         while (!done() && real.elapsed() < 120000)
             clock.waitFor(done, 100);
         return done();
+    }
+
+    // LogCollector starts in its own process and downloads reader 3, then waits for the text
+    // files, held here. Meanwhile a run in this process goes over the readers given (on the
+    // TCP fake); the files are let go once its store waits for them too. Returns when the
+    // child has ended, with this run's lines.
+    void runBesideChild(QProcess &child, std::initializer_list<int> readers, QStringList *logged)
+    {
+        Devices devices;
+        for (const int number : readers)
+            testsupport::setLoopbackReader(*devices.record(number), tcpFake.tcpPort());
+        auto holder = std::make_unique<reader::AccessFileLock>(folder.path());
+        ASSERT_EQ(holder->acquire(0), reader::AccessFileLock::Result::Held);
+        startChild(child);
+        ASSERT_TRUE(serveUntil([&] { return !tcpFake.framesWith("DD").isEmpty() && !tcpStream.streaming(); }));
+
+        platform::db::Connection connection;
+        ASSERT_TRUE(connection.open(folder.file(MainData::fileName())));
+        reader::OfflineLogTable table;
+        collector::CollectionRun run(folder.path(), devices, window->language(), connection, window->link(),
+                                     table);
+        run.setPauseMs(0);
+        run.logLine = [&](const QString &line) {
+            *logged << line;
+            if (line.endsWith(QStringLiteral("Geçiş Verileri Kaydediliyor")))
+                testsupport::TestClock::singleShot(200, window.get(), [&holder] { holder.reset(); });
+        };
+        run.run();
+        holder.reset();
+        ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+    }
+
+    // Each text file holds the lines of both memories, one after the other in either order.
+    template <class Memory>
+    void expectLinesOfBoth(const Memory &a, const Memory &b) const
+    {
+        for (const auto &[name, first, second] :
+             {std::tuple{"AccessFile.txt", a.lines, b.lines}, std::tuple{"Yedek/17-12-2026.txt", a.lines, b.lines},
+              std::tuple{"AccessFile2.txt", a.lowLines, b.lowLines},
+              std::tuple{"Yedek/17-12-2026_2.txt", a.lowLines, b.lowLines}}) {
+            const QByteArray file = filebytes::readAll(folder.file(name));
+            EXPECT_TRUE(file == first + second || file == second + first) << name;
+        }
     }
 
     // The four text files hold these lines, AccessFile2.txt after what it held before.
@@ -738,47 +782,15 @@ TEST_F(CollectorRun, TwoProgramsStoringAtOnceWriteEachLineOnce)
     // The other process collects reader 3, this one reader 4.
     folder.tcpReader(3, tcpFake.tcpPort());
     load();
-    Devices devices;
-    DeviceRec &readerFour = *devices.record(4);
-    readerFour.Active = 1;
-    readerFour.PortType = 1;
-    DeviceRec::setText(readerFour.IPAddress, QStringLiteral("127.0.0.1"));
-    readerFour.TCPPort = tcpFake.tcpPort();
-
-    auto holder = std::make_unique<reader::AccessFileLock>(folder.path());
-    ASSERT_EQ(holder->acquire(0), reader::AccessFileLock::Result::Held);
     QProcess child;
-    startChild(child);
-    ASSERT_TRUE(serveUntil([&] { return !tcpFake.framesWith("DD").isEmpty() && !tcpStream.streaming(); }));
-
-    platform::db::Connection connection;
-    ASSERT_TRUE(connection.open(folder.file(MainData::fileName())));
-    reader::OfflineLogTable table;
-    collector::CollectionRun run(folder.path(), devices, window->language(), connection,
-                                 window->link(), table);
-    run.setPauseMs(0);
     QStringList logged;
-    run.logLine = [&](const QString &line) {
-        logged << line;
-        // This store waits for the files too: the other program lets them go.
-        if (line.endsWith(QStringLiteral("Geçiş Verileri Kaydediliyor")))
-            testsupport::TestClock::singleShot(200, window.get(), [&holder] { holder.reset(); });
-    };
-    run.run();
-    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+    ASSERT_NO_FATAL_FAILURE(runBesideChild(child, {4}, &logged));
 
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(logged, steps(4, Stored));
     EXPECT_EQ(folder.accessRowCount(), 2500);
-    for (const auto &[name, first, second] :
-         {std::tuple{"AccessFile.txt", three.lines, four.lines},
-          std::tuple{"Yedek/17-12-2026.txt", three.lines, four.lines},
-          std::tuple{"AccessFile2.txt", three.lowLines, four.lowLines},
-          std::tuple{"Yedek/17-12-2026_2.txt", three.lowLines, four.lowLines}}) {
-        const QByteArray file = filebytes::readAll(folder.file(name));
-        EXPECT_TRUE(file == first + second || file == second + first) << name;
-    }
+    expectLinesOfBoth(three, four);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_TRUE(tcpFake.reader(4)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
@@ -796,38 +808,9 @@ TEST_F(CollectorRun, AReaderAnotherProgramDownloadsIsLeftToItAndSaidSo)
     // The other process collects reader 3, this one readers 3 and 4.
     folder.tcpReader(3, tcpFake.tcpPort());
     load();
-    Devices devices;
-    for (const int number : {3, 4}) {
-        DeviceRec &rec = *devices.record(number);
-        rec.Active = 1;
-        rec.PortType = 1;
-        DeviceRec::setText(rec.IPAddress, QStringLiteral("127.0.0.1"));
-        rec.TCPPort = tcpFake.tcpPort();
-    }
-
-    auto holder = std::make_unique<reader::AccessFileLock>(folder.path());
-    ASSERT_EQ(holder->acquire(0), reader::AccessFileLock::Result::Held);
     QProcess child;
-    startChild(child);
-    ASSERT_TRUE(serveUntil([&] { return !tcpFake.framesWith("DD").isEmpty() && !tcpStream.streaming(); }));
-
-    platform::db::Connection connection;
-    ASSERT_TRUE(connection.open(folder.file(MainData::fileName())));
-    reader::OfflineLogTable table;
-    collector::CollectionRun run(folder.path(), devices, window->language(), connection,
-                                 window->link(), table);
-    run.setPauseMs(0);
     QStringList logged;
-    run.logLine = [&](const QString &line) {
-        logged << line;
-        // Reader 4's store waits for the files too: they are let go.
-        if (line.endsWith(QStringLiteral("Geçiş Verileri Kaydediliyor")))
-            testsupport::TestClock::singleShot(200, window.get(), [&holder] { holder.reset(); });
-    };
-    run.run();
-    if (holder)
-        holder.reset();
-    ASSERT_TRUE(serveUntil([&child] { return child.state() == QProcess::NotRunning; }));
+    ASSERT_NO_FATAL_FAILURE(runBesideChild(child, {3, 4}, &logged));
 
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
@@ -839,14 +822,7 @@ TEST_F(CollectorRun, AReaderAnotherProgramDownloadsIsLeftToItAndSaidSo)
     EXPECT_EQ(tcpFake.framesWith("EM").count("%EM003**\r"), 1);
     EXPECT_EQ(tcpFake.framesWith("EM").count("%EM004**\r"), 1);
     EXPECT_EQ(folder.accessRowCount(), 350);
-    for (const auto &[name, first, second] :
-         {std::tuple{"AccessFile.txt", three.lines, four.lines},
-          std::tuple{"Yedek/17-12-2026.txt", three.lines, four.lines},
-          std::tuple{"AccessFile2.txt", three.lowLines, four.lowLines},
-          std::tuple{"Yedek/17-12-2026_2.txt", three.lowLines, four.lowLines}}) {
-        const QByteArray file = filebytes::readAll(folder.file(name));
-        EXPECT_TRUE(file == first + second || file == second + first) << name;
-    }
+    expectLinesOfBoth(three, four);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_TRUE(tcpFake.reader(4)->offlineRecords.isEmpty());
 }
