@@ -14,9 +14,16 @@ namespace {
 
 // A download whose lines are all written is marked in a table of its own: the mark does not
 // write the download's records again. LinesWritten is how earlier stores marked it.
-const QString kJournalColumns = QStringLiteral(
-    "Id, Device, Records, Unread, LinesDay, FileSizes, LinesWritten, EraseReader, "
-    "Id IN (SELECT Id FROM AccessDatasJournalMarks) AS Marked");
+QString marked()
+{
+    return QStringLiteral("Id IN (SELECT Id FROM ") + AccessRecordStore::marksTable() + QLatin1Char(')');
+}
+
+QString journalColumns()
+{
+    return QStringLiteral("Id, Device, Records, Unread, LinesDay, FileSizes, LinesWritten, EraseReader, ")
+        + marked() + QStringLiteral(" AS Marked");
+}
 
 QString sizesText(const QList<qint64> &sizes)
 {
@@ -259,7 +266,7 @@ bool AccessRecordStore::readJournal(const QString &where, const QVariantList &pa
     downloads.clear();
     if (!haveJournal())
         return false;
-    PreparedQuery query(m_connection, QStringLiteral("SELECT ") + kJournalColumns
+    PreparedQuery query(m_connection, QStringLiteral("SELECT ") + journalColumns()
                                           + QStringLiteral(" FROM ") + journalTable()
                                           + QStringLiteral(" WHERE ") + where
                                           + QStringLiteral(" ORDER BY Id"));
@@ -284,9 +291,7 @@ bool AccessRecordStore::readJournal(const QString &where, const QVariantList &pa
 
 bool AccessRecordStore::unwritten(QList<StoredDownload> &downloads)
 {
-    return readJournal(QStringLiteral("LinesWritten = 0 AND Id NOT IN (SELECT Id FROM ") + marksTable()
-                           + QLatin1Char(')'),
-                       {}, downloads);
+    return readJournal(QStringLiteral("LinesWritten = 0 AND NOT ") + marked(), {}, downloads);
 }
 
 bool AccessRecordStore::held(qint16 device, QList<StoredDownload> &downloads)
@@ -307,8 +312,7 @@ bool AccessRecordStore::journalChange(const QString &statement, const QVariantLi
 bool AccessRecordStore::linesWritten(qint64 id)
 {
     return journalChange(QStringLiteral("INSERT INTO ") + marksTable() + QStringLiteral(" (Id) SELECT Id FROM ")
-                             + journalTable() + QStringLiteral(" WHERE Id = ? AND Id NOT IN (SELECT Id FROM ")
-                             + marksTable() + QLatin1Char(')'),
+                             + journalTable() + QStringLiteral(" WHERE Id = ? AND NOT ") + marked(),
                          {id});
 }
 

@@ -72,16 +72,23 @@ QVariant SqliteStatement::storable(const QVariant &value)
     return any.toStorage(value, &error);
 }
 
-bool SqliteStatement::bind(std::initializer_list<StoredValue> values)
+bool SqliteStatement::takesValues(qsizetype count)
 {
     if (!m_stmt)
         return false;
-    if (sqlite3_bind_parameter_count(m_stmt) != int(values.size())) {
+    if (sqlite3_bind_parameter_count(m_stmt) != count) {
         m_errorNumber = Error::MissingValue;
         m_errorText = QStringLiteral("No value given for one or more required parameters");
         m_reason = Reason::Other;
         return false;
     }
+    return true;
+}
+
+bool SqliteStatement::bind(std::initializer_list<StoredValue> values)
+{
+    if (!takesValues(qsizetype(values.size())))
+        return false;
     int n = 0;
     for (const StoredValue &v : values) {
         ++n;
@@ -99,14 +106,8 @@ bool SqliteStatement::bind(std::initializer_list<StoredValue> values)
 
 bool SqliteStatement::bind(const QVariantList &values)
 {
-    if (!m_stmt)
+    if (!takesValues(values.size()))
         return false;
-    if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
-        m_errorNumber = Error::MissingValue;
-        m_errorText = QStringLiteral("No value given for one or more required parameters");
-        m_reason = Reason::Other;
-        return false;
-    }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant v = storable(values[i]);
         const int n = i + 1;

@@ -59,6 +59,8 @@ public:
 private:
     void fail();
     void failInUse();
+    // The statement is prepared and has count parameters; else the error is set.
+    bool takesValues(qsizetype count);
 
     Session &m_session;
     sqlite3_stmt *m_stmt = nullptr;
