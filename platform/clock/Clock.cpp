@@ -10,11 +10,6 @@
 
 namespace platform {
 
-namespace {
-Clock g_systemClock;
-Clock *g_clock = &g_systemClock;
-}
-
 QDateTime Clock::now() const
 {
     return QDateTime::currentDateTime();
@@ -22,18 +17,36 @@ QDateTime Clock::now() const
 
 QDate Clock::today() const
 {
-    thread_local qint64 checkedFrom = 0;
-    thread_local qint64 goodUntil = 0;
-    thread_local QDate day;
-    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
-    if (utc < checkedFrom || utc >= goodUntil) {
-        day = QDate::currentDate();
-        const qint64 midnight = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
-        checkedFrom = utc;
-        goodUntil = std::min(midnight, utc + 60 * 1000);
-    }
-    return day;
+    return now().date();
 }
+
+namespace {
+
+// The system's own clock works out the local date again only when the day may have changed
+// (at the next midnight, or a minute on for a change of time zone), so a loop over many
+// records asks the time zone rules once.
+class SystemClock : public Clock {
+public:
+    QDate today() const override
+    {
+        thread_local qint64 checkedFrom = 0;
+        thread_local qint64 goodUntil = 0;
+        thread_local QDate day;
+        const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+        if (utc < checkedFrom || utc >= goodUntil) {
+            day = QDate::currentDate();
+            const qint64 midnight = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+            checkedFrom = utc;
+            goodUntil = std::min(midnight, utc + 60 * 1000);
+        }
+        return day;
+    }
+};
+
+SystemClock g_systemClock;
+Clock *g_clock = &g_systemClock;
+
+} // namespace
 
 qint64 Clock::monotonicMs() const
 {

@@ -15,10 +15,8 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const;
-    // The PC's date now. The system clock works out the local date again only when the day
-    // may have changed (at the next midnight, or a minute on for a change of time zone), so a
-    // loop over many records asks the time zone rules once. A clock that gives its own now()
-    // gives its own today() with it.
+    // The date of now(). The system clock works it out again only when the day may have
+    // changed, so a loop over many records asks the time zone rules once.
     virtual QDate today() const;
     virtual qint64 monotonicMs() const;
 

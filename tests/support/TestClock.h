@@ -26,7 +26,6 @@ public:
     ~TestClock() override;
 
     QDateTime now() const override { return m_now; }
-    QDate today() const override { return m_now.date(); }
     qint64 monotonicMs() const override { return m_monotonicMs; }
     void waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs) override;
 
