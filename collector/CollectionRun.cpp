@@ -1,7 +1,7 @@
 #include "collector/CollectionRun.h"
 
 #include "collector/TransferRecordsModule.h"
-#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -92,8 +92,7 @@ void CollectionRun::run()
     m_needAttention.clear();
     // The run's waits for another program's lock are shown in its list, the observer before
     // it again afterwards.
-    const platform::db::Connection::LockWaitObserver before = platform::db::Connection::lockWaitObserver();
-    platform::db::Connection::setLockWaitObserver([this](int waitedMs) { tellLockWait(waitedMs); });
+    const platform::db::LockWait::Observe inList([this](int waitedMs) { tellLockWait(waitedMs); });
     QList<qint16> active;
     for (int id = 1; id <= Devices::Count; ++id) {
         if (m_devices.record(id)->Active == 1)
@@ -113,7 +112,6 @@ void CollectionRun::run()
         return reader::JobLoop::Step::Failed;
     });
     m_device = 0;
-    platform::db::Connection::setLockWaitObserver(before);
 }
 
 bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,

@@ -492,44 +492,32 @@ void RecordsPage::cmdBackup_Click()
         != PromptAnswer::Yes)
         return;
 
-    m_link.BeginBusy();
-    // The copy and the purge run on a connection of their own off the window's thread, while
-    // the window paints its bar and counts the seconds in its status line.
+    // The copy and the purge hold the program's one job: no reader command and no other work
+    // starts meanwhile.
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
     platform::db::OnlineBackup::Result copy;
     bool purged = false;
     platform::db::Reason purgeFailure = platform::db::Reason::None;
     const QString target = QDir(yedek).filePath(fileName);
-    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
-    QElapsedTimer working;
-    working.start();
-    if (m_window.progress)
-        m_window.progress(0, 0, true);
-    platform::ui::WorkProgress::runAside(
-        [&] {
-            platform::db::Connection own;
-            if (!own.open(m_data.databasePath())) {
-                copy = {false, own.reason(), own.errorText()};
-                return;
-            }
-            // A consistent copy of the database; an existing backup is never replaced, and
-            // without a whole copy nothing is deleted.
-            copy = platform::db::OnlineBackup::copy(own, target);
-            if (!copy.ok)
-                return;
-            // The copy is kept whatever the purge does; a purge that fails is said, never
-            // passed over.
-            purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
-            purgeFailure = own.reason();
-        },
-        [&] {
-            setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
-                      + QString::number(working.elapsed() / 1000));
-        });
-    setStatus(statusBefore);
-    if (m_window.progress)
-        m_window.progress(0, 0, false);
+    workAside([&] {
+        platform::db::Connection own;
+        if (!own.open(m_data.databasePath())) {
+            copy = {false, own.reason(), own.errorText()};
+            return;
+        }
+        // A consistent copy of the database; an existing backup is never replaced, and
+        // without a whole copy nothing is deleted.
+        copy = platform::db::OnlineBackup::copy(own, target);
+        if (!copy.ok)
+            return;
+        // The copy is kept whatever the purge does; a purge that fails is said, never
+        // passed over.
+        purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
+        purgeFailure = own.reason();
+    });
     if (!copy.ok) {
-        m_link.EndBusy();
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
                                             lookup(), copy.reason);
         if (copy.reason == platform::db::Reason::FolderMissing)
@@ -538,7 +526,6 @@ void RecordsPage::cmdBackup_Click()
         return;
     }
     refresh();
-    m_link.EndBusy();
     if (!purged) {
         platform::showMessage(
             FailureWithReason(T(QStringLiteral("Yedek alındı, ancak eski geçiş verileri silinemedi")),
@@ -562,11 +549,36 @@ void RecordsPage::cmdDeleteLogs_Click()
             PromptButtons::YesNoSafe)
         != PromptAnswer::Yes)
         return;
-    const bool deleted = m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
-    const platform::db::Reason failure = m_data.MainConnection.reason();
-    m_data.MainConnection.clearError();
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
+    bool deleted = false;
+    platform::db::Reason failure = platform::db::Reason::None;
+    workAside([&] {
+        platform::db::Connection own;
+        deleted = own.open(m_data.databasePath())
+                  && own.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
+        failure = own.reason();
+    });
     refresh();
     if (!deleted)
         platform::showMessage(FailureWithReason(T(QStringLiteral("Geçiş verileri silinemedi")),
                                                 lookup(), failure));
+}
+
+void RecordsPage::workAside(const std::function<void()> &work)
+{
+    m_link.BeginBusy();
+    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
+    QElapsedTimer working;
+    working.start();
+    if (m_window.progress)
+        m_window.progress(0, 0, true);
+    platform::ui::WorkProgress::runAside(work, [&] {
+        setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
+                  + QString::number(working.elapsed() / 1000));
+    });
+    setStatus(statusBefore);
+    if (m_window.progress)
+        m_window.progress(0, 0, false);
 }

@@ -108,6 +108,9 @@ private:
     void buildControls();
     // The busy state and the link: false, busy ended and status emptied, when it stays down.
     bool beginOnLink();
+    // Runs work on a connection of its own off the window's thread, the window busy with its bar
+    // and the seconds counted in its status line. The caller holds the program's one job.
+    void workAside(const std::function<void()> &work);
     void setStatus(const QString &text);
     void refresh();
     void openFile(const QString &name);

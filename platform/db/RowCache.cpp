@@ -52,13 +52,34 @@ void RowCache::clear()
     m_hidden.clear();
     m_failed = false;
     m_deferred = Deferred::None;
+    m_putOff = false;
 }
 
 RowCache::Deferred RowCache::takeDeferred()
 {
     const Deferred deferred = m_deferred;
     m_deferred = Deferred::None;
+    m_putOff = false;
     return deferred;
+}
+
+bool RowCache::putOff(Deferred what)
+{
+    if (!LockWait::painting() && !m_putOff)
+        return false;
+    if (m_deferred == Deferred::None || what == Deferred::Count)
+        m_deferred = what;
+    return true;
+}
+
+void RowCache::failed(Deferred what)
+{
+    m_failed = true;
+    // A view's read that met the lock waits for the next try (LockWait::retryLater).
+    if (LockWait::quiet()) {
+        m_putOff = true;
+        putOff(what);
+    }
 }
 
 qint64 RowCache::knownRows() const
@@ -91,18 +112,16 @@ void RowCache::ensureTotal()
 {
     if (m_total >= 0)
         return;
-    if (LockWait::running()) {
-        m_deferred = Deferred::Count;
+    if (putOff(Deferred::Count))
         return;
-    }
     qint64 n = 0;
     if (m_count && m_count(&n)) {
         m_total = n + m_touched.size();
         return;
     }
-    // Without a count, the rows seen so far are all there are.
-    m_failed = true;
-    m_total = knownRows() + m_deleted.size();
+    // A read that failed is said and kept nothing: the rows seen so far count meanwhile, and
+    // the next call asks again.
+    failed(Deferred::Count);
 }
 
 int RowCache::size()
@@ -118,9 +137,10 @@ bool RowCache::exists(int position)
     if (position < 0)
         return false;
     if (m_total < 0) {
-        loadPage(originalIndex(position) / PageSize);
+        const qint64 page = originalIndex(position) / PageSize;
+        loadPage(page);
         if (m_total < 0)
-            return true; // inside a full page of query rows
+            return m_pages.contains(page); // inside a full page of query rows; not fetched, none
     }
     return position < queryVisible() + m_added.size();
 }
@@ -147,11 +167,8 @@ void RowCache::loadPage(qint64 page)
         m_pageUse[page] = ++m_tick;
         return;
     }
-    if (LockWait::running()) {
-        if (m_deferred == Deferred::None)
-            m_deferred = Deferred::Rows;
+    if (putOff(Deferred::Rows))
         return;
-    }
     // A walk through the rows fetches more pages at a time, so that a long walk costs few
     // queries.
     m_run = m_pages.contains(page - 1) ? std::min(m_run * 2, MaxRun) : 1;
@@ -174,8 +191,9 @@ void RowCache::loadPage(qint64 page)
     const qint64 wanted = (last - first) - (countBelow(m_touched, last) - touchedBefore);
     QList<CachedRow> rows;
     if (wanted > 0 && !(m_fetch && m_fetch(first - touchedBefore, wanted, &rows))) {
-        m_failed = true;
-        rows.clear();
+        // Said, and nothing kept: the rows are not known to be missing.
+        failed(Deferred::Rows);
+        return;
     }
 
     qsizetype next = 0;

@@ -49,12 +49,17 @@ public:
     const QSet<qint64> &hiddenRows() const { return m_hidden; }
     // True once since a fetch or count failed.
     bool takeFailure();
-    // What was asked while a lock wait's events were handled and so not fetched (LockWait):
-    // rows (shown empty meanwhile) or the count (the rows known so far counted meanwhile).
+    // What a lock wait's paint asked for and so was not fetched (LockWait): rows (shown empty
+    // meanwhile) or the count (the rows known so far counted meanwhile).
     enum class Deferred { None, Rows, Count };
     Deferred takeDeferred();
 
 private:
+    // True when what is not fetched yet is put off (a lock wait's paint, or a view's read that
+    // met the lock): what is marked deferred; nothing is fetched.
+    bool putOff(Deferred what);
+    // A fetch or a count failed.
+    void failed(Deferred what);
     qint64 queryVisible() const { return m_total - m_deleted.size(); }
     qint64 knownRows() const;
     qint64 originalIndex(qint64 position) const;
@@ -76,6 +81,8 @@ private:
     QSet<qint64> m_hidden;           // rowids of rows updated or added here
     bool m_failed = false;
     Deferred m_deferred = Deferred::None;
+    // A read of a view met another program's lock: none is tried again until takeDeferred().
+    bool m_putOff = false;
 };
 
 } // namespace platform::db

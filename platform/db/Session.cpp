@@ -70,7 +70,6 @@ QString checkedColumn(const QString &message, const QString &prefix)
 // Another program (the collector, or CardAdmin's purge) may hold the database for as long as
 // it takes to store a whole download.
 int g_busyTimeoutMs = 60000;
-Session::LockWaitObserver g_lockWaitObserver;
 
 // How often the observer hears of a wait, and the longest single sleep.
 constexpr qint64 kTellEveryMs = 250;
@@ -98,18 +97,13 @@ void Session::setBusyTimeoutMs(int ms)
     g_busyTimeoutMs = ms;
 }
 
-void Session::setLockWaitObserver(LockWaitObserver observer)
-{
-    g_lockWaitObserver = std::move(observer);
-}
-
-Session::LockWaitObserver Session::lockWaitObserver()
-{
-    return g_lockWaitObserver;
-}
-
 bool Session::waitForLock(int attempt)
 {
+    // A view reading its model does not wait: its rows come when the lock has gone.
+    if (LockWait::quiet()) {
+        LockWait::retryLater();
+        return false;
+    }
     if (attempt == 0 || !m_lockWait.isValid()) {
         m_lockWait.start();
         m_lastToldMs = -1;
@@ -117,15 +111,13 @@ bool Session::waitForLock(int attempt)
     const qint64 waited = m_lockWait.elapsed();
     if (waited >= g_busyTimeoutMs)
         return false;
-    if (g_lockWaitObserver && (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs)) {
+    m_inBusyHandler = true;
+    if (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs) {
         m_lastToldMs = waited;
-        m_inBusyHandler = true;
-        LockWait::during([waited] { g_lockWaitObserver(int(waited)); });
-        m_inBusyHandler = false;
+        LockWait::told(int(waited));
     }
     QThread::msleep(ulong(qMin<qint64>(kSleepMs, g_busyTimeoutMs - waited)));
-    m_inBusyHandler = true;
-    LockWait::pump();
+    LockWait::paintWhenDue();
     m_inBusyHandler = false;
     return true;
 }
@@ -135,10 +127,9 @@ void Session::lockWaitOver()
     if (!m_lockWait.isValid())
         return;
     m_lockWait.invalidate();
-    if (m_lastToldMs >= 0 && g_lockWaitObserver)
-        LockWait::during([] { g_lockWaitObserver(-1); });
+    const bool told = m_lastToldMs >= 0;
     m_lastToldMs = -1;
-    LockWait::ended();
+    LockWait::ended(told);
 }
 
 Session::~Session()

@@ -631,20 +631,22 @@ TEST_F(MainWindowRun, AWaitForAnotherProgramsLockShowsInTheStatusLine)
     ASSERT_GE(collector.execute(QStringLiteral("Delete * From AccessDatas")), 0);
 
     window->lblStatus->setText(QStringLiteral("Önceki"));
-    const platform::db::Connection::LockWaitObserver shown = platform::db::Connection::lockWaitObserver();
+    // The wait paints the window with the status line saying so; the other program ends its
+    // store once the wait has shown.
     QStringList seen;
-    platform::db::Connection::setLockWaitObserver([&](int waitedMs) {
-        shown(waitedMs);
+    testsupport::PaintWatch watch([&](QWidget *painted) {
+        if (painted != window)
+            return;
         seen << window->lblStatus->text();
-        if (waitedMs >= 0 && collector.inTransaction())
+        if (collector.inTransaction())
             collector.commitTrans();
     });
+    watch.watch(window);
     EXPECT_GE(window->data().MainConnection.execute(QStringLiteral("Delete * From AccessDatas")), 0);
-    platform::db::Connection::setLockWaitObserver(shown);
+    EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Önceki"));
 
-    ASSERT_EQ(seen.size(), 2);
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"));
-    EXPECT_EQ(seen.last(), QStringLiteral("Önceki"));
 }
 
 TEST_F(MainWindowRun, EveryMenuItemHasItsWindow)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Session.h"
 
 #include <sqlite3.h>
@@ -619,7 +620,6 @@ protected:
     void TearDown() override
     {
         platform::db::Session::setBusyTimeoutMs(kDefaultWait);
-        platform::db::Connection::setLockWaitObserver(nullptr);
         if (collector.inTransaction())
             collector.rollbackTrans();
         BackupTest::TearDown();
@@ -631,7 +631,7 @@ protected:
 TEST_F(BackupMeetsALockTest, ThePurgeWaitsForTheOtherProgramsStore)
 {
     int told = 0;
-    platform::db::Connection::setLockWaitObserver([this, &told](int waitedMs) {
+    const platform::db::LockWait::Observe observe([this, &told](int waitedMs) {
         ++told;
         if (waitedMs >= 0 && collector.inTransaction())
             collector.commitTrans();
