@@ -455,7 +455,8 @@ struct Recordset::Private {
         } else {
             goAfterLast();
         }
-        return true;
+        // Rows that could not be read end the walk with the error, not as its end.
+        return !rows.takeFailure();
     }
 
     void dropNewRow()

@@ -734,6 +734,40 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Via::Serial, Via::Tcp)),
     rowViaName);
 
+// The reader's lock is still held when its answer to the erase arrives (a late one here), and
+// let go once the download has ended.
+class ReaderLockUntilTheErase : public DownloadSequence, public ::testing::WithParamInterface<Via> {};
+
+TEST_P(ReaderLockUntilTheErase, IsHeldWhenTheEraseIsAnswered)
+{
+    const bool serial = GetParam() == Via::Serial;
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(3, 9));
+    testsupport::FakeFault late;
+    late.kind = testsupport::FakeFault::Late;
+    late.delayMs = 200;
+    fake.setFault("EM", late.once());
+    std::optional<reader::LockFile::Result> whenAnswered;
+    QObject::connect(&fake, &testsupport::FakeReader::replySent, &fake, [&](const QByteArray &reply) {
+        if (!reply.startsWith("$EM"))
+            return;
+        reader::ReaderLock probe(folder.path(), 1, link->transportAddress(serial));
+        whenAnswered = probe.acquire(0);
+    });
+
+    const RecordDownloadResult result = run(GetParam(), true);
+
+    EXPECT_EQ(result.outcome, Outcome::Erased);
+    ASSERT_TRUE(whenAnswered.has_value());
+    EXPECT_EQ(*whenAnswered, reader::LockFile::Result::InUse);
+    reader::ReaderLock after(folder.path(), 1, link->transportAddress(serial));
+    EXPECT_EQ(after.acquire(0), reader::LockFile::Result::Held);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordDownload, ReaderLockUntilTheErase, ::testing::Values(Via::Serial, Via::Tcp),
+                         [](const ::testing::TestParamInfo<Via> &info) {
+                             return std::string(info.param == Via::Serial ? "Serial" : "Tcp");
+                         });
+
 // The reader's lock cannot be made: nothing is sent, and the result names the lock file.
 TEST_F(RecordDownloadTest, NoReaderLockSendsNothing)
 {
