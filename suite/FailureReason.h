@@ -20,3 +20,6 @@ QString FailureWithReason(const QString &failed, const Language &language, platf
 // and the reason in the interface language.
 QString FileFailureText(const QString &failed, const QString &path, const Translator &T,
                         platform::db::Reason reason);
+// The same for a write the database file refused: its reasons are the database's.
+QString DatabaseFailureText(const QString &failed, const QString &path, const Language &language,
+                            platform::db::Reason reason);

@@ -680,7 +680,10 @@ void Recordset::clearError()
 
 bool Recordset::requery()
 {
-    if (!d->checkOpen())
+    // A re-read that failed (a full disk, another program's lock) closed the recordset but
+    // kept its query: it is read again, what stopped it may have passed.
+    const bool rereadFailed = !d->open && d->session && d->session->isOpen();
+    if (!rereadFailed && !d->checkOpen())
         return false;
     if (d->edit.mode != EditMode::None)
         return d->fail(Error::NotAllowed, QStringLiteral("Operation is not allowed while an edit is pending"));
@@ -693,6 +696,7 @@ bool Recordset::requery()
         emit reset();
         return false;
     }
+    d->open = true;
     d->load();
     emit reset();
     emit moveComplete();
