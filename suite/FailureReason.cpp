@@ -52,6 +52,15 @@ QString FileFailureText(const QString &failed, const QString &path, const Transl
     return namedFailure(failed, path, why);
 }
 
+QString DownloadStoreFailure(const Translator &T, Reason rowsReason, const QString &filesFailed,
+                             const QString &file, Reason fileReason)
+{
+    if (filesFailed.isEmpty())
+        return ReasonText(T, rowsReason);
+    const QString failed = T(filesFailed);
+    return file.isEmpty() ? failed : FileFailureText(failed, file, T, fileReason);
+}
+
 namespace {
 Translator translatorOf(const Language &language)
 {
