@@ -47,13 +47,7 @@ protected:
     void open(bool fullRights = true)
     {
         start();
-        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
-        page->setTotalLabel(&total);
-        page->setFullRights(fullRights);
-        page->fillLookupLists();
-        page->datUsersDisplay->setRecordset(&data->UsersView);
-        page->FormatUsersGrid();
-        data->UsersView.moveFirst();
+        page = usersPage(NewRecord, UserEditing, total, fullRights);
     }
 
     // Three users with rights on two readers each.

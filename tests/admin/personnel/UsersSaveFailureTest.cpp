@@ -7,7 +7,6 @@
 #include "admin/personnel/UsersPage.h"
 #include "platform/db/PreparedQuery.h"
 #include "platform/db/Recordset.h"
-#include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PermissionsApply.h"
@@ -57,13 +56,7 @@ protected:
             ASSERT_TRUE(insert.exec({id, id * 10 + 7, QStringLiteral("A%1").arg(id), QStringLiteral("S"), id}));
         ASSERT_TRUE(seed.commitTrans());
         start();
-        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
-        page->setTotalLabel(&total);
-        page->setFullRights(true);
-        page->fillLookupLists();
-        page->datUsersDisplay->setRecordset(&data->UsersView);
-        page->FormatUsersGrid();
-        data->UsersView.moveFirst();
+        page = usersPage(NewRecord, UserEditing, total);
     }
 
     void TearDown() override
