@@ -186,6 +186,10 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
         });
     endStep();
     const bool done = logOutcome(device, result, store);
+    // Records an earlier run stored while the reader kept them are not added again.
+    if (result.isStored() && result.alreadyStored > 0)
+        logText(device, m_language.Translate(QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı"))
+                            + QStringLiteral(": ") + QString::number(result.alreadyStored));
     // The parts of the stream that became no record, and where they are kept.
     if (result.unreadKept > 0)
         logText(device, m_language.Translate(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı"))
@@ -231,13 +235,21 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
                            QStringLiteral("Cihazdan, bildirdiği kayıt sayısından az kayıt alındı"))
                        : QString());
         return false;
-    case Outcome::StoreFailed:
+    case Outcome::StoreFailed: {
         // The records stay on the reader for the next run.
-        logWithWhy("Geçiş Verileri Kaydedilemedi",
-                   result.failure == reader::RecordDownloadResult::Failure::Rows
-                       ? ReasonText(m_language, store.reason())
-                       : m_language.Translate(reader::RecordDownloadResult::failureText(result.failure)));
+        const QString why = DownloadStoreFailure(
+            [this](const QString &text) { return m_language.Translate(text); }, store.reason(),
+            reader::RecordDownloadResult::failureText(result.failure), result.failedFile, result.fileReason);
+        // Only the lines failed, and the rows stay: the next run writes the lines.
+        if (result.linesPending)
+            logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Kaydedildi")) + QStringLiteral(", ")
+                                + why + QStringLiteral(". ")
+                                + m_language.Translate(
+                                    QStringLiteral("Kayıtlar cihazda duruyor, satırları bir sonraki alımda yazılacak")));
+        else
+            logWithWhy("Geçiş Verileri Kaydedilemedi", why);
         return false;
+    }
     case Outcome::Erased:
         log(device, "Cihaz Geçiş Hafızası Silindi");
         return true;

@@ -346,14 +346,20 @@ void RecordsPage::cmdReadData_Click()
         case Outcome::DownloadFailed:
             return T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ") + cihazNo
                 + QStringLiteral(": ") + spacedId;
-        case Outcome::StoreFailed:
+        case Outcome::StoreFailed: {
+            const QString why = DownloadStoreFailure(lookup(), store.reason(),
+                                                     reader::RecordDownloadResult::failureText(result.failure),
+                                                     result.failedFile, result.fileReason);
+            // The rows went in, only their lines did not: they stay, and the reader keeps
+            // the records until the next download has written the lines.
+            if (result.linesPending)
+                return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedildi")) + QStringLiteral(", ") + why
+                    + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(". ")
+                    + T(QStringLiteral("Kayıtlar cihazda duruyor, satırları bir sonraki alımda yazılacak"));
             return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi"))
                 + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId
-                + QStringLiteral(" (")
-                + (result.failure == reader::RecordDownloadResult::Failure::Rows
-                       ? ReasonText(lookup(), store.reason())
-                       : T(reader::RecordDownloadResult::failureText(result.failure)))
-                + QStringLiteral(")");
+                + QStringLiteral(" (") + why + QStringLiteral(")");
+        }
         case Outcome::Kept:
             return T(QStringLiteral("İşlem Tamamlandı")) + QStringLiteral(", ")
                 + T(QStringLiteral("Ancak Offline Kayıtlar Silinmedi")) + QStringLiteral("!");
@@ -367,7 +373,7 @@ void RecordsPage::cmdReadData_Click()
                 + QStringLiteral("! ") + cihazNo + QStringLiteral(": ") + spacedId;
         }
         return QString();
-    }();
+    }() + alreadyStoredText(result);
     if (!refreshed && (result.isStored() || result.outcome == Outcome::StoreFailed))
         refresh();
     lblProcess->setText(process);
@@ -396,6 +402,15 @@ void RecordsPage::cmdReadData_Click()
     }
     if (result.unreadKept > 0)
         platform::showMessage(unreadKeptText(result.unreadKept));
+}
+
+QString RecordsPage::alreadyStoredText(const reader::RecordDownloadResult &result) const
+{
+    // Records an earlier download stored while the reader kept them are not added again.
+    if (!result.isStored() || result.alreadyStored < 1)
+        return QString();
+    return QStringLiteral(" (") + T(QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı"))
+        + QStringLiteral(": ") + QString::number(result.alreadyStored) + QLatin1Char(')');
 }
 
 QString RecordsPage::unreadKeptText(int parts) const

@@ -116,6 +116,8 @@ private:
     void openFile(const QString &name);
     // How many parts of the stream became no record, and where they are kept.
     QString unreadKeptText(int parts) const;
+    // " (<records not stored again>: n)" after a stored download's result, when there were any.
+    QString alreadyStoredText(const reader::RecordDownloadResult &result) const;
     QString T(const QString &text) const;
     Translate lookup() const;
 

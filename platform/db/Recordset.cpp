@@ -447,6 +447,8 @@ struct Recordset::Private {
     // Moves to a row, or before the first or past the last when there is none.
     bool arrive(int target)
     {
+        // Only a read failed by this move fails it.
+        rows.takeFailure();
         if (target < 0) {
             where = Where::BeforeFirst;
             emit q->moveComplete();
@@ -681,7 +683,10 @@ void Recordset::clearError()
 
 bool Recordset::requery()
 {
-    if (!d->checkOpen())
+    // A re-read that failed (a full disk, another program's lock) closed the recordset but
+    // kept its query: it is read again, what stopped it may have passed.
+    const bool rereadFailed = !d->open && d->session && d->session->isOpen();
+    if (!rereadFailed && !d->checkOpen())
         return false;
     if (d->edit.mode != EditMode::None)
         return d->fail(Error::NotAllowed, QStringLiteral("Operation is not allowed while an edit is pending"));
@@ -694,6 +699,7 @@ bool Recordset::requery()
         emit reset();
         return false;
     }
+    d->open = true;
     d->load();
     emit reset();
     emit moveComplete();

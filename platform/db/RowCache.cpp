@@ -72,14 +72,15 @@ bool RowCache::putOff(Deferred what)
     return true;
 }
 
-void RowCache::failed(Deferred what)
+bool RowCache::failed(Deferred what)
 {
     m_failed = true;
     // A view's read that met the lock waits for the next try (LockWait::retryLater).
-    if (LockWait::quiet()) {
-        m_putOff = true;
-        putOff(what);
-    }
+    if (!LockWait::quiet())
+        return false;
+    m_putOff = true;
+    putOff(what);
+    return true;
 }
 
 qint64 RowCache::knownRows() const
@@ -119,9 +120,11 @@ void RowCache::ensureTotal()
         m_total = n + m_touched.size();
         return;
     }
-    // A read that failed is said and kept nothing: the rows seen so far count meanwhile, and
-    // the next call asks again.
-    failed(Deferred::Count);
+    if (failed(Deferred::Count))
+        return;
+    // Without a count, the rows seen so far are all there are (the failure is said): rows
+    // added here keep their places.
+    m_total = knownRows() + m_deleted.size();
 }
 
 int RowCache::size()
@@ -191,9 +194,10 @@ void RowCache::loadPage(qint64 page)
     const qint64 wanted = (last - first) - (countBelow(m_touched, last) - touchedBefore);
     QList<CachedRow> rows;
     if (wanted > 0 && !(m_fetch && m_fetch(first - touchedBefore, wanted, &rows))) {
-        // Said, and nothing kept: the rows are not known to be missing.
-        failed(Deferred::Rows);
-        return;
+        // Put off for a view; otherwise said, and the rows end here.
+        if (failed(Deferred::Rows))
+            return;
+        rows.clear();
     }
 
     qsizetype next = 0;

@@ -58,8 +58,8 @@ private:
     // True when what is not fetched yet is put off (a lock wait's paint, or a view's read that
     // met the lock): what is marked deferred; nothing is fetched.
     bool putOff(Deferred what);
-    // A fetch or a count failed.
-    void failed(Deferred what);
+    // A fetch or a count failed: true when it is put off (a view's read that met the lock).
+    bool failed(Deferred what);
     qint64 queryVisible() const { return m_total - m_deleted.size(); }
     qint64 knownRows() const;
     qint64 originalIndex(qint64 position) const;

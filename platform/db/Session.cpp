@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -80,9 +82,28 @@ int busyHandler(void *session, int attempt)
     return static_cast<Session *>(session)->waitForLock(attempt) ? 1 : 0;
 }
 
+// Whether this process may write path now (its effective rights, as a write would use them).
+bool writable(const QByteArray &path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
 Reason diskReason(sqlite3 *db)
 {
-    return reasonOfSystemError(sqlite3_system_errno(db));
+    // The error numbers SQLite keeps may be those of an earlier failure: a database file or
+    // folder that cannot be written now is said as such.
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file) {
+        const QFileInfo info(QString::fromUtf8(file));
+        if (info.exists() && (!writable(QFile::encodeName(info.filePath()))
+                              || !writable(QFile::encodeName(info.absolutePath()))))
+            return Reason::ReadOnly;
+    }
+    // The database file's own last failure, else the system's error number read after it.
+    int fileError = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &fileError);
+    const Reason reason = reasonOfSystemError(fileError);
+    return reason != Reason::Other ? reason : reasonOfSystemError(sqlite3_system_errno(db));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/fake/FakeOfflineStream.h"
@@ -343,7 +344,9 @@ TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
     window->cmdReceive->click();
 
     const QStringList attention{"Kontrol edilmesi gereken cihazlar: 4"};
-    EXPECT_EQ(lines(), steps(4, GetParam().steps) + (GetParam().attention ? attention : QStringList()));
+    QStringList said = GetParam().steps;
+    said.replaceInStrings(QStringLiteral("<folder>"), folder.path());
+    EXPECT_EQ(lines(), steps(4, said) + (GetParam().attention ? attention : QStringList()));
     EXPECT_EQ(letters(tcpFake), GetParam().letters);
     EXPECT_EQ(folder.accessRows().size(), GetParam().rows);
     if (GetParam().recordsLeft >= 0) {
@@ -404,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFile.txt")));
                     },
                     {Connecting, Receiving, Saving,
-                     "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı)"},
+                     "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı: <folder>/AccessFile.txt "
+                     "(Beklenmeyen bir dosya hatası oluştu))"},
                     {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"EraseRefused",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },
@@ -701,7 +705,8 @@ class EraseNotAcknowledged : public CollectorRun, public ::testing::WithParamInt
 
 // The erase of the first run is not acknowledged; the reader stores one more pass before the
 // next run. The next run stores each record once (not again those of the first run, which the
-// reader still holds; all of the reader's records when it was erased after all) and erases.
+// reader still holds, and says how many; all of the reader's records when it was erased after
+// all) and erases.
 TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
 {
     const Memory memory = memoryOf(3, 0, 6);
@@ -719,7 +724,8 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
     tcpFake.reader(3)->offlineRecords << memory.records.last();
     load();
     window->cmdReceive->click();
-    EXPECT_EQ(lines(), steps(3, Stored));
+    const QString notAdded = QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 5");
+    EXPECT_EQ(lines(), steps(3, Stored) + (GetParam().keptByReader > 0 ? steps(3, {notAdded}) : QStringList()));
     EXPECT_EQ(folder.accessRowCount(), 6);
     expectLines(memory);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
@@ -782,9 +788,46 @@ TEST_F(CollectorRun, AStoreEndedAfterItsCommitIsWrittenOnceByTheNextRun)
 
     load();
     window->cmdReceive->click();
-    EXPECT_EQ(lines(), steps(3, Stored));
+    EXPECT_EQ(lines(), steps(3, Stored) + steps(3, {"Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 40"}));
     EXPECT_EQ(folder.accessRowCount(), 40);
     expectLines(memory, earlier);
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_EQ(folder.keptDownloads(), 0);
+}
+
+// The disk fills after the rows of a reader's download were committed, while its lines are
+// written: the lines are cut back, the rows stay (they cannot be taken out again), the reader
+// is not erased, and the line says so, naming the text file and why. The next run, with room
+// again, writes those lines once, adds none of the records again, says how many, and erases.
+TEST_F(CollectorRun, ADiskThatFillsWhileTheLinesAreWrittenKeepsTheRowsForTheNextRun)
+{
+    constexpr int Records = 3000;
+    const Memory memory = memoryOf(3, 0, Records);
+    tcpFake.addReader(3).offlineRecords = memory.records;
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    {
+        testsupport::DiskFillsAfterCommit disk(folder.file(MainData::fileName()), 0);
+        window->cmdReceive->click();
+        ASSERT_TRUE(disk.filled());
+    }
+    EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
+                                 "Geçiş Verileri Kaydedildi, Geçiş kayıt dosyalarına yazılamadı: "
+                                     + folder.file("AccessFile.txt")
+                                     + " (Diskte yer kalmadı). Kayıtlar cihazda duruyor, satırları bir sonraki "
+                                       "alımda yazılacak"})
+                           + QStringList{"Kontrol edilmesi gereken cihazlar: 3"});
+    EXPECT_EQ(folder.accessRowCount(), Records);
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/17-12-2026.txt", "Yedek/17-12-2026_2.txt"})
+        EXPECT_TRUE(filebytes::readAll(folder.file(name)).isEmpty()) << name;
+    EXPECT_TRUE(tcpFake.framesWith("EM").isEmpty());
+    EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), Records);
+
+    load();
+    window->cmdReceive->click();
+    EXPECT_EQ(lines(), steps(3, Stored) + steps(3, {"Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 3000"}));
+    EXPECT_EQ(folder.accessRowCount(), Records);
+    expectLines(memory);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
 }

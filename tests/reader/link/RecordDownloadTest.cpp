@@ -369,6 +369,26 @@ TEST_P(RecordDownloadTest, Sequence)
     if (row.fault == Fault::UnreadFileBlocked) {
         EXPECT_EQ(sink.undos, 1);
     }
+    // The file that did not take the lines, and why: the disk that took part of a line is full,
+    // a folder of a file's name is none of the named reasons.
+    const auto [failedName, why] = [&]() -> std::pair<QString, platform::db::Reason> {
+        switch (row.fault) {
+        case Fault::UnreadFileBlocked:
+            return {reader::UnreadRecordFile::fileName(), platform::db::Reason::Other};
+        case Fault::LinesCutShort:
+            return {QStringLiteral("AccessFile.txt"), platform::db::Reason::DiskFull};
+        case Fault::MainFileBlocked:
+            return {QStringLiteral("AccessFile2.txt"), platform::db::Reason::Other};
+        case Fault::DailyFileBlocked:
+            return {QStringLiteral("Yedek/15-12-2024.txt"), platform::db::Reason::Other};
+        default:
+            return {QString(), platform::db::Reason::None};
+        }
+    }();
+    EXPECT_EQ(result.failedFile, failedName.isEmpty() ? QString() : folder.file(failedName));
+    EXPECT_EQ(result.fileReason, why);
+    // The rows were taken out again.
+    EXPECT_FALSE(result.linesPending);
     // The download is kept only while the reader still holds it after the store.
     EXPECT_EQ(sink.journal.size(), row.fault == Fault::EraseSilent ? 1 : 0);
     // The record that did not decode is kept as the reader sent it, with the reader and the
