@@ -255,4 +255,36 @@ void RowCache::append(const CachedRow &row)
     m_hidden.insert(row.rowid);
 }
 
+qint64 RowCache::queryOffsetAt(int position)
+{
+    if (position < 0 || position >= size() - m_added.size())
+        return -1;
+    const qint64 q = originalIndex(position);
+    return q - countBelow(m_touched, q);
+}
+
+int RowCache::positionOfQueryOffset(qint64 offset) const
+{
+    qint64 q = offset;
+    for (qint64 t : m_touched) {
+        if (t > q)
+            break;
+        ++q;
+    }
+    return int(q - countBelow(m_deleted, q));
+}
+
+QList<int> RowCache::writtenPositions()
+{
+    QList<qint64> kept = m_kept.keys();
+    std::sort(kept.begin(), kept.end());
+    QList<int> positions;
+    for (qint64 q : std::as_const(kept))
+        positions << int(q - countBelow(m_deleted, q));
+    const int firstAdded = size() - int(m_added.size());
+    for (int i = 0; i < m_added.size(); ++i)
+        positions << firstAdded + i;
+    return positions;
+}
+
 } // namespace platform::db
