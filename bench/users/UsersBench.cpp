@@ -10,25 +10,17 @@
 // "bench_users --child <folder>" is one measured session.
 
 #include "bench/support/BenchSupport.h"
-#include "admin/login/frmPassword.h"
+#include "bench/support/WindowBench.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/personnel/frmParameter.h"
-#include "cardadmin/ProgramStart.h"
-#include "cardadmin/frmMain.h"
-#include "tests/support/AppDbFixture.h"
-#include "tests/support/ScriptedPrompt.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -43,27 +35,12 @@ namespace {
 constexpr int AdminPassword = 2468;
 constexpr int SearchedId = 59990;
 
-// Peak resident memory of this process in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // A program folder with the shipped databases; large: 60,000 users and a year of records,
 // else the one user searched for.
 bool makeFolder(const QString &folder, bool large)
 {
-    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
-        if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + QLatin1String(file),
-                         QDir(folder).filePath(QLatin1String(file))))
-            return false;
-    QDir(folder).mkdir(QStringLiteral("Yedek"));
+    if (!bench::copyShipped(folder))
+        return false;
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
     using bench::exec;
@@ -78,36 +55,12 @@ bool makeFolder(const QString &folder, bool large)
     return ok;
 }
 
-void line(const char *what, double value)
-{
-    std::printf("%s %.1f\n", what, value);
-    std::fflush(stdout);
-}
-
-std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder)
-{
-    auto start = std::make_unique<ProgramStart>(folder);
-    start->setLoginHook([](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
-        frmPassword dialog(language, table, state, parent);
-        dialog.txtUserName->setText(QStringLiteral("admin"));
-        dialog.txtPassword->setText(QString::number(AdminPassword));
-        dialog.cmdOK_Click();
-        return state.LoggedIn == 1;
-    });
-    if (!start->begin())
-        return nullptr;
-    start->splashFinished();
-    if (start->mainWindow()) {
-        start->mainWindow()->show();
-        QCoreApplication::processEvents();
-    }
-    return start;
-}
+using bench::printFigure;
 
 // One session: the users page, the search, the pick and the refresh.
 int child(const QString &folder)
 {
-    auto start = startAsAdmin(folder);
+    auto start = bench::startAsAdmin(folder, AdminPassword);
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
@@ -136,40 +89,18 @@ int child(const QString &folder)
     const double select = bench::msSince(step);
     const bool shown = page->txtFields[1]->text() == QString::number(SearchedId);
 
-    fprintf(stderr, "---- refresh\n");
     step.start();
     page->cmdRefresh->click();
     QCoreApplication::processEvents();
     const double refresh = bench::msSince(step);
     const bool kept = page->txtFields[1]->text() == QString::number(SearchedId);
 
-    line("search", search);
-    line("select", select);
-    line("refresh", refresh);
-    line("found", shown && kept ? 1 : 0);
-    line("peak", peakMb());
+    printFigure("search", search);
+    printFigure("select", select);
+    printFigure("refresh", refresh);
+    printFigure("found", shown && kept ? 1 : 0);
+    printFigure("peak", bench::peakMb());
     return 0;
-}
-
-// The figures a child printed, by name.
-QHash<QByteArray, double> runChild(const QString &folder, const QString &config)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), folder});
-    QHash<QByteArray, double> figures;
-    if (!process.waitForFinished(900000))
-        process.kill();
-    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = l.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(parts[0], parts[1].toDouble());
-    }
-    return figures;
 }
 
 double ratio(double large, double shipped)
@@ -181,35 +112,26 @@ double ratio(double large, double shipped)
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && QByteArray(argv[1]) == "--child") {
-        QApplication app(argc, argv);
-        QTemporaryDir settings;
-        appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
-        // Messages noted, questions answered Yes, nothing waits.
-        testsupport::ScriptedPrompt prompt;
-        return child(QString::fromLocal8Bit(argv[2]));
-    }
+    if (argc > 2 && QByteArray(argv[1]) == "--child")
+        return bench::childSession(argc, argv, AdminPassword, [](const QByteArray &, const QString &folder) {
+            return child(folder);
+        });
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir shipped, large, config;
-    QElapsedTimer setup;
-    setup.start();
-    if (!makeFolder(shipped.path(), false) || !makeFolder(large.path(), true)) {
-        std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
+    bench::Folders folders;
+    if (!folders.make(makeFolder, "60,000 users, 1,000,000 access records"))
         return 1;
-    }
-    std::printf("%s\nlarge database (60,000 users, 1,000,000 access records) made in %.0f ms\n",
-                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), bench::msSince(setup));
+    const QString &shipped = folders.shipped.path(), &large = folders.large.path(), &config = folders.config.path();
     // The first start of each database adds the program's columns (to 60,000 users in the
     // large one): not measured.
-    runChild(shipped.path(), config.path());
-    runChild(large.path(), config.path());
+    bench::runChild({QStringLiteral("--child"), shipped}, config);
+    bench::runChild({QStringLiteral("--child"), large}, config);
 
     const char *steps[] = {"search", "select", "refresh", "peak"};
     std::vector<double> small[4], big[4];
     for (int run = 1; run <= runs; ++run) {
-        const auto a = runChild(shipped.path(), config.path());
-        const auto b = runChild(large.path(), config.path());
+        const auto a = bench::runChild({QStringLiteral("--child"), shipped}, config);
+        const auto b = bench::runChild({QStringLiteral("--child"), large}, config);
         if (a.value("found") != 1 || b.value("found") != 1)
             std::printf("run %d: the searched user was not shown (shipped %.0f, large %.0f)\n", run,
                         a.value("found"), b.value("found"));

@@ -21,6 +21,18 @@ bool contains(const QList<qint64> &sorted, qint64 value)
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
 
+// The index n-th from 0 among those not in sorted.
+qint64 nthNotIn(const QList<qint64> &sorted, qint64 n)
+{
+    qint64 q = n;
+    for (qint64 s : sorted) {
+        if (s > q)
+            break;
+        ++q;
+    }
+    return q;
+}
+
 void insertSorted(QList<qint64> *sorted, qint64 value)
 {
     const auto at = std::lower_bound(sorted->begin(), sorted->end(), value);
@@ -78,13 +90,7 @@ bool RowCache::takeFailure()
 
 qint64 RowCache::originalIndex(qint64 position) const
 {
-    qint64 q = position;
-    for (qint64 d : m_deleted) {
-        if (d > q)
-            break;
-        ++q;
-    }
-    return q;
+    return nthNotIn(m_deleted, position);
 }
 
 void RowCache::ensureTotal()
@@ -257,7 +263,8 @@ void RowCache::append(const CachedRow &row)
 
 qint64 RowCache::queryOffsetAt(int position)
 {
-    if (position < 0 || position >= size() - m_added.size())
+    ensureTotal();
+    if (position < 0 || (m_total >= 0 && position >= queryVisible()))
         return -1;
     const qint64 q = originalIndex(position);
     return q - countBelow(m_touched, q);
@@ -265,12 +272,7 @@ qint64 RowCache::queryOffsetAt(int position)
 
 int RowCache::positionOfQueryOffset(qint64 offset) const
 {
-    qint64 q = offset;
-    for (qint64 t : m_touched) {
-        if (t > q)
-            break;
-        ++q;
-    }
+    const qint64 q = nthNotIn(m_touched, offset);
     return int(q - countBelow(m_deleted, q));
 }
 
