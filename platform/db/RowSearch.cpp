@@ -43,8 +43,6 @@ RowSearch::RowSearch(Session &session, const SelectQuery &query, bool rowid, int
                  .arg(names.join(QStringLiteral(", ")), query.build(o));
 }
 
-RowSearch::~RowSearch() = default;
-
 QString RowSearch::column(int field)
 {
     return QStringLiteral("c%1").arg(field);

@@ -42,7 +42,6 @@ public:
     // and their rowids.
     RowSearch(Session &session, const SelectQuery &query, bool rowid, int columns, const QList<Key> &order,
               const QVariantList &params, const QString &hidden, const QSet<qint64> *hiddenRows);
-    ~RowSearch();
 
     // The rows before a row are counted by countSql ("SELECT COUNT(*) FROM <table>") with the
     // keys' expressions, which name that table's columns only: a join chain that repeats no row
