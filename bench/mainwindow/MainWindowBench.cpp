@@ -10,7 +10,7 @@
 // "bench_mainwindow --child <folder>" is the measured start; "--erase <folder>" the download.
 
 #include "bench/support/BenchSupport.h"
-#include "admin/login/frmPassword.h"
+#include "bench/support/WindowBench.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
@@ -49,27 +49,12 @@ namespace {
 
 constexpr int AdminPassword = 2468;
 
-// Peak resident memory of this process in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // A program folder with the shipped databases; with rows, 60,000 users and 1,000,000 access
 // records over a year.
 bool makeFolder(const QString &folder, bool rows)
 {
-    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
-        if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + QLatin1String(file),
-                         QDir(folder).filePath(QLatin1String(file))))
-            return false;
-    QDir(folder).mkdir(QStringLiteral("Yedek"));
+    if (!bench::copyShipped(folder))
+        return false;
     if (!rows)
         return true;
     sqlite3 *db = nullptr;
@@ -81,60 +66,33 @@ bool makeFolder(const QString &folder, bool rows)
     return ok;
 }
 
-void line(const char *what, double value)
-{
-    std::printf("%s %.1f\n", what, value);
-    std::fflush(stdout);
-}
-
-std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, QElapsedTimer *sinceLogin)
-{
-    auto start = std::make_unique<ProgramStart>(folder);
-    start->setLoginHook([sinceLogin](Language &language, LoginTable &table, LoginState &state,
-                                     QWidget *parent) {
-        frmPassword dialog(language, table, state, parent);
-        dialog.txtUserName->setText(QStringLiteral("admin"));
-        dialog.txtPassword->setText(QString::number(AdminPassword));
-        dialog.cmdOK_Click();
-        sinceLogin->start();
-        return state.LoggedIn == 1;
-    });
-    if (!start->begin())
-        return nullptr;
-    start->splashFinished();
-    // Shown and painted once, as the operator first sees it.
-    if (start->mainWindow()) {
-        start->mainWindow()->show();
-        QCoreApplication::processEvents();
-    }
-    return start;
-}
+using bench::printFigure;
 
 // Login's return to the shown main window, in ms, and the peak memory.
 int childStart(const QString &folder)
 {
     QElapsedTimer sinceLogin;
-    auto start = startAsAdmin(folder, &sinceLogin);
+    auto start = bench::startAsAdmin(folder, AdminPassword, &sinceLogin);
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
-    line("shown", sinceLogin.nsecsElapsed() / 1e6);
+    printFigure("shown", sinceLogin.nsecsElapsed() / 1e6);
     // The records page first shown (its grid and count are read then), the users page's
     // refresh and the pass-counter window over the same tables.
     QElapsedTimer step;
     step.start();
     window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
     QCoreApplication::processEvents();
-    line("records", step.nsecsElapsed() / 1e6);
+    printFigure("records", step.nsecsElapsed() / 1e6);
     step.start();
     window->usersPage()->cmdRefresh->click();
     QCoreApplication::processEvents();
-    line("refresh", step.nsecsElapsed() / 1e6);
+    printFigure("refresh", step.nsecsElapsed() / 1e6);
     step.start();
     window->mnuAccessCounters->trigger();
     QCoreApplication::processEvents();
-    line("counters", step.nsecsElapsed() / 1e6);
-    line("peak", peakMb());
+    printFigure("counters", step.nsecsElapsed() / 1e6);
+    printFigure("peak", bench::peakMb());
     return 0;
 }
 
@@ -151,8 +109,7 @@ int childErase(const QString &folder)
     for (int i = 0; i < 2000; ++i)
         fake.reader(1)->offlineRecords
             << testsupport::FakeOfflineStream::record(1, 1, quint32(1000007 + 7 * i), first.addSecs(i));
-    QElapsedTimer sinceLogin;
-    auto start = startAsAdmin(folder, &sinceLogin);
+    auto start = bench::startAsAdmin(folder, AdminPassword);
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
@@ -175,71 +132,40 @@ int childErase(const QString &folder)
             delay = sinceStore.nsecsElapsed() / 1e6;
     });
     page->cmdReadData->click();
-    line("erase", delay);
+    printFigure("erase", delay);
     return delay < 0 ? 1 : 0;
-}
-
-// The figures a child printed, by name.
-QHash<QByteArray, double> runChild(const QString &mode, const QString &folder, const QString &config)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {mode, folder});
-    QHash<QByteArray, double> figures;
-    if (!process.waitForFinished(900000))
-        process.kill();
-    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = l.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(parts[0], parts[1].toDouble());
-    }
-    return figures;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && (QByteArray(argv[1]) == "--child" || QByteArray(argv[1]) == "--erase")) {
-        QApplication app(argc, argv);
-        QTemporaryDir settings;
-        appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
-        // Questions answered as the operator would (Yes), messages noted, nothing waits.
-        testsupport::ScriptedPrompt prompt;
-        const QString folder = QString::fromLocal8Bit(argv[2]);
-        return QByteArray(argv[1]) == "--child" ? childStart(folder) : childErase(folder);
-    }
+    if (argc > 2 && (QByteArray(argv[1]) == "--child" || QByteArray(argv[1]) == "--erase"))
+        return bench::childSession(argc, argv, AdminPassword, [](const QByteArray &mode, const QString &folder) {
+            return mode == "--child" ? childStart(folder) : childErase(folder);
+        });
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QTemporaryDir shipped, large, config;
-    QElapsedTimer setup;
-    setup.start();
-    if (!makeFolder(shipped.path(), false) || !makeFolder(large.path(), true)) {
-        std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
+    bench::Folders folders;
+    if (!folders.make(makeFolder, "1,000,000 access records, 60,000 users"))
         return 1;
-    }
-    std::printf("%s\nlarge database (1,000,000 access records, 60,000 users) made in %.0f ms\n",
-                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), setup.nsecsElapsed() / 1e6);
+    const QString &shipped = folders.shipped.path(), &large = folders.large.path(), &config = folders.config.path();
     std::vector<double> small, big, ratios, erase, tabSmall, tabBig;
     double peakSmall = 0, peakBig = 0;
     // The first start of each database adds the program's tables and columns (to 60,000 users
     // in the large one): timed apart from the later starts.
     {
-        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
-        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
+        const auto a = bench::runChild({QStringLiteral("--child"), shipped}, config);
+        const auto b = bench::runChild({QStringLiteral("--child"), large}, config);
         const double sa = a.value("shown", -1), sb = b.value("shown", -1);
         std::printf("first start: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f\n", sa, sb,
                     sa > 0 ? sb / sa : 0.0);
         std::fflush(stdout);
     }
     for (int run = 1; run <= runs; ++run) {
-        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
-        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
-        const auto e = runChild(QStringLiteral("--erase"), large.path(), config.path());
+        const auto a = bench::runChild({QStringLiteral("--child"), shipped}, config);
+        const auto b = bench::runChild({QStringLiteral("--child"), large}, config);
+        const auto e = bench::runChild({QStringLiteral("--erase"), large}, config);
         const double sa = a.value("shown", -1), sb = b.value("shown", -1);
         peakSmall = std::max(peakSmall, a.value("peak"));
         peakBig = std::max(peakBig, b.value("peak"));

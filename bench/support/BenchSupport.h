@@ -57,6 +57,19 @@ inline bool execOn(const QString &path, const char *sql)
     return ok;
 }
 
+// Starts program with arguments offscreen, with settings of its own (configHome); what it
+// writes to stderr goes to ours.
+inline void startOffscreen(QProcess &process, const QString &program, const QStringList &arguments,
+                           const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

@@ -21,6 +21,18 @@ bool contains(const QList<qint64> &sorted, qint64 value)
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
 
+// The index n-th from 0 among those not in sorted.
+qint64 nthNotIn(const QList<qint64> &sorted, qint64 n)
+{
+    qint64 q = n;
+    for (qint64 s : sorted) {
+        if (s > q)
+            break;
+        ++q;
+    }
+    return q;
+}
+
 void insertSorted(QList<qint64> *sorted, qint64 value)
 {
     const auto at = std::lower_bound(sorted->begin(), sorted->end(), value);
@@ -100,13 +112,7 @@ bool RowCache::takeFailure()
 
 qint64 RowCache::originalIndex(qint64 position) const
 {
-    qint64 q = position;
-    for (qint64 d : m_deleted) {
-        if (d > q)
-            break;
-        ++q;
-    }
-    return q;
+    return nthNotIn(m_deleted, position);
 }
 
 void RowCache::ensureTotal()
@@ -275,6 +281,34 @@ void RowCache::append(const CachedRow &row)
     ensureTotal();
     m_added.append(row);
     m_hidden.insert(row.rowid);
+}
+
+qint64 RowCache::queryOffsetAt(int position)
+{
+    ensureTotal();
+    if (position < 0 || (m_total >= 0 && position >= queryVisible()))
+        return -1;
+    const qint64 q = originalIndex(position);
+    return q - countBelow(m_touched, q);
+}
+
+int RowCache::positionOfQueryOffset(qint64 offset) const
+{
+    const qint64 q = nthNotIn(m_touched, offset);
+    return int(q - countBelow(m_deleted, q));
+}
+
+QList<int> RowCache::writtenPositions()
+{
+    QList<qint64> kept = m_kept.keys();
+    std::sort(kept.begin(), kept.end());
+    QList<int> positions;
+    for (qint64 q : std::as_const(kept))
+        positions << int(q - countBelow(m_deleted, q));
+    const int firstAdded = size() - int(m_added.size());
+    for (int i = 0; i < m_added.size(); ++i)
+        positions << firstAdded + i;
+    return positions;
 }
 
 } // namespace platform::db

@@ -47,6 +47,15 @@ public:
     void append(const CachedRow &row);
 
     const QSet<qint64> &hiddenRows() const { return m_hidden; }
+
+    // The recordset's positions against the rows of its query as a search in the database sees
+    // them (the rows written here left out, as the fetches leave them out). The query row a
+    // search starts from for a position (the first at or after it), -1 when the position is
+    // past them; the position of a query row; the positions of the rows written here (updated
+    // in their place, added at the end), in order.
+    qint64 queryOffsetAt(int position);
+    int positionOfQueryOffset(qint64 offset) const;
+    QList<int> writtenPositions();
     // True once since a fetch or count failed.
     bool takeFailure();
     // What a lock wait's paint asked for and so was not fetched (LockWait): rows (shown empty
