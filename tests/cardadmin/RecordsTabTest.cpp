@@ -644,9 +644,9 @@ INSTANTIATE_TEST_SUITE_P(Each, LockWaitInLanguage, ::testing::ValuesIn(lockedWor
                                  + "_" + QString(Language::columnNames().at(info.param.language)).remove(u' ').toStdString();
                          });
 
-// Backup with the pass-counter window open: while the copy and the purge run (held up here by
-// another program's lock) the counter window's command is refused and the main window stays
-// disabled; both take commands again once the backup has ended.
+// Backup with the pass-counter window open: while the copy and the purge run (the purge held up
+// here by another program's write) the counter window's command is refused and the main window
+// stays disabled; both take commands again once the backup has ended.
 TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
 {
     frmAccessCounter *counters = openCounters();
@@ -654,8 +654,10 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
     window->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
-    testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
-    ASSERT_TRUE(other.held());
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+    ASSERT_TRUE(other.beginTrans());
+    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
 
     bool checked = false;
     bool mainEnabled = true;
@@ -669,7 +671,7 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
         counters->cmdReadSingleAccessCounter_Click();
         counters->cmdDeleteAllAccessCounters_Click();
         stillDisabledAfterRefusal = !window->isEnabled() && window->link().jobRunning();
-        other.release();
+        other.rollbackTrans();
     });
     window->recordsPage()->cmdBackup->click();
 
