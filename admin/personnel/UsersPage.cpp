@@ -516,8 +516,9 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
     QList<int> chosen;
     for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
         chosen << list->currentIndex();
-    users.requery();
-    positionOn(id);
+    // Users that cannot be read now leave the grid on the user it showed.
+    if (users.requery())
+        positionOn(id);
     if (adding)
         users.addNew();
     else if (!id.isNull())
