@@ -184,9 +184,12 @@ void UsersPage::buildControls()
         connect(txtFields[i], &QLineEdit::textEdited, this, &UsersPage::markEdited);
         place(caption(i, textCaptions[i]), txtFields[i], (i - 1) / 2, (i - 1) % 2);
     }
-    // The keypad password: 8 characters at most, not shown.
+    // The keypad password: 8 characters at most, not shown; a ninth is refused with the reason.
     txtFields[5]->setMaxLength(8);
     txtFields[5]->setEchoMode(QLineEdit::Password);
+    connect(txtFields[5], &QLineEdit::inputRejected, this, [this] {
+        tell(T(QStringLiteral("Şifre, 0-99999999 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
+    });
     place(caption(12, "7 Haneli Sayı"), nullptr, 2, 1);
     auto list = [&](const QString &name, int index, const char *text, int line, int pair) {
         auto *c = named(new QComboBox(panel), name);
