@@ -28,6 +28,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/Digits.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CloseHold.h"
@@ -785,7 +786,7 @@ void frmMain::bindGrids()
     datUsersDisplay->setRecordset(&view);
     FormatUsersGrid();
     if (view.state() == 1)
-        m_settingsPage->lblTotalPersonel->setText(QString::number(view.recordCount()));
+        m_settingsPage->lblTotalPersonel->setText(platform::displayNumber(view.recordCount()));
     view.moveFirst();
 
     m_accessDataGridBound = false;

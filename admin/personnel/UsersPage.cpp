@@ -306,7 +306,7 @@ void UsersPage::FormatUsersGrid()
 {
     const Recordset &users = m_data.UsersRecordset;
     if (m_total && users.state() == 1)
-        m_total->setText(QString::number(users.recordCount()));
+        m_total->setText(platform::displayNumber(users.recordCount()));
     const Recordset *view = datUsersDisplay->recordset();
     for (const GridColumn &column : UsersColumns) {
         const QString name = QString::fromUtf8(column.name);

@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -554,6 +555,63 @@ TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
     frmMain *window = run(2);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stateOf(window).numbers.value(0), QStringLiteral("٧٠٥"));
+}
+
+// Where a label draws its text, in the window: the columns that hold ink.
+QRect inkOf(QLabel *label)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != ground) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    const QPoint at = label->mapTo(label->window(), QPoint(0, 0));
+    return right < 0 ? QRect() : QRect(at.x() + left, at.y(), right - left + 1, label->height());
+}
+
+// The room between the count of users on the device page, as drawn, and its caption's place,
+// on the side the language reads from: negative when the count stands on the other side.
+int gapToCaption(frmMain *window)
+{
+    auto *caption = window->settingsPage()->findChild<QLabel *>(QStringLiteral("lblTotalPersonelCaption"));
+    if (!caption)
+        return -1000;
+    const QRect c(caption->mapTo(window, QPoint(0, 0)), caption->size());
+    const QRect n = inkOf(window->settingsPage()->lblTotalPersonel);
+    return window->layoutDirection() == Qt::RightToLeft ? c.left() - (n.right() + 1)
+                                                         : n.left() - (c.right() + 1);
+}
+
+// The count of users stands beside its caption and is written in the digits the grids use,
+// at a start and after a switch.
+TEST_F(MainWindowLanguage, TheCardCountStandsBesideItsCaptionInTheGridsDigits)
+{
+    ASSERT_TRUE(fillSite());
+    frmMain *window = run(2);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settleLayouts();
+    const int users = window->data().UsersRecordset.recordCount();
+    ASSERT_GT(users, 99);
+    const QString arabic = QLocale(QStringLiteral("ar")).toString(users);
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), arabic);
+    EXPECT_GE(gapToCaption(window), 0);
+    EXPECT_LE(gapToCaption(window), 20);
+
+    window->mnuChangeLanguage[0]->trigger();
+    settleLayouts();
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), QString::number(users));
+    EXPECT_GE(gapToCaption(window), 0);
+    EXPECT_LE(gapToCaption(window), 20);
+    window->mnuChangeLanguage[2]->trigger();
+    settleLayouts();
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), arabic);
+    EXPECT_LE(gapToCaption(window), 20);
 }
 
 // The window sized for what it asks: no page scrolls sideways, the device list is as wide on
