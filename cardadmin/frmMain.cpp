@@ -61,6 +61,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 using platform::db::Recordset;
@@ -305,7 +306,6 @@ void frmMain::buildPages()
     lblDeviceRTC = label(QStringLiteral("lblDeviceRTC"), QString(), twipsRect(60, 8640, 2430, 270));
     for (QLabel *l : {lblPCRTC, lblDeviceRTC})
         l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    fitClockLabels();
 
     cmdClose = named(new QPushButton(QStringLiteral("Kapat"), central), QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(60, 9750, 2430, 450));
@@ -327,6 +327,9 @@ void frmMain::buildPages()
     buildRecordsPage();
     // Every control stands at its place: the places become the window's layout.
     platform::ui::LayOutByPlaces(central);
+    // The clocks widen the strip they stand in, not their designed places: a start and a
+    // switch to the language give them the same room.
+    fitClockLabels();
     keepDeviceListWidth(central);
     setCentralWidget(platform::ui::ScrollWhenLarger(central));
 }
@@ -344,15 +347,20 @@ void frmMain::keepDeviceListWidth(QWidget *central)
                 grid->setColumnStretch(c, 0);
         }
     }
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &frmMain::pinDeviceListWidth);
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+            &frmMain::pinDeviceListWidth);
+    pinDeviceListWidth();
+}
+
+void frmMain::pinDeviceListWidth()
+{
     // Its least width follows its columns (the device list keeps it so); the most is that, or
-    // its designed width where the columns need less.
-    const auto pin = [this] {
-        if (FlexReader->minimumWidth() > 0)
-            FlexReader->setMaximumWidth(qMax(FlexReader->minimumWidth(), twips(DeviceListWidth)));
-    };
-    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this, pin);
-    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this, pin);
-    pin();
+    // the strip's width where the columns need less: its designed width, or the clocks' below.
+    if (FlexReader->minimumWidth() > 0)
+        FlexReader->setMaximumWidth(
+            std::max({FlexReader->minimumWidth(), twips(DeviceListWidth), lblPCRTC->minimumWidth()}));
 }
 
 void frmMain::fitClockLabels()
@@ -362,8 +370,12 @@ void frmMain::fitClockLabels()
     QFont bold = lblPCRTC->font();
     bold.setBold(true);
     const int width = QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()) + 8;
-    for (QLabel *l : {lblPCRTC, lblDeviceRTC})
+    for (QLabel *l : {lblPCRTC, lblDeviceRTC}) {
         l->setMinimumWidth(width);
+        // A label asks for its former least width until its hints are taken anew.
+        l->setIndent(l->indent());
+    }
+    pinDeviceListWidth();
 }
 
 void frmMain::buildReaderPages()

@@ -19,6 +19,7 @@
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "cardadmin/frmSplash.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/FormTranslation.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
@@ -480,6 +481,7 @@ struct WindowState {
     QStringList parity;
     QStringList numbers;   // a user number as each grid shows it
     QList<int> deviceList; // the device list's width and its columns' widths
+    QList<int> strip;      // the clock's width and where the pages begin
     QSize wanted;          // the size the window asks for
 
     bool operator==(const WindowState &) const = default;
@@ -488,7 +490,7 @@ struct WindowState {
 void PrintTo(const WindowState &s, std::ostream *os)
 {
     QStringList widths;
-    for (const int w : s.deviceList)
+    for (const int w : s.deviceList + s.strip)
         widths << QString::number(w);
     *os << (s.parity.join(u'/') + QStringLiteral(" | ") + s.numbers.join(u' ') + QStringLiteral(" | ")
             + widths.join(u' ') + QStringLiteral(" | %1x%2").arg(s.wanted.width()).arg(s.wanted.height()))
@@ -510,6 +512,7 @@ WindowState stateOf(frmMain *window)
     state.deviceList << window->FlexReader->width();
     for (int c = 0; c < window->FlexReader->columnCount(); ++c)
         state.deviceList << window->FlexReader->columnWidth(c);
+    state.strip << window->lblPCRTC->width() << window->frSettings[0]->mapTo(window, QPoint(0, 0)).x();
     state.wanted = window->sizeHint();
     return state;
 }
@@ -540,6 +543,18 @@ TEST_P(LanguageRoundTrip, LeavesTheWindowAsAStartInTheLastLanguageShowsIt)
         settleLayouts();
     }
     EXPECT_EQ(stateOf(window), fresh);
+    // The clock's widest text fits its label, which stays in the strip beside the pages.
+    QFont bold = window->lblPCRTC->font();
+    bold.setBold(true);
+    const QRect clock(window->lblPCRTC->mapTo(window, QPoint(0, 0)), window->lblPCRTC->size());
+    EXPECT_GE(clock.width(), QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()));
+    const QWidget *page = window->frSettings[0];
+    const int pageLeft = page->mapTo(window, QPoint(0, 0)).x();
+    const int pageRight = pageLeft + page->width();
+    if (window->layoutDirection() == Qt::RightToLeft)
+        EXPECT_GT(clock.left(), pageRight);
+    else
+        EXPECT_LT(clock.right(), pageLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
@@ -547,7 +562,11 @@ INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
                                            SwitchCase{"TurkishAfterMacedonian", 0, {4, 0}},
                                            SwitchCase{"ArabicFromTurkish", 0, {2}},
                                            SwitchCase{"MacedonianAfterArabic", 2, {4}},
-                                           SwitchCase{"EnglishAfterRussianAndArabic", 1, {9, 2, 1}}),
+                                           SwitchCase{"EnglishAfterRussianAndArabic", 1, {9, 2, 1}},
+                                           SwitchCase{"AlbanianFromTurkish", 0, {5}},
+                                           SwitchCase{"EnglishFromTurkish", 0, {1}},
+                                           SwitchCase{"MalayFromAlbanian", 5, {10}},
+                                           SwitchCase{"TurkishAfterAlbanian", 5, {0}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
