@@ -430,6 +430,36 @@ QStringList offScreen(QWidget *w, const QString &name, const QSize &screen)
     return findings;
 }
 
+// A list that cuts values of the rows in view while part of its width stays empty.
+QStringList emptyWhileCut(QTableView *grid, const QString &name)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemModel *model = grid->model();
+    if (!model || model->rowCount() == 0)
+        return {name + QStringLiteral(": the list shows no rows")};
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    int cut = 0;
+    int cells = 0;
+    for (int row = qMax(0, grid->rowAt(0)); row <= last; ++row)
+        for (int column = 0; column < header->count(); ++column) {
+            ++cells;
+            const QModelIndex index = model->index(row, column);
+            if (static_cast<QAbstractItemView *>(grid)->sizeHintForIndex(index).width()
+                > header->sectionSize(column))
+                ++cut;
+        }
+    const int empty = grid->viewport()->width() - header->length();
+    if (cut == 0 || empty <= 0)
+        return {};
+    return {QStringLiteral("%1: %2 of %3 cells cut while %4 px of the list stay empty")
+                .arg(name)
+                .arg(cut)
+                .arg(cells)
+                .arg(empty)};
+}
+
 TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
 {
     ASSERT_TRUE(fillSite());
@@ -461,6 +491,7 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
         frmAccessCounter counters(window->counterContext(),
                                   CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
         findings << fitFindings(&counters, counters.objectName(), index);
+        findings << emptyWhileCut(counters.grdRecordsAC, QStringLiteral("frmAccessCounter/grdRecordsAC"));
         EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
                                         << findings.join(QStringLiteral("\n  ")).toStdString();
     }
