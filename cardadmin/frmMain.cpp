@@ -36,6 +36,7 @@
 #include "platform/ui/ControlName.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WholeColumnsGrid.h"
 #include "platform/ui/WorkProgress.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
@@ -110,7 +111,8 @@ RecordsetModel *dataControl(QObject *owner, const QString &name)
 
 QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *model)
 {
-    auto *grid = new QTableView(parent);
+    // The window asks for the room of all its columns.
+    auto *grid = new platform::ui::WholeColumnsGrid(parent);
     grid->setObjectName(name);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -369,7 +371,10 @@ void frmMain::fitClockLabels()
     // does not move with them.
     QFont bold = lblPCRTC->font();
     bold.setBold(true);
-    const int width = QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()) + 8;
+    const QFontMetrics metrics(bold);
+    int width = 0;
+    for (const QString &text : platform::DisplayDateTimeSamples())
+        width = qMax(width, metrics.horizontalAdvance(text) + 8);
     for (QLabel *l : {lblPCRTC, lblDeviceRTC}) {
         l->setMinimumWidth(width);
         // A label asks for its former least width until its hints are taken anew.
@@ -976,6 +981,10 @@ void frmMain::TabMain_Click()
         frame->updateGeometry();
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
+    // The window grows, as far as the screen allows, for what the page shows: the columns of
+    // a grid bound at its first showing, buttons that take a second row.
+    if (m_loadCompleted)
+        platform::ui::FitToScreen(this);
 }
 
 bool frmMain::settleUsersPage()

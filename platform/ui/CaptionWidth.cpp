@@ -31,8 +31,13 @@ int valueWidth(const QHeaderView *header, int section, int first, int last)
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
     const QVariant sample = model->index(first, section).data(Qt::EditRole);
     switch (sample.typeId()) {
-    case QMetaType::QDateTime:
-        return metrics.horizontalAdvance(platform::WidestDisplayDateTime()) + margin;
+    case QMetaType::QDateTime: {
+        // Measured in pixels: a mark of fewer letters can be the wider in a font.
+        int widest = 0;
+        for (const QString &text : platform::DisplayDateTimeSamples())
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        return widest + margin;
+    }
     case QMetaType::QDate:
         return metrics.horizontalAdvance(platform::DisplayDate(QDate(2028, 12, 28))) + margin;
     case QMetaType::Int:

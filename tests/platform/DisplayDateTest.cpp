@@ -31,6 +31,20 @@ TEST_P(DisplayDates, WriteTheWholeYearAndTheSecondsInTheLocalesOrder)
     EXPECT_GE(platform::WidestDisplayDateTime().size(), platform::DisplayDateTime(moment).size());
 }
 
+// The samples a column of dates is measured on hold a morning and an afternoon of each
+// month: in a font the mark with fewer letters can be the wider.
+TEST(DisplayDateSamples, HoldTheMorningAndTheAfternoonOfEachMonth)
+{
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QStringLiteral("en")));
+    const QStringList samples = platform::DisplayDateTimeSamples();
+    QLocale::setDefault(kept);
+    EXPECT_EQ(samples.size(), 24);
+    EXPECT_EQ(samples.filter(QStringLiteral(" AM")).size(), 12);
+    EXPECT_EQ(samples.filter(QStringLiteral(" PM")).size(), 12);
+    EXPECT_TRUE(samples.contains(QStringLiteral("12/28/2028 10:58:58 PM")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DisplayDates,
                          ::testing::Values(DateCase{"Turkish", "tr", "05.03.2024 14:07:09"},
                                            DateCase{"English", "en", "03/05/2024 02:07:09 PM"},
