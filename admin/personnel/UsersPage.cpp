@@ -219,8 +219,9 @@ void UsersPage::buildControls()
     lblAccessCountHint = named(new QLabel(QStringLiteral("(0: Sınırsız, Max: 255)"), panel),
                                QStringLiteral("lblLabels"), 11);
     fields->addWidget(lblAccessCountHint, 8, 2, 1, 2);
+    // On a line of its own: its long caption does not widen the fields beside the captions.
     cmdGroupTimeZoneSettings->setParent(panel);
-    fields->addWidget(cmdGroupTimeZoneSettings, 8, 0, 1, 2);
+    fields->addWidget(cmdGroupTimeZoneSettings, 9, 0, 1, 4);
 
     auto *commands = new QGridLayout;
     QPushButton *order[] = {cmdAdd, cmdUpdate, cmdDelete, cmdRefresh, cmdFind, cmdLastID, cmdGetLastCard};
@@ -239,17 +240,14 @@ void UsersPage::buildControls()
     left->addWidget(grdRecords, 3);
     left->addLayout(commands);
     left->addWidget(m_rights, 2);
-    // Below the panel the panels and buttons of the other commands, side by side.
+    // Below the panel the panels of the other commands, then their buttons two a row: the
+    // page stays within a 1280-pixel screen in every language, the window's strip beside it.
     m_widgetColumn = new QVBoxLayout;
-    m_commandColumn = new QVBoxLayout;
-    for (QBoxLayout *column : {m_widgetColumn, m_commandColumn})
-        column->setAlignment(Qt::AlignTop);
-    auto *others = new QHBoxLayout;
-    others->addLayout(m_widgetColumn, 1);
-    others->addLayout(m_commandColumn, 1);
+    m_commandGrid = new QGridLayout;
     auto *right = new QVBoxLayout;
     right->addWidget(panel);
-    right->addLayout(others);
+    right->addLayout(m_widgetColumn);
+    right->addLayout(m_commandGrid);
     right->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -270,7 +268,8 @@ void UsersPage::buildControls()
 void UsersPage::addCommandButton(QPushButton *button)
 {
     button->setParent(this);
-    m_commandColumn->addWidget(button);
+    const int placed = m_commandGrid->count();
+    m_commandGrid->addWidget(button, placed / 2, placed % 2);
     button->show();
 }
 

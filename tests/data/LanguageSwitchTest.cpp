@@ -25,6 +25,7 @@
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SiteRows.h"
 #include "tests/support/TempFolder.h"
@@ -37,12 +38,14 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -497,6 +500,136 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
     }
 }
 
+// ---- On a 1280 x 1024 screen ----
+
+void settleLayouts();
+
+// The columns of a grid that do not lie whole in its view.
+QStringList cutColumns(QTableView *grid, const QString &name)
+{
+    QStringList cut;
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemModel *model = grid->model();
+    if (!model || header->count() == 0)
+        return {name + QStringLiteral(": no columns")};
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int at = header->sectionViewportPosition(c);
+        if (at < 0 || at + header->sectionSize(c) > grid->viewport()->width())
+            cut << QStringLiteral("%1: column \"%2\" at %3..%4 of a view %5 px wide")
+                       .arg(name, model->headerData(c, Qt::Horizontal).toString())
+                       .arg(at)
+                       .arg(at + header->sectionSize(c))
+                       .arg(grid->viewport()->width());
+    }
+    return cut;
+}
+
+// What the operator cannot see of a window: it scrolls, or a field, button or caption of it
+// lies partly outside what it shows. Controls inside scrolling parts of their own (grids, a
+// strip that scrolls) are those parts' matter.
+QStringList outOfView(QWidget *window, const QString &name)
+{
+    QStringList findings;
+    const auto *area = window->findChild<QScrollArea *>();
+    if (!area)
+        return {name + QStringLiteral(": no scroll area")};
+    const int sideways = area->horizontalScrollBar()->maximum();
+    const int down = area->verticalScrollBar()->maximum();
+    if (sideways > 0 || down > 0)
+        findings << QStringLiteral("%1: the window (%2 x %3) scrolls %4 px sideways, %5 px down")
+                        .arg(name)
+                        .arg(window->width())
+                        .arg(window->height())
+                        .arg(sideways)
+                        .arg(down);
+    const QWidget *view = area->viewport();
+    for (QWidget *w : testsupport::shownControls(window)) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QComboBox *>(w) || w->inherits("QAbstractSpinBox")
+                             || (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty());
+        if (!control || !view->isAncestorOf(w))
+            continue;
+        bool inOwnScroller = false;
+        for (QWidget *p = w->parentWidget(); p && p != area; p = p->parentWidget())
+            inOwnScroller = inOwnScroller || p->inherits("QAbstractScrollArea");
+        if (inOwnScroller)
+            continue;
+        const QRect place(w->mapTo(view, QPoint(0, 0)), w->size());
+        if (!view->rect().contains(place))
+            findings << QStringLiteral("%1: %2 at %3,%4 %5 x %6 outside the %7 x %8 it shows")
+                            .arg(name, testsupport::controlName(w))
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())
+                            .arg(view->width())
+                            .arg(view->height());
+    }
+    return findings;
+}
+
+// The room the screen leaves a window (FitToScreen's).
+QSize screenRoom()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(16, 48);
+}
+
+// A fresh start in each language on a 1280 x 1024 screen, the windows sized as the program
+// sizes them: every page shows each field, button and caption whole without scrolling; each
+// grid of access records shows every column whole at its first showing wherever the screen
+// has the room (in Arabic it has); the pass-counter list leaves no room empty while it cuts.
+TEST_F(MainWindowLanguage, OnA1280ScreenEveryPageFieldButtonAndColumnIsWhole)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    ASSERT_TRUE(fillSite());
+    for (int index = 0; index < Language::columnNames().size() && index < 11; ++index) {
+        const QString column = Language::columnNames().at(index);
+        SCOPED_TRACE(column.toStdString());
+        frmMain *window = run(index);
+        ASSERT_NE(window, nullptr);
+        settleLayouts();
+        const int room = screenRoom().width();
+        QStringList findings;
+        for (int tab = 0; tab < frmMain::PageCount; ++tab) {
+            window->TabMain->setCurrentIndex(tab);
+            settleLayouts();
+            const QString page = QStringLiteral("frmMain, page %1").arg(tab + 1);
+            findings << outOfView(window, page) << testsupport::cutCaptions(window);
+            if (tab == frmMain::RecordsPageIndex && (window->width() < room || index == 2))
+                findings << cutColumns(window->grdAccessDatas, page);
+        }
+
+        ReportDataEnvironment reports(folder.path());
+        frmReports report(window->data(), start->language(), reports);
+        report.Form_Load();
+        report.show();
+        settleLayouts();
+        findings << outOfView(&report, QStringLiteral("frmReports"));
+        report.cmdMakeReport->click();
+        settleLayouts();
+        if (report.width() < room || index == 2)
+            findings << cutColumns(report.grdReports, QStringLiteral("frmReports, access report"));
+        report.TabReport->setCurrentIndex(1);
+        report.cmdMakeReportG->click();
+        settleLayouts();
+        if (report.width() < room || index == 2)
+            findings << cutColumns(report.grdReportsG, QStringLiteral("frmReports, presence report"));
+        findings << outOfView(&report, QStringLiteral("frmReports, page 2"));
+
+        frmAccessCounter counters(window->counterContext(),
+                                  CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
+        counters.show();
+        settleLayouts();
+        findings << emptyWhileCut(counters.grdRecordsAC, QStringLiteral("frmAccessCounter/grdRecordsAC"));
+        EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
+                                        << findings.join(QStringLiteral("\n  ")).toStdString();
+        start.reset();
+    }
+}
+
 // ---- A switch leaves the window as a start shows it ----
 
 // Lays out what waits to be laid out, as the event loop would.
@@ -578,7 +711,8 @@ TEST_P(LanguageRoundTrip, LeavesTheWindowAsAStartInTheLastLanguageShowsIt)
     QFont bold = window->lblPCRTC->font();
     bold.setBold(true);
     const QRect clock(window->lblPCRTC->mapTo(window, QPoint(0, 0)), window->lblPCRTC->size());
-    EXPECT_GE(clock.width(), QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()));
+    for (const QString &time : platform::DisplayDateTimeSamples())
+        EXPECT_GE(clock.width(), QFontMetrics(bold).horizontalAdvance(time)) << time.toStdString();
     const QWidget *page = window->frSettings[0];
     const int pageLeft = page->mapTo(window, QPoint(0, 0)).x();
     const int pageRight = pageLeft + page->width();
