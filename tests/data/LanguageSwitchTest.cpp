@@ -731,7 +731,12 @@ INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
                                            SwitchCase{"AlbanianFromTurkish", 0, {5}},
                                            SwitchCase{"EnglishFromTurkish", 0, {1}},
                                            SwitchCase{"MalayFromAlbanian", 5, {10}},
-                                           SwitchCase{"TurkishAfterAlbanian", 5, {0}}),
+                                           SwitchCase{"TurkishAfterAlbanian", 5, {0}},
+                                           SwitchCase{"BosnianFromTurkish", 0, {3}},
+                                           SwitchCase{"SpanishFromTurkish", 0, {6}},
+                                           SwitchCase{"PolishFromTurkish", 0, {7}},
+                                           SwitchCase{"RomanianFromTurkish", 0, {8}},
+                                           SwitchCase{"RussianFromMalay", 10, {9}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
