@@ -28,6 +28,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/text/Digits.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/CloseHold.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/ControlName.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WholeColumnsGrid.h"
 #include "platform/ui/WorkProgress.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
@@ -60,6 +62,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 using platform::db::Recordset;
@@ -108,7 +111,8 @@ RecordsetModel *dataControl(QObject *owner, const QString &name)
 
 QTableView *readOnlyGrid(QWidget *parent, const QString &name, RecordsetModel *model)
 {
-    auto *grid = new QTableView(parent);
+    // The window asks for the room of all its columns.
+    auto *grid = new platform::ui::WholeColumnsGrid(parent);
     grid->setObjectName(name);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -300,7 +304,6 @@ void frmMain::buildPages()
     lblDeviceRTC = label(QStringLiteral("lblDeviceRTC"), QString(), twipsRect(60, 8640, 2430, 270));
     for (QLabel *l : {lblPCRTC, lblDeviceRTC})
         l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    fitClockLabels();
 
     cmdClose = named(new QPushButton(QStringLiteral("Kapat"), central), QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(60, 9750, 2430, 450));
@@ -322,6 +325,9 @@ void frmMain::buildPages()
     buildRecordsPage();
     // Every control stands at its place: the places become the window's layout.
     platform::ui::LayOutByPlaces(central);
+    // The clocks widen the strip they stand in, not their designed places: a start and a
+    // switch to the language give them the same room.
+    fitClockLabels();
     keepDeviceListWidth(central);
     setCentralWidget(platform::ui::ScrollWhenLarger(central));
 }
@@ -339,15 +345,20 @@ void frmMain::keepDeviceListWidth(QWidget *central)
                 grid->setColumnStretch(c, 0);
         }
     }
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &frmMain::pinDeviceListWidth);
+    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+            &frmMain::pinDeviceListWidth);
+    pinDeviceListWidth();
+}
+
+void frmMain::pinDeviceListWidth()
+{
     // Its least width follows its columns (the device list keeps it so); the most is that, or
-    // its designed width where the columns need less.
-    const auto pin = [this] {
-        if (FlexReader->minimumWidth() > 0)
-            FlexReader->setMaximumWidth(qMax(FlexReader->minimumWidth(), twips(DeviceListWidth)));
-    };
-    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionResized, this, pin);
-    connect(FlexReader->horizontalHeader(), &QHeaderView::sectionCountChanged, this, pin);
-    pin();
+    // the strip's width where the columns need less: its designed width, or the clocks' below.
+    if (FlexReader->minimumWidth() > 0)
+        FlexReader->setMaximumWidth(
+            std::max({FlexReader->minimumWidth(), twips(DeviceListWidth), lblPCRTC->minimumWidth()}));
 }
 
 void frmMain::fitClockLabels()
@@ -356,9 +367,16 @@ void frmMain::fitClockLabels()
     // does not move with them.
     QFont bold = lblPCRTC->font();
     bold.setBold(true);
-    const int width = QFontMetrics(bold).horizontalAdvance(platform::WidestDisplayDateTime()) + 8;
-    for (QLabel *l : {lblPCRTC, lblDeviceRTC})
+    const QFontMetrics metrics(bold);
+    int width = 0;
+    for (const QString &text : platform::DisplayDateTimeSamples())
+        width = qMax(width, metrics.horizontalAdvance(text) + 8);
+    for (QLabel *l : {lblPCRTC, lblDeviceRTC}) {
         l->setMinimumWidth(width);
+        // A label asks for its former least width until its hints are taken anew.
+        l->setIndent(l->indent());
+    }
+    pinDeviceListWidth();
 }
 
 void frmMain::buildReaderPages()
@@ -781,7 +799,7 @@ void frmMain::bindGrids()
     datUsersDisplay->setRecordset(&view);
     FormatUsersGrid();
     if (view.state() == 1)
-        m_settingsPage->lblTotalPersonel->setText(QString::number(view.recordCount()));
+        m_settingsPage->lblTotalPersonel->setText(platform::displayNumber(view.recordCount()));
     view.moveFirst();
 
     m_accessDataGridBound = false;
@@ -959,6 +977,10 @@ void frmMain::TabMain_Click()
         frame->updateGeometry();
     if (const int device = m_deviceList->currentDevice(); device > 0)
         m_settingsPage->setCurrentDeviceId(qint16(device));
+    // The window grows, as far as the screen allows, for what the page shows: the columns of
+    // a grid bound at its first showing, buttons that take a second row.
+    if (m_loadCompleted)
+        platform::ui::FitToScreen(this);
 }
 
 bool frmMain::settleUsersPage()

@@ -259,6 +259,8 @@ private:
     void buildGroupsPage();
     void buildUsersPage();
     void keepDeviceListWidth(QWidget *central);
+    // The device list's most width: its columns', the strip's or the clocks' below it.
+    void pinDeviceListWidth();
     // The user and group transfer buttons on the users and groups pages.
     void buildTransfer();
     void buildRecordsPage();

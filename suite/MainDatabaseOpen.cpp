@@ -87,6 +87,14 @@ bool columnsOf(Connection &connection, const QString &table, QHash<QString, QStr
     *error = probe.errorNumber();
     if (*error != platform::db::Error::None)
         return false;
+    // A view of that name reads like the table but takes no row: the table is missing.
+    PreparedQuery kind(connection,
+                       QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?)"));
+    if (!kind.first({table}) || kind.value(0).toString() != QLatin1String("table")) {
+        *error = kind.errorNumber() != platform::db::Error::None ? kind.errorNumber()
+                                                                 : platform::db::Error::MissingTable;
+        return false;
+    }
     for (int c = 0; c < probe.columnCount(); ++c)
         declared.insert(probe.columnName(c).toLower(), probe.declaredType(c).trimmed());
     return true;

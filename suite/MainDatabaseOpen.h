@@ -12,7 +12,7 @@ class Connection;
 
 // The start-up open of the main database, shared by CardAdmin and LogCollector: the file is
 // opened (waiting a while for another program that holds it locked) and must hold the tables
-// that neither program creates and both work on, with the columns the two programs read and
+// that neither program creates and both work on (tables, not views of their names), with the columns the two programs read and
 // write there, each of a type that holds what they store. Any other outcome is said and ends
 // the program before anything is written into the file.
 struct MainDatabaseOpen {

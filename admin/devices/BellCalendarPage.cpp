@@ -5,6 +5,7 @@
 #include "platform/ui/PickerFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Digits.h"
 #include "platform/ui/Prompt.h"
 #include "suite/FailureReason.h"
 
@@ -93,16 +94,17 @@ void BellCalendarPage::buildControls()
                 [this, slot](const QTime &time) { store(timeColumn(slot), storedTime(time)); });
         // Only a whole number of two digits is stored. Any other text (a sign, letters, a
         // number too long) puts back the value the slot had when the typing began, so no part
-        // typed on the way stays; the box shows the stored value again when it is left.
+        // typed on the way stays; the box shows the stored value again when it is left, and
+        // says why. The language's digits, which the box shows, are read as their number.
         connect(txtRingTime[i], &QLineEdit::textEdited, this, [this, i, slot](const QString &text) {
             if (m_showing || !onRow())
                 return;
             if (!m_durationBeforeTyping[i])
                 m_durationBeforeTyping[i] = m_calendar.value(durationColumn(slot));
-            const auto duration = typedDuration(text);
+            const auto duration = typedDuration(platform::latinDigits(text));
             store(durationColumn(slot), duration ? QVariant(*duration) : *m_durationBeforeTyping[i]);
         });
-        connect(txtRingTime[i], &QLineEdit::editingFinished, this, [this, i] { showDuration(i); });
+        connect(txtRingTime[i], &QLineEdit::editingFinished, this, [this, i] { leaveDuration(i); });
     }
 
     auto *page = new QVBoxLayout(this);
@@ -170,24 +172,42 @@ void BellCalendarPage::showRow()
         const int slot = i + 1;
         const QVariant active = onRow ? m_calendar.value(activeColumn(slot)) : QVariant();
         const QDateTime time = onRow ? m_calendar.value(timeColumn(slot)).toDateTime() : QDateTime();
-        const QVariant duration = onRow ? m_calendar.value(durationColumn(slot)) : QVariant();
         chkTimeUsed[i]->setChecked(!active.isNull() && active.toInt() != 0);
         dtTime[i]->setTime(time.isValid() ? time.time() : QTime(0, 0));
-        txtRingTime[i]->setText(duration.isNull() ? QString() : duration.toString());
+        txtRingTime[i]->setText(storedDurationText(i));
     }
     m_showing = false;
+}
+
+QString BellCalendarPage::storedDurationText(int index) const
+{
+    const QVariant duration = onRow() ? m_calendar.value(durationColumn(index + 1)) : QVariant();
+    bool whole = false;
+    const qlonglong value = duration.toLongLong(&whole);
+    return duration.isNull() ? QString() : whole ? platform::displayNumber(value) : duration.toString();
 }
 
 void BellCalendarPage::showDuration(int index)
 {
     m_durationBeforeTyping[index].reset();
-    const QVariant duration = onRow() ? m_calendar.value(durationColumn(index + 1)) : QVariant();
-    const QString stored = duration.isNull() ? QString() : duration.toString();
+    const QString stored = storedDurationText(index);
     if (txtRingTime[index]->text() != stored) {
         m_showing = true;
         txtRingTime[index]->setText(stored);
         m_showing = false;
     }
+}
+
+void BellCalendarPage::leaveDuration(int index)
+{
+    const QString typed = txtRingTime[index]->text();
+    const bool refused = typed != storedDurationText(index)
+                         && !typedDuration(platform::latinDigits(typed));
+    // The stored value is back before the message takes the focus.
+    showDuration(index);
+    if (refused && m_fullRights)
+        platform::showMessage(T(QStringLiteral("Zil süresi, 0-99 arasında bir sayı olmalıdır"))
+                              + QStringLiteral("!"));
 }
 
 void BellCalendarPage::store(const QString &column, const QVariant &value)

@@ -67,8 +67,13 @@ private:
     void buildControls();
     // The current row into the slot controls.
     void showRow();
+    // The stored duration of slot index + 1 as its box shows it (the language's digits).
+    QString storedDurationText(int index) const;
     // The stored duration of slot index + 1 back in its box; its typing is over.
     void showDuration(int index);
+    // The box is left: the stored duration is shown again, and a text that was no duration
+    // is said to be refused.
+    void leaveDuration(int index);
     bool onRow() const;
     // A slot control's value into the current row.
     void store(const QString &column, const QVariant &value);

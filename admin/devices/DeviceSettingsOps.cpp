@@ -3,6 +3,7 @@
 #include "admin/devices/OptionArray.h"
 #include "admin/devices/ScanHold.h"
 #include "admin/devices/SettingsPage.h"
+#include "platform/text/Digits.h"
 #include "suite/Devices.h"
 #include "suite/NumericText.h"
 #include "platform/ui/Prompt.h"
@@ -104,7 +105,7 @@ std::optional<ReaderSettings> DeviceSettingsOps::readSettings(qint16 device, Rep
 void DeviceSettingsOps::loadRead(const ReaderSettings &read)
 {
     m_page.initialize(read);
-    m_page.lblTotalPersonel->setText(QString::number(m_userCount()));
+    m_page.lblTotalPersonel->setText(platform::displayNumber(m_userCount()));
     m_offlineRecordType = passType(read);
 }
 

@@ -12,6 +12,7 @@
 #include "reader/link/ReaderLink.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -461,10 +462,12 @@ void SettingsPage::buildSettingsFrame()
     right->addWidget(Label33, 13, 0, 1, 2, Qt::AlignRight);
     right->addWidget(Label2[21], 14, 0);
     right->addLayout(row({chkCancelAccessCount}), 14, 1);
+    // A count stands beside its caption: a label of digits alone would align to the left in
+    // a right-to-left window too, at the far end of its cell.
     right->addWidget(countDeviceCaption, 15, 0);
-    right->addWidget(lblTotalPersonelDevice, 15, 1);
+    right->addWidget(lblTotalPersonelDevice, 15, 1, Qt::AlignLeft | Qt::AlignVCenter);
     right->addWidget(countCaption, 16, 0);
-    right->addWidget(lblTotalPersonel, 16, 1);
+    right->addWidget(lblTotalPersonel, 16, 1, Qt::AlignLeft | Qt::AlignVCenter);
     right->setRowStretch(17, 1);
 
     auto *top = new QHBoxLayout;
@@ -565,7 +568,7 @@ ReaderSettings SettingsPage::settings() const
     p.UseSingleCounter = chkUseSingleCounter->isChecked();
     p.CancelAccessCounterClear = chkCancelAccessCounterClear->isChecked();
     p.CancelAccessCount = chkCancelAccessCount->isChecked();
-    p.DeviceUserCount = lblTotalPersonelDevice->text();
+    p.DeviceUserCount = m_deviceUserCount;
     return p;
 }
 
@@ -611,7 +614,32 @@ void SettingsPage::initialize(const ReaderSettings &p)
     chkUseSingleCounter->setChecked(p.UseSingleCounter);
     chkCancelAccessCounterClear->setChecked(p.CancelAccessCounterClear);
     chkCancelAccessCount->setChecked(p.CancelAccessCount);
-    lblTotalPersonelDevice->setText(p.DeviceUserCount);
+    m_deviceUserCount = p.DeviceUserCount;
+    showCardCounts();
+}
+
+namespace {
+
+// A whole number shown in the language's digits; any other text as it is.
+QString inShownDigits(const QString &text)
+{
+    const auto value = platform::wholeNumber(platform::latinDigits(NumericText::trimBlanks(text)));
+    return value ? platform::displayNumber(*value) : text;
+}
+
+} // namespace
+
+void SettingsPage::showCardCounts()
+{
+    lblTotalPersonelDevice->setText(inShownDigits(m_deviceUserCount));
+    lblTotalPersonel->setText(inShownDigits(lblTotalPersonel->text()));
+}
+
+void SettingsPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        showCardCounts();
+    QWidget::changeEvent(event);
 }
 
 void SettingsPage::ShowDeviceSettings(qint16 deviceId)

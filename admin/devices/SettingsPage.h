@@ -131,10 +131,15 @@ public:
     QCheckBox *chkUseSingleCounter;
     QCheckBox *chkCancelAccessCounterClear;
     QCheckBox *chkCancelAccessCount;
+    // The card counts: the reader's (as its settings block gives it) and the database's.
+    // Both are shown in the language's digits, whatever sets them.
     QLabel *lblTotalPersonelDevice;
     QLabel *lblTotalPersonel;
     QPushButton *cmdReceive;
     QPushButton *cmdSend;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 signals:
     // A reader's record was shown (the pass-counter window shows the number too).
@@ -147,6 +152,8 @@ private:
     void markReplaced(const ReaderSettingsRules::ReplacedValues &replaced);
     // Drops the marks of the entries that match.
     void unmarkWhere(const std::function<bool(const ReaderSettingsRules::ReplacedValue &)> &match);
+    // The card counts again in the digits of the language now shown.
+    void showCardCounts();
 
     Devices &m_devices;
     QString m_programFolder;
@@ -158,4 +165,6 @@ private:
     qint16 m_shownDeviceId = 0;
     reader::ReaderLink *m_link = nullptr;
     ReaderSettingsRules::ReplacedValues m_replaced;
+    // The reader's card count as its settings block gave it, which the block takes back.
+    QString m_deviceUserCount;
 };

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using platform::ui::named;
 using platform::db::Recordset;
@@ -82,20 +83,21 @@ UserRightsPanel::UserRightsPanel(MainData &data, const Language &language, QWidg
     cmdDeleteDevicesAll = button(QStringLiteral("cmdDeleteDevicesAll"), QStringLiteral("Tüm İzinleri Sil"),
                                  &UserRightsPanel::cmdDeleteDevicesAll_Click);
 
-    auto *side = new QGridLayout;
-    side->addWidget(caption, 0, 0);
-    side->addWidget(cmbDeviceList, 0, 1);
-    side->addWidget(chkInput, 1, 0, 1, 2);
-    side->addWidget(chkOutput, 2, 0, 1, 2);
-    side->addWidget(cmdAddDevice, 3, 0);
-    side->addWidget(cmdUpdateUDevice, 3, 1);
-    side->addWidget(cmdDeleteDevice, 4, 0);
-    // On a line of its own: the longest caption does not widen the column beside the grid.
-    side->addWidget(cmdDeleteDevicesAll, 5, 0, 1, 2);
-    side->setRowStretch(6, 1);
-    auto *layout = new QHBoxLayout(this);
+    // The controls stand below the grid, a few a line, so the panel is no wider than the
+    // grid's columns in any language; the longest captions have lines of their own.
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(grdUsersAccess, 1);
-    layout->addLayout(side);
+    const QList<QList<QWidget *>> lines = {{caption, cmbDeviceList},
+                                           {chkInput, chkOutput},
+                                           {cmdAddDevice, cmdUpdateUDevice, cmdDeleteDevice},
+                                           {cmdDeleteDevicesAll}};
+    for (const QList<QWidget *> &controls : lines) {
+        auto *line = new QHBoxLayout;
+        for (QWidget *control : controls)
+            line->addWidget(control);
+        line->addStretch();
+        layout->addLayout(line);
+    }
     // The grid is never narrower than its columns: card numbers and flags stay whole.
     platform::ui::KeepAllColumnsInView(grdUsersAccess);
 

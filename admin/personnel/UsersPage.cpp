@@ -191,9 +191,12 @@ void UsersPage::buildControls()
         connect(txtFields[i], &QLineEdit::textEdited, this, &UsersPage::markEdited);
         place(caption(i, textCaptions[i]), txtFields[i], (i - 1) / 2, (i - 1) % 2);
     }
-    // The keypad password: 8 characters at most, not shown.
+    // The keypad password: 8 characters at most, not shown; a ninth is refused with the reason.
     txtFields[5]->setMaxLength(8);
     txtFields[5]->setEchoMode(QLineEdit::Password);
+    connect(txtFields[5], &QLineEdit::inputRejected, this, [this] {
+        tell(T(QStringLiteral("Şifre, 0-99999999 arasında bir sayı olmalıdır")) + QStringLiteral("!"));
+    });
     place(caption(12, "7 Haneli Sayı"), nullptr, 2, 1);
     auto list = [&](const QString &name, int index, const char *text, int line, int pair) {
         auto *c = named(new QComboBox(panel), name);
@@ -223,8 +226,9 @@ void UsersPage::buildControls()
     lblAccessCountHint = named(new QLabel(QStringLiteral("(0: Sınırsız, Max: 255)"), panel),
                                QStringLiteral("lblLabels"), 11);
     fields->addWidget(lblAccessCountHint, 8, 2, 1, 2);
+    // On a line of its own: its long caption does not widen the fields beside the captions.
     cmdGroupTimeZoneSettings->setParent(panel);
-    fields->addWidget(cmdGroupTimeZoneSettings, 8, 0, 1, 2);
+    fields->addWidget(cmdGroupTimeZoneSettings, 9, 0, 1, 4);
 
     auto *commands = new QGridLayout;
     QPushButton *order[] = {cmdAdd, cmdUpdate, cmdDelete, cmdRefresh, cmdFind, cmdLastID, cmdGetLastCard};
@@ -243,17 +247,14 @@ void UsersPage::buildControls()
     left->addWidget(grdRecords, 3);
     left->addLayout(commands);
     left->addWidget(m_rights, 2);
-    // Below the panel the panels and buttons of the other commands, side by side.
+    // Below the panel the panels of the other commands, then their buttons two a row: the
+    // page stays within a 1280-pixel screen in every language, the window's strip beside it.
     m_widgetColumn = new QVBoxLayout;
-    m_commandColumn = new QVBoxLayout;
-    for (QBoxLayout *column : {m_widgetColumn, m_commandColumn})
-        column->setAlignment(Qt::AlignTop);
-    auto *others = new QHBoxLayout;
-    others->addLayout(m_widgetColumn, 1);
-    others->addLayout(m_commandColumn, 1);
+    m_commandGrid = new QGridLayout;
     auto *right = new QVBoxLayout;
     right->addWidget(panel);
-    right->addLayout(others);
+    right->addLayout(m_widgetColumn);
+    right->addLayout(m_commandGrid);
     right->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -274,7 +275,8 @@ void UsersPage::buildControls()
 void UsersPage::addCommandButton(QPushButton *button)
 {
     button->setParent(this);
-    m_commandColumn->addWidget(button);
+    const int placed = m_commandGrid->count();
+    m_commandGrid->addWidget(button, placed / 2, placed % 2);
     button->show();
 }
 
@@ -310,7 +312,7 @@ void UsersPage::FormatUsersGrid()
 {
     const Recordset &users = m_data.UsersRecordset;
     if (m_total && users.state() == 1)
-        m_total->setText(QString::number(users.recordCount()));
+        m_total->setText(platform::displayNumber(users.recordCount()));
     const Recordset *view = datUsersDisplay->recordset();
     for (const GridColumn &column : UsersColumns) {
         const QString name = QString::fromUtf8(column.name);

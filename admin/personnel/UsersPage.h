@@ -11,6 +11,7 @@ class Language;
 class MainData;
 class QBoxLayout;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,9 +56,10 @@ public:
     void setReaderAccess(ReaderAccess access) { m_reader = std::move(access); }
     // The label that shows the number of users (on another page).
     void setTotalLabel(QLabel *label) { m_total = label; }
-    // A button of other commands (transfer, records) placed in the page's command column.
+    // A button of other commands (transfer, records) placed in the page's command buttons,
+    // two a row.
     void addCommandButton(QPushButton *button);
-    // A panel of other commands (the transfer buttons) placed beside those buttons.
+    // A panel of other commands (the transfer buttons) placed above those buttons.
     void addCommandWidget(QWidget *widget);
     UserRightsPanel *rights() const { return m_rights; }
 
@@ -169,7 +171,7 @@ private:
     short &NewRecord;
     short &UserEditing;
     UserRightsPanel *m_rights;
-    QBoxLayout *m_commandColumn = nullptr;
+    QGridLayout *m_commandGrid = nullptr;
     QBoxLayout *m_widgetColumn = nullptr;
     QLabel *m_total = nullptr;
     ReaderAccess m_reader;

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OnlineBackup.h"
 #include "platform/text/DisplayDate.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkProgress.h"
@@ -25,13 +26,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
+using platform::ui::twips;
 using platform::ui::twipsRect;
 using reader::RecordDownload;
 using Outcome = reader::RecordDownloadResult::Outcome;
@@ -120,9 +124,9 @@ void RecordsPage::buildControls()
     lblRecordCounter = label(frLOGMemory, QStringLiteral("lblRecordCounter"), QString(),
                              twipsRect(2925, 225, 810, 225));
     lblRecordCounter->setStyleSheet(darkRed);
+    lblRecordCounter->setMinimumWidth(twips(810));
     chkClearRAM = named(new QCheckBox(QStringLiteral("Aldıktan Sonra Hafızayı Sil"), frLOGMemory),
                         QStringLiteral("chkClearRAM"));
-    chkClearRAM->setGeometry(twipsRect(3900, 240, 2265, 240));
     chkClearRAM->setChecked(true);
     cmdReadCounter = button(frLOGMemory, QStringLiteral("cmdReadCounter"),
                             QStringLiteral("Kayıt Sayısı Oku"), twipsRect(1830, 510, 1680, 735));
@@ -135,16 +139,32 @@ void RecordsPage::buildControls()
     lblProcess = label(frLOGMemory, QStringLiteral("lblProcess"), QString(),
                        twipsRect(30, 1290, 11280, 360));
     lblProcess->setStyleSheet(QStringLiteral("color: red; background-color: #e0e0e0;"));
+    // The count line, the buttons in a row, the result line: the buttons go on in a second
+    // row where a language's captions make the row wider than the window leaves the page.
+    auto *countLine = new QHBoxLayout;
+    countLine->addSpacing(twips(1830 - 120));
+    countLine->addWidget(Label12);
+    countLine->addWidget(lblRecordCounter);
+    countLine->addWidget(chkClearRAM);
+    countLine->addStretch();
+    m_memoryButtons = new platform::ui::FlowLayout;
+    m_memoryButtons->setSpacing(twips(30));
+    for (QPushButton *b : {cmdReadCounter, cmdReadData, cmdOpenFile, cmdOpenFile2}) {
+        b->setMinimumHeight(twips(735));
+        m_memoryButtons->addWidget(b);
+    }
+    auto *memory = new QVBoxLayout(frLOGMemory);
+    memory->setContentsMargins(twips(120), twips(60), twips(60), twips(45));
+    memory->setSpacing(twips(45));
+    memory->addLayout(countLine);
+    memory->addLayout(m_memoryButtons);
+    memory->addWidget(lblProcess);
 
     for (QPushButton *b : {cmdBackup, cmdDeleteLogs, cmdReportLogs, cmdReadCounter, cmdReadData,
                            cmdOpenFile, cmdOpenFile2})
         b->setAutoDefault(false);
     // This system's fonts are taller than the design's: a caption is never cut at its foot.
-    for (QWidget *w : {static_cast<QWidget *>(Label5), static_cast<QWidget *>(Label12),
-                       static_cast<QWidget *>(lblRecordCounter), static_cast<QWidget *>(chkClearRAM)})
-        w->resize(w->width(), qMax(w->height(), w->sizeHint().height()));
-    chkClearRAM->resize(qMax(chkClearRAM->width(), chkClearRAM->sizeHint().width()),
-                        chkClearRAM->height());
+    Label5->resize(Label5->width(), qMax(Label5->height(), Label5->sizeHint().height()));
     connect(cmdReadData, &QPushButton::clicked, this, &RecordsPage::cmdReadData_Click);
     connect(cmdReadCounter, &QPushButton::clicked, this, &RecordsPage::cmdReadCounter_Click);
     connect(cmdOpenFile, &QPushButton::clicked, this, &RecordsPage::cmdOpenFile_Click);
@@ -157,7 +177,8 @@ void RecordsPage::buildControls()
 void RecordsPage::placeClearCounter(QPushButton *button)
 {
     button->setParent(frLOGMemory);
-    button->setGeometry(twipsRect(120, 510, 1680, 735));
+    button->setMinimumHeight(twips(735));
+    m_memoryButtons->insertWidget(0, button);
     button->show();
 }
 

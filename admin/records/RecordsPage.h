@@ -17,6 +17,10 @@ class QLabel;
 class QPushButton;
 class QUrl;
 
+namespace platform::ui {
+class FlowLayout;
+}
+
 namespace reader {
 class LinkSettings;
 class OfflineLogTable;
@@ -133,4 +137,6 @@ private:
     qint64 m_readerWaitMs = -1; // -1: the download's own
     bool m_fullRights = false;
     FileOpener m_openFile;
+    // The buttons of frLOGMemory.
+    platform::ui::FlowLayout *m_memoryButtons = nullptr;
 };

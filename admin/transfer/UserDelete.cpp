@@ -3,6 +3,7 @@
 #include "admin/transfer/ReaderSelection.h"
 #include "admin/transfer/TransferFrame.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Digits.h"
 
 UserDelete::UserDelete(TransferFrame &frame, const platform::db::Recordset &users)
     : m_frame(frame), m_users(users)
@@ -32,7 +33,7 @@ UserDelete::Outcome UserDelete::cmdSelectedUserDelete_Click()
     const bool deleted =
         f.commands().DeleteUser(device, qint32(qBound<qint64>(0, id, 2147483647LL))) == 1;
     f.status(QString());
-    f.message(f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ") + QString::number(id)
+    f.message(f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ") + platform::displayNumber(id)
               + QStringLiteral(" : ")
               + f.T(deleted ? QStringLiteral("Kullanıcı cihazdan silindi")
                             : QStringLiteral("Kullanıcı cihazdan silinemedi")));

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Digits.h"
 #include "reader/records/RecordCommands.h"
 #include "reader/records/UserRecord.h"
 #include "suite/FailureReason.h"
@@ -198,7 +199,7 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
     f.status(QString());
 
     const QString head = f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
-        + QString::number(n) + QStringLiteral(" : ");
+        + platform::displayNumber(n) + QStringLiteral(" : ");
     Outcome outcome = Outcome::Failed;
     if (isFailedReadBack(reply)) {
         f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri alınamadı")));

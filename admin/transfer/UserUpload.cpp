@@ -4,6 +4,7 @@
 #include "admin/transfer/TransferFrame.h"
 #include "admin/transfer/UserRows.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Digits.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/Payloads.h"
 #include "reader/link/ReaderLink.h"
@@ -169,8 +170,9 @@ UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
     const bool sent = sendUser(device, user, rights.entry, rights.exit, false);
     f.status(QString());
 
+    // The user's number in the digits the grids show it in.
     const QString head = f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
-        + QString::number(id) + QStringLiteral(" : ");
+        + platform::displayNumber(id) + QStringLiteral(" : ");
     Outcome outcome = Outcome::Failed;
     if (sent) {
         const bool countSent = f.commands().SendUserCount(device, countValue(highestId)) == 1;

@@ -1,5 +1,7 @@
 #include "platform/text/Digits.h"
 
+#include <QLocale>
+
 namespace platform {
 
 bool allDigits(QByteArrayView text)
@@ -29,6 +31,26 @@ std::optional<qint64> wholeNumber(QStringView text)
     for (QChar c : digits)
         value = value * 10 + (c.unicode() - u'0');
     return text.front() == u'-' ? -value : value;
+}
+
+QString displayNumber(qint64 value)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value);
+}
+
+QString latinDigits(QStringView text)
+{
+    QString latin = text.toString();
+    for (QChar &c : latin) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+    }
+    return latin;
 }
 
 } // namespace platform

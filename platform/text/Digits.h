@@ -15,4 +15,14 @@ bool allDigits(QStringView text);
 // else (no blank, point, comma, exponent or digits of another script). No value otherwise.
 std::optional<qint64> wholeNumber(QStringView text);
 
+// A whole number as the interface language (the default locale) writes it in the grids: in
+// its own digits (Arabic-Indic in Arabic), with a minus sign where negative and no group
+// separator. For counts and numbers that labels, boxes and messages show beside the grids.
+QString displayNumber(qint64 value);
+
+// The digits of the Arabic scripts (Arabic-Indic and Extended Arabic-Indic) as 0-9, every other
+// character as it stands: a number typed where displayNumber's digits are shown reads as the
+// same number.
+QString latinDigits(QStringView text);
+
 } // namespace platform

@@ -98,27 +98,29 @@ QString DisplayDateTime(const QDateTime &dateTime)
     return QLocale().toString(dateTime, DisplayDateTimeFormat());
 }
 
-QString WidestDisplayDateTime()
+const QStringList &DisplayDateTimeSamples()
 {
-    // Worked out once a language: grids ask for it at every caption change.
+    // Worked out once a language: grids ask for them at every caption change.
     static QString lastKey;
-    static QString lastWidest;
+    static QStringList samples;
     const QString key = QLocale().name() + QLatin1Char('|') + DisplayDateTimeFormat();
     if (key == lastKey)
-        return lastWidest;
-    // Two-digit days and months, a morning and an afternoon hour (their marks differ in
-    // length); the longest of the months by name where a locale writes one.
-    QString widest;
-    for (int month = 1; month <= 12; ++month) {
-        for (const int hour : {10, 22}) {
-            const QString text =
-                DisplayDateTime(QDateTime(QDate(2028, month, 28), QTime(hour, 58, 58)));
-            if (text.size() > widest.size())
-                widest = text;
-        }
-    }
+        return samples;
+    samples.clear();
+    for (int month = 1; month <= 12; ++month)
+        for (const int hour : {10, 22})
+            samples << DisplayDateTime(QDateTime(QDate(2028, month, 28), QTime(hour, 58, 58)));
+    samples.removeDuplicates();
     lastKey = key;
-    lastWidest = widest;
+    return samples;
+}
+
+QString WidestDisplayDateTime()
+{
+    QString widest;
+    for (const QString &text : DisplayDateTimeSamples())
+        if (text.size() > widest.size())
+            widest = text;
     return widest;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // The one way dates and times are written for an operator to read (grids, pickers, clock,
@@ -19,7 +20,13 @@ QString DisplayDate(const QDate &date);
 QString DisplayTime(const QTime &time);
 QString DisplayDateTime(const QDateTime &dateTime);
 
-// The widest date and time as written now: a column that shows dates is made this wide.
+// The dates and times as written now among which the widest is, in whatever font: each
+// month (its name where the locale writes one) with two-digit days, a morning and an
+// afternoon hour (their marks differ in width). A column or label that shows dates is made as
+// wide as the widest of them in its font.
+const QStringList &DisplayDateTimeSamples();
+
+// The sample with the most characters.
 QString WidestDisplayDateTime();
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/CaptionWidth.h"
 
+#include "platform/text/Blanks.h"
 #include "platform/text/DisplayDate.h"
 
 #include <QAbstractItemModel>
@@ -37,8 +38,13 @@ int valueWidth(const QHeaderView *header, int section, int first, int last, bool
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
     const QVariant sample = model->index(first, section).data(Qt::EditRole);
     switch (sample.typeId()) {
-    case QMetaType::QDateTime:
-        return metrics.horizontalAdvance(platform::WidestDisplayDateTime()) + margin;
+    case QMetaType::QDateTime: {
+        // Measured in pixels: a mark of fewer letters can be the wider in a font.
+        int widest = 0;
+        for (const QString &text : platform::DisplayDateTimeSamples())
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        return widest + margin;
+    }
     case QMetaType::QDate:
         return metrics.horizontalAdvance(platform::DisplayDate(QDate(2028, 12, 28))) + margin;
     case QMetaType::Int:
@@ -54,8 +60,10 @@ int valueWidth(const QHeaderView *header, int section, int first, int last, bool
         break;
     }
     int widest = 0;
+    // The blanks that fill a fixed-width text show nothing.
     for (int row = first; row <= last; ++row)
-        widest = qMax(widest, metrics.horizontalAdvance(model->index(row, section).data(Qt::DisplayRole).toString()));
+        widest = qMax(widest, metrics.horizontalAdvance(
+                                  trimTrailingBlanks(model->index(row, section).data(Qt::DisplayRole).toString())));
     const auto *items = qobject_cast<const QAbstractScrollArea *>(view);
     const int shown = qMax(items ? items->viewport()->width() : 0, 30 * metrics.averageCharWidth());
     return widest == 0 ? 0 : qMin(widest + margin, shown);

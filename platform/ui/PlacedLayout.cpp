@@ -197,6 +197,13 @@ public:
         const int frame = 2 * frameWidth();
         return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
     }
+    // A content whose rows wrap (FlowLayout) is as tall as it needs at the width it gets.
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->heightForWidth(width - frame) + frame : -1;
+    }
 
 protected:
     // The window's layout keeps the area's size hint until told: a content that lays itself out
@@ -262,8 +269,18 @@ void fitToScreen(QWidget *window, bool growOnly)
         // The frame and the title bar take some of the free area.
         const QSize room = screen->availableGeometry().size() - QSize(16, 48);
         // A window on show only grows: the operator's own size stays where it is enough.
-        if (growOnly && window->isVisible())
+        const bool keep = growOnly && window->isVisible();
+        if (keep)
             wanted = wanted.expandedTo(window->size());
+        // Rows that wrap at the width the window gets (FlowLayout) make the content taller.
+        auto *area = window->findChild<WindowScrollArea *>();
+        if (area && area->hasHeightForWidth()) {
+            const QSize around = window->sizeHint() - area->sizeHint();
+            int width = qMin(wanted.width(), room.width());
+            if (keep)
+                width = qMax(width, window->width());
+            wanted.setHeight(qMax(wanted.height(), around.height() + area->heightForWidth(width - around.width())));
+        }
         // Where one side scrolls, its scroll bar takes room from the other.
         const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
         if (wanted.height() > room.height())
@@ -271,6 +288,8 @@ void fitToScreen(QWidget *window, bool growOnly)
         if (wanted.width() > room.width())
             wanted.rheight() += bar;
         wanted = wanted.boundedTo(room.expandedTo(window->minimumSize()));
+        if (keep)
+            wanted = wanted.expandedTo(window->size());
     }
     window->resize(wanted);
 }

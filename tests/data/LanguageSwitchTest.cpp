@@ -19,11 +19,13 @@
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "cardadmin/frmSplash.h"
+#include "platform/text/DisplayDate.h"
 #include "platform/ui/FormTranslation.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/SiteRows.h"
 #include "tests/support/TempFolder.h"
@@ -36,11 +38,14 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -394,6 +399,36 @@ QStringList offScreen(QWidget *w, const QString &name, const QSize &screen)
     return findings;
 }
 
+// A list that cuts values of the rows in view while part of its width stays empty.
+QStringList emptyWhileCut(QTableView *grid, const QString &name)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemModel *model = grid->model();
+    if (!model || model->rowCount() == 0)
+        return {name + QStringLiteral(": the list shows no rows")};
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    int cut = 0;
+    int cells = 0;
+    for (int row = qMax(0, grid->rowAt(0)); row <= last; ++row)
+        for (int column = 0; column < header->count(); ++column) {
+            ++cells;
+            const QModelIndex index = model->index(row, column);
+            if (static_cast<QAbstractItemView *>(grid)->sizeHintForIndex(index).width()
+                > header->sectionSize(column))
+                ++cut;
+        }
+    const int empty = grid->viewport()->width() - header->length();
+    if (cut == 0 || empty <= 0)
+        return {};
+    return {QStringLiteral("%1: %2 of %3 cells cut while %4 px of the list stay empty")
+                .arg(name)
+                .arg(cut)
+                .arg(cells)
+                .arg(empty)};
+}
+
 TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
 {
     ASSERT_TRUE(fillSite());
@@ -425,8 +460,150 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
         frmAccessCounter counters(window->counterContext(),
                                   CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
         findings << fitFindings(&counters, counters.objectName(), index);
+        findings << emptyWhileCut(counters.grdRecordsAC, QStringLiteral("frmAccessCounter/grdRecordsAC"));
         EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
                                         << findings.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// ---- On a 1280 x 1024 screen ----
+
+void settleLayouts();
+
+// The room the screen leaves a window (FitToScreen's).
+QSize screenRoom()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(16, 48);
+}
+
+// The columns of a grid cut at its first showing: where they all fit the view, any that is not
+// whole; where they cannot (its window as wide as the screen allows), those that lie within the
+// first view's width from where reading starts. A window narrower than the screen whose grid
+// does not show every column should have grown.
+QStringList cutColumns(QTableView *grid, const QString &name)
+{
+    QStringList cut;
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemModel *model = grid->model();
+    if (!model || header->count() == 0)
+        return {name + QStringLiteral(": no columns")};
+    const int view = grid->viewport()->width();
+    const bool fits = header->length() <= view;
+    if (!fits && grid->window()->width() < screenRoom().width())
+        cut << QStringLiteral("%1: the window (%2 px) did not grow for columns of %3 px")
+                   .arg(name)
+                   .arg(grid->window()->width())
+                   .arg(header->length());
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        if (!fits && header->sectionPosition(c) + header->sectionSize(c) > view)
+            continue;
+        const int at = header->sectionViewportPosition(c);
+        if (at < 0 || at + header->sectionSize(c) > view)
+            cut << QStringLiteral("%1: column \"%2\" at %3..%4 of a view %5 px wide")
+                       .arg(name, model->headerData(c, Qt::Horizontal).toString())
+                       .arg(at)
+                       .arg(at + header->sectionSize(c))
+                       .arg(view);
+    }
+    return cut;
+}
+
+// What the operator cannot see of a window: it scrolls, or a field, button or caption of it
+// lies partly outside what it shows. Controls inside scrolling parts of their own (grids, a
+// strip that scrolls) are those parts' matter.
+QStringList outOfView(QWidget *window, const QString &name)
+{
+    QStringList findings;
+    const auto *area = window->findChild<QScrollArea *>();
+    if (!area)
+        return {name + QStringLiteral(": no scroll area")};
+    const int sideways = area->horizontalScrollBar()->maximum();
+    const int down = area->verticalScrollBar()->maximum();
+    if (sideways > 0 || down > 0)
+        findings << QStringLiteral("%1: the window (%2 x %3) scrolls %4 px sideways, %5 px down")
+                        .arg(name)
+                        .arg(window->width())
+                        .arg(window->height())
+                        .arg(sideways)
+                        .arg(down);
+    const QWidget *view = area->viewport();
+    for (QWidget *w : testsupport::shownControls(window)) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QComboBox *>(w) || w->inherits("QAbstractSpinBox")
+                             || (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty());
+        if (!control || !view->isAncestorOf(w))
+            continue;
+        bool inOwnScroller = false;
+        for (QWidget *p = w->parentWidget(); p && p != area; p = p->parentWidget())
+            inOwnScroller = inOwnScroller || p->inherits("QAbstractScrollArea");
+        if (inOwnScroller)
+            continue;
+        const QRect place(w->mapTo(view, QPoint(0, 0)), w->size());
+        if (!view->rect().contains(place))
+            findings << QStringLiteral("%1: %2 at %3,%4 %5 x %6 outside the %7 x %8 it shows")
+                            .arg(name, testsupport::controlName(w))
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())
+                            .arg(view->width())
+                            .arg(view->height());
+    }
+    return findings;
+}
+
+
+// A fresh start in each language on a 1280 x 1024 screen, the windows sized as the program
+// sizes them: every page shows each field, button and caption whole without scrolling; each
+// grid of access records shows every column whole at its first showing wherever the screen
+// has the room, and the columns that fit from where reading starts where it has not (in
+// Arabic too); the pass-counter list leaves no room empty while it cuts.
+TEST_F(MainWindowLanguage, OnA1280ScreenEveryPageFieldButtonAndColumnIsWhole)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    ASSERT_TRUE(fillSite());
+    for (int index = 0; index < Language::columnNames().size() && index < 11; ++index) {
+        const QString column = Language::columnNames().at(index);
+        SCOPED_TRACE(column.toStdString());
+        frmMain *window = run(index);
+        ASSERT_NE(window, nullptr);
+        settleLayouts();
+        QStringList findings;
+        for (int tab = 0; tab < frmMain::PageCount; ++tab) {
+            window->TabMain->setCurrentIndex(tab);
+            settleLayouts();
+            const QString page = QStringLiteral("frmMain, page %1").arg(tab + 1);
+            findings << outOfView(window, page) << testsupport::cutCaptions(window);
+            if (tab == frmMain::RecordsPageIndex)
+                findings << cutColumns(window->grdAccessDatas, page);
+        }
+
+        ReportDataEnvironment reports(folder.path());
+        frmReports report(window->data(), start->language(), reports);
+        report.Form_Load();
+        report.show();
+        settleLayouts();
+        findings << outOfView(&report, QStringLiteral("frmReports"));
+        report.cmdMakeReport->click();
+        settleLayouts();
+        findings << cutColumns(report.grdReports, QStringLiteral("frmReports, access report"));
+        report.TabReport->setCurrentIndex(1);
+        report.cmdMakeReportG->click();
+        settleLayouts();
+        findings << cutColumns(report.grdReportsG, QStringLiteral("frmReports, presence report"));
+        findings << outOfView(&report, QStringLiteral("frmReports, page 2"));
+
+        frmAccessCounter counters(window->counterContext(),
+                                  CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
+        counters.show();
+        settleLayouts();
+        findings << emptyWhileCut(counters.grdRecordsAC, QStringLiteral("frmAccessCounter/grdRecordsAC"));
+        EXPECT_TRUE(findings.isEmpty()) << column.toStdString() << ":\n  "
+                                        << findings.join(QStringLiteral("\n  ")).toStdString();
+        start.reset();
     }
 }
 
@@ -435,9 +612,12 @@ TEST_F(MainWindowLanguage, EveryWindowShowsItsCaptionsWholeAndArabicMirrorsIt)
 // Lays out what waits to be laid out, as the event loop would.
 void settleLayouts()
 {
-    for (int pass = 0; pass < 8; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
+    // Twice: a paint that widens a column asks the window to grow after it.
+    for (int round = 0; round < 2; ++round) {
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 // What the main window shows that a language decides beyond its captions.
@@ -445,6 +625,7 @@ struct WindowState {
     QStringList parity;
     QStringList numbers;   // a user number as each grid shows it
     QList<int> deviceList; // the device list's width and its columns' widths
+    QList<int> strip;      // the clock's width and where the pages begin
     QSize wanted;          // the size the window asks for
 
     bool operator==(const WindowState &) const = default;
@@ -453,7 +634,7 @@ struct WindowState {
 void PrintTo(const WindowState &s, std::ostream *os)
 {
     QStringList widths;
-    for (const int w : s.deviceList)
+    for (const int w : s.deviceList + s.strip)
         widths << QString::number(w);
     *os << (s.parity.join(u'/') + QStringLiteral(" | ") + s.numbers.join(u' ') + QStringLiteral(" | ")
             + widths.join(u' ') + QStringLiteral(" | %1x%2").arg(s.wanted.width()).arg(s.wanted.height()))
@@ -475,6 +656,7 @@ WindowState stateOf(frmMain *window)
     state.deviceList << window->FlexReader->width();
     for (int c = 0; c < window->FlexReader->columnCount(); ++c)
         state.deviceList << window->FlexReader->columnWidth(c);
+    state.strip << window->lblPCRTC->width() << window->frSettings[0]->mapTo(window, QPoint(0, 0)).x();
     state.wanted = window->sizeHint();
     return state;
 }
@@ -505,6 +687,19 @@ TEST_P(LanguageRoundTrip, LeavesTheWindowAsAStartInTheLastLanguageShowsIt)
         settleLayouts();
     }
     EXPECT_EQ(stateOf(window), fresh);
+    // The clock's widest text fits its label, which stays in the strip beside the pages.
+    QFont bold = window->lblPCRTC->font();
+    bold.setBold(true);
+    const QRect clock(window->lblPCRTC->mapTo(window, QPoint(0, 0)), window->lblPCRTC->size());
+    for (const QString &time : platform::DisplayDateTimeSamples())
+        EXPECT_GE(clock.width(), QFontMetrics(bold).horizontalAdvance(time)) << time.toStdString();
+    const QWidget *page = window->frSettings[0];
+    const int pageLeft = page->mapTo(window, QPoint(0, 0)).x();
+    const int pageRight = pageLeft + page->width();
+    if (window->layoutDirection() == Qt::RightToLeft)
+        EXPECT_GT(clock.left(), pageRight);
+    else
+        EXPECT_LT(clock.right(), pageLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
@@ -512,7 +707,16 @@ INSTANTIATE_TEST_SUITE_P(Switches, LanguageRoundTrip,
                                            SwitchCase{"TurkishAfterMacedonian", 0, {4, 0}},
                                            SwitchCase{"ArabicFromTurkish", 0, {2}},
                                            SwitchCase{"MacedonianAfterArabic", 2, {4}},
-                                           SwitchCase{"EnglishAfterRussianAndArabic", 1, {9, 2, 1}}),
+                                           SwitchCase{"EnglishAfterRussianAndArabic", 1, {9, 2, 1}},
+                                           SwitchCase{"AlbanianFromTurkish", 0, {5}},
+                                           SwitchCase{"EnglishFromTurkish", 0, {1}},
+                                           SwitchCase{"MalayFromAlbanian", 5, {10}},
+                                           SwitchCase{"TurkishAfterAlbanian", 5, {0}},
+                                           SwitchCase{"BosnianFromTurkish", 0, {3}},
+                                           SwitchCase{"SpanishFromTurkish", 0, {6}},
+                                           SwitchCase{"PolishFromTurkish", 0, {7}},
+                                           SwitchCase{"RomanianFromTurkish", 0, {8}},
+                                           SwitchCase{"RussianFromMalay", 10, {9}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
@@ -520,6 +724,63 @@ TEST_F(MainWindowLanguage, ArabicShowsNumbersInArabicIndicDigits)
     frmMain *window = run(2);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stateOf(window).numbers.value(0), QStringLiteral("٧٠٥"));
+}
+
+// Where a label draws its text, in the window: the columns that hold ink.
+QRect inkOf(QLabel *label)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != ground) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    const QPoint at = label->mapTo(label->window(), QPoint(0, 0));
+    return right < 0 ? QRect() : QRect(at.x() + left, at.y(), right - left + 1, label->height());
+}
+
+// The room between the count of users on the device page, as drawn, and its caption's place,
+// on the side the language reads from: negative when the count stands on the other side.
+int gapToCaption(frmMain *window)
+{
+    auto *caption = window->settingsPage()->findChild<QLabel *>(QStringLiteral("lblTotalPersonelCaption"));
+    if (!caption)
+        return -1000;
+    const QRect c(caption->mapTo(window, QPoint(0, 0)), caption->size());
+    const QRect n = inkOf(window->settingsPage()->lblTotalPersonel);
+    return window->layoutDirection() == Qt::RightToLeft ? c.left() - (n.right() + 1)
+                                                         : n.left() - (c.right() + 1);
+}
+
+// The count of users stands beside its caption and is written in the digits the grids use,
+// at a start and after a switch.
+TEST_F(MainWindowLanguage, TheCardCountStandsBesideItsCaptionInTheGridsDigits)
+{
+    ASSERT_TRUE(fillSite());
+    frmMain *window = run(2);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settleLayouts();
+    const int users = window->data().UsersRecordset.recordCount();
+    ASSERT_GT(users, 99);
+    const QString arabic = QLocale(QStringLiteral("ar")).toString(users);
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), arabic);
+    EXPECT_GE(gapToCaption(window), 0);
+    EXPECT_LE(gapToCaption(window), 20);
+
+    window->mnuChangeLanguage[0]->trigger();
+    settleLayouts();
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), QString::number(users));
+    EXPECT_GE(gapToCaption(window), 0);
+    EXPECT_LE(gapToCaption(window), 20);
+    window->mnuChangeLanguage[2]->trigger();
+    settleLayouts();
+    EXPECT_EQ(window->settingsPage()->lblTotalPersonel->text(), arabic);
+    EXPECT_LE(gapToCaption(window), 20);
 }
 
 // The window sized for what it asks: no page scrolls sideways, the device list is as wide on

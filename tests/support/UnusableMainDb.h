@@ -73,6 +73,19 @@ inline const Case kCases[] = {
      false,
      "Veritabanında gerekli sütunlar yok veya türleri uygun değil: %1 (Users.[ID] SMALLINT, Users.[Adi] "
      "TEXT(5), AccessDatas.[Kart ID] SMALLINT, AccessDatas.[Tarih] TEXT(19)), Program kapatılacak!"},
+    // Views of the tables' names: they read like the tables, but no row can be stored in them.
+    {"UsersAsAView",
+     [](const QString &path) {
+         return dropTables(path, "ALTER TABLE Users RENAME TO Personel; "
+                                 "CREATE VIEW Users AS SELECT * FROM Personel");
+     },
+     false, "Veritabanında gerekli tablolar yok: %1 (Users), Program kapatılacak!"},
+    {"AccessRecordsAsAView",
+     [](const QString &path) {
+         return dropTables(path, "ALTER TABLE AccessDatas RENAME TO Gecisler; "
+                                 "CREATE VIEW AccessDatas AS SELECT * FROM Gecisler");
+     },
+     false, "Veritabanında gerekli tablolar yok: %1 (AccessDatas), Program kapatılacak!"},
     {"HeldByAnotherProgram", [](const QString &) { return true; }, true,
      "Veritabanı başka bir program tarafından kullanılıyor: %1, Program kapatılacak!"},
 };

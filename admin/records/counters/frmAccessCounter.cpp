@@ -22,9 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTableView>
 #include <QUdpSocket>
+
+#include <algorithm>
+#include <vector>
 
 using platform::db::Recordset;
 using platform::grid::RecordsetModel;
@@ -208,6 +212,7 @@ void frmAccessCounter::buildControls()
     grdRecordsAC->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRecordsAC->verticalHeader()->setDefaultSectionSize(20);
     datUsersDisplayAC->attachView(grdRecordsAC);
+    grdRecordsAC->viewport()->installEventFilter(this);
 
     chkKalan = named(new QCheckBox(QStringLiteral("Kalanı Göster"), this), QStringLiteral("chkKalan"));
     chkKalan->setGeometry(twipsRect(90, 4725, 1005, 435));
@@ -359,6 +364,50 @@ void frmAccessCounter::RefreshGridAC()
         grdRecordsAC->setColumnWidth(i, platform::ui::twips(columns[i].width));
     }
     platform::ui::KeepColumnsAsWideAsCaptions(grdRecordsAC->horizontalHeader());
+    m_leastWidths.clear();
+    for (int i = 0; i < grdRecordsAC->horizontalHeader()->count(); ++i)
+        m_leastWidths << grdRecordsAC->columnWidth(i);
+    fillGridAC();
+}
+
+void frmAccessCounter::fillGridAC()
+{
+    // The room beyond the least widths goes to the columns whose shown values need more, the
+    // smallest need first: as many columns as the room allows show their values whole, and
+    // the room left after them goes to the next. Measured on the rows in view only.
+    QHeaderView *header = grdRecordsAC->horizontalHeader();
+    const int count = std::min(header->count(), int(m_leastWidths.size()));
+    if (m_filling || count == 0)
+        return;
+    m_filling = true;
+    int spare = grdRecordsAC->viewport()->width();
+    std::vector<std::pair<int, int>> needs; // (more needed, column)
+    for (int c = 0; c < count; ++c) {
+        spare -= m_leastWidths[c];
+        const int wanted = static_cast<QAbstractItemView *>(grdRecordsAC)->sizeHintForColumn(c);
+        if (!header->isSectionHidden(c) && wanted > m_leastWidths[c])
+            needs.emplace_back(wanted - m_leastWidths[c], c);
+    }
+    std::sort(needs.begin(), needs.end());
+    QList<int> widths = m_leastWidths.mid(0, count);
+    for (const auto &[more, c] : needs) {
+        const int given = std::clamp(spare, 0, more);
+        widths[c] += given;
+        spare -= given;
+    }
+    for (int c = 0; c < count; ++c)
+        if (header->sectionSize(c) != widths[c])
+            header->resizeSection(c, widths[c]);
+    m_filling = false;
+}
+
+bool frmAccessCounter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdRecordsAC->viewport() && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width()
+               != static_cast<QResizeEvent *>(event)->size().width())
+        fillGridAC();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAccessCounter::datUsersDisplayAC_MoveComplete()

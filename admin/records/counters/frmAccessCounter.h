@@ -133,6 +133,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class CounterCommand { EraseAll, EraseOne, Write };
@@ -142,6 +143,8 @@ private:
     void datUsersDisplayAC_MoveComplete();
     // Long captions wrapped into their designed places.
     void fitCaptions();
+    // The room the list's columns leave in it goes to the columns whose values they cut.
+    void fillGridAC();
     void runCounterCommand(CounterCommand command);
     // The three counter fields, or none after the validation message (focus on the field).
     std::optional<std::array<qint16, 3>> counterFields();
@@ -161,4 +164,8 @@ private:
     std::unique_ptr<QUdpSocket> SckUDP;
     platform::ui::CloseHold *m_closeHold;
     bool m_running = false;
+    // The list's column widths as laid out (designed, widened to captions and numbers): the
+    // least each column gets when the list's width is shared out.
+    QList<int> m_leastWidths;
+    bool m_filling = false;
 };

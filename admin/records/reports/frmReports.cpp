@@ -10,6 +10,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WholeColumnsGrid.h"
 #include "platform/ui/WorkProgress.h"
 #include "platform/clock/Clock.h"
 #include "suite/Language.h"
@@ -90,7 +91,8 @@ QComboBox *combo(QWidget *parent, const QString &name, int left, int top, int wi
 
 QTableView *grid(QWidget *parent, const QString &name, RecordsetModel *model)
 {
-    auto *view = place(new QTableView(parent), name, 90, 2490, 13425, 7335);
+    // The window asks for the room of all the report's columns.
+    auto *view = place(new platform::ui::WholeColumnsGrid(parent), name, 90, 2490, 13425, 7335);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -720,6 +722,9 @@ void frmReports::FormatReportGrids()
                 g.model->setColumnCaption(column, T(column));
         }
     }
+    // The report's columns are known now: the window grows, as far as the screen allows, so
+    // that they show whole.
+    platform::ui::FitToScreen(this);
 }
 
 // ---- The report runs ----

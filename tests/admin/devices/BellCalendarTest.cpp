@@ -418,12 +418,16 @@ TEST_F(BellCalendarFixture, SaveRefusedByTheDatabaseSaysWhyAndKeepsTheEdit)
 
 // Typing into a duration box, keystroke by keystroke: only a whole number of two digits is
 // stored. Anything else keeps the value the slot had before (5 for Monday's first slot), never
-// a part typed on the way or nothing, and the box shows what is stored once it is left.
+// a part typed on the way or nothing, and the box shows what is stored once it is left and
+// says why, as the other number boxes do.
 struct DurationTyping {
     const char *name;
     const char *typed;
     int stored;
+    bool refused;
 };
+
+const QString DurationRefused = QStringLiteral("Zil süresi, 0-99 arasında bir sayı olmalıdır!");
 
 class BellDurationTyping : public BellCalendarFixture,
                            public ::testing::WithParamInterface<DurationTyping> {};
@@ -442,6 +446,7 @@ TEST_P(BellDurationTyping, StoresAWholeNumberOfTwoDigitsOrKeepsTheStoredValue)
         emit box->textEdited(typed.left(n));
     }
     QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(prompt.shown, GetParam().refused ? QStringList{DurationRefused} : QStringList());
     bellPage->cmdUpdateZilTakvimi->click();
 
     Recordset rs;
@@ -460,16 +465,42 @@ TEST_P(BellDurationTyping, StoresAWholeNumberOfTwoDigitsOrKeepsTheStoredValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, BellDurationTyping,
-    ::testing::Values(DurationTyping{"Whole", "15", 15}, DurationTyping{"Highest", "99", 99},
-                      DurationTyping{"Zero", "0", 0}, DurationTyping{"ThreeDigits", "123", 5},
-                      DurationTyping{"BeyondThirtyTwoBits", "2147483648", 5},
-                      DurationTyping{"TwentyNines", "99999999999999999999", 5},
-                      DurationTyping{"TwelveDigits", "123456789012", 5},
-                      DurationTyping{"Negative", "-5", 5}, DurationTyping{"Letters", "abc", 5},
-                      DurationTyping{"ArabicIndicDigits", "١٥", 5},
-                      DurationTyping{"CommaHalf", "3,5", 5}, DurationTyping{"PointHalf", "1.5", 5},
-                      DurationTyping{"Exponent", "5e1", 5}, DurationTyping{"Emptied", "", 5}),
+    ::testing::Values(DurationTyping{"Whole", "15", 15, false}, DurationTyping{"Highest", "99", 99, false},
+                      DurationTyping{"Zero", "0", 0, false}, DurationTyping{"ThreeDigits", "123", 5, true},
+                      DurationTyping{"BeyondThirtyTwoBits", "2147483648", 5, true},
+                      DurationTyping{"TwentyNines", "99999999999999999999", 5, true},
+                      DurationTyping{"TwelveDigits", "123456789012", 5, true},
+                      DurationTyping{"Negative", "-5", 5, true}, DurationTyping{"Letters", "abc", 5, true},
+                      // The digits the box shows in Arabic are read as their number.
+                      DurationTyping{"ArabicIndicDigits", "١٥", 15, false},
+                      DurationTyping{"DevanagariDigits", "१५", 5, true},
+                      DurationTyping{"CommaHalf", "3,5", 5, true}, DurationTyping{"PointHalf", "1.5", 5, true},
+                      DurationTyping{"Exponent", "5e1", 5, true}, DurationTyping{"Emptied", "", 5, true},
+                      DurationTyping{"TheStoredValueAgain", "5", 5, false}),
     testsupport::caseName);
+
+// In Arabic the boxes show the durations in the digits the grids use; a duration typed in
+// them is stored as its number and goes to the reader in the frame's digits.
+TEST_F(BellCalendarFixture, ArabicShowsTheDurationsInArabicIndicDigits)
+{
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QStringLiteral("ar")));
+    bellPage->cmdRefreshZilTakvimi->click();
+    EXPECT_EQ(bellPage->txtRingTime[0]->text(), QStringLiteral("٥"));
+    EXPECT_EQ(bellPage->txtRingTime[1]->text(), QStringLiteral("٩٩"));
+    QLineEdit *box = bellPage->txtRingTime[0];
+    box->setFocus();
+    box->setText(QStringLiteral("٤٢"));
+    emit box->textEdited(box->text());
+    QTest::keyClick(box, Qt::Key_Return);
+    bellPage->cmdUpdateZilTakvimi->click();
+    QLocale::setDefault(kept);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(stored()[0][0].duration, 42);
+    bellPage->cmdSendCalendar->click();
+    ASSERT_FALSE(fake.framesWith("ZW").isEmpty());
+    EXPECT_EQ(fake.framesWith("ZW").front(), "%ZW0091011420805**\r");
+}
 
 TEST_F(BellCalendarFixture, ViewOnlyOperatorCannotChangeTheCalendar)
 {

@@ -276,6 +276,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedNumber{"PasswordLetters", 5, "abc", nullptr}),
     testsupport::caseName);
 
+// The password goes to the readers in eight digits: the box takes no ninth, and says why
+// rather than dropping it without a word, whether typed or pasted.
+TEST_F(UsersPageTest, ANinthPasswordDigitIsRefusedWithTheReason)
+{
+    seedThree();
+    open();
+    page->grdRecords->selectRow(1);
+    QLineEdit *box = page->txtFields[5];
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("100000000"));
+    EXPECT_EQ(box->text(), QStringLiteral("10000000"));
+    const QString refused = QStringLiteral("Şifre, 0-99999999 arasında bir sayı olmalıdır!");
+    EXPECT_EQ(prompt.shown, QStringList{refused});
+    box->clear();
+    box->insert(QStringLiteral("123456789"));
+    EXPECT_EQ(box->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(prompt.shown, QStringList({refused, refused}));
+    // Eight digits are taken without a word.
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("99999999"));
+    EXPECT_EQ(prompt.shown.size(), 2);
+}
+
 struct Duplicate {
     const char *name;
     const char *id;

@@ -9,6 +9,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -319,6 +320,23 @@ TEST_F(UserUploadTest, OneUserGoesToTheCurrentReaderWithItsOwnRightsAndTheHighes
     EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 7 : Kullanıcı bilgisi gönderildi"));
     EXPECT_EQ(status, QString());
     EXPECT_FALSE(busy());
+}
+
+// In Arabic the result names the user in the digits the grids show him in; the frames keep
+// their own digits.
+TEST_F(UserUploadTest, OneUserSentInArabicIsNamedInArabicIndicDigits)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    selectUser(7);
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QStringLiteral("ar")));
+
+    buttons->cmdSendUserSelected_Click();
+
+    QLocale::setDefault(kept);
+    EXPECT_EQ(fake.framesWith("NC"), QList<QByteArray>{frame("NC", 5, user7)});
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: ٧ : Kullanıcı bilgisi gönderildi"));
 }
 
 TEST_F(UserUploadTest, OneUserRefusedSendsNoCount)
