@@ -174,6 +174,22 @@ void RecordsPage::setStatus(const QString &text)
         m_window.status->setText(text);
 }
 
+void RecordsPage::runCounting(const std::function<void()> &work)
+{
+    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
+    QElapsedTimer working;
+    working.start();
+    if (m_window.progress)
+        m_window.progress(0, 0, true);
+    platform::ui::WorkProgress::runAside(work, [&] {
+        setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
+                  + QString::number(working.elapsed() / 1000));
+    });
+    setStatus(statusBefore);
+    if (m_window.progress)
+        m_window.progress(0, 0, false);
+}
+
 void RecordsPage::refresh()
 {
     if (m_window.refreshGrid)
@@ -499,12 +515,7 @@ void RecordsPage::cmdBackup_Click()
     bool purged = false;
     platform::db::Reason purgeFailure = platform::db::Reason::None;
     const QString target = QDir(yedek).filePath(fileName);
-    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
-    QElapsedTimer working;
-    working.start();
-    if (m_window.progress)
-        m_window.progress(0, 0, true);
-    platform::ui::WorkProgress::runAside(
+    runCounting(
         [&] {
             platform::db::Connection own;
             if (!own.open(m_data.databasePath())) {
@@ -520,14 +531,7 @@ void RecordsPage::cmdBackup_Click()
             // passed over.
             purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
             purgeFailure = own.reason();
-        },
-        [&] {
-            setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
-                      + QString::number(working.elapsed() / 1000));
         });
-    setStatus(statusBefore);
-    if (m_window.progress)
-        m_window.progress(0, 0, false);
     if (!copy.ok) {
         m_link.EndBusy();
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
@@ -562,10 +566,19 @@ void RecordsPage::cmdDeleteLogs_Click()
             PromptButtons::YesNoSafe)
         != PromptAnswer::Yes)
         return;
-    const bool deleted = m_data.MainConnection.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
-    const platform::db::Reason failure = m_data.MainConnection.reason();
-    m_data.MainConnection.clearError();
+    m_link.BeginBusy();
+    // The delete runs on a connection of its own off the window's thread, while the window
+    // paints its bar and counts the seconds in its status line.
+    bool deleted = false;
+    platform::db::Reason failure = platform::db::Reason::None;
+    runCounting([&] {
+        platform::db::Connection own;
+        deleted = own.open(m_data.databasePath())
+                  && own.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
+        failure = own.reason();
+    });
     refresh();
+    m_link.EndBusy();
     if (!deleted)
         platform::showMessage(FailureWithReason(T(QStringLiteral("Geçiş verileri silinemedi")),
                                                 lookup(), failure));

@@ -109,6 +109,9 @@ private:
     // The busy state and the link: false, busy ended and status emptied, when it stays down.
     bool beginOnLink();
     void setStatus(const QString &text);
+    // Runs work on a thread of its own (with a connection of its own) while the window paints
+    // its bar and counts the seconds in its status line, as it was again after.
+    void runCounting(const std::function<void()> &work);
     void refresh();
     void openFile(const QString &name);
     // How many parts of the stream became no record, and where they are kept.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSpinBox>
 #include <QTest>
 
 #include <functional>
@@ -14,14 +15,18 @@
 // then closed, unless look closed it.
 class PreviewWatch : public QObject {
 public:
-    explicit PreviewWatch(std::function<void(ReportPreview &)> look) : m_look(std::move(look))
+    explicit PreviewWatch(std::function<void(ReportPreview &)> look = {}) : m_look(std::move(look))
     {
         qApp->installEventFilter(this);
     }
     ~PreviewWatch() override { qApp->removeEventFilter(this); }
 
-    // Previews shown while this lived.
+    // Previews shown while this lived; the last one's caption, page count and the pages it
+    // drew on opening.
     int shown = 0;
+    QString caption;
+    int pages = 0;
+    QList<int> opened;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -34,6 +39,9 @@ protected:
             preview,
             [this, preview] {
                 (void)QTest::qWaitFor([preview] { return !preview->drawnPages().isEmpty(); }, 5000);
+                caption = preview->windowTitle();
+                pages = preview->pageCount();
+                opened = preview->drawnPages();
                 if (m_look)
                     m_look(*preview);
                 if (preview->isVisible())
@@ -46,3 +54,15 @@ protected:
 private:
     std::function<void(ReportPreview &)> m_look;
 };
+
+// Types a page number into the preview's page box and presses Enter, as the operator does;
+// returns once the preview has drawn a page more.
+inline void typePage(ReportPreview &preview, int page)
+{
+    const qsizetype drawn = preview.drawnPages().size();
+    preview.spnPage->selectAll();
+    QTest::keyClicks(preview.spnPage, QString::number(page));
+    QTest::keyClick(preview.spnPage, Qt::Key_Return);
+    (void)QTest::qWaitFor([&] { return preview.drawnPages().size() > drawn; }, 5000);
+    QCoreApplication::processEvents();
+}

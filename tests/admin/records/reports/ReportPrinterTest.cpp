@@ -311,14 +311,10 @@ TEST_P(ReportPagesTest, PagesComeFromTheRowCount)
     }
     EXPECT_TRUE(pdftext::pages(text).last().contains(QStringLiteral("Toplam")));
 
-    int previewPages = 0;
     QString counted;
-    PreviewWatch watch([&](ReportPreview &preview) {
-        previewPages = preview.pageCount();
-        counted = preview.lblPageCount->text().trimmed();
-    });
+    PreviewWatch watch([&](ReportPreview &preview) { counted = preview.lblPageCount->text().trimmed(); });
     ReportPrinter::preview(report, nullptr);
-    EXPECT_EQ(previewPages, c.pages);
+    EXPECT_EQ(watch.pages, c.pages);
     EXPECT_EQ(counted, QStringLiteral("/ %1").arg(c.pages));
 }
 
@@ -354,9 +350,7 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
         int current = 0;
     };
     QList<Step> steps;
-    int pages = 0;
     PreviewWatch watch([&](ReportPreview &preview) {
-        pages = preview.pageCount();
         qsizetype seen = 0;
         qint64 read = readBefore;
         const auto step = [&] {
@@ -371,11 +365,7 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
             step();
         };
         step();
-        drawnAfter([&] {
-            preview.spnPage->selectAll();
-            QTest::keyClicks(preview.spnPage, QStringLiteral("2000"));
-            QTest::keyClick(preview.spnPage, Qt::Key_Return);
-        });
+        drawnAfter([&] { typePage(preview, 2000); });
         drawnAfter([&] { preview.actLast->trigger(); });
         drawnAfter([&] {
             auto *view = preview.findChild<QAbstractScrollArea *>();
@@ -384,7 +374,7 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
     });
     ReportPrinter::preview(report, nullptr);
 
-    EXPECT_EQ(pages, 3774);
+    EXPECT_EQ(watch.pages, 3774);
     ASSERT_EQ(steps.size(), 4);
     const struct {
         const char *name;
@@ -419,9 +409,7 @@ TEST(ReportPreviewTest, PrintsEveryPageOnceWithTheBarCounting)
     QList<int> bar;
     int barMaximum = 0;
     bool barHidden = false;
-    int drawnBeforePrint = 0;
     PreviewWatch watch([&](ReportPreview &preview) {
-        drawnBeforePrint = int(preview.drawnPages().size());
         preview.choosePrinter = [&](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(folder.file("printed.pdf"));
@@ -438,7 +426,7 @@ TEST(ReportPreviewTest, PrintsEveryPageOnceWithTheBarCounting)
     ReportPrinter::preview(report, nullptr);
 
     EXPECT_EQ(source.firsts, 1);
-    EXPECT_LE(drawnBeforePrint, 2);
+    EXPECT_EQ(watch.opened, QList<int>{1});
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_GT(bar.first(), 0);
     EXPECT_EQ(barMaximum, 2000);

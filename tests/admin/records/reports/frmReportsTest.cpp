@@ -624,12 +624,10 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
         });
         painted.watch(&form);
         ReportOutput file = collector.output();
-        QList<int> drawnOnOpening;
         std::optional<PreviewWatch> watch;
         if (preview) {
             form.output = nullptr;
             watch.emplace([&](ReportPreview &shown) {
-                drawnOnOpening = shown.drawnPages();
                 shown.choosePrinter = [&](QPrinter &printer) {
                     printer.setOutputFormat(QPrinter::PdfFormat);
                     printer.setOutputFileName(folder.file("printed.pdf"));
@@ -656,7 +654,7 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
         EXPECT_FALSE(form.prgReport->isVisible());
         if (preview) {
             EXPECT_EQ(watch->shown, 1);
-            EXPECT_EQ(drawnOnOpening, QList<int>{1});
+            EXPECT_EQ(watch->opened, QList<int>{1});
             EXPECT_EQ(pdftext::pages(pdftext::read(folder.file("printed.pdf"))).size(), 4);
         }
     }
@@ -670,28 +668,18 @@ TEST_F(ReportWindow, PreviewOfALargeReportDrawsOnlyThePagesShown)
     ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), 200000 - 9));
     EXPECT_EQ(run(), QStringLiteral("200000"));
     form.output = nullptr;
-    int pages = 0;
-    QList<int> opened;
     QList<int> reached;
-    QString caption;
     PreviewWatch watch([&](ReportPreview &preview) {
-        pages = preview.pageCount();
-        opened = preview.drawnPages();
-        caption = preview.windowTitle();
-        preview.spnPage->selectAll();
-        QTest::keyClicks(preview.spnPage, QStringLiteral("3774"));
-        QTest::keyClick(preview.spnPage, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview.drawnPages().size() > opened.size(); }, 5000));
-        QCoreApplication::processEvents();
-        reached = preview.drawnPages().mid(opened.size());
+        typePage(preview, 3774);
+        reached = preview.drawnPages().mid(1);
     });
 
     form.cmdPrint->click();
 
     EXPECT_EQ(watch.shown, 1);
-    EXPECT_EQ(caption, QStringLiteral("Genel Geçiş Raporu"));
-    EXPECT_EQ(pages, 3774);
-    EXPECT_EQ(opened, QList<int>{1});
+    EXPECT_EQ(watch.caption, QStringLiteral("Genel Geçiş Raporu"));
+    EXPECT_EQ(watch.pages, 3774);
+    EXPECT_EQ(watch.opened, QList<int>{1});
     EXPECT_EQ(reached, QList<int>{3774});
 }
 
@@ -700,22 +688,15 @@ TEST_F(ReportWindow, PreviewOfALargeReportDrawsOnlyThePagesShown)
 TEST_F(ReportWindow, PersonnelListOpensInTheSamePreview)
 {
     ASSERT_TRUE(reportdb::addManyUsers(data.databasePath(), 60000 - 5));
-    int pages = 0;
-    QList<int> drawn;
-    QString caption;
-    PreviewWatch watch([&](ReportPreview &preview) {
-        pages = preview.pageCount();
-        drawn = preview.drawnPages();
-        caption = preview.windowTitle();
-    });
+    PreviewWatch watch;
 
     ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, {}));
 
     EXPECT_EQ(watch.shown, 1);
-    EXPECT_EQ(caption, QStringLiteral("Personel Raporu"));
+    EXPECT_EQ(watch.caption, QStringLiteral("Personel Raporu"));
     // 51 users under the report header, 54 on every later page.
-    EXPECT_EQ(pages, 1112);
-    EXPECT_EQ(drawn, QList<int>{1});
+    EXPECT_EQ(watch.pages, 1112);
+    EXPECT_EQ(watch.opened, QList<int>{1});
 }
 
 // In Arabic the window is laid out right to left, and its pickers show the dates and times as
