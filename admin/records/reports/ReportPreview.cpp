@@ -164,8 +164,11 @@ protected:
         QPainter painter(viewport());
         painter.fillRect(event->rect(), palette().color(QPalette::Dark));
         const int room = viewport()->width();
-        const int left = room > m_page.width() + 2 * Gap ? (room - m_page.width()) / 2
-                                                         : Gap - horizontalScrollBar()->value();
+        int left = (room - m_page.width()) / 2;
+        // A page wider than the view starts at its leading edge, which right to left is the right.
+        if (room < m_page.width() + 2 * Gap)
+            left = isRightToLeft() ? room - Gap - m_page.width() + horizontalScrollBar()->value()
+                                   : Gap - horizontalScrollBar()->value();
         const qint64 scrolled = verticalScrollBar()->value();
         const int first = int(std::clamp<qint64>((scrolled - Gap) / (m_page.height() + Gap), 0, count - 1));
         for (int page = first; page < count; ++page) {
@@ -311,6 +314,9 @@ void ReportPreview::buildControls()
     cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
     cmbZoom->setEditable(true);
     cmbZoom->setInsertPolicy(QComboBox::NoInsert);
+    // Room for "187.5%".
+    cmbZoom->setMinimumContentsLength(7);
+    cmbZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (double zoom : ZoomChoices)
         cmbZoom->addItem(zoomText(zoom), zoom);
     toolBar->addWidget(cmbZoom);
