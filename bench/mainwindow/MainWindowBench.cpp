@@ -34,7 +34,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,38 +47,6 @@
 namespace {
 
 constexpr int AdminPassword = 2468;
-
-// Peak resident memory of this process in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-// A program folder with the shipped databases; with rows, 60,000 users and 1,000,000 access
-// records over a year.
-bool makeFolder(const QString &folder, bool rows)
-{
-    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
-        if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + QLatin1String(file),
-                         QDir(folder).filePath(QLatin1String(file))))
-            return false;
-    QDir(folder).mkdir(QStringLiteral("Yedek"));
-    if (!rows)
-        return true;
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
-    using bench::exec;
-    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN") && bench::fillYear(db)
-        && exec(db, "COMMIT");
-    sqlite3_close(db);
-    return ok;
-}
 
 void line(const char *what, double value)
 {
@@ -134,7 +101,7 @@ int childStart(const QString &folder)
     window->mnuAccessCounters->trigger();
     QCoreApplication::processEvents();
     line("counters", step.nsecsElapsed() / 1e6);
-    line("peak", peakMb());
+    line("peak", bench::statusMb("VmHWM"));
     return 0;
 }
 
@@ -182,22 +149,7 @@ int childErase(const QString &folder)
 // The figures a child printed, by name.
 QHash<QByteArray, double> runChild(const QString &mode, const QString &folder, const QString &config)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {mode, folder});
-    QHash<QByteArray, double> figures;
-    if (!process.waitForFinished(900000))
-        process.kill();
-    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = l.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(parts[0], parts[1].toDouble());
-    }
-    return figures;
+    return bench::childFigures({mode, folder}, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
 }
 
 } // namespace
@@ -218,7 +170,8 @@ int main(int argc, char **argv)
     QTemporaryDir shipped, large, config;
     QElapsedTimer setup;
     setup.start();
-    if (!makeFolder(shipped.path(), false) || !makeFolder(large.path(), true)) {
+    if (!bench::programFolder(shipped.path(), QStringLiteral(SUITE_SHIPPED_DIR), 0)
+        || !bench::programFolder(large.path(), QStringLiteral(SUITE_SHIPPED_DIR), 1000000)) {
         std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
         return 1;
     }

@@ -4,16 +4,20 @@
 // the bare reader line (bench_reader_responder) in its own process and the floor of a download
 // (records_floor.py, Python's sqlite3) run against the same database.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -36,16 +40,20 @@ inline bool exec(sqlite3 *db, const char *sql)
 }
 
 // A site's year: users 1..60,000 with cards 1,000,000 + 7 x ID and keypad codes 1000 + ID,
-// and 1,000,000 access records over them. Run inside the caller's transaction.
-inline bool fillYear(sqlite3 *db)
+// and 1,000,000 access records over them (or as many as asked). Run inside the caller's
+// transaction.
+inline bool fillYear(sqlite3 *db, int records = 1000000)
 {
+    const QByteArray accessRows =
+        "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+        + QByteArray::number(records)
+        + ") SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
+          "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n";
     return exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
-        && exec(db, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
-                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                    "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
-                    "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n");
+        && exec(db, accessRows.constData());
 }
 
 // Runs sql on the database at path.
@@ -61,6 +69,61 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A figure of this process's /proc/self/status in MB: "VmHWM" its peak resident memory,
+// "VmRSS" what it holds now.
+inline double statusMb(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// A program folder with the shipped databases of shippedDir and the folder Yedek; with
+// records, 60,000 users and that many access records over them (fillYear).
+inline bool programFolder(const QString &folder, const QString &shippedDir, int records)
+{
+    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
+        if (!QFile::copy(QDir(shippedDir).filePath(QLatin1String(file)), QDir(folder).filePath(QLatin1String(file))))
+            return false;
+    QDir(folder).mkdir(QStringLiteral("Yedek"));
+    if (records == 0)
+        return true;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
+    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN") && fillYear(db, records)
+                    && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+// This program run again with arguments, on the offscreen platform and with the variables
+// given: the figures it printed, one "name value" a line.
+inline QHash<QByteArray, double> childFigures(const QStringList &arguments,
+                                              const QList<std::pair<QString, QString>> &variables = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    QHash<QByteArray, double> figures;
+    if (!process.waitForFinished(1800000))
+        process.kill();
+    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = l.trimmed().split(' ');
+        if (parts.size() == 2)
+            figures.insert(parts[0], parts[1].toDouble());
+    }
+    return figures;
 }
 
 // A bare reader line in its own process (bench_reader_responder): "tcp" or "pty", each
