@@ -1,9 +1,8 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/WorkProgress.h"
 #include "cardadmin/ProgramStart.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "suite/Language.h"
 #include "suite/MainDatabaseOpen.h"
 #include "cardadmin/frmSplash.h"
@@ -61,11 +60,10 @@ void ProgramStart::splashFinished()
         m_splash->hide();
     // Until the main window is shown, a wait for another program's lock on the database is
     // said on the splash; the main window's own status takes over after the load.
-    using platform::db::Connection;
-    const Connection::LockWaitObserver mainWindowObserver = Connection::lockWaitObserver();
-    Connection::setLockWaitObserver([this](int waitedMs) { showLockWait(waitedMs); });
-    m_loadResult = m_main->Form_Load();
-    Connection::setLockWaitObserver(mainWindowObserver);
+    {
+        const platform::db::LockWait::Observe onSplash([this](int waitedMs) { showLockWait(waitedMs); });
+        m_loadResult = m_main->Form_Load();
+    }
     switch (*m_loadResult) {
     case frmMain::LoadResult::Loaded:
         m_main->show();
@@ -98,7 +96,6 @@ void ProgramStart::showLockWait(int waitedMs)
     }
     m_splash->showWait(MainDatabaseOpen::waitText(
         [this](const QString &text) { return m_language->Translate(text); }, waitedMs));
-    platform::ui::WorkProgress::paintPending();
 }
 
 void ProgramStart::endSplash()

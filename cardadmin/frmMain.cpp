@@ -164,13 +164,11 @@ frmMain::frmMain(const QString &programFolder, Language &language, ProgConfigRec
     connect(&ClockTimer, &QTimer::timeout, this, &frmMain::ClockTimer_Timer);
     ClockTimer.start();
 
-    platform::db::Connection::setLockWaitObserver([this](int waitedMs) { showLockWait(waitedMs); });
+    m_lockWaitObserve = std::make_unique<platform::db::LockWait::Observe>(
+        [this](int waitedMs) { showLockWait(waitedMs); });
 }
 
-frmMain::~frmMain()
-{
-    platform::db::Connection::setLockWaitObserver(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::showLockWait(int waitedMs)
 {
@@ -186,8 +184,6 @@ void frmMain::showLockWait(int waitedMs)
                            + QStringLiteral(", ") + T(QStringLiteral("BEKLEYİNİZ"))
                            + QStringLiteral("... ") + QString::number(waitedMs / 1000));
     }
-    // Painted at once: the program waits inside the database call, outside its event loop.
-    lblStatus->repaint();
 }
 
 QString frmMain::T(const QString &text) const

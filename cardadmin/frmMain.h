@@ -4,6 +4,7 @@
 #include "suite/Devices.h"
 #include "admin/login/LoginState.h"
 #include "suite/MainData.h"
+#include "platform/db/LockWait.h"
 #include "reader/link/LinkSettings.h"
 #include "reader/link/LinkView.h"
 
@@ -315,4 +316,7 @@ private:
     bool m_unloaded = false;
     QString m_statusBeforeLockWait;
     bool m_lockWaitShown = false;
+    // The program's waits for another program's lock are said in the status line while the
+    // window lives.
+    std::unique_ptr<platform::db::LockWait::Observe> m_lockWaitObserve;
 };

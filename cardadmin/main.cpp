@@ -1,10 +1,13 @@
 #include "cardadmin/ProgramStart.h"
 
+#include "platform/ui/WaitPainting.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const platform::ui::WaitPainting painting;
     ProgramStart::nameApplication();
     ProgramStart start(QCoreApplication::applicationDirPath());
     QObject::connect(&start, &ProgramStart::ended, &app,

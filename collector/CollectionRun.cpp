@@ -1,7 +1,7 @@
 #include "collector/CollectionRun.h"
 
 #include "collector/TransferRecordsModule.h"
-#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -92,8 +92,7 @@ void CollectionRun::run()
     m_needAttention.clear();
     // The run's waits for another program's lock are shown in its list, the observer before
     // it again afterwards.
-    const platform::db::Connection::LockWaitObserver before = platform::db::Connection::lockWaitObserver();
-    platform::db::Connection::setLockWaitObserver([this](int waitedMs) { tellLockWait(waitedMs); });
+    const platform::db::LockWait::Observe inList([this](int waitedMs) { tellLockWait(waitedMs); });
     QList<qint16> active;
     for (int id = 1; id <= Devices::Count; ++id) {
         if (m_devices.record(id)->Active == 1)
@@ -113,7 +112,6 @@ void CollectionRun::run()
         return reader::JobLoop::Step::Failed;
     });
     m_device = 0;
-    platform::db::Connection::setLockWaitObserver(before);
 }
 
 bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
@@ -188,6 +186,10 @@ bool CollectionRun::visit(qint16 device, reader::RecordDownload &download,
         });
     endStep();
     const bool done = logOutcome(device, result, store);
+    // Records an earlier run stored while the reader kept them are not added again.
+    if (result.isStored() && result.alreadyStored > 0)
+        logText(device, m_language.Translate(QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı"))
+                            + QStringLiteral(": ") + QString::number(result.alreadyStored));
     // The parts of the stream that became no record, and where they are kept.
     if (result.unreadKept > 0)
         logText(device, m_language.Translate(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı"))
@@ -233,13 +235,21 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
                            QStringLiteral("Cihazdan, bildirdiği kayıt sayısından az kayıt alındı"))
                        : QString());
         return false;
-    case Outcome::StoreFailed:
+    case Outcome::StoreFailed: {
         // The records stay on the reader for the next run.
-        logWithWhy("Geçiş Verileri Kaydedilemedi",
-                   result.failure == reader::RecordDownloadResult::Failure::Rows
-                       ? ReasonText(m_language, store.reason())
-                       : m_language.Translate(reader::RecordDownloadResult::failureText(result.failure)));
+        const QString why = DownloadStoreFailure(
+            [this](const QString &text) { return m_language.Translate(text); }, store.reason(),
+            reader::RecordDownloadResult::failureText(result.failure), result.failedFile, result.fileReason);
+        // Only the lines failed, and the rows stay: the next run writes the lines.
+        if (result.linesPending)
+            logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Kaydedildi")) + QStringLiteral(", ")
+                                + why + QStringLiteral(". ")
+                                + m_language.Translate(
+                                    QStringLiteral("Kayıtlar cihazda duruyor, satırları bir sonraki alımda yazılacak")));
+        else
+            logWithWhy("Geçiş Verileri Kaydedilemedi", why);
         return false;
+    }
     case Outcome::Erased:
         log(device, "Cihaz Geçiş Hafızası Silindi");
         return true;

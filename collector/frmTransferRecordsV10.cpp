@@ -2,12 +2,12 @@
 
 #include "collector/CollectionRun.h"
 #include "collector/TransferRecordsModule.h"
+#include "platform/db/LockWait.h"
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WorkProgress.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -136,11 +136,10 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     // the program ends before any reader is visited.
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());
     // A wait for another program's lock is said in the window, which comes up for it.
-    using platform::db::Connection;
-    const Connection::LockWaitObserver before = Connection::lockWaitObserver();
-    Connection::setLockWaitObserver([this](int waitedMs) { showStartWait(waitedMs); });
-    const MainDatabaseOpen opened = MainDatabaseOpen::open(m_mainConnection, mainPath);
-    Connection::setLockWaitObserver(before);
+    const MainDatabaseOpen opened = [&] {
+        const platform::db::LockWait::Observe inWindow([this](int waitedMs) { showStartWait(waitedMs); });
+        return MainDatabaseOpen::open(m_mainConnection, mainPath);
+    }();
     if (opened.outcome != MainDatabaseOpen::Outcome::Usable) {
         platform::showMessage(opened.failureMessage(
             [this](const QString &text) { return m_language.Translate(text); }, mainPath));
@@ -187,7 +186,6 @@ void frmTransferRecordsV10::showStartWait(int waitedMs)
     m_startWait->setText(text);
     if (!isVisible())
         show();
-    platform::ui::WorkProgress::paintPending();
 }
 
 void frmTransferRecordsV10::FillDeviceListGrid()

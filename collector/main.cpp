@@ -1,10 +1,13 @@
 #include "collector/frmTransferRecordsV10.h"
 
+#include "platform/ui/WaitPainting.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const platform::ui::WaitPainting painting;
     QCoreApplication::setApplicationName(QStringLiteral("LogCollector"));
     collector::frmTransferRecordsV10 window(QCoreApplication::applicationDirPath());
     if (window.Form_Load() != collector::frmTransferRecordsV10::LoadResult::Loaded)

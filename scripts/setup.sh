@@ -10,7 +10,7 @@ set -euo pipefail
 SUITE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n
-  libsqlite3-dev libssl-dev
+  libsqlite3-dev libssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils sqlite3
 )

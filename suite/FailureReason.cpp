@@ -35,14 +35,30 @@ QString FailureWithReason(const QString &failed, const Translator &T, Reason rea
     return failed + QStringLiteral(": ") + ReasonText(T, reason);
 }
 
+namespace {
+QString namedFailure(const QString &failed, const QString &path, const QString &why)
+{
+    return failed + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + why
+           + QLatin1Char(')');
+}
+} // namespace
+
 QString FileFailureText(const QString &failed, const QString &path, const Translator &T, Reason reason)
 {
     // The database's catch-all reason does not fit a file.
     const QString why = reason == Reason::Other || reason == Reason::None
                             ? T(QStringLiteral("Beklenmeyen bir dosya hatası oluştu"))
                             : ReasonText(T, reason);
-    return failed + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + why
-           + QLatin1Char(')');
+    return namedFailure(failed, path, why);
+}
+
+QString DownloadStoreFailure(const Translator &T, Reason rowsReason, const QString &filesFailed,
+                             const QString &file, Reason fileReason)
+{
+    if (filesFailed.isEmpty())
+        return ReasonText(T, rowsReason);
+    const QString failed = T(filesFailed);
+    return file.isEmpty() ? failed : FileFailureText(failed, file, T, fileReason);
 }
 
 namespace {
@@ -60,4 +76,10 @@ QString ReasonText(const Language &language, Reason reason)
 QString FailureWithReason(const QString &failed, const Language &language, Reason reason)
 {
     return FailureWithReason(failed, translatorOf(language), reason);
+}
+
+QString DatabaseFailureText(const QString &failed, const QString &path, const Language &language,
+                            Reason reason)
+{
+    return namedFailure(failed, path, ReasonText(language, reason));
 }

@@ -20,3 +20,12 @@ QString FailureWithReason(const QString &failed, const Language &language, platf
 // and the reason in the interface language.
 QString FileFailureText(const QString &failed, const QString &path, const Translator &T,
                         platform::db::Reason reason);
+// Why a download's records were not stored: the database's reason for its rows when
+// filesFailed (the Turkish text of what the text files did not take) is empty, else that text
+// with the file and its reason when the file is known.
+QString DownloadStoreFailure(const Translator &T, platform::db::Reason rowsReason, const QString &filesFailed,
+                             const QString &file, platform::db::Reason fileReason);
+// The same as FileFailureText for a write the database file refused: its reasons are the
+// database's.
+QString DatabaseFailureText(const QString &failed, const QString &path, const Language &language,
+                            platform::db::Reason reason);

@@ -2,11 +2,16 @@
 
 #include "suite/NumericText.h"
 #include "suite/ProgConfig.h"
+#include "platform/db/JetText.h"
 #include "platform/db/Recordset.h"
 
 #include <QDir>
 
+#include <algorithm>
+#include <numeric>
 
+
+using platform::db::JetText;
 using platform::db::Recordset;
 
 namespace {
@@ -17,7 +22,14 @@ bool isBlank(const QString &text)
 {
     return trimBlanks(text).isEmpty();
 }
+
+std::function<void(const QString &)> g_translateTrace;
 } // namespace
+
+void Language::setTranslateTrace(std::function<void(const QString &key)> trace)
+{
+    g_translateTrace = std::move(trace);
+}
 
 const QStringList &Language::columnNames()
 {
@@ -40,8 +52,35 @@ bool Language::startUp(ProgConfigRecord &config)
 
 bool Language::open()
 {
-    return LangConnection.open(QDir(m_programFolder).filePath(fileName()))
-           && LangConnection.state() == 1;
+    m_held = false;
+    m_chls = HeldTable();
+    m_chpo = HeldTable();
+    if (!LangConnection.open(QDir(m_programFolder).filePath(fileName())) || LangConnection.state() != 1)
+        return false;
+    // A table that cannot be read finds no row, as its lookups did.
+    read(LangConnection, QStringLiteral("ChLS"), &m_chls);
+    read(LangConnection, QStringLiteral("ChPO"), &m_chpo);
+    m_held = true;
+    return true;
+}
+
+bool Language::read(platform::db::Connection &connection, const QString &table, HeldTable *held)
+{
+    Recordset rs;
+    if (!rs.open(connection, QStringLiteral("SELECT * FROM ") + table, Recordset::LockType::ReadOnly))
+        return false;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        held->columns << rs.fieldName(c);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        row.reserve(held->columns.size());
+        for (int c = 0; c < held->columns.size(); ++c) {
+            const QVariant value = rs.value(c);
+            row << (value.isNull() ? QString() : value.toString());
+        }
+        held->rows << row;
+    }
+    return true;
 }
 
 QString Language::openFailureMessage() const
@@ -56,30 +95,74 @@ QString Language::currentColumn() const
     return columnNames().at(LanguageIndex >= 1 && LanguageIndex <= 10 ? LanguageIndex : 0);
 }
 
-std::optional<QString> Language::lookUp(const QString &sql, const QVariantList &keys,
-                                        const QStringList &keyColumns, const QString &column) const
+std::optional<QString> Language::lookUp(HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
+                                        const QString &column) const
 {
-    if (LangConnection.state() != 1)
+    if (!m_held)
         return std::nullopt;
-    Recordset rs;
-    if (!rs.open(LangConnection, sql, Recordset::LockType::ReadOnly, keys) || rs.eof())
+    QList<int> keyAt;
+    for (const QString &name : keyColumns) {
+        const qsizetype at = table.columns.indexOf(name);
+        if (at < 0)
+            return std::nullopt;
+        keyAt << int(at);
+    }
+    const qsizetype valueAt = table.columns.indexOf(column);
+    if (valueAt < 0)
         return std::nullopt;
-    const auto exactRow = [&rs, &keys, &keyColumns] {
-        for (qsizetype k = 0; k < keyColumns.size(); ++k)
-            if (trimBlanks(rs.value(keyColumns.at(k)).toString()) != keys.at(k).toString())
-                return false;
-        return true;
+
+    const QString indexName = keyColumns.join(QLatin1Char('|'));
+    auto index = table.indexes.find(indexName);
+    if (index == table.indexes.end()) {
+        QList<int> order(table.rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        // Null keys first: they equal nothing.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (const int k : keyAt) {
+                const QString &x = table.rows.at(a).at(k);
+                const QString &y = table.rows.at(b).at(k);
+                if (x.isNull() != y.isNull())
+                    return x.isNull();
+                const int c = JetText::compare(x, y);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+        index = table.indexes.insert(indexName, order);
+    }
+    // The rows whose keys equal the given ones; a Null key equals nothing.
+    const auto keyOrder = [&](int row, bool rowFirst) {
+        for (qsizetype k = 0; k < keyAt.size(); ++k) {
+            const QString &held = table.rows.at(row).at(keyAt.at(k));
+            if (held.isNull())
+                return rowFirst;
+            const int c = JetText::compare(held, keys.at(k));
+            if (c != 0)
+                return rowFirst ? c < 0 : c > 0;
+        }
+        return false;
     };
-    QVariant value = rs.value(column);
-    for (; !rs.eof(); rs.moveNext()) {
-        if (exactRow()) {
-            value = rs.value(column);
+    const auto first = std::lower_bound(index->cbegin(), index->cend(), 0,
+                                        [&](int row, int) { return keyOrder(row, true); });
+    const auto last = std::upper_bound(first, index->cend(), 0,
+                                       [&](int, int row) { return keyOrder(row, false); });
+    if (first == last)
+        return std::nullopt;
+    int found = *first;
+    for (auto it = first; it != last; ++it) {
+        bool exact = true;
+        for (qsizetype k = 0; k < keyAt.size() && exact; ++k)
+            exact = trimBlanks(table.rows.at(*it).at(keyAt.at(k))) == keys.at(k);
+        if (exact) {
+            found = *it;
             break;
         }
     }
+    const QString &value = table.rows.at(found).at(valueAt);
     if (value.isNull())
         return std::nullopt;
-    return value.toString();
+    return value;
 }
 
 QString Language::Translate(const QString &text) const
@@ -88,8 +171,10 @@ QString Language::Translate(const QString &text) const
     // differs only in letter case would change it.
     if (LanguageIndex < 1 || LanguageIndex > 10)
         return text;
-    const auto found = lookUp(QStringLiteral("SELECT * FROM ChLS WHERE Turkce = ?"),
-                              {trimBlanks(text)}, {QStringLiteral("Turkce")}, currentColumn());
+    const QString key = trimBlanks(text);
+    if (g_translateTrace)
+        g_translateTrace(key);
+    const auto found = lookUp(m_chls, {QStringLiteral("Turkce")}, {key}, currentColumn());
     if (!found || isBlank(*found))
         return text;
     return *found;
@@ -97,9 +182,8 @@ QString Language::Translate(const QString &text) const
 
 QString Language::GetFormText(const QString &formName, const QString &objectKey) const
 {
-    return lookUp(QStringLiteral("SELECT * FROM ChPO WHERE FName = ? AND OName = ?"),
-                  {trimBlanks(formName), trimBlanks(objectKey)},
-                  {QStringLiteral("FName"), QStringLiteral("OName")}, currentColumn())
+    return lookUp(m_chpo, {QStringLiteral("FName"), QStringLiteral("OName")},
+                  {trimBlanks(formName), trimBlanks(objectKey)}, currentColumn())
         .value_or(QString());
 }
 
@@ -107,9 +191,5 @@ QString Language::TranslateToTurkish(const QString &text) const
 {
     if (LanguageIndex < 1 || LanguageIndex > 10)
         return text;
-    // The column name comes from the fixed list, never from the caller.
-    const QString sql = QStringLiteral("SELECT * FROM ChLS WHERE [") + currentColumn()
-                        + QStringLiteral("] = ?");
-    return lookUp(sql, {trimBlanks(text)}, {currentColumn()}, QStringLiteral("Turkce"))
-        .value_or(text);
+    return lookUp(m_chls, {currentColumn()}, {trimBlanks(text)}, QStringLiteral("Turkce")).value_or(text);
 }

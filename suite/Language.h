@@ -2,18 +2,22 @@
 
 #include "platform/db/Connection.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct ProgConfigRecord;
 
 // The program's language: the current LanguageIndex and the connection to the language
 // database TQ-200_Lang.mdb, with the lookups of window captions (ChPO) and free texts (ChLS).
-// Each program creates one and passes it to its windows. Every lookup is a query of its own,
-// so a new index takes effect at the next lookup; the key travels as a bound parameter and
-// the language column is taken from a fixed list by index.
+// Each program creates one and passes it to its windows. The two tables are read whole into
+// memory when the database is opened (they never change while a program runs), so that a
+// lookup reads no database: one may run while a statement waits for another program's lock.
+// A new index takes effect at the next lookup; keys compare as the database compares text.
 class Language {
 public:
     static constexpr int LanguageCount = 11;
@@ -27,7 +31,7 @@ public:
     // database is opened. False when it cannot be: the caller shows openFailureMessage() and
     // ends the program.
     bool startUp(ProgConfigRecord &config);
-    // Opens LangConnection on the program folder's language database.
+    // Opens LangConnection on the program folder's language database and reads its tables.
     bool open();
     // The message shown when the language database cannot be opened.
     QString openFailureMessage() const;
@@ -44,16 +48,34 @@ public:
     // The Turkish wording of a text shown in the current language, or the text itself.
     QString TranslateToTurkish(const QString &text) const;
 
+    // Told the key of every lookup Translate makes, in any program object, while set: how a
+    // check finds the texts the program looks up that the shipped table lacks.
+    static void setTranslateTrace(std::function<void(const QString &key)> trace);
+
 private:
+    // One table of the language database as read at open: its columns and its rows in the
+    // order the database keeps them.
+    struct HeldTable {
+        QStringList columns;
+        QList<QStringList> rows; // a Null value is a null string
+        // Row numbers by key columns (joined with "|"), sorted on the keys, equal keys in row
+        // order; made at the first lookup on those columns.
+        QHash<QString, QList<int>> indexes;
+    };
+
     // The column of the current language: Turkce for any index outside 1..10.
     QString currentColumn() const;
-    // The value of column in the row the query finds; no value for no row or Null. The query
-    // compares its keys without regard to letter case: of several rows, the first whose
-    // keyColumns hold the keys exactly wins, else the first row.
-    std::optional<QString> lookUp(const QString &sql, const QVariantList &keys,
-                                  const QStringList &keyColumns, const QString &column) const;
+    static bool read(platform::db::Connection &connection, const QString &table, HeldTable *held);
+    // The value of column in the row whose keyColumns hold keys, compared as the database
+    // compares text (letter case and trailing blanks aside); no value for no row or Null. Of
+    // several rows, the first whose keyColumns hold the keys exactly wins, else the first row.
+    std::optional<QString> lookUp(HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
+                                  const QString &column) const;
 
     QString m_programFolder;
     mutable platform::db::Connection LangConnection;
     int LanguageIndex = 0;
+    mutable HeldTable m_chls;
+    mutable HeldTable m_chpo;
+    bool m_held = false;
 };

@@ -67,8 +67,9 @@ DeviceList::DeviceList(QTableWidget *table, const Devices &devices, Translator t
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     m_table->setPalette(palette);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every caption whole, every column in view: the list grows rather than cutting them.
-    platform::ui::KeepColumnsAsWideAsCaptions(m_table->horizontalHeader());
+    // Every caption whole, every column in view: the list grows rather than cutting them; a
+    // longer text is shown smaller (fitText).
+    platform::ui::KeepColumnsAsWideAsCaptions(m_table->horizontalHeader(), platform::ui::WidenTo::DatesAndNumbers);
     platform::ui::KeepAllColumnsInView(m_table);
 }
 

@@ -53,13 +53,20 @@ void tell(const QString &text)
     platform::showMessage(text);
 }
 
+// "Kayıt yapılamadı: <database file> (<why>)".
+QString saveFailure(const Language &language, const MainData &data, platform::db::Reason reason)
+{
+    return DatabaseFailureText(language.Translate(QStringLiteral("Kayıt yapılamadı")), data.databasePath(),
+                               language, reason);
+}
+
 // The message of a refused write of a user row.
-QString userWriteFailure(const Language &language, const Recordset &users)
+QString userWriteFailure(const Language &language, const MainData &data, const Recordset &users)
 {
     if (personnel::isDuplicateKey(users))
         return language.Translate(QStringLiteral("Bu Kart ID veya Kullanıcı ID daha önce girilmiş")) + QStringLiteral(". ")
                + language.Translate(QStringLiteral("Farklı Kullanıcı ID ve Kart ID seçiniz")) + QStringLiteral("!");
-    return personnel::saveFailureMessage(language, users);
+    return saveFailure(language, data, users.reason());
 }
 
 bool onRow(const Recordset &rs)
@@ -473,50 +480,60 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         if (written && renumbered)
             written = db.execute(QStringLiteral("Update UsersAccess Set ID = ? Where ID = ?"), {id, storedId}) >= 0;
         if (!written)
-            failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
+            failure = saveFailure(m_language, m_data, db.reason());
     }
     users.clearError();
     Written result = written ? Written::Yes : Written::Refused;
     if (written && !users.update()) {
         written = false;
         result = personnel::isDuplicateKey(users) ? Written::Duplicate : Written::Refused;
-        failure = userWriteFailure(m_language, users);
+        failure = userWriteFailure(m_language, m_data, users);
     }
     const bool rowWritten = written;
     if (transaction && !db.endTrans(written))
-        failure = FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason());
+        failure = saveFailure(m_language, m_data, db.reason());
     if (rowWritten && !written) {
         // The row went in but was rolled back: the stored rows are read again and the panel
         // stays on the user it showed (a new user stays new) with what was typed.
-        QStringList typed;
-        for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
-                                txtAccessCountUAC})
-            typed << edit->text();
-        QList<int> chosen;
-        for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
-            chosen << list->currentIndex();
-        users.requery();
-        positionOn(storedId);
-        if (adding)
-            users.addNew();
-        else if (!storedId.isNull())
-            users.find(idCriterion(storedId), Recordset::FindStart::FirstRow);
-        m_showing = true;
-        int i = 0;
-        for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
-                                txtAccessCountUAC})
-            edit->setText(typed.value(i++));
-        i = 0;
-        for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
-            list->setCurrentIndex(chosen.value(i++));
-        showPersonalLimit(LookupList::value(cmbGroup));
-        m_showing = false;
+        rereadUsers(storedId, adding);
         m_edited = true;
         return Written::Refused;
     }
     if (written)
         m_edited = false;
     return result;
+}
+
+void UsersPage::rereadUsers(const QVariant &id, bool adding)
+{
+    Recordset &users = m_data.UsersRecordset;
+    // The row shown anew clears the panel's edit mark.
+    const bool edited = m_edited;
+    QStringList typed;
+    for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
+                            txtAccessCountUAC})
+        typed << edit->text();
+    QList<int> chosen;
+    for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
+        chosen << list->currentIndex();
+    // Users that cannot be read now leave the grid on the user it showed.
+    if (users.requery())
+        positionOn(id);
+    if (adding)
+        users.addNew();
+    else if (!id.isNull())
+        users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    m_showing = true;
+    int i = 0;
+    for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
+                            txtAccessCountUAC})
+        edit->setText(typed.value(i++));
+    i = 0;
+    for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
+        list->setCurrentIndex(chosen.value(i++));
+    showPersonalLimit(LookupList::value(cmbGroup));
+    m_showing = false;
+    m_edited = edited;
 }
 
 bool UsersPage::saveRow(bool dropDuplicate)
@@ -767,11 +784,30 @@ void UsersPage::cmdUpdate_Click()
     Recordset &users = m_data.UsersRecordset;
     if (!m_fullRights)
         return;
+    // A re-read that failed (after a save the full disk or the unwritable file refused, or
+    // while another program held the database) left the user table unread: it is read again,
+    // with what the panel shows, and the save goes on once it reads.
+    const auto unread = [&users] {
+        return !onRow(users) && (users.state() != 1 || users.errorNumber() != platform::db::Error::None);
+    };
+    if (unread()) {
+        if (!isAdding() && platform::trimBlanks(txtFields[1]->text()).isEmpty()) {
+            // The panel shows no user to save: it shows the user read, to be edited.
+            reread();
+            if (onRow(users))
+                return;
+        } else {
+            const short editing = UserEditing;
+            UserEditing = -1;
+            rereadUsers(shownUserId(), isAdding());
+            UserEditing = editing;
+        }
+    }
     // A Save that cannot write says why: the user table could not be read (another program
     // held it), or it holds no user to save.
     if (!onRow(users)) {
-        if (users.state() != 1 || users.errorNumber() != platform::db::Error::None)
-            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, users.reason()));
+        if (unread())
+            tell(saveFailure(m_language, m_data, users.reason()));
         else if (users.recordCount() <= 0)
             tell(T(QStringLiteral("Kullanıcı veritabanı boş")) + QStringLiteral(", ")
                  + T(QStringLiteral("Öncelikle kullanıcı girişi yapınız")) + QStringLiteral("!"));
@@ -818,7 +854,8 @@ void UsersPage::cmdDelete_Click()
     if (transaction && !db.endTrans(deleted))
         failure = db.reason();
     if (!deleted)
-        tell(FailureWithReason(T(QStringLiteral("Kullanıcı silinemedi")), m_language, failure));
+        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı silinemedi")), m_data.databasePath(), m_language,
+                                 failure));
 
     UserEditing = 0;
     rereadAll(deleted ? nextId : id);

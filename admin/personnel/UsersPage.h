@@ -153,6 +153,9 @@ private:
     void positionOn(const QVariant &id);
     // Lookup lists, users recordset and view read again, on the user with this ID.
     void rereadAll(const QVariant &id);
+    // The users recordset read again, on the user with this ID (or a new row), the panel
+    // showing what it showed: what was typed stays to be saved.
+    void rereadUsers(const QVariant &id, bool adding);
     void enterAddMode();
     void leaveAddMode();
     void markEdited();

@@ -174,22 +174,6 @@ void RecordsPage::setStatus(const QString &text)
         m_window.status->setText(text);
 }
 
-void RecordsPage::runCounting(const std::function<void()> &work)
-{
-    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
-    QElapsedTimer working;
-    working.start();
-    if (m_window.progress)
-        m_window.progress(0, 0, true);
-    platform::ui::WorkProgress::runAside(work, [&] {
-        setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
-                  + QString::number(working.elapsed() / 1000));
-    });
-    setStatus(statusBefore);
-    if (m_window.progress)
-        m_window.progress(0, 0, false);
-}
-
 void RecordsPage::refresh()
 {
     if (m_window.refreshGrid)
@@ -362,14 +346,20 @@ void RecordsPage::cmdReadData_Click()
         case Outcome::DownloadFailed:
             return T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ") + cihazNo
                 + QStringLiteral(": ") + spacedId;
-        case Outcome::StoreFailed:
+        case Outcome::StoreFailed: {
+            const QString why = DownloadStoreFailure(lookup(), store.reason(),
+                                                     reader::RecordDownloadResult::failureText(result.failure),
+                                                     result.failedFile, result.fileReason);
+            // The rows went in, only their lines did not: they stay, and the reader keeps
+            // the records until the next download has written the lines.
+            if (result.linesPending)
+                return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedildi")) + QStringLiteral(", ") + why
+                    + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId + QStringLiteral(". ")
+                    + T(QStringLiteral("Kayıtlar cihazda duruyor, satırları bir sonraki alımda yazılacak"));
             return T(QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi"))
                 + QStringLiteral("... ") + cihazNo + QStringLiteral(": ") + spacedId
-                + QStringLiteral(" (")
-                + (result.failure == reader::RecordDownloadResult::Failure::Rows
-                       ? ReasonText(lookup(), store.reason())
-                       : T(reader::RecordDownloadResult::failureText(result.failure)))
-                + QStringLiteral(")");
+                + QStringLiteral(" (") + why + QStringLiteral(")");
+        }
         case Outcome::Kept:
             return T(QStringLiteral("İşlem Tamamlandı")) + QStringLiteral(", ")
                 + T(QStringLiteral("Ancak Offline Kayıtlar Silinmedi")) + QStringLiteral("!");
@@ -383,7 +373,7 @@ void RecordsPage::cmdReadData_Click()
                 + QStringLiteral("! ") + cihazNo + QStringLiteral(": ") + spacedId;
         }
         return QString();
-    }();
+    }() + alreadyStoredText(result);
     if (!refreshed && (result.isStored() || result.outcome == Outcome::StoreFailed))
         refresh();
     lblProcess->setText(process);
@@ -412,6 +402,15 @@ void RecordsPage::cmdReadData_Click()
     }
     if (result.unreadKept > 0)
         platform::showMessage(unreadKeptText(result.unreadKept));
+}
+
+QString RecordsPage::alreadyStoredText(const reader::RecordDownloadResult &result) const
+{
+    // Records an earlier download stored while the reader kept them are not added again.
+    if (!result.isStored() || result.alreadyStored < 1)
+        return QString();
+    return QStringLiteral(" (") + T(QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı"))
+        + QStringLiteral(": ") + QString::number(result.alreadyStored) + QLatin1Char(')');
 }
 
 QString RecordsPage::unreadKeptText(int parts) const
@@ -508,32 +507,32 @@ void RecordsPage::cmdBackup_Click()
         != PromptAnswer::Yes)
         return;
 
-    m_link.BeginBusy();
-    // The copy and the purge run on a connection of their own off the window's thread, while
-    // the window paints its bar and counts the seconds in its status line.
+    // The copy and the purge hold the program's one job: no reader command and no other work
+    // starts meanwhile.
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
     platform::db::OnlineBackup::Result copy;
     bool purged = false;
     platform::db::Reason purgeFailure = platform::db::Reason::None;
     const QString target = QDir(yedek).filePath(fileName);
-    runCounting(
-        [&] {
-            platform::db::Connection own;
-            if (!own.open(m_data.databasePath())) {
-                copy = {false, own.reason(), own.errorText()};
-                return;
-            }
-            // A consistent copy of the database; an existing backup is never replaced, and
-            // without a whole copy nothing is deleted.
-            copy = platform::db::OnlineBackup::copy(own, target);
-            if (!copy.ok)
-                return;
-            // The copy is kept whatever the purge does; a purge that fails is said, never
-            // passed over.
-            purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
-            purgeFailure = own.reason();
-        });
+    workAside([&] {
+        platform::db::Connection own;
+        if (!own.open(m_data.databasePath())) {
+            copy = {false, own.reason(), own.errorText()};
+            return;
+        }
+        // A consistent copy of the database; an existing backup is never replaced, and
+        // without a whole copy nothing is deleted.
+        copy = platform::db::OnlineBackup::copy(own, target);
+        if (!copy.ok)
+            return;
+        // The copy is kept whatever the purge does; a purge that fails is said, never
+        // passed over.
+        purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
+        purgeFailure = own.reason();
+    });
     if (!copy.ok) {
-        m_link.EndBusy();
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
                                             lookup(), copy.reason);
         if (copy.reason == platform::db::Reason::FolderMissing)
@@ -542,7 +541,6 @@ void RecordsPage::cmdBackup_Click()
         return;
     }
     refresh();
-    m_link.EndBusy();
     if (!purged) {
         platform::showMessage(
             FailureWithReason(T(QStringLiteral("Yedek alındı, ancak eski geçiş verileri silinemedi")),
@@ -566,20 +564,36 @@ void RecordsPage::cmdDeleteLogs_Click()
             PromptButtons::YesNoSafe)
         != PromptAnswer::Yes)
         return;
-    m_link.BeginBusy();
-    // The delete runs on a connection of its own off the window's thread, while the window
-    // paints its bar and counts the seconds in its status line.
+    const reader::LinkJob job(m_link);
+    if (!job.granted())
+        return platform::showMessage(T(reader::LinkJob::inUseText()));
     bool deleted = false;
     platform::db::Reason failure = platform::db::Reason::None;
-    runCounting([&] {
+    workAside([&] {
         platform::db::Connection own;
         deleted = own.open(m_data.databasePath())
                   && own.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
         failure = own.reason();
     });
     refresh();
-    m_link.EndBusy();
     if (!deleted)
         platform::showMessage(FailureWithReason(T(QStringLiteral("Geçiş verileri silinemedi")),
                                                 lookup(), failure));
+}
+
+void RecordsPage::workAside(const std::function<void()> &work)
+{
+    m_link.BeginBusy();
+    const QString statusBefore = m_window.status ? m_window.status->text() : QString();
+    QElapsedTimer working;
+    working.start();
+    if (m_window.progress)
+        m_window.progress(0, 0, true);
+    platform::ui::WorkProgress::runAside(work, [&] {
+        setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
+                  + QString::number(working.elapsed() / 1000));
+    });
+    setStatus(statusBefore);
+    if (m_window.progress)
+        m_window.progress(0, 0, false);
 }

@@ -108,14 +108,16 @@ private:
     void buildControls();
     // The busy state and the link: false, busy ended and status emptied, when it stays down.
     bool beginOnLink();
+    // Runs work on a connection of its own off the window's thread, the window busy with its bar
+    // and the seconds counted in its status line. The caller holds the program's one job.
+    void workAside(const std::function<void()> &work);
     void setStatus(const QString &text);
-    // Runs work on a thread of its own (with a connection of its own) while the window paints
-    // its bar and counts the seconds in its status line, as it was again after.
-    void runCounting(const std::function<void()> &work);
     void refresh();
     void openFile(const QString &name);
     // How many parts of the stream became no record, and where they are kept.
     QString unreadKeptText(int parts) const;
+    // " (<records not stored again>: n)" after a stored download's result, when there were any.
+    QString alreadyStoredText(const reader::RecordDownloadResult &result) const;
     QString T(const QString &text) const;
     Translate lookup() const;
 

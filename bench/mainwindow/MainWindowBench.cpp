@@ -10,7 +10,7 @@
 // "bench_mainwindow --child <folder>" is the measured start; "--erase <folder>" the download.
 
 #include "bench/support/BenchSupport.h"
-#include "admin/login/frmPassword.h"
+#include "bench/support/WindowBench.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,60 +49,40 @@ namespace {
 
 constexpr int AdminPassword = 2468;
 
-void line(const char *what, double value)
+// A program folder with the shipped databases; with rows, 60,000 users and 1,000,000 access
+// records over a year.
+bool makeFolder(const QString &folder, bool rows)
 {
-    std::printf("%s %.1f\n", what, value);
-    std::fflush(stdout);
+    return bench::yearFolder(folder, rows ? 1000000 : 0);
 }
 
-std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, QElapsedTimer *sinceLogin)
-{
-    auto start = std::make_unique<ProgramStart>(folder);
-    start->setLoginHook([sinceLogin](Language &language, LoginTable &table, LoginState &state,
-                                     QWidget *parent) {
-        frmPassword dialog(language, table, state, parent);
-        dialog.txtUserName->setText(QStringLiteral("admin"));
-        dialog.txtPassword->setText(QString::number(AdminPassword));
-        dialog.cmdOK_Click();
-        sinceLogin->start();
-        return state.LoggedIn == 1;
-    });
-    if (!start->begin())
-        return nullptr;
-    start->splashFinished();
-    // Shown and painted once, as the operator first sees it.
-    if (start->mainWindow()) {
-        start->mainWindow()->show();
-        QCoreApplication::processEvents();
-    }
-    return start;
-}
+using bench::printFigure;
 
 // Login's return to the shown main window, in ms, and the peak memory.
 int childStart(const QString &folder)
 {
     QElapsedTimer sinceLogin;
-    auto start = startAsAdmin(folder, &sinceLogin);
+    auto start = bench::startAsAdmin(folder, AdminPassword, &sinceLogin);
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
-    line("shown", sinceLogin.nsecsElapsed() / 1e6);
+    printFigure("shown", sinceLogin.nsecsElapsed() / 1e6);
     // The records page first shown (its grid and count are read then), the users page's
     // refresh and the pass-counter window over the same tables.
     QElapsedTimer step;
     step.start();
     window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
     QCoreApplication::processEvents();
-    line("records", step.nsecsElapsed() / 1e6);
+    printFigure("records", step.nsecsElapsed() / 1e6);
     step.start();
     window->usersPage()->cmdRefresh->click();
     QCoreApplication::processEvents();
-    line("refresh", step.nsecsElapsed() / 1e6);
+    printFigure("refresh", step.nsecsElapsed() / 1e6);
     step.start();
     window->mnuAccessCounters->trigger();
     QCoreApplication::processEvents();
-    line("counters", step.nsecsElapsed() / 1e6);
-    line("peak", bench::statusMb("VmHWM"));
+    printFigure("counters", step.nsecsElapsed() / 1e6);
+    printFigure("peak", bench::peakMb());
     return 0;
 }
 
@@ -118,8 +99,7 @@ int childErase(const QString &folder)
     for (int i = 0; i < 2000; ++i)
         fake.reader(1)->offlineRecords
             << testsupport::FakeOfflineStream::record(1, 1, quint32(1000007 + 7 * i), first.addSecs(i));
-    QElapsedTimer sinceLogin;
-    auto start = startAsAdmin(folder, &sinceLogin);
+    auto start = bench::startAsAdmin(folder, AdminPassword);
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
@@ -142,57 +122,40 @@ int childErase(const QString &folder)
             delay = sinceStore.nsecsElapsed() / 1e6;
     });
     page->cmdReadData->click();
-    line("erase", delay);
+    printFigure("erase", delay);
     return delay < 0 ? 1 : 0;
-}
-
-// The figures a child printed, by name.
-QHash<QByteArray, double> runChild(const QString &mode, const QString &folder, const QString &config)
-{
-    return bench::childFigures({mode, folder}, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && (QByteArray(argv[1]) == "--child" || QByteArray(argv[1]) == "--erase")) {
-        QApplication app(argc, argv);
-        QTemporaryDir settings;
-        appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
-        // Questions answered as the operator would (Yes), messages noted, nothing waits.
-        testsupport::ScriptedPrompt prompt;
-        const QString folder = QString::fromLocal8Bit(argv[2]);
-        return QByteArray(argv[1]) == "--child" ? childStart(folder) : childErase(folder);
-    }
+    if (argc > 2 && (QByteArray(argv[1]) == "--child" || QByteArray(argv[1]) == "--erase"))
+        return bench::childSession(argc, argv, AdminPassword, [](const QByteArray &mode, const QString &folder) {
+            return mode == "--child" ? childStart(folder) : childErase(folder);
+        });
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QTemporaryDir shipped, large, config;
-    QElapsedTimer setup;
-    setup.start();
-    if (!bench::programFolder(shipped.path(), QStringLiteral(SUITE_SHIPPED_DIR), 0)
-        || !bench::programFolder(large.path(), QStringLiteral(SUITE_SHIPPED_DIR), 1000000)) {
-        std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
+    bench::Folders folders;
+    if (!folders.make(makeFolder, "1,000,000 access records, 60,000 users"))
         return 1;
-    }
-    std::printf("%s\nlarge database (1,000,000 access records, 60,000 users) made in %.0f ms\n",
-                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), setup.nsecsElapsed() / 1e6);
+    const QString &shipped = folders.shipped.path(), &large = folders.large.path(), &config = folders.config.path();
     std::vector<double> small, big, ratios, erase, tabSmall, tabBig;
     double peakSmall = 0, peakBig = 0;
     // The first start of each database adds the program's tables and columns (to 60,000 users
     // in the large one): timed apart from the later starts.
     {
-        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
-        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
+        const auto a = bench::runChild({QStringLiteral("--child"), shipped}, config);
+        const auto b = bench::runChild({QStringLiteral("--child"), large}, config);
         const double sa = a.value("shown", -1), sb = b.value("shown", -1);
         std::printf("first start: login to main window: shipped %7.0f ms, large %7.0f ms, ratio %.2f\n", sa, sb,
                     sa > 0 ? sb / sa : 0.0);
         std::fflush(stdout);
     }
     for (int run = 1; run <= runs; ++run) {
-        const auto a = runChild(QStringLiteral("--child"), shipped.path(), config.path());
-        const auto b = runChild(QStringLiteral("--child"), large.path(), config.path());
-        const auto e = runChild(QStringLiteral("--erase"), large.path(), config.path());
+        const auto a = bench::runChild({QStringLiteral("--child"), shipped}, config);
+        const auto b = bench::runChild({QStringLiteral("--child"), large}, config);
+        const auto e = bench::runChild({QStringLiteral("--erase"), large}, config);
         const double sa = a.value("shown", -1), sb = b.value("shown", -1);
         peakSmall = std::max(peakSmall, a.value("peak"));
         peakBig = std::max(peakBig, b.value("peak"));

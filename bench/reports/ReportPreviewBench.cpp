@@ -1,42 +1,34 @@
-// The print preview of the access report as the operator opens it: CardAdmin's main window
-// and report window on the shipped database and on databases of 60,000 users with 200,000 and
-// 1,000,000 access records (filled with the SQLite C API), the report made (every box ticked),
-// then "Yazdır". Each run is a process of its own. Timed: the report's rows read (aside, with
-// the bar) and, from there, the preview's first page; then the last page reached by the page
-// box and a page reached by scrolling to the middle. Memory: the process's peak, and what it
-// holds before the print and after the preview is closed. The shipped database, whose preview
-// is one empty page, is the floor: prints each run, the medians and the figures against it.
+// The print preview of the access report as the operator opens it: CardAdmin logged in as
+// admin on the shipped database and on databases of 60,000 users with 200,000 and 1,000,000
+// access records (filled with the SQLite C API), the report window's report made (every box
+// ticked), then "Yazdır". Each run is a process of its own. Timed: the report's rows read
+// (aside, with the bar) and, from there, the preview's first page; then the last page reached
+// by the page box and a page reached by scrolling to the middle. Memory: the process's peak,
+// and what it holds before the print, in the preview and after the preview is closed. The
+// shipped database, whose preview is one empty page, is the floor: prints each run, the
+// medians and the figures against it.
 //
 //   bench_report_preview [runs, 3]
 // "bench_report_preview --child <folder>" is one measured run.
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/WindowBench.h"
 #include "admin/records/reports/ReportPreview.h"
 #include "admin/records/reports/frmReports.h"
-#include "cardadmin/frmMain.h"
-#include "suite/Language.h"
-#include "suite/ProgConfig.h"
 #include "tests/admin/records/reports/PreviewWatch.h"
-#include "tests/support/AppDbFixture.h"
-#include "tests/support/ScriptedPrompt.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
-#include <QDateTime>
-#include <QHash>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
-void line(const char *what, double value)
-{
-    std::printf("%s %.1f\n", what, value);
-    std::fflush(stdout);
-}
+constexpr int AdminPassword = 2468;
+
+using bench::printFigure;
 
 // Waits for the preview to draw a page after action; the milliseconds, -1 when none came.
 double timeToDraw(ReportPreview &preview, const std::function<void()> &action)
@@ -50,7 +42,8 @@ double timeToDraw(ReportPreview &preview, const std::function<void()> &action)
     return bench::msSince(timer);
 }
 
-// Watches for the report's rows being read (the window's bar goes) and for the preview.
+// Watches for the report's rows being read (the window's bar goes) and for the preview, in
+// which it reaches the last page and the middle one before closing it.
 class PreviewRun : public QObject {
 public:
     explicit PreviewRun(QProgressBar *bar) : m_bar(bar)
@@ -79,44 +72,36 @@ protected:
             if (firstPage < 0 && sinceRead.isValid())
                 firstPage = bench::msSince(sinceRead);
         });
-        QMetaObject::invokeMethod(
-            preview,
-            [this, preview] {
-                (void)QTest::qWaitFor([preview] { return !preview->drawnPages().isEmpty(); }, 60000);
-                pages = preview->pageCount();
-                if (preview->pageCount() > 2) {
-                    lastPage = timeToDraw(*preview, [preview] { typePage(*preview, preview->pageCount()); });
-                    auto *view = preview->findChild<QAbstractScrollArea *>();
-                    middlePage = timeToDraw(*preview, [view] {
-                        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-                    });
-                }
-                inPreview = bench::statusMb("VmRSS");
-                preview->reject();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(preview, [this, preview] { look(*preview); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    void look(ReportPreview &preview)
+    {
+        (void)QTest::qWaitFor([&] { return !preview.drawnPages().isEmpty(); }, 60000);
+        pages = preview.pageCount();
+        if (preview.pageCount() > 2) {
+            lastPage = timeToDraw(preview, [&] { typePage(preview, preview.pageCount()); });
+            auto *view = preview.findChild<QAbstractScrollArea *>();
+            middlePage = timeToDraw(preview, [view] {
+                view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+            });
+        }
+        inPreview = bench::statusMb("VmRSS");
+        preview.reject();
+    }
+
     QProgressBar *m_bar;
 };
 
-int child(const QString &folder)
+int child(const QByteArray &, const QString &folder)
 {
-    QTemporaryDir settings;
-    appdb::isolateSettings(settings.path());
-    // Questions answered as the operator would (Yes), messages noted, nothing waits.
-    testsupport::ScriptedPrompt prompt;
-    Language language(folder);
-    ProgConfigRecord config;
-    if (!language.open())
+    auto start = bench::startAsAdmin(folder, AdminPassword);
+    frmMain *window = start ? start->mainWindow() : nullptr;
+    if (!window)
         return 1;
-    frmMain window(folder, language, config);
-    window.setLoginHook([](Language &, LoginTable &, LoginState &, QWidget *) { return true; });
-    if (window.Form_Load() != frmMain::LoadResult::Loaded)
-        return 1;
-    frmReports &reports = window.reportsWindow();
+    frmReports &reports = window->reportsWindow();
     reports.Form_Load();
     reports.show();
     QCoreApplication::processEvents();
@@ -124,20 +109,20 @@ int child(const QString &folder)
     step.start();
     reports.cmdMakeReport->click();
     QCoreApplication::processEvents();
-    line("report", bench::msSince(step));
-    line("before", bench::statusMb("VmRSS"));
+    printFigure("report", bench::msSince(step));
+    printFigure("before", bench::statusMb("VmRSS"));
 
     PreviewRun run(reports.prgReport);
     step.start();
     reports.cmdPrint->click();
-    line("read", run.sinceRead.isValid() ? bench::msSince(step) - run.sinceRead.elapsed() : -1);
-    line("first", run.firstPage);
-    line("last", run.lastPage);
-    line("middle", run.middlePage);
-    line("pages", run.pages);
-    line("preview", run.inPreview);
-    line("after", bench::statusMb("VmRSS"));
-    line("peak", bench::statusMb("VmHWM"));
+    printFigure("read", run.sinceRead.isValid() ? bench::msSince(step) - run.sinceRead.elapsed() : -1);
+    printFigure("first", run.firstPage);
+    printFigure("last", run.lastPage);
+    printFigure("middle", run.middlePage);
+    printFigure("pages", run.pages);
+    printFigure("preview", run.inPreview);
+    printFigure("after", bench::statusMb("VmRSS"));
+    printFigure("peak", bench::peakMb());
     return run.firstPage < 0 ? 1 : 0;
 }
 
@@ -153,28 +138,30 @@ struct Size {
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && QByteArray(argv[1]) == "--child") {
-        QApplication app(argc, argv);
-        return child(QString::fromLocal8Bit(argv[2]));
-    }
+    if (argc > 2 && QByteArray(argv[1]) == "--child")
+        return bench::childSession(argc, argv, AdminPassword, child);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    QTemporaryDir config;
     Size sizes[] = {{"shipped", 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
                     {"200,000", 200000, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
                     {"1,000,000", 1000000, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0}};
     for (Size &s : sizes)
-        if (!bench::programFolder(s.folder.path(), QStringLiteral(SUITE_SHIPPED_DIR), s.records)) {
+        if (!bench::yearFolder(s.folder.path(), s.records)) {
             std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
             return 1;
         }
     std::printf("%s\naccess report's print preview (every box ticked), 60,000 users\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    const auto runChild = [&config](const Size &s) {
+        return bench::runChild({QStringLiteral("--child"), s.folder.path()}, config.path());
+    };
     // The first start of each database adds the program's tables and columns: not timed.
-    for (Size &s : sizes)
-        bench::childFigures({QStringLiteral("--child"), s.folder.path()});
+    for (const Size &s : sizes)
+        runChild(s);
     for (int run = 1; run <= runs; ++run) {
         for (Size &s : sizes) {
-            const auto f = bench::childFigures({QStringLiteral("--child"), s.folder.path()});
+            const auto f = runChild(s);
             std::printf("run %d, %-9s records: rows read %7.0f ms, then first page %5.0f ms (of %.0f pages), "
                         "last page %5.0f ms, middle page %5.0f ms | memory: before the print %5.0f MB, "
                         "in the preview %5.0f MB, peak %5.0f MB, after it closed %5.0f MB\n",
@@ -193,9 +180,8 @@ int main(int argc, char **argv)
             s.pages = f.value("pages");
         }
     }
-    const Size &floor = sizes[0];
-    const double floorPeak = bench::median(floor.peak);
-    const double floorFirst = bench::median(floor.first);
+    const double floorPeak = bench::median(sizes[0].peak);
+    const double floorFirst = bench::median(sizes[0].first);
     std::printf("medians:\n");
     for (const Size &s : sizes) {
         const double first = bench::median(s.first);

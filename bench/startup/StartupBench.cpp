@@ -7,6 +7,7 @@
 // Run as "bench_startup --child <program folder>" it is the measured program itself.
 
 #include "admin/login/frmPassword.h"
+#include "bench/support/BenchSupport.h"
 #include "cardadmin/ProgramStart.h"
 
 #include <QApplication>
@@ -48,14 +49,9 @@ int child(int argc, char **argv, const QString &folder)
 double untilLogin(const QString &program, const QStringList &arguments, const QString &configHome)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    process.start(program, arguments);
+    bench::startOffscreen(process, program, arguments, configHome);
     double ms = -1;
     while (process.waitForReadyRead(30000)) {
         if (process.readAll().contains("login")) {
@@ -66,12 +62,6 @@ double untilLogin(const QString &program, const QStringList &arguments, const QS
     if (!process.waitForFinished(30000))
         process.kill();
     return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -106,9 +96,9 @@ int main(int argc, char **argv)
         floors.push_back(floor);
         beyond.push_back(start - floor);
     }
-    std::printf("%-44s %8.0f ms (median of %d)\n", "first start to the login window", median(starts), runs);
-    std::printf("%-44s %8.0f ms\n", "floor: splash and a plain dialog", median(floors));
-    std::printf("%-44s %8.0f ms (goal: 500 at most)\n", "beyond the floor", median(beyond));
-    std::printf("%-44s %8.2f\n", "first start / floor", median(starts) / median(floors));
+    std::printf("%-44s %8.0f ms (median of %d)\n", "first start to the login window", bench::median(starts), runs);
+    std::printf("%-44s %8.0f ms\n", "floor: splash and a plain dialog", bench::median(floors));
+    std::printf("%-44s %8.0f ms (goal: 500 at most)\n", "beyond the floor", bench::median(beyond));
+    std::printf("%-44s %8.2f\n", "first start / floor", bench::median(starts) / bench::median(floors));
     return 0;
 }

@@ -9,15 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
-#include <QList>
 #include <QProcess>
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -65,65 +62,23 @@ inline bool execOn(const QString &path, const char *sql)
     return ok;
 }
 
+// Starts program with arguments offscreen, with settings of its own (configHome); what it
+// writes to stderr goes to ours.
+inline void startOffscreen(QProcess &process, const QString &program, const QStringList &arguments,
+                           const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// A figure of this process's /proc/self/status in MB: "VmHWM" its peak resident memory,
-// "VmRSS" what it holds now.
-inline double statusMb(const QByteArray &name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-// A program folder with the shipped databases of shippedDir and the folder Yedek; with
-// records, 60,000 users and that many access records over them (fillYear).
-inline bool programFolder(const QString &folder, const QString &shippedDir, int records)
-{
-    for (const char *file : {"TQ200IP_DB10.mdb", "TQ-200_Lang.mdb"})
-        if (!QFile::copy(QDir(shippedDir).filePath(QLatin1String(file)), QDir(folder).filePath(QLatin1String(file))))
-            return false;
-    QDir(folder).mkdir(QStringLiteral("Yedek"));
-    if (records == 0)
-        return true;
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
-    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN") && fillYear(db, records)
-                    && exec(db, "COMMIT");
-    sqlite3_close(db);
-    return ok;
-}
-
-// This program run again with arguments, on the offscreen platform and with the variables
-// given: the figures it printed, one "name value" a line.
-inline QHash<QByteArray, double> childFigures(const QStringList &arguments,
-                                              const QList<std::pair<QString, QString>> &variables = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const auto &[name, value] : variables)
-        env.insert(name, value);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    QHash<QByteArray, double> figures;
-    if (!process.waitForFinished(1800000))
-        process.kill();
-    for (const QByteArray &l : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = l.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(parts[0], parts[1].toDouble());
-    }
-    return figures;
 }
 
 // A bare reader line in its own process (bench_reader_responder): "tcp" or "pty", each

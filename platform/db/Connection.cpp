@@ -188,16 +188,6 @@ Connection::ReadCount Connection::readCount() const
     return count;
 }
 
-void Connection::setLockWaitObserver(LockWaitObserver observer)
-{
-    Session::setLockWaitObserver(std::move(observer));
-}
-
-Connection::LockWaitObserver Connection::lockWaitObserver()
-{
-    return Session::lockWaitObserver();
-}
-
 void Connection::setError(int number, const QString &text, Reason reason)
 {
     m_errorNumber = number;

@@ -60,13 +60,6 @@ public:
     // error, when the rows could not be set aside or put back (the caller rolls back).
     bool withRowsSetAside(const QString &table, const std::function<void()> &change);
 
-    // Told while a statement of any connection waits for another program's lock: the
-    // milliseconds waited so far, about every quarter second, then -1 when the wait is over.
-    // It may show the wait; it must not use a database meanwhile.
-    using LockWaitObserver = std::function<void(int waitedMs)>;
-    static void setLockWaitObserver(LockWaitObserver observer);
-    static LockWaitObserver lockWaitObserver();
-
     // What the statements on this database have read since it was opened: the rows they
     // returned and the virtual machine steps they took (a statement's steps count once it is
     // finished). What a view costs, whatever the table holds.

@@ -7,11 +7,15 @@
 #include "platform/db/JetText.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/RowCache.h"
+#include "platform/db/RowSearch.h"
 #include "platform/db/SelectQuery.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqliteStatement.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sqlite3.h>
 
@@ -163,6 +167,8 @@ struct Recordset::Private {
     qint64 lastFetchStart = -1;
     qint64 lastFetchEnd = -1;
     long long lastFetchSteps = 0;
+    // The search of the last find that reached a row, while the query rows stand as it saw them.
+    std::unique_ptr<RowSearch> foundSearch;
 
     bool fail(int number, const QString &text, Reason why)
     {
@@ -229,18 +235,24 @@ struct Recordset::Private {
         return query.build(o);
     }
 
-    CachedRow readCurrent(const SqliteStatement &st) const
+    // A row from its stored values (the rowid first when the query has it).
+    template <class Stored>
+    CachedRow readStored(int count, const Stored &stored) const
     {
         CachedRow row;
         row.read = true;
         const int first = withRowid ? 1 : 0;
         if (withRowid)
-            row.rowid = st.value(0).toLongLong();
-        const int available = st.columnCount() - first;
+            row.rowid = stored(0).toLongLong();
+        const int available = count - first;
         row.values.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            row.values << (i < available ? columns[i].type.fromStorage(st.value(first + i)) : QVariant());
+            row.values << (i < available ? columns[i].type.fromStorage(stored(first + i)) : QVariant());
         return row;
+    }
+    CachedRow readCurrent(const SqliteStatement &st) const
+    {
+        return readStored(st.columnCount(), [&st](int i) { return st.value(i); });
     }
 
     // Reads the columns of the query: names, Jet types and which can be written.
@@ -286,6 +298,8 @@ struct Recordset::Private {
             out->clear();
             dropSnapshot();
             snapshotFailed = true;
+        } else if (fetchNearFound(offset, limit, out)) {
+            return true;
         }
         SqliteStatement st(*session, rowsSql(limit, offset, hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
@@ -300,6 +314,20 @@ struct Recordset::Private {
     }
 
     static constexpr long long SnapshotSteps = 100000;
+
+    // Rows near the row the last find reached, read from it rather than after all before them.
+    bool fetchNearFound(qint64 offset, qint64 limit, QList<CachedRow> *out)
+    {
+        if (!foundSearch)
+            return false;
+        QList<QVariantList> stored;
+        if (foundSearch->readNear(offset, limit, &stored) != RowSearch::Read::Done)
+            return false;
+        for (const QVariantList &row : std::as_const(stored))
+            out->append(readStored(int(row.size()), [&row](int i) { return row.at(i); }));
+        lastFetchSteps = 0;
+        return true;
+    }
 
     // Copies the rows of the query, as a page fetch would read them, in their order.
     void makeSnapshot()
@@ -369,8 +397,9 @@ struct Recordset::Private {
         snapshot.clear();
     }
 
-    // The rows of a join chain that repeats no row are counted on its first table.
-    bool countJoinChain(qint64 *count)
+    // A join chain whose joins repeat no row of its first table (checked now): its rows are
+    // counted on that table.
+    bool joinChainCountsFirstTable()
     {
         const std::optional<SelectQuery::JoinCount> &chain = query.joinCount();
         if (!chain || !hiddenCondition().isEmpty() || !params.isEmpty())
@@ -380,7 +409,15 @@ struct Recordset::Private {
             if (!st.isValid() || st.next() || st.errorNumber() != Error::None)
                 return false;
         }
-        SqliteStatement st(*session, chain->countSql);
+        return true;
+    }
+
+    // The rows of a join chain that repeats no row are counted on its first table.
+    bool countJoinChain(qint64 *count)
+    {
+        if (!joinChainCountsFirstTable())
+            return false;
+        SqliteStatement st(*session, query.joinCount()->countSql);
         if (!st.isValid() || !st.next())
             return false;
         *count = st.value(0).toLongLong();
@@ -417,6 +454,7 @@ struct Recordset::Private {
 
     void load()
     {
+        foundSearch.reset();
         dropSnapshot();
         snapshotFailed = false;
         lastFetchStart = -1;
@@ -447,6 +485,8 @@ struct Recordset::Private {
     // Moves to a row, or before the first or past the last when there is none.
     bool arrive(int target)
     {
+        // Only a read failed by this move fails it.
+        rows.takeFailure();
         if (target < 0) {
             where = Where::BeforeFirst;
             emit q->moveComplete();
@@ -455,7 +495,8 @@ struct Recordset::Private {
         } else {
             goAfterLast();
         }
-        return true;
+        // Rows that could not be read end the walk with the error, not as its end.
+        return !rows.takeFailure();
     }
 
     void dropNewRow()
@@ -509,6 +550,7 @@ struct Recordset::Private {
             CachedRow written = edit.row;
             readRow(written.rowid, &written);
             snapshotWritten = true;
+            foundSearch.reset();
             rows.replace(p, written);
         } else {
             const QString sql = names.isEmpty()
@@ -524,11 +566,129 @@ struct Recordset::Private {
             written.read = true;
             // Read back: the counter and the defaults of the columns not set.
             readRow(written.rowid, &written);
+            foundSearch.reset();
             rows.append(written);
         }
         edit = Edit();
         emit q->rowChanged(p);
         return true;
+    }
+
+    // The recordset's order as the terms of a search in the database: the sort field, then
+    // the query's own ORDER BY. False when it has none or a form the search does not read.
+    bool orderKeys(QList<RowSearch::Key> *keys) const
+    {
+        const std::optional<QList<SelectQuery::OrderTerm>> own = query.orderTermList();
+        if (!query.isPlain() || !own)
+            return false;
+        for (int i = 0; i < columns.size() && !sortField.isEmpty(); ++i) {
+            if (columns[i].name == sortField) {
+                keys->append({i, QString(), sortOrder == Qt::DescendingOrder});
+                break;
+            }
+        }
+        for (const SelectQuery::OrderTerm &term : *own) {
+            RowSearch::Key key;
+            key.descending = term.descending;
+            if (term.place > 0) {
+                // A place in the SELECT as it is run, the rowid in front.
+                key.column = term.place - (withRowid ? 2 : 1);
+                if (key.column >= columns.size())
+                    return false;
+            } else if (!term.name.isEmpty() && query.hasAlias(term.name)) {
+                key.column = q->fieldIndex(term.name);
+                if (key.column < 0)
+                    return false;
+            } else {
+                key.expression = term.expression;
+                key.onFirstTable = term.onFirstTable;
+            }
+            keys->append(key);
+        }
+        return !keys->isEmpty();
+    }
+
+    enum class Search { Found, NotFound, Failed, Walk };
+    // Find through the database: the first row at or after start that meets the criterion, by
+    // the query with the criterion and a count of the rows before it in order; rows written
+    // here are compared here. Walk: the rows are to be walked instead (a criterion or order the
+    // database cannot answer as the walk compares, or the rows changed since they were read).
+    Search findByKey(const Criterion &c, int field, FieldKind kind, int start, int *found)
+    {
+        QList<RowSearch::Key> keys;
+        if ((kind != FieldKind::Integer && kind != FieldKind::Number && kind != FieldKind::Text) || !orderKeys(&keys))
+            return Search::Walk;
+        // Compared as the walk compares: numbers as numbers, text in Jet's way (JET collation).
+        QString condition = RowSearch::column(field) + QLatin1Char(' ') + c.op + QStringLiteral(" ?");
+        QVariant value;
+        if (kind == FieldKind::Text) {
+            value = c.text;
+            condition += QStringLiteral(" COLLATE JET");
+        } else {
+            bool ok = c.kind == Criterion::Number;
+            const double number = ok ? c.number : c.text.trimmed().toDouble(&ok);
+            if (!ok)
+                return Search::Walk;
+            value = number == std::trunc(number) && std::fabs(number) < 9.0e15 ? QVariant(qint64(number))
+                                                                                : QVariant(number);
+        }
+        auto matches = [&](int p) {
+            int result = 0;
+            return compare(rows.row(p).values.value(field), kind, c, &result) && holds(result, c.op);
+        };
+        int written = -1;
+        for (int p : rows.writtenPositions()) {
+            if (p >= start && matches(p)) {
+                written = p;
+                break;
+            }
+        }
+        int match = -1;
+        const qint64 from = rows.queryOffsetAt(start);
+        if (from >= 0) {
+            auto search = std::make_unique<RowSearch>(*session, query, withRowid, int(columns.size()), keys, params,
+                                                      hiddenCondition(), &rows.hiddenRows());
+            const bool firstTable = std::all_of(keys.cbegin(), keys.cend(), [](const RowSearch::Key &k) {
+                return k.onFirstTable;
+            });
+            if (firstTable && joinChainCountsFirstTable())
+                search->countOnFirstTable(query.joinCount()->countSql);
+            qint64 offset = 0;
+            switch (search->first(from, condition, value, &offset)) {
+            case RowSearch::Result::Failed:
+                // Another program's lock that outlasted the wait is the find's failure.
+                if (search->errorNumber() == Error::Locked && search->reason() != Reason::InUse) {
+                    fail(search->errorNumber(), search->errorText(), search->reason());
+                    return Search::Failed;
+                }
+                return Search::Walk;
+            case RowSearch::Result::NotFound:
+                break;
+            case RowSearch::Result::Found: {
+                // The rows around the match are read from it, its own page first.
+                foundSearch = std::move(search);
+                // The rows that tie with the match in the order come as the fetch gives them.
+                const int first = std::max(rows.positionOfQueryOffset(offset), start);
+                int p = first;
+                for (; p < first + RowCache::PageSize && (written < 0 || p < written) && rows.exists(p); ++p) {
+                    if (matches(p)) {
+                        match = p;
+                        break;
+                    }
+                }
+                // Not where the database has it: the rows changed since they were read.
+                if (match < 0 && (written < 0 || p < written)) {
+                    foundSearch.reset();
+                    return Search::Walk;
+                }
+                break;
+            }
+            }
+        }
+        if (written >= 0 && (match < 0 || written < match))
+            match = written;
+        *found = match;
+        return match >= 0 ? Search::Found : Search::NotFound;
     }
 
     bool isNumberKind(FieldKind kind) const
@@ -616,6 +776,7 @@ void Recordset::close()
     if (!d->open)
         return;
     emit aboutToReset();
+    d->foundSearch.reset();
     d->dropSnapshot();
     d->open = false;
     d->rows.clear();
@@ -680,7 +841,10 @@ void Recordset::clearError()
 
 bool Recordset::requery()
 {
-    if (!d->checkOpen())
+    // A re-read that failed (a full disk, another program's lock) closed the recordset but
+    // kept its query: it is read again, what stopped it may have passed.
+    const bool rereadFailed = !d->open && d->session && d->session->isOpen();
+    if (!rereadFailed && !d->checkOpen())
         return false;
     if (d->edit.mode != EditMode::None)
         return d->fail(Error::NotAllowed, QStringLiteral("Operation is not allowed while an edit is pending"));
@@ -693,6 +857,7 @@ bool Recordset::requery()
         emit reset();
         return false;
     }
+    d->open = true;
     d->load();
     emit reset();
     emit moveComplete();
@@ -956,6 +1121,7 @@ bool Recordset::deleteCurrent()
     emit aboutToRemoveRow(p);
     d->snapshotWritten = true;
     d->snapshotDeleted.insert(row.rowid);
+    d->foundSearch.reset();
     d->rows.remove(p);
     d->where = Private::Where::OnDeletedRow;
     emit rowRemoved(p);
@@ -995,6 +1161,20 @@ bool Recordset::find(const QString &criterion, FindStart start)
         }
         if (d->where != Private::Where::BeforeFirst)
             p = d->position;
+    }
+    int found = -1;
+    switch (d->findByKey(c, field, kind, p, &found)) {
+    case Private::Search::Found:
+        d->goTo(found);
+        return true;
+    case Private::Search::NotFound:
+        d->goAfterLast();
+        return !d->rows.takeFailure();
+    case Private::Search::Failed:
+        d->goAfterLast();
+        return false;
+    case Private::Search::Walk:
+        break;
     }
     for (; d->rows.exists(p); ++p) {
         int result = 0;

@@ -53,7 +53,8 @@ public:
     // 1 open, 0 closed (ADO's State).
     int state() const;
     // Runs the query again (with the current sort); the first row becomes current. Refused
-    // (Error::NotAllowed) while an edit is pending.
+    // (Error::NotAllowed) while an edit is pending. A re-read that fails leaves the recordset
+    // without rows (closed when its columns could not be read); the next requery tries again.
     bool requery();
     QString source() const;
     LockType lockType() const;

@@ -21,6 +21,18 @@ bool contains(const QList<qint64> &sorted, qint64 value)
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
 
+// The index n-th from 0 among those not in sorted.
+qint64 nthNotIn(const QList<qint64> &sorted, qint64 n)
+{
+    qint64 q = n;
+    for (qint64 s : sorted) {
+        if (s > q)
+            break;
+        ++q;
+    }
+    return q;
+}
+
 void insertSorted(QList<qint64> *sorted, qint64 value)
 {
     const auto at = std::lower_bound(sorted->begin(), sorted->end(), value);
@@ -52,13 +64,35 @@ void RowCache::clear()
     m_hidden.clear();
     m_failed = false;
     m_deferred = Deferred::None;
+    m_putOff = false;
 }
 
 RowCache::Deferred RowCache::takeDeferred()
 {
     const Deferred deferred = m_deferred;
     m_deferred = Deferred::None;
+    m_putOff = false;
     return deferred;
+}
+
+bool RowCache::putOff(Deferred what)
+{
+    if (!LockWait::painting() && !m_putOff)
+        return false;
+    if (m_deferred == Deferred::None || what == Deferred::Count)
+        m_deferred = what;
+    return true;
+}
+
+bool RowCache::failed(Deferred what)
+{
+    m_failed = true;
+    // A view's read that met the lock waits for the next try (LockWait::retryLater).
+    if (!LockWait::quiet())
+        return false;
+    m_putOff = true;
+    putOff(what);
+    return true;
 }
 
 qint64 RowCache::knownRows() const
@@ -78,30 +112,24 @@ bool RowCache::takeFailure()
 
 qint64 RowCache::originalIndex(qint64 position) const
 {
-    qint64 q = position;
-    for (qint64 d : m_deleted) {
-        if (d > q)
-            break;
-        ++q;
-    }
-    return q;
+    return nthNotIn(m_deleted, position);
 }
 
 void RowCache::ensureTotal()
 {
     if (m_total >= 0)
         return;
-    if (LockWait::running()) {
-        m_deferred = Deferred::Count;
+    if (putOff(Deferred::Count))
         return;
-    }
     qint64 n = 0;
     if (m_count && m_count(&n)) {
         m_total = n + m_touched.size();
         return;
     }
-    // Without a count, the rows seen so far are all there are.
-    m_failed = true;
+    if (failed(Deferred::Count))
+        return;
+    // Without a count, the rows seen so far are all there are (the failure is said): rows
+    // added here keep their places.
     m_total = knownRows() + m_deleted.size();
 }
 
@@ -118,9 +146,10 @@ bool RowCache::exists(int position)
     if (position < 0)
         return false;
     if (m_total < 0) {
-        loadPage(originalIndex(position) / PageSize);
+        const qint64 page = originalIndex(position) / PageSize;
+        loadPage(page);
         if (m_total < 0)
-            return true; // inside a full page of query rows
+            return m_pages.contains(page); // inside a full page of query rows; not fetched, none
     }
     return position < queryVisible() + m_added.size();
 }
@@ -147,11 +176,8 @@ void RowCache::loadPage(qint64 page)
         m_pageUse[page] = ++m_tick;
         return;
     }
-    if (LockWait::running()) {
-        if (m_deferred == Deferred::None)
-            m_deferred = Deferred::Rows;
+    if (putOff(Deferred::Rows))
         return;
-    }
     // A walk through the rows fetches more pages at a time, so that a long walk costs few
     // queries.
     m_run = m_pages.contains(page - 1) ? std::min(m_run * 2, MaxRun) : 1;
@@ -174,7 +200,9 @@ void RowCache::loadPage(qint64 page)
     const qint64 wanted = (last - first) - (countBelow(m_touched, last) - touchedBefore);
     QList<CachedRow> rows;
     if (wanted > 0 && !(m_fetch && m_fetch(first - touchedBefore, wanted, &rows))) {
-        m_failed = true;
+        // Put off for a view; otherwise said, and the rows end here.
+        if (failed(Deferred::Rows))
+            return;
         rows.clear();
     }
 
@@ -253,6 +281,34 @@ void RowCache::append(const CachedRow &row)
     ensureTotal();
     m_added.append(row);
     m_hidden.insert(row.rowid);
+}
+
+qint64 RowCache::queryOffsetAt(int position)
+{
+    ensureTotal();
+    if (position < 0 || (m_total >= 0 && position >= queryVisible()))
+        return -1;
+    const qint64 q = originalIndex(position);
+    return q - countBelow(m_touched, q);
+}
+
+int RowCache::positionOfQueryOffset(qint64 offset) const
+{
+    const qint64 q = nthNotIn(m_touched, offset);
+    return int(q - countBelow(m_deleted, q));
+}
+
+QList<int> RowCache::writtenPositions()
+{
+    QList<qint64> kept = m_kept.keys();
+    std::sort(kept.begin(), kept.end());
+    QList<int> positions;
+    for (qint64 q : std::as_const(kept))
+        positions << int(q - countBelow(m_deleted, q));
+    const int firstAdded = size() - int(m_added.size());
+    for (int i = 0; i < m_added.size(); ++i)
+        positions << firstAdded + i;
+    return positions;
 }
 
 } // namespace platform::db

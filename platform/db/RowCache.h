@@ -47,14 +47,28 @@ public:
     void append(const CachedRow &row);
 
     const QSet<qint64> &hiddenRows() const { return m_hidden; }
+
+    // The recordset's positions against the rows of its query as a search in the database sees
+    // them (the rows written here left out, as the fetches leave them out). The query row a
+    // search starts from for a position (the first at or after it), -1 when the position is
+    // past them; the position of a query row; the positions of the rows written here (updated
+    // in their place, added at the end), in order.
+    qint64 queryOffsetAt(int position);
+    int positionOfQueryOffset(qint64 offset) const;
+    QList<int> writtenPositions();
     // True once since a fetch or count failed.
     bool takeFailure();
-    // What was asked while a lock wait's events were handled and so not fetched (LockWait):
-    // rows (shown empty meanwhile) or the count (the rows known so far counted meanwhile).
+    // What a lock wait's paint asked for and so was not fetched (LockWait): rows (shown empty
+    // meanwhile) or the count (the rows known so far counted meanwhile).
     enum class Deferred { None, Rows, Count };
     Deferred takeDeferred();
 
 private:
+    // True when what is not fetched yet is put off (a lock wait's paint, or a view's read that
+    // met the lock): what is marked deferred; nothing is fetched.
+    bool putOff(Deferred what);
+    // A fetch or a count failed: true when it is put off (a view's read that met the lock).
+    bool failed(Deferred what);
     qint64 queryVisible() const { return m_total - m_deleted.size(); }
     qint64 knownRows() const;
     qint64 originalIndex(qint64 position) const;
@@ -76,6 +90,8 @@ private:
     QSet<qint64> m_hidden;           // rowids of rows updated or added here
     bool m_failed = false;
     Deferred m_deferred = Deferred::None;
+    // A read of a view met another program's lock: none is tried again until takeDeferred().
+    bool m_putOff = false;
 };
 
 } // namespace platform::db

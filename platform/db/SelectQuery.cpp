@@ -75,8 +75,19 @@ SelectQuery::SelectQuery(const QString &sqliteSelect)
             m_whereEnd = k;
     m_orderEnd = limit > m_order ? limit : m_end;
 
+    m_from = from;
     if (select < 0 || from < 0 || m_compound || distinct || aggregate || group >= 0)
         return;
+    m_plain = having < 0 && limit < 0;
+    int level = 0;
+    for (qsizetype i = m_afterSelect; i < from; ++i) {
+        if (m_tokens[i].isSymbol("("))
+            ++level;
+        else if (m_tokens[i].isSymbol(")"))
+            --level;
+        else if (level == 0 && m_tokens[i].isWord("AS") && nextSignificant(i) < from)
+            m_aliases << m_tokens[nextSignificant(i)].text;
+    }
     const qsizetype fromEnd = m_where >= 0 ? m_where : m_whereEnd;
     if (m_where < 0 && having < 0 && limit < 0)
         readJoinChain(from + 1, fromEnd);
@@ -129,14 +140,17 @@ void SelectQuery::readJoinChain(qsizetype from, qsizetype to)
     if (!isName(token(k)) || keyword(token(k)))
         return;
     const qsizetype firstStart = at[k];
+    JoinCount count;
+    count.firstTable = token(k).text;
     ++k;
     if (token(k).isWord("AS"))
         ++k;
-    if (isName(token(k)) && !keyword(token(k)))
+    if (isName(token(k)) && !keyword(token(k))) {
+        count.firstTable = token(k).text;
         ++k;
+    }
     const qsizetype firstEnd = k < at.size() ? at[k] : to;
 
-    JoinCount count;
     int joins = 0;
     while (k < at.size()) {
         if (token(k).isSymbol(")")) {
@@ -236,18 +250,88 @@ QString SelectQuery::orderTerms() const
     return range(by + 1, m_orderEnd).trimmed();
 }
 
+std::optional<QList<SelectQuery::OrderTerm>> SelectQuery::orderTermList() const
+{
+    QList<OrderTerm> terms;
+    if (m_order < 0)
+        return terms;
+    qsizetype by = m_order + 1;
+    while (by < m_orderEnd && !m_tokens[by].isWord("BY"))
+        ++by;
+    QList<QList<SqlToken>> parts(1);
+    int depth = 0;
+    for (qsizetype i = by + 1; i < m_orderEnd; ++i) {
+        const SqlToken &t = m_tokens[i];
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+        if (depth == 0 && t.isSymbol(","))
+            parts.append(QList<SqlToken>());
+        else if (t.kind != SqlToken::Space)
+            parts.last() << t;
+    }
+    for (QList<SqlToken> &part : parts) {
+        OrderTerm term;
+        if (!part.isEmpty() && (part.last().isWord("ASC") || part.last().isWord("DESC"))) {
+            term.descending = part.last().isWord("DESC");
+            part.removeLast();
+        }
+        if (part.isEmpty())
+            return std::nullopt;
+        for (const SqlToken &t : std::as_const(part))
+            if (t.kind == SqlToken::Parameter || t.isWord("COLLATE") || t.isWord("NULLS") || t.isWord("ASC")
+                || t.isWord("DESC"))
+                return std::nullopt;
+        if (part.size() == 1 && part[0].kind == SqlToken::Number) {
+            bool ok = false;
+            term.place = part[0].text.toInt(&ok);
+            if (!ok || term.place < 1)
+                return std::nullopt;
+        } else {
+            auto isName = [](const SqlToken &t) { return t.kind == SqlToken::Word || t.kind == SqlToken::Name; };
+            if (part.size() == 1 && isName(part[0]))
+                term.name = part[0].text;
+            term.onFirstTable = m_joinCount && part.size() == 3 && isName(part[0]) && part[1].isSymbol(".")
+                                && isName(part[2])
+                                && part[0].text.compare(m_joinCount->firstTable, Qt::CaseInsensitive) == 0;
+            for (const SqlToken &t : std::as_const(part)) {
+                if (!term.expression.isEmpty())
+                    term.expression += QLatin1Char(' ');
+                term.expression += SqlTokenizer::sqliteText(t);
+            }
+        }
+        terms << term;
+    }
+    return terms;
+}
+
+bool SelectQuery::hasAlias(const QString &name) const
+{
+    for (const QString &alias : m_aliases)
+        if (alias.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString SelectQuery::build(const Options &o) const
 {
     QString s = range(0, m_afterSelect);
     if (o.rowid)
         s += QLatin1Char(' ') + tableReference() + QStringLiteral(".rowid,");
+    qsizetype rest = m_afterSelect;
+    if (!o.columns.isEmpty() && m_from >= 0) {
+        s += range(m_afterSelect, m_from) + QStringLiteral(", ") + o.columns.join(QStringLiteral(", "))
+             + QLatin1Char(' ');
+        rest = m_from;
+    }
     if (o.condition.isEmpty())
-        s += range(m_afterSelect, m_whereEnd);
+        s += range(rest, m_whereEnd);
     else if (m_where >= 0)
-        s += range(m_afterSelect, m_where + 1) + QStringLiteral(" (") + range(m_where + 1, m_whereEnd)
+        s += range(rest, m_where + 1) + QStringLiteral(" (") + range(m_where + 1, m_whereEnd)
              + QStringLiteral(") AND (") + o.condition + QStringLiteral(") ");
     else
-        s += range(m_afterSelect, m_whereEnd) + QStringLiteral(" WHERE ") + o.condition + QLatin1Char(' ');
+        s += range(rest, m_whereEnd) + QStringLiteral(" WHERE ") + o.condition + QLatin1Char(' ');
 
     if (m_order >= 0) {
         s += range(m_whereEnd, m_order);

@@ -24,12 +24,29 @@ public:
     QString tableReference() const;
     // The terms of the query's own ORDER BY, empty when it has none.
     QString orderTerms() const;
+    // A plain SELECT (no DISTINCT, grouping, aggregate, compound, HAVING or LIMIT): its rows
+    // stay the same rows with columns added to them, whatever their order.
+    bool isPlain() const { return m_plain; }
+    // A term of the query's own ORDER BY: a column of the built SELECT by its 1-based place
+    // ("ORDER BY 2"), or an expression, which may be an alias given with AS.
+    struct OrderTerm {
+        int place = 0;
+        QString expression;
+        QString name; // the expression is this one name
+        bool onFirstTable = false; // a column of a join chain's first table (joinCount)
+        bool descending = false;
+    };
+    // Empty when a term is written in another form (COLLATE, NULLS FIRST, a parameter).
+    std::optional<QList<OrderTerm>> orderTermList() const;
+    // The select list gives a column this name with AS.
+    bool hasAlias(const QString &name) const;
 
     struct Options {
         bool rowid = false;     // the table's rowid as the first column
         QString condition;      // SQL text ANDed to the WHERE clause
         QString orderBy;        // replaces the ORDER BY terms when not empty
         bool unordered = false; // leaves the ORDER BY out
+        QStringList columns;    // expressions added after the query's own columns
         qint64 limit = -1;
         qint64 offset = 0;
     };
@@ -42,6 +59,7 @@ public:
     // first table alone; each check returns a row when its table holds a value twice or one
     // that is not a whole number (the full count is needed then). Empty for any other query.
     struct JoinCount {
+        QString firstTable; // its name in the query
         QString countSql;
         QStringList duplicateChecks;
     };
@@ -54,12 +72,15 @@ private:
     QList<SqlToken> m_tokens;
     qsizetype m_end = 0;          // the statement without trailing semicolons
     qsizetype m_afterSelect = 0;  // first token after SELECT
+    qsizetype m_from = -1;        // the FROM keyword
     qsizetype m_where = -1;       // the WHERE keyword
     qsizetype m_whereEnd = 0;     // where the WHERE clause ends, or where one would go
     qsizetype m_order = -1;       // the ORDER keyword
     qsizetype m_orderEnd = 0;
     bool m_compound = false;
     bool m_singleTable = false;
+    bool m_plain = false;
+    QStringList m_aliases;        // names given with AS in the select list
     QString m_table;
     QString m_alias;
     std::optional<JoinCount> m_joinCount;

@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -70,7 +72,6 @@ QString checkedColumn(const QString &message, const QString &prefix)
 // Another program (the collector, or CardAdmin's purge) may hold the database for as long as
 // it takes to store a whole download.
 int g_busyTimeoutMs = 60000;
-Session::LockWaitObserver g_lockWaitObserver;
 
 // How often the observer hears of a wait, and the longest single sleep.
 constexpr qint64 kTellEveryMs = 250;
@@ -81,9 +82,28 @@ int busyHandler(void *session, int attempt)
     return static_cast<Session *>(session)->waitForLock(attempt) ? 1 : 0;
 }
 
+// Whether this process may write path now (its effective rights, as a write would use them).
+bool writable(const QByteArray &path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
 Reason diskReason(sqlite3 *db)
 {
-    return reasonOfSystemError(sqlite3_system_errno(db));
+    // The error numbers SQLite keeps may be those of an earlier failure: a database file or
+    // folder that cannot be written now is said as such.
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file) {
+        const QFileInfo info(QString::fromUtf8(file));
+        if (info.exists() && (!writable(QFile::encodeName(info.filePath()))
+                              || !writable(QFile::encodeName(info.absolutePath()))))
+            return Reason::ReadOnly;
+    }
+    // The database file's own last failure, else the system's error number read after it.
+    int fileError = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &fileError);
+    const Reason reason = reasonOfSystemError(fileError);
+    return reason != Reason::Other ? reason : reasonOfSystemError(sqlite3_system_errno(db));
 }
 
 } // namespace
@@ -98,18 +118,13 @@ void Session::setBusyTimeoutMs(int ms)
     g_busyTimeoutMs = ms;
 }
 
-void Session::setLockWaitObserver(LockWaitObserver observer)
-{
-    g_lockWaitObserver = std::move(observer);
-}
-
-Session::LockWaitObserver Session::lockWaitObserver()
-{
-    return g_lockWaitObserver;
-}
-
 bool Session::waitForLock(int attempt)
 {
+    // A view reading its model does not wait: its rows come when the lock has gone.
+    if (LockWait::quiet()) {
+        LockWait::retryLater();
+        return false;
+    }
     if (attempt == 0 || !m_lockWait.isValid()) {
         m_lockWait.start();
         m_lastToldMs = -1;
@@ -117,15 +132,13 @@ bool Session::waitForLock(int attempt)
     const qint64 waited = m_lockWait.elapsed();
     if (waited >= g_busyTimeoutMs)
         return false;
-    if (g_lockWaitObserver && (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs)) {
+    m_inBusyHandler = true;
+    if (m_lastToldMs < 0 || waited - m_lastToldMs >= kTellEveryMs) {
         m_lastToldMs = waited;
-        m_inBusyHandler = true;
-        LockWait::during([waited] { g_lockWaitObserver(int(waited)); });
-        m_inBusyHandler = false;
+        LockWait::told(int(waited));
     }
     QThread::msleep(ulong(qMin<qint64>(kSleepMs, g_busyTimeoutMs - waited)));
-    m_inBusyHandler = true;
-    LockWait::pump();
+    LockWait::paintWhenDue();
     m_inBusyHandler = false;
     return true;
 }
@@ -135,10 +148,9 @@ void Session::lockWaitOver()
     if (!m_lockWait.isValid())
         return;
     m_lockWait.invalidate();
-    if (m_lastToldMs >= 0 && g_lockWaitObserver)
-        LockWait::during([] { g_lockWaitObserver(-1); });
+    const bool told = m_lastToldMs >= 0;
     m_lastToldMs = -1;
-    LockWait::ended();
+    LockWait::ended(told);
 }
 
 Session::~Session()

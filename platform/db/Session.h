@@ -6,8 +6,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
-
 struct sqlite3;
 
 namespace platform::db {
@@ -43,19 +41,13 @@ public:
     static int busyTimeoutMs();
     static void setBusyTimeoutMs(int ms);
 
-    // Told while a statement waits for another program's lock: the milliseconds waited so
-    // far, about every quarter second, and -1 once the wait is over (whatever its outcome).
-    // The program shows it; it must not use a database meanwhile.
-    using LockWaitObserver = std::function<void(int waitedMs)>;
-    static void setLockWaitObserver(LockWaitObserver observer);
-    static LockWaitObserver lockWaitObserver();
-
-    // The busy handler: waits in short sleeps until busyTimeoutMs has passed.
+    // The busy handler: waits in short sleeps until busyTimeoutMs has passed, told and painted
+    // as LockWait says.
     bool waitForLock(int attempt);
-    // A call that may have waited has returned: ends the observer's wait.
+    // A call that may have waited has returned: ends the wait.
     void lockWaitOver();
-    // Inside the busy handler (its observer, or the events handled during the wait): the
-    // database cannot be used until the waiting call returns.
+    // Inside the busy handler (its observer or its paint): the database cannot be used until
+    // the waiting call returns.
     bool inBusyHandler() const { return m_inBusyHandler; }
 
     // What statements on this database have read: rows returned and virtual machine steps.

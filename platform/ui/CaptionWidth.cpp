@@ -3,6 +3,7 @@
 #include "platform/text/DisplayDate.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
@@ -15,13 +16,18 @@ namespace platform::ui {
 
 namespace {
 
-// Values are measured on the rows a grid fetches first for display, never on the whole table.
+// Dates and numbers are measured on the rows a grid fetches first, the rows added or changed
+// and the rows it shows, text on the rows it shows; at most this many at a time, never on the
+// whole table.
 constexpr int MeasuredRows = 256;
 
-// The width of the widest value of a column of dates or numbers (card numbers, IDs) among
-// rows first..last, in the grid's font; 0 for other columns, whose designed width stays.
-// Dates take the widest date the language writes, whatever the rows hold.
-int valueWidth(const QHeaderView *header, int section, int first, int last)
+// Set on a header whose text columns keep their own widths (WidenTo::DatesAndNumbers).
+constexpr char TextKept[] = "textWidthKept";
+
+// The width of the widest value of a column among rows first..last, in the grid's font, no
+// wider than the grid shows at once (wider text is the operator's to scroll or widen). Dates
+// take the widest date the language writes, whatever the rows hold.
+int valueWidth(const QHeaderView *header, int section, int first, int last, bool text)
 {
     const QAbstractItemModel *model = header->model();
     if (!model || first > last || header->orientation() != Qt::Horizontal)
@@ -40,15 +46,19 @@ int valueWidth(const QHeaderView *header, int section, int first, int last)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: {
-        int widest = 0;
-        for (int row = first; row <= last; ++row)
-            widest = qMax(widest, metrics.horizontalAdvance(model->index(row, section).data(Qt::DisplayRole).toString()));
-        return widest + margin;
-    }
+    case QMetaType::UShort:
+        break;
     default:
-        return 0;
+        if (!text || header->property(TextKept).toBool())
+            return 0;
+        break;
     }
+    int widest = 0;
+    for (int row = first; row <= last; ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(model->index(row, section).data(Qt::DisplayRole).toString()));
+    const auto *items = qobject_cast<const QAbstractScrollArea *>(view);
+    const int shown = qMax(items ? items->viewport()->width() : 0, 30 * metrics.averageCharWidth());
+    return widest == 0 ? 0 : qMin(widest + margin, shown);
 }
 
 // The widths the values need, kept between a grid's resets.
@@ -72,7 +82,7 @@ void widenAll(QHeaderView *header)
 
 // Measures the values of rows first..last (at most MeasuredRows of them); with reset, the
 // widths measured before are forgotten (new rows, or another language's numbers and dates).
-void measureRows(QHeaderView *header, int first, int last, bool reset)
+void measureRows(QHeaderView *header, int first, int last, bool reset, bool text = false)
 {
     QVariantList values = reset ? QVariantList() : header->property(ValueWidths).toList();
     const QAbstractItemModel *model = header->model();
@@ -80,7 +90,7 @@ void measureRows(QHeaderView *header, int first, int last, bool reset)
     last = qMin(qMin(last, rows - 1), first + MeasuredRows - 1);
     QList<int> grown;
     for (int section = 0; section < header->count(); ++section) {
-        const int need = valueWidth(header, section, first, last);
+        const int need = valueWidth(header, section, first, last, text);
         if (section >= values.size())
             values.append(0);
         if (need > values[section].toInt() || reset) {
@@ -95,6 +105,49 @@ void measureRows(QHeaderView *header, int first, int last, bool reset)
         for (int section : std::as_const(grown))
             widen(header, section);
 }
+
+// Measures the rows a table view comes to show: painted for the first time since they last
+// changed or came into view.
+class ShownRows : public QObject {
+public:
+    ShownRows(QHeaderView *header, QTableView *view) : QObject(header), m_header(header), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+    // The rows shown are measured again at the next paint.
+    void forget() { m_first = m_last = -1; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_view && watched == m_view->viewport())
+            measureShown();
+        return false;
+    }
+
+private:
+    void measureShown()
+    {
+        const QAbstractItemModel *model = m_view->model();
+        const int rows = model ? model->rowCount() : 0;
+        if (rows == 0)
+            return;
+        const int first = qMax(0, m_view->rowAt(0));
+        int last = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (last < 0)
+            last = rows - 1;
+        if (first >= m_first && last <= m_last)
+            return;
+        m_first = first;
+        m_last = last;
+        measureRows(m_header, first, last, false, true);
+    }
+
+    QHeaderView *m_header;
+    QPointer<QTableView> m_view;
+    int m_first = -1;
+    int m_last = -1;
+};
 
 } // namespace
 
@@ -116,33 +169,49 @@ int CaptionWidth(const QHeaderView *header, int section)
     return qMax(drawn, metrics.horizontalAdvance(caption) + 8);
 }
 
-void KeepColumnsAsWideAsCaptions(QHeaderView *header)
+void KeepColumnsAsWideAsCaptions(QHeaderView *header, WidenTo values)
 {
     if (!header || header->property("captionWidthKept").toBool())
         return;
     header->setProperty("captionWidthKept", true);
+    header->setProperty(TextKept, values == WidenTo::DatesAndNumbers);
     QPointer<QHeaderView> guarded(header);
     QObject::connect(header, &QHeaderView::sectionResized, header,
                      [guarded](int section, int, int) {
                          if (guarded)
                              widen(guarded, section);
                      });
-    QObject::connect(header, &QHeaderView::sectionCountChanged, header,
-                     [guarded] { if (guarded) measureRows(guarded, 0, MeasuredRows - 1, true); });
+    // The rows a table shows, as they come into view.
+    auto *table = qobject_cast<QTableView *>(header->parentWidget());
+    QPointer<ShownRows> shown = table ? new ShownRows(header, table) : nullptr;
+    auto measureFirst = [guarded, shown] {
+        if (shown)
+            shown->forget();
+        if (guarded)
+            measureRows(guarded, 0, MeasuredRows - 1, true);
+    };
+    QObject::connect(header, &QHeaderView::sectionCountChanged, header, measureFirst);
     if (QAbstractItemModel *model = header->model()) {
         // A new caption needs only its own width; the values stay as measured.
         QObject::connect(model, &QAbstractItemModel::headerDataChanged, header,
                          [guarded] { if (guarded) widenAll(guarded); });
-        QObject::connect(model, &QAbstractItemModel::modelReset, header,
-                         [guarded] { if (guarded) measureRows(guarded, 0, MeasuredRows - 1, true); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, header, measureFirst);
         QObject::connect(model, &QAbstractItemModel::rowsInserted, header,
-                         [guarded](const QModelIndex &, int first, int last) {
+                         [guarded, shown](const QModelIndex &, int first, int last) {
+                             if (shown)
+                                 shown->forget();
                              if (guarded)
                                  measureRows(guarded, first, last, false);
                          });
-        // Dates and numbers written again in another language's form.
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, header, [shown] {
+            if (shown)
+                shown->forget();
+        });
+        // Values changed, or dates and numbers written again in another language's form.
         QObject::connect(model, &QAbstractItemModel::dataChanged, header,
-                         [guarded](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         [guarded, shown](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                             if (shown)
+                                 shown->forget();
                              if (guarded)
                                  measureRows(guarded, topLeft.row(), bottomRight.row(), false);
                          });

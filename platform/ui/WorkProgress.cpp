@@ -1,6 +1,6 @@
 #include "platform/ui/WorkProgress.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/LockWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,27 +30,36 @@ void WorkProgress::showNow(int done)
 
 void WorkProgress::paintPending()
 {
+    if (db::LockWait::inside())
+        return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
                                     | QEventLoop::ExcludeSocketNotifiers);
 }
 
-void WorkProgress::runAside(const std::function<void()> &work, const std::function<void()> &tick)
-{
-    using platform::db::Connection;
-    // The program's observer touches windows: a wait on the work's thread reaches it here.
-    const Connection::LockWaitObserver observer = Connection::lockWaitObserver();
-    QObject *app = QCoreApplication::instance();
-    Connection::setLockWaitObserver([observer, app](int waitedMs) {
-        if (!observer)
-            return;
-        if (QThread::currentThread() == app->thread())
-            observer(waitedMs);
-        else
-            QMetaObject::invokeMethod(app, [observer, waitedMs] { observer(waitedMs); }, Qt::QueuedConnection);
-    });
+namespace {
+bool g_asideRunning = false;
+} // namespace
 
+bool WorkProgress::asideRunning()
+{
+    return g_asideRunning;
+}
+
+bool WorkProgress::runAside(const std::function<void()> &work, const std::function<void()> &tick)
+{
+    if (g_asideRunning)
+        return false;
+    g_asideRunning = true;
+    QObject *app = QCoreApplication::instance();
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create(work));
+    std::unique_ptr<QThread> worker(QThread::create([&work, app] {
+        // A wait for another program's lock there is told to this thread's observer, which
+        // touches windows.
+        const db::LockWait::Observe toWindow([app](int waitedMs) {
+            QMetaObject::invokeMethod(app, [waitedMs] { db::LockWait::tell(waitedMs); }, Qt::QueuedConnection);
+        });
+        work();
+    }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticks;
     ticks.setInterval(IntervalMs);
@@ -63,7 +72,8 @@ void WorkProgress::runAside(const std::function<void()> &work, const std::functi
     loop.exec();
     worker->wait();
     ticks.stop();
-    Connection::setLockWaitObserver(observer);
+    g_asideRunning = false;
+    return true;
 }
 
 } // namespace platform::ui

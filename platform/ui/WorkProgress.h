@@ -25,15 +25,19 @@ public:
     void showNow(int done);
 
     // Paints what is waiting to be painted (windows shown or changed meanwhile) and runs the
-    // timers; input and socket events stay queued.
+    // timers; input and socket events stay queued. Inside a wait for a database lock it does
+    // nothing: the wait paints (LockWait).
     static void paintPending();
 
     // Runs work on a thread of its own while this thread's event loop goes on: tick is called
     // at once and then every quarter second until the work is over, to show that it goes on.
-    // The caller keeps its window from taking input meanwhile; the work touches no widget and
-    // no database connection that this thread uses. A wait there for another program's lock
-    // on a database is told to the program's lock-wait observer on this thread.
-    static void runAside(const std::function<void()> &work, const std::function<void()> &tick);
+    // One work aside at a time: false, and work not run, while another runs. The caller holds
+    // the program's one job (a LinkJob) and keeps its window from taking input meanwhile; the
+    // work touches no widget and no database connection that this thread uses. A wait there
+    // for another program's lock is told to this thread's lock-wait observer.
+    static bool runAside(const std::function<void()> &work, const std::function<void()> &tick);
+    // Work aside runs now.
+    static bool asideRunning();
 
 private:
     std::function<void(int)> m_show;

@@ -188,18 +188,19 @@ void AccessRecordFiles::write(Slot slot, const QString &path, QByteArrayView tex
         open.path = path;
         open.file = std::make_unique<LineFile>(path);
         if (!open.file->open()) {
+            const platform::db::Reason reason = open.file->failure();
             open.file.reset();
             // Only a daily copy whose Yedek folder is missing is left out without a word.
             const bool daily = slot == Daily1 || slot == Daily2;
             if (!daily || QFileInfo(path).dir().exists())
-                m_failed = true;
+                fail(path, reason);
         }
     }
     if (!open.file)
         return;
     if (!m_gathering) {
         if (!open.file->append(text.toByteArray()))
-            m_failed = true;
+            fail(path, open.file->failure());
         return;
     }
     open.gathered += text;
@@ -212,8 +213,17 @@ void AccessRecordFiles::writeGathered(OpenFile &open) const
     if (open.gathered.isEmpty())
         return;
     if (open.file && !open.file->append(open.gathered))
-        m_failed = true;
+        fail(open.path, open.file->failure());
     open.gathered.clear();
+}
+
+void AccessRecordFiles::fail(const QString &path, platform::db::Reason reason) const
+{
+    if (!m_failed) {
+        m_failedPath = path;
+        m_failedReason = reason;
+    }
+    m_failed = true;
 }
 
 void AccessRecordFiles::writeGathered() const

@@ -17,6 +17,8 @@
 // a file's lines go to the system in blocks of whole lines, one appending write a block, so
 // two programs still never mix their lines. failed() says whether a line did not go in whole.
 
+#include "platform/db/Error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
@@ -63,6 +65,9 @@ public:
     bool failed() const;
     // A block written so far did not go in whole: the lines still to come are not worth it.
     bool failing() const { return m_failed; }
+    // The first file that failed, and why.
+    const QString &failedPath() const { return m_failedPath; }
+    platform::db::Reason failedReason() const { return m_failedReason; }
 
     // The four files of a day: AccessFile.txt, its daily copy, AccessFile2.txt, its daily copy.
     static QStringList paths(const QString &programFolder, const QDate &day);
@@ -90,6 +95,7 @@ private:
     // Writes the lines gathered for one file, or for all.
     void writeGathered(OpenFile &open) const;
     void writeGathered() const;
+    void fail(const QString &path, platform::db::Reason reason) const;
 
     QString m_folder;
     mutable std::array<OpenFile, 4> m_files;
@@ -100,6 +106,8 @@ private:
     mutable QString m_dayPath; // the folder and date part of the daily names
     mutable bool m_daySet = false;
     mutable bool m_failed = false;
+    mutable QString m_failedPath;
+    mutable platform::db::Reason m_failedReason = platform::db::Reason::None;
     mutable bool m_gathering = false;
 
 };

@@ -43,7 +43,8 @@ bool DownloadLines::cutBack(const QDate &day, const QList<qint64> &sizes) const
 }
 
 DownloadLines::Written DownloadLines::write(const StoredDownload &download, int count,
-                                            const Record &record, int eventsEvery) const
+                                            const Record &record, int eventsEvery,
+                                            Failed *failed) const
 {
     // What an earlier try left of these lines goes first.
     cutBack(download.day, download.sizes);
@@ -51,11 +52,14 @@ DownloadLines::Written DownloadLines::write(const StoredDownload &download, int 
         LineFile unread(paths(download.day).last());
         // One write: the download's unread lines go in together or not at all.
         if (!unread.open() || !unread.append(download.unread)) {
+            if (failed)
+                *failed = {unread.path(), unread.failure()};
             cutBack(download.day, download.sizes);
             return Written::UnreadFailed;
         }
     }
-    bool failed = false;
+    bool linesFailed = false;
+    Failed lines;
     {
         const AccessRecordFiles files(m_folder);
         files.setDay(download.day);
@@ -67,10 +71,13 @@ DownloadLines::Written DownloadLines::write(const StoredDownload &download, int 
             if (i % eventsEvery == 0)
                 QCoreApplication::processEvents();
         }
-        failed = files.failed();
+        linesFailed = files.failed();
+        lines = {files.failedPath(), files.failedReason()};
     }
-    if (!failed)
+    if (!linesFailed)
         return Written::All;
+    if (failed)
+        *failed = lines;
     cutBack(download.day, download.sizes);
     return Written::LinesFailed;
 }

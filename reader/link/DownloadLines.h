@@ -7,6 +7,7 @@
 // ended) are cut back to them: the files hold a download's lines whole or not at all, and a
 // download written again holds them once. Only the holder of AccessFileLock writes them.
 
+#include "platform/db/Error.h"
 #include "reader/link/OfflineLogTable.h"
 #include "suite/StoredDownload.h"
 
@@ -28,6 +29,11 @@ public:
     };
     // Record i of a download, from 1.
     using Record = std::function<const OfflineLogEntry &(int i)>;
+    // The file that did not take its lines, and why.
+    struct Failed {
+        QString path;
+        platform::db::Reason reason = platform::db::Reason::None;
+    };
 
     explicit DownloadLines(const QString &programFolder);
 
@@ -41,9 +47,9 @@ public:
 
     // Writes the download's lines, records 1..count of record; the files are first cut back
     // to the download's sizes. Every eventsEvery records the window's events run. A failure
-    // leaves the files at the download's sizes.
+    // leaves the files at the download's sizes, and says which file failed and why in failed.
     Written write(const StoredDownload &download, int count, const Record &record,
-                  int eventsEvery) const;
+                  int eventsEvery, Failed *failed = nullptr) const;
 
     // The records of a stored download, decoded again into table entries 1..n; n, or -1 when
     // one does not decode.

@@ -5,6 +5,8 @@
 // their lines), and a line the system takes only in part (a full disk) is cut back: the file
 // never holds half a line, and the next line starts on a line of its own.
 
+#include "platform/db/Error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,9 +39,13 @@ public:
     // Takes out everything appended beyond size; false when the file could not be cut.
     bool cutBack(qint64 size);
 
+    // Why the last open or append failed: read-only, disk full, folder missing or other.
+    platform::db::Reason failure() const { return m_failure; }
+
 private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
+    platform::db::Reason m_failure = platform::db::Reason::None;
 };
 
 } // namespace reader

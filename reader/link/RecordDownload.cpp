@@ -205,7 +205,7 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
         return Failure::TextFiles;
     }
     const DownloadLines lines(m_programFolder);
-    if (const Failure earlier = finishEarlier(lines, sink); earlier != Failure::None)
+    if (const Failure earlier = finishEarlier(lines, sink, result); earlier != Failure::None)
         return earlier;
 
     // What an earlier download from this reader stored while the reader kept it.
@@ -293,12 +293,15 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
         return Failure::None;
 
     // The lines follow the committed rows, so a failed store never leaves lines behind.
+    DownloadLines::Failed failed;
     const DownloadLines::Written written = lines.write(
         stored, count,
         [this, &toStore](int n) -> const OfflineLogEntry & { return m_table.entry(toStore[std::size_t(n - 1)]); },
-        m_progressEvery);
+        m_progressEvery, &failed);
     if (written != DownloadLines::Written::All) {
-        sink.undo();
+        result.failedFile = failed.path;
+        result.fileReason = failed.reason;
+        result.linesPending = !sink.undo();
         return written == DownloadLines::Written::UnreadFailed ? Failure::UnreadFile
                                                                : Failure::TextFiles;
     }
@@ -314,7 +317,8 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
 }
 
 RecordDownloadResult::Failure RecordDownload::finishEarlier(const DownloadLines &lines,
-                                                            const RecordSink &sink)
+                                                            const RecordSink &sink,
+                                                            RecordDownloadResult &result)
 {
     using Failure = RecordDownloadResult::Failure;
     QList<StoredDownload> unwritten;
@@ -325,12 +329,16 @@ RecordDownloadResult::Failure RecordDownload::finishEarlier(const DownloadLines 
         const int count = DownloadLines::decode(earlier, decoded);
         if (count < 0)
             return Failure::Rows;
+        DownloadLines::Failed failed;
         const DownloadLines::Written written = lines.write(
             earlier, count, [&decoded](int i) -> const OfflineLogEntry & { return decoded.entry(i); },
-            m_progressEvery);
-        if (written != DownloadLines::Written::All)
+            m_progressEvery, &failed);
+        if (written != DownloadLines::Written::All) {
+            result.failedFile = failed.path;
+            result.fileReason = failed.reason;
             return written == DownloadLines::Written::UnreadFailed ? Failure::UnreadFile
                                                                    : Failure::TextFiles;
+        }
         // Until it is marked, its lines may be cut back and written again: nothing may follow
         // them before.
         if (!(earlier.erase ? sink.linesWritten(earlier.id) : sink.drop(earlier.id)))

@@ -32,7 +32,9 @@
 //      e. the kept download is marked written, or dropped when no erase follows.
 //      A step that fails undoes the steps before it: the rows are rolled back (or, after the
 //      commit, deleted again with the kept download through the sink's undo()), the lines are
-//      cut back to the files' sizes before them, and nothing is erased.
+//      cut back to the files' sizes before them, and nothing is erased. Rows that cannot be
+//      deleted again (the disk is full) stay with the kept download: the next download writes
+//      their lines first (a).
 //   4. "EM" only when the request asks for it, the download was complete and every record
 //      and every unread part was kept; its result is the reader's acknowledgement, after
 //      which the reader's kept downloads go.
@@ -44,6 +46,7 @@
 // while records are stored. JobLoop::cancelRequested is polled between the
 // stages: a cancel before the store stores nothing, a cancel before the erase erases nothing.
 
+#include "platform/db/Error.h"
 #include "reader/link/OfflineDownload.h"
 #include "reader/link/OfflineLogTable.h"
 
@@ -156,6 +159,12 @@ struct RecordDownloadResult {
     int alreadyStored = 0;
     // Parts of the stream kept in AccessFileUnread.txt (download.unread, once stored).
     int unreadKept = 0;
+    // The text file that did not take the lines (UnreadFile, TextFiles), when known, and why.
+    QString failedFile;
+    platform::db::Reason fileReason = platform::db::Reason::None;
+    // The lines failed after the rows were committed, and the rows could not be taken out
+    // again: they stay with the kept download, and the next download writes their lines.
+    bool linesPending = false;
     // The download ended with the end marker but brought fewer records than the count.
     bool shortOfCount = false;
     // The reader's lock file, when it could not be made.
@@ -206,9 +215,11 @@ private:
     RecordDownloadResult::Failure store(const RecordDownloadRequest &request,
                                         RecordDownloadResult &result, const RecordSink &sink,
                                         const JobLoop &job);
-    // The lines of the downloads kept with their lines unwritten.
+    // The lines of the downloads kept with their lines unwritten; the file that failed goes
+    // into result.
     RecordDownloadResult::Failure finishEarlier(const DownloadLines &lines,
-                                                const RecordSink &sink);
+                                                const RecordSink &sink,
+                                                RecordDownloadResult &result);
 
     ReaderLink &m_link;
     ReaderCommands &m_commands;

@@ -1,13 +1,16 @@
 // The main window over a year of records: its load, the records page's refresh after a
-// download and the users page's refresh read the rows they show (and a count), not the tables.
+// download, the users page's refresh and its search read the rows they show (and a count), not
+// the tables.
 
 #include "admin/login/frmPassword.h"
 #include "admin/devices/SettingsPage.h"
 #include "admin/personnel/UsersPage.h"
+#include "admin/personnel/frmParameter.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/RecordsetModel.h"
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/AppDbFixture.h"
@@ -19,6 +22,9 @@
 #include "tests/support/fake/FakeReader.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -26,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -139,6 +147,57 @@ TEST_F(MainWindowAtScale, LoadDownloadRefreshAndUsersRefreshReadWhatTheyShow)
     QCoreApplication::processEvents();
     EXPECT_LE(rowsRead(), RowsBound) << "the users refresh";
     EXPECT_EQ(window->data().UsersView.recordCount(), Users);
+}
+
+// "Ara" for the last of 60,000 users, Enter and "Seç": the dialog and the users page land on
+// him reading the pages around him, not the users before him; "Güncelle" with him selected
+// keeps him the same way; his number and surname, wider than the first users', are shown whole.
+TEST_F(MainWindowAtScale, UsersSearchAndRefreshReadThePageOfTheUserFound)
+{
+    window->TabMain->setCurrentIndex(frmMain::UsersPageIndex);
+    QCoreApplication::processEvents();
+    UsersPage *page = window->usersPage();
+    const QString last = QString::number(Users);
+    const QString surname = QStringLiteral("Soyad") + last;
+    auto wholeIn = [](const QTableView *grid, int column, const QString &text) {
+        return grid->horizontalHeader()->sectionSize(column) >= QFontMetrics(grid->font()).horizontalAdvance(text);
+    };
+    rowsRead();
+
+    qint64 searchRead = -1;
+    int dialogRow = -1;
+    bool dialogWhole = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmParameter *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->cmbSearchCriter->setCurrentIndex(dialog->cmbSearchCriter->findText(QStringLiteral("ID")));
+        dialog->txtSearchText->setText(last);
+        QTest::keyClick(dialog->txtSearchText, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        searchRead = rowsRead();
+        dialogRow = dialog->datSearch->currentRow();
+        dialogWhole = wholeIn(dialog->grdSearch, 0, last) && wholeIn(dialog->grdSearch, 3, surname);
+        dialog->cmdSelect->click();
+    });
+    page->cmdFind->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogRow, Users - 1);
+    EXPECT_LE(searchRead, RowsBound) << "the search";
+    EXPECT_TRUE(dialogWhole) << "the dialog's ID and Soyadi columns";
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.last().toStdString();
+    EXPECT_EQ(page->txtFields[1]->text(), last);
+    EXPECT_EQ(page->datUsersDisplay->currentRow(), Users - 1);
+    EXPECT_LE(rowsRead(), RowsBound) << "the pick";
+    EXPECT_TRUE(wholeIn(page->grdRecords, 0, last)) << "the ID column";
+    EXPECT_TRUE(wholeIn(page->grdRecords, 3, surname)) << "the Soyadi column";
+
+    page->cmdRefresh->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->txtFields[1]->text(), last);
+    EXPECT_EQ(page->datUsersDisplay->currentRow(), Users - 1);
+    EXPECT_EQ(window->data().UsersRecordset.absolutePosition(), Users);
+    EXPECT_LE(rowsRead(), RowsBound) << "the refresh";
+    EXPECT_TRUE(wholeIn(page->grdRecords, 0, last)) << "the ID column after the refresh";
 }
 
 } // namespace

@@ -14,16 +14,19 @@
 #include "reader/link/LinkJob.h"
 #include "admin/login/LoginTable.h"
 #include "admin/login/frmPassword.h"
+#include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "suite/Language.h"
+#include "suite/ProgConfig.h"
 #include "platform/db/Recordset.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/DeviceRec.h"
 #include "suite/Devices.h"
 #include "tests/support/OffscreenChild.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -34,6 +37,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +50,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,11 @@ protected:
         }
         readerTwo.removeReader(1);
         readerTwo.addReader(2);
+        if (languageIndex() != 0) {
+            ProgConfigRecord config;
+            config.LanguageIndex = qint16(languageIndex());
+            ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+        }
 
         start = std::make_unique<ProgramStart>(folder.path());
         start->setLoginHook(appdb::loginAs(QStringLiteral("admin"), QString::number(AdminPassword)));
@@ -97,6 +107,9 @@ protected:
         window->settingsPage()->ShowDeviceSettings(1);
         window->recordsPage()->setDownloadPause(0);
     }
+
+    // The language the program starts in.
+    virtual int languageIndex() const { return 0; }
 
     void tcpReader(int number, const FakeReader &line)
     {
@@ -530,6 +543,149 @@ TEST_F(RecordsTab, ADownloadWaitsForLogCollectorOnTheSameReader)
     EXPECT_TRUE(fake.reader(1)->offlineRecords.isEmpty());
     EXPECT_TRUE(window->lblStatus->text().isEmpty());
     EXPECT_TRUE(window->isEnabled());
+}
+
+// ---- Waits for another program's lock ----
+
+// Another program holds the database while the main window works on it, in each language:
+// the status line says so in that language while the wait paints the window, the lock is let
+// go only once that was painted, and the work ends as without the lock.
+enum class LockedWork { Download, UsersSave };
+
+struct LockedWorkCase {
+    LockedWork work;
+    int language;
+};
+
+std::vector<LockedWorkCase> lockedWorkCases()
+{
+    std::vector<LockedWorkCase> cases;
+    for (const LockedWork work : {LockedWork::Download, LockedWork::UsersSave})
+        for (int language = 0; language < Language::LanguageCount; ++language)
+            cases.push_back({work, language});
+    return cases;
+}
+
+class LockWaitInLanguage : public RecordsTab, public ::testing::WithParamInterface<LockedWorkCase> {
+protected:
+    int languageIndex() const override { return GetParam().language; }
+
+    // How the status line starts while the program waits, in the program's language.
+    QString waitShown() const
+    {
+        Language language(folder.path());
+        EXPECT_TRUE(language.open());
+        language.setLanguageIndex(GetParam().language);
+        return language.Translate(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
+               + QStringLiteral(", ") + language.Translate(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ");
+    }
+
+    // Another program takes the database from now on; it lets go once the main window was
+    // painted with the wait in its status line.
+    void holdUntilTheWaitIsPainted()
+    {
+        other = std::make_unique<testsupport::HeldDatabase>(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+        ASSERT_TRUE(other->held());
+    }
+
+    std::unique_ptr<testsupport::HeldDatabase> other;
+};
+
+TEST_P(LockWaitInLanguage, IsSaidInTheStatusLineAndTheWorkEndsOnceTheLockHasGone)
+{
+    const QString shown = waitShown();
+    if (GetParam().language != 0)
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("Veritabanı"))) << shown.toStdString();
+    QStringList paintedWhileHeld;
+    testsupport::PaintWatch painted([&](QWidget *w) {
+        if (w != window || !other || !other->held())
+            return;
+        paintedWhileHeld << window->lblStatus->text();
+        if (window->lblStatus->text().startsWith(shown))
+            other->release();
+    });
+    painted.watch(window);
+    window->show();
+    QCoreApplication::processEvents();
+    const qint64 before = accessRows();
+
+    if (GetParam().work == LockedWork::Download) {
+        FakeOfflineStream streamer(fake);
+        fillReaderOne();
+        // The other program takes the database while the records come.
+        onFrame(fake, "DD", [this] { holdUntilTheWaitIsPainted(); });
+        window->recordsPage()->cmdReadData->click();
+        EXPECT_EQ(accessRows(), before + Records);
+        EXPECT_EQ(fake.framesWith("EM"), QList<QByteArray>{"%EM001**\r"});
+    } else {
+        UsersPage *users = window->usersPage();
+        window->TabMain->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        users->txtFields[3]->setText(QStringLiteral("Deniz"));
+        emit users->txtFields[3]->textEdited(QStringLiteral("Deniz"));
+        holdUntilTheWaitIsPainted();
+        users->cmdUpdate->click();
+        platform::db::Recordset rs;
+        ASSERT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 7")));
+        EXPECT_EQ(rs.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Deniz"));
+    }
+
+    ASSERT_FALSE(paintedWhileHeld.isEmpty()) << "no paint while the lock was held";
+    EXPECT_TRUE(paintedWhileHeld.last().startsWith(shown)) << paintedWhileHeld.last().toStdString();
+    EXPECT_FALSE(other->held());
+    EXPECT_FALSE(window->lblStatus->text().startsWith(shown));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->link().jobRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LockWaitInLanguage, ::testing::ValuesIn(lockedWorkCases()),
+                         [](const ::testing::TestParamInfo<LockedWorkCase> &info) {
+                             return std::string(info.param.work == LockedWork::Download ? "Download" : "UsersSave")
+                                 + "_" + QString(Language::columnNames().at(info.param.language)).remove(u' ').toStdString();
+                         });
+
+// Backup with the pass-counter window open: while the copy and the purge run (the purge held up
+// here by another program's write) the counter window's command is refused and the main window
+// stays disabled; both take commands again once the backup has ended.
+TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
+{
+    frmAccessCounter *counters = openCounters();
+    ASSERT_NE(counters, nullptr);
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+    ASSERT_TRUE(other.beginTrans());
+    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+
+    bool checked = false;
+    bool mainEnabled = true;
+    bool counterButtonEnabled = true;
+    bool stillDisabledAfterRefusal = false;
+    // Runs while the backup's worker waits for the lock and the window paints its bar.
+    QTimer::singleShot(50, window, [&] {
+        checked = true;
+        mainEnabled = window->isEnabled();
+        counterButtonEnabled = counters->cmdReadSingleAccessCounter->isEnabled();
+        counters->cmdReadSingleAccessCounter_Click();
+        counters->cmdDeleteAllAccessCounters_Click();
+        stillDisabledAfterRefusal = !window->isEnabled() && window->link().jobRunning();
+        other.rollbackTrans();
+    });
+    window->recordsPage()->cmdBackup->click();
+
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_FALSE(counterButtonEnabled);
+    EXPECT_TRUE(stillDisabledAfterRefusal);
+    EXPECT_EQ(prompt.shown.count(reader::LinkJob::inUseText()), 2);
+    EXPECT_TRUE(fake.framesWith("RP").isEmpty());
+    EXPECT_TRUE(fake.framesWith("ES").isEmpty());
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(counters->cmdReadSingleAccessCounter->isEnabled());
+    EXPECT_FALSE(window->link().jobRunning());
 }
 
 } // namespace

@@ -364,10 +364,21 @@ TEST_F(MainWindowRun, KeyOnSplashStartsTheLoad)
 }
 
 // Another program holds the database when the start opens it: the splash comes up and says
-// what the start waits for, painted while it waits; the lock is let go only once that was
-// painted, and the start then goes on to the login.
-TEST_F(MainWindowRun, StartWaitingForALockedDatabaseSaysSoOnTheSplash)
+// what the start waits for in the program's language, painted while it waits; the lock is let
+// go only once that was painted, and the start then goes on to the login.
+class StartOnALockedDatabase : public MainWindowRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartOnALockedDatabase, SaysSoOnTheSplashAndGoesOnWhenTheLockGoes)
 {
+    ProgConfigRecord config;
+    config.LanguageIndex = qint16(GetParam());
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    Language language(folder.path());
+    ASSERT_TRUE(language.open());
+    language.setLanguageIndex(GetParam());
+    const QString shown = language.Translate(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
+                          + QStringLiteral(", ") + language.Translate(QStringLiteral("BEKLEYİNİZ"))
+                          + QStringLiteral("... ");
     testsupport::BusyTimeout wait(5000);
     testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
     ASSERT_TRUE(other.held());
@@ -383,8 +394,7 @@ TEST_F(MainWindowRun, StartWaitingForALockedDatabaseSaysSoOnTheSplash)
         if (!other.held())
             return;
         paintedWhileHeld << start->splash()->waitText();
-        if (start->splash()->waitText().startsWith(
-                QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ")))
+        if (start->splash()->waitText().startsWith(shown))
             other.release();
     });
     painted.watch(start->splash());
@@ -392,13 +402,19 @@ TEST_F(MainWindowRun, StartWaitingForALockedDatabaseSaysSoOnTheSplash)
     start->splashFinished();
 
     ASSERT_FALSE(paintedWhileHeld.isEmpty());
-    EXPECT_EQ(paintedWhileHeld.last(),
-              QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"));
+    EXPECT_EQ(paintedWhileHeld.last(), shown + QStringLiteral("0"));
+    if (GetParam() != 0)
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("Veritabanı"))) << shown.toStdString();
     // The wait ended as the lock went: no message, and the start went on.
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
     EXPECT_TRUE(loginShown);
     EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoLogin);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, StartOnALockedDatabase, ::testing::Range(0, Language::LanguageCount),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
 
 TEST(SplashWindow, SixthTickOfItsTimerClosesIt)
 {
@@ -631,20 +647,22 @@ TEST_F(MainWindowRun, AWaitForAnotherProgramsLockShowsInTheStatusLine)
     ASSERT_GE(collector.execute(QStringLiteral("Delete * From AccessDatas")), 0);
 
     window->lblStatus->setText(QStringLiteral("Önceki"));
-    const platform::db::Connection::LockWaitObserver shown = platform::db::Connection::lockWaitObserver();
+    // The wait paints the window with the status line saying so; the other program ends its
+    // store once the wait has shown.
     QStringList seen;
-    platform::db::Connection::setLockWaitObserver([&](int waitedMs) {
-        shown(waitedMs);
+    testsupport::PaintWatch watch([&](QWidget *painted) {
+        if (painted != window)
+            return;
         seen << window->lblStatus->text();
-        if (waitedMs >= 0 && collector.inTransaction())
+        if (collector.inTransaction())
             collector.commitTrans();
     });
+    watch.watch(window);
     EXPECT_GE(window->data().MainConnection.execute(QStringLiteral("Delete * From AccessDatas")), 0);
-    platform::db::Connection::setLockWaitObserver(shown);
+    EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Önceki"));
 
-    ASSERT_EQ(seen.size(), 2);
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"));
-    EXPECT_EQ(seen.last(), QStringLiteral("Önceki"));
 }
 
 TEST_F(MainWindowRun, EveryMenuItemHasItsWindow)

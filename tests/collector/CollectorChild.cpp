@@ -1,5 +1,5 @@
 // LogCollector's run in a process of its own, over a prepared program folder, as the program
-// runs it: the window shown, its button pressed with the question answered Yes, the program
+// runs it: the window shown, its one button pressed with the question answered Yes, the program
 // ending when the window says so; the PC's date fixed for the daily file names. The tests start
 // it to store while another program stores, to end it in the middle of a store, or to see
 // whether it ends by itself.
@@ -12,10 +12,12 @@
 #include "collector/CollectionRun.h"
 #include "collector/frmTransferRecordsV10.h"
 #include "platform/clock/Clock.h"
+#include "platform/ui/WaitPainting.h"
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -39,6 +41,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const platform::ui::WaitPainting painting;
     if (argc != 3)
         return 2;
     const QDateTime now = QDateTime::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate);
@@ -84,7 +87,7 @@ int main(int argc, char *argv[])
         }
     });
     QTimer::singleShot(0, &window, [&window] {
-        window.cmdReceive_Click();
+        window.cmdReceive->click();
         for (int i = 0; i < window.lstProcess->count(); ++i)
             std::fprintf(stdout, "%s\n", window.lstProcess->item(i)->text().toUtf8().constData());
         std::fputs("RUN OVER\n", stdout);

@@ -13,10 +13,12 @@
 #include "tests/support/OffscreenChild.h"
 #include "tests/support/TestClock.h"
 #include "reader/link/ReaderLink.h"
+#include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/fake/FakeOfflineStream.h"
@@ -214,7 +216,7 @@ TEST_F(CollectorRun, ThreeReadersEndToEnd)
     const QByteArray config = folder.writeConfig();
     load();
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     EXPECT_EQ(prompt.shown,
               QStringList{"Tüm Cihazlardan Geçiş Verilerini Almak İstiyor musunuz?"});
@@ -272,7 +274,7 @@ TEST_F(CollectorRun, DeclinedRunContactsNoReader)
     folder.tcpReader(3, tcpFake.tcpPort());
     load();
     prompt.answer(platform::PromptAnswer::No);
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(tcpFake.frames().isEmpty());
     EXPECT_EQ(ended->count(), 0);
@@ -283,7 +285,7 @@ TEST_F(CollectorRun, NoActiveReaderEndsAtOnce)
 {
     load();
     window->lstProcess->addItem("left from before");
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(ended->count(), 1);
 }
@@ -296,7 +298,7 @@ TEST_F(CollectorRun, LinesAndQuestionFollowTheLanguage)
     tcpFake.addReader(12);
     folder.tcpReader(12, tcpFake.tcpPort());
     load();
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_EQ(prompt.shown,
               QStringList{"Do you want to receive the access records of all devices?"});
     EXPECT_EQ(lines(), (QStringList{"Device  12 : Connecting", "Device  12 : No new records found"}));
@@ -310,7 +312,7 @@ TEST_F(CollectorRun, SerialReadersShareThePortOpenedFirst)
     // COM5 leads nowhere, but the port opened for reader 7 stays open.
     folder.serialReader(8, 5);
     load();
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_EQ(lines().last(), "Cihaz  8 : Cihaz Geçiş Hafızası Silindi");
     EXPECT_EQ(folder.accessRows().size(), 2);
 }
@@ -339,10 +341,12 @@ TEST_P(ReaderOutcome, IsLoggedAndKeepsRecordsUnlessStored)
     GetParam().arrange(tcpFake, folder);
     load();
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     const QStringList attention{"Kontrol edilmesi gereken cihazlar: 4"};
-    EXPECT_EQ(lines(), steps(4, GetParam().steps) + (GetParam().attention ? attention : QStringList()));
+    QStringList said = GetParam().steps;
+    said.replaceInStrings(QStringLiteral("<folder>"), folder.path());
+    EXPECT_EQ(lines(), steps(4, said) + (GetParam().attention ? attention : QStringList()));
     EXPECT_EQ(letters(tcpFake), GetParam().letters);
     EXPECT_EQ(folder.accessRows().size(), GetParam().rows);
     if (GetParam().recordsLeft >= 0) {
@@ -403,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("AccessFile.txt")));
                     },
                     {Connecting, Receiving, Saving,
-                     "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı)"},
+                     "Geçiş Verileri Kaydedilemedi (Geçiş kayıt dosyalarına yazılamadı: <folder>/AccessFile.txt "
+                     "(Beklenmeyen bir dosya hatası oluştu))"},
                     {"RC", "DD"}, 0, 2, 0, true},
         OutcomeCase{"EraseRefused",
                     [](FakeReader &fake, CollectorFolder &) { fake.setFault("EM", FakeFault::refuse()); },
@@ -439,7 +444,7 @@ TEST_F(CollectorRun, UndecodableRecordsAreKeptAndARerunStoresNothingTwice)
         + cutShort + "\r\n";
     for (int run = 0; run < 2; ++run) {
         load();
-        window->cmdReceive_Click();
+        window->cmdReceive->click();
         // The unread parts are named again at the end, and the program stays to be read.
         EXPECT_EQ(lines(), run == 0 ? steps(3, Stored + QStringList{"Kayıt olarak okunamayan bölüm "
                                                                    "sayısı: 2, AccessFileUnread.txt"})
@@ -475,7 +480,7 @@ TEST_F(CollectorRun, MoreThan200001RecordsAreAllStoredBeforeTheErase)
         linesAtErase = filebytes::readAll(folder.file("AccessFile.txt")).count('\n');
     });
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     EXPECT_EQ(lines(), steps(3, Stored));
     EXPECT_EQ(rowsAtErase, Records);
@@ -515,7 +520,7 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
                              waitLines << text;
                      });
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     // The wait was shown while it lasted, and is no step of the list afterwards.
     EXPECT_TRUE(waitLines.contains(QStringLiteral("Cihaz  3 : Veritabanı başka bir program tarafından "
@@ -533,7 +538,7 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
               "004,0000002001,2,2026/12/16,09:00:00\r\n");
 
     load();
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     platform::db::Session::setBusyTimeoutMs(busy);
     EXPECT_EQ(lines(), steps(3, Stored) + steps(4, {Connected, "Yeni Kayıt Bulunamadı"}));
     EXPECT_EQ(folder.accessRows(), (QStringList{"0,2001,4,2,2026-12-16 09:00:00",
@@ -546,10 +551,15 @@ TEST_F(CollectorRun, ALockedDatabaseLeavesTheReaderUnerasedUntilARerunStoresItOn
 }
 
 // While the store waits for another program's lock on the database, the list's last line
-// says so and counts the seconds; once the lock is let go the line goes, the records are
-// stored and the run ends by itself.
-TEST_F(CollectorRun, AWaitOnALockedDatabaseIsCountedInTheList)
+// says so in the program's language and counts the seconds; once the lock is let go the line
+// goes, the records are stored and the run, started by the window's button, ends by itself.
+class LockWaitInLanguage : public CollectorRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LockWaitInLanguage, IsCountedInTheListAndTheRunEndsOnceTheLockHasGone)
 {
+    ProgConfigRecord config;
+    config.LanguageIndex = qint16(GetParam());
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
     tcpFake.addReader(3).offlineRecords = {offlineRecord(3, 1, 1001, at(16, 8, 0, 0))};
     folder.tcpReader(3, tcpFake.tcpPort());
     load();
@@ -559,8 +569,13 @@ TEST_F(CollectorRun, AWaitOnALockedDatabaseIsCountedInTheList)
         if (frame.startsWith("%DD003"))
             locked = folder.lockDatabase();
     });
-    const QString waiting = QStringLiteral(
-        "Cihaz  3 : Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+    const Language &language = window->language();
+    const QString waiting = language.Translate(QStringLiteral("Cihaz")) + QStringLiteral("  3 : ")
+                            + language.Translate(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
+                            + QStringLiteral(", ") + language.Translate(QStringLiteral("BEKLEYİNİZ"))
+                            + QStringLiteral("... ");
+    if (GetParam() != 0)
+        EXPECT_FALSE(waiting.contains(QStringLiteral("Veritabanı"))) << waiting.toStdString();
     // Each wait line as shown, and whether it was the list's last line then.
     QStringList shown;
     bool alwaysLast = true;
@@ -580,7 +595,7 @@ TEST_F(CollectorRun, AWaitOnALockedDatabaseIsCountedInTheList)
     QObject::connect(model, &QAbstractItemModel::dataChanged, window.get(),
                      [&](const QModelIndex &changed) { seen(changed.row()); });
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     ASSERT_TRUE(locked);
     ASSERT_FALSE(shown.isEmpty());
@@ -588,10 +603,18 @@ TEST_F(CollectorRun, AWaitOnALockedDatabaseIsCountedInTheList)
     EXPECT_EQ(shown.last(), QStringLiteral("1"));
     EXPECT_TRUE(std::is_sorted(shown.cbegin(), shown.cend()));
     EXPECT_TRUE(alwaysLast);
-    EXPECT_EQ(lines(), steps(3, Stored));
+    QStringList stored;
+    for (const QString &step : Stored)
+        stored << language.Translate(QStringLiteral("Cihaz")) + QStringLiteral("  3 : ") + language.Translate(step);
+    EXPECT_EQ(lines(), stored);
     EXPECT_EQ(folder.accessRowCount(), 1);
     EXPECT_EQ(ended->count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, LockWaitInLanguage, ::testing::Range(0, Language::LanguageCount),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
 
 // LogCollector as a program in its own process: a run in which every reader was stored and
 // erased ends it by itself; one in which a reader needs attention keeps its window, whose
@@ -682,7 +705,8 @@ class EraseNotAcknowledged : public CollectorRun, public ::testing::WithParamInt
 
 // The erase of the first run is not acknowledged; the reader stores one more pass before the
 // next run. The next run stores each record once (not again those of the first run, which the
-// reader still holds; all of the reader's records when it was erased after all) and erases.
+// reader still holds, and says how many; all of the reader's records when it was erased after
+// all) and erases.
 TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
 {
     const Memory memory = memoryOf(3, 0, 6);
@@ -690,7 +714,7 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
     tcpFake.setFault("EM", GetParam().erase.once());
     folder.tcpReader(3, tcpFake.tcpPort());
     load();
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
                                  "Cihaz Geçiş Hafızası Siliniyor", "Cihaz Geçiş Hafızası Silinemedi"})
                            + QStringList{"Kontrol edilmesi gereken cihazlar: 3"});
@@ -699,8 +723,9 @@ TEST_P(EraseNotAcknowledged, TheNextRunStoresEachRecordOnceAndErases)
 
     tcpFake.reader(3)->offlineRecords << memory.records.last();
     load();
-    window->cmdReceive_Click();
-    EXPECT_EQ(lines(), steps(3, Stored));
+    window->cmdReceive->click();
+    const QString notAdded = QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 5");
+    EXPECT_EQ(lines(), steps(3, Stored) + (GetParam().keptByReader > 0 ? steps(3, {notAdded}) : QStringList()));
     EXPECT_EQ(folder.accessRowCount(), 6);
     expectLines(memory);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
@@ -762,10 +787,47 @@ TEST_F(CollectorRun, AStoreEndedAfterItsCommitIsWrittenOnceByTheNextRun)
     EXPECT_TRUE(tcpFake.framesWith("EM").isEmpty());
 
     load();
-    window->cmdReceive_Click();
-    EXPECT_EQ(lines(), steps(3, Stored));
+    window->cmdReceive->click();
+    EXPECT_EQ(lines(), steps(3, Stored) + steps(3, {"Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 40"}));
     EXPECT_EQ(folder.accessRowCount(), 40);
     expectLines(memory, earlier);
+    EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
+    EXPECT_EQ(folder.keptDownloads(), 0);
+}
+
+// The disk fills after the rows of a reader's download were committed, while its lines are
+// written: the lines are cut back, the rows stay (they cannot be taken out again), the reader
+// is not erased, and the line says so, naming the text file and why. The next run, with room
+// again, writes those lines once, adds none of the records again, says how many, and erases.
+TEST_F(CollectorRun, ADiskThatFillsWhileTheLinesAreWrittenKeepsTheRowsForTheNextRun)
+{
+    constexpr int Records = 3000;
+    const Memory memory = memoryOf(3, 0, Records);
+    tcpFake.addReader(3).offlineRecords = memory.records;
+    folder.tcpReader(3, tcpFake.tcpPort());
+    load();
+    {
+        testsupport::DiskFillsAfterCommit disk(folder.file(MainData::fileName()), 0);
+        window->cmdReceive->click();
+        ASSERT_TRUE(disk.filled());
+    }
+    EXPECT_EQ(lines(), steps(3, {Connected, "Geçiş Verileri Alınıyor", "Geçiş Verileri Kaydediliyor",
+                                 "Geçiş Verileri Kaydedildi, Geçiş kayıt dosyalarına yazılamadı: "
+                                     + folder.file("AccessFile.txt")
+                                     + " (Diskte yer kalmadı). Kayıtlar cihazda duruyor, satırları bir sonraki "
+                                       "alımda yazılacak"})
+                           + QStringList{"Kontrol edilmesi gereken cihazlar: 3"});
+    EXPECT_EQ(folder.accessRowCount(), Records);
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/17-12-2026.txt", "Yedek/17-12-2026_2.txt"})
+        EXPECT_TRUE(filebytes::readAll(folder.file(name)).isEmpty()) << name;
+    EXPECT_TRUE(tcpFake.framesWith("EM").isEmpty());
+    EXPECT_EQ(tcpFake.reader(3)->offlineRecords.size(), Records);
+
+    load();
+    window->cmdReceive->click();
+    EXPECT_EQ(lines(), steps(3, Stored) + steps(3, {"Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı: 3000"}));
+    EXPECT_EQ(folder.accessRowCount(), Records);
+    expectLines(memory);
     EXPECT_TRUE(tcpFake.reader(3)->offlineRecords.isEmpty());
     EXPECT_EQ(folder.keptDownloads(), 0);
 }
@@ -841,7 +903,7 @@ TEST_F(CollectorRun, AStepLineCountsTheRecordsAsTheyComeAndAreStored)
     QObject::connect(window->lstProcess->model(), &QAbstractItemModel::dataChanged, window.get(),
                      [&shown](const QModelIndex &changed) { shown << changed.data().toString(); });
 
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
 
     for (const QString &step : {QStringLiteral("Geçiş Verileri Alınıyor"), QStringLiteral("Geçiş Verileri Kaydediliyor")}) {
         const QString head = QStringLiteral("Cihaz  3 : ") + step + QLatin1Char(' ');
@@ -876,7 +938,7 @@ TEST_F(CollectorRun, AWindowClosedDuringTheRunClosesAfterIt)
         window->close();
         visibleAfterClose = window->isVisible();
     });
-    window->cmdReceive_Click();
+    window->cmdReceive->click();
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_EQ(lines(), steps(3, Stored));
     QCoreApplication::processEvents();

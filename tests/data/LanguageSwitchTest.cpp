@@ -48,7 +48,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <set>
 
@@ -58,53 +57,20 @@ namespace {
 
 constexpr qint32 AdminPassword = 2468;
 
-// Records the key of every ChLS lookup by its Turkish text that any connection opened
-// meanwhile runs, from the statement SQLite is handed.
+// Records the key of every lookup by its Turkish text that the program makes meanwhile.
 class LookupTrace {
 public:
     LookupTrace()
     {
         keys().clear();
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&attach));
+        Language::setTranslateTrace([](const QString &key) { keys().insert(key); });
     }
-    ~LookupTrace() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&attach)); }
+    ~LookupTrace() { Language::setTranslateTrace(nullptr); }
 
     static std::set<QString> &keys()
     {
         static std::set<QString> k;
         return k;
-    }
-
-private:
-    static int attach(sqlite3 *db, char **, const sqlite3_api_routines *)
-    {
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &statement, nullptr);
-        return SQLITE_OK;
-    }
-
-    static int statement(unsigned, void *, void *p, void *)
-    {
-        auto *stmt = static_cast<sqlite3_stmt *>(p);
-        const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
-        const qsizetype where = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
-        if (sqlite3_bind_parameter_count(stmt) != 1 || !sql.contains(QLatin1String("ChLS"))
-            || where < 0 || !sql.mid(where).contains(QLatin1String("Turkce")))
-            return 0;
-        char *expandedText = sqlite3_expanded_sql(stmt);
-        const QString expanded = QString::fromUtf8(expandedText);
-        sqlite3_free(expandedText);
-        // The statement reads the same before and after its one parameter.
-        qsizetype head = 0;
-        while (head < sql.size() && head < expanded.size() && sql[head] == expanded[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < sql.size() - head && tail < expanded.size() - head
-               && sql[sql.size() - 1 - tail] == expanded[expanded.size() - 1 - tail])
-            ++tail;
-        QString literal = expanded.mid(head, expanded.size() - head - tail);
-        if (literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\''))
-            keys().insert(literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
-        return 0;
     }
 };
 

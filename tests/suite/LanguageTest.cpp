@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -131,6 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("Do you confirm")},
         TranslateCase{"OtherCaseOfAKeyWithOneRow", 1, QStringLiteral("KAPAT"), QStringLiteral("Close")}),
     testsupport::caseName);
+
+// Once open, a lookup reads no database: another program holding the language database, or a
+// statement waiting for a lock, changes no wording.
+TEST_F(LanguageTest, LookupsAnswerWhileAnotherProgramHoldsTheDatabase)
+{
+    testsupport::BusyTimeout wait(200);
+    testsupport::HeldDatabase held(QDir(folder.path()).filePath(Language::fileName()));
+    ASSERT_TRUE(held.held());
+    language.setLanguageIndex(1);
+    EXPECT_EQ(language.Translate(QStringLiteral("Kaydet")), QStringLiteral("Save"));
+    EXPECT_EQ(language.GetFormText(QStringLiteral("frmTest"), QStringLiteral("Me")), QStringLiteral("Test window"));
+    EXPECT_EQ(language.TranslateToTurkish(QStringLiteral("Close")), QStringLiteral("Kapat"));
+    language.setLanguageIndex(10);
+    EXPECT_EQ(language.Translate(QStringLiteral("Kaydet")), QStringLiteral("Simpan"));
+}
 
 TEST_F(LanguageTest, TranslateToTurkishSearchesTheColumnOfTheCurrentLanguage)
 {

@@ -1,3 +1,5 @@
+#include "platform/ui/WaitPainting.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
     QApplication app(argc, argv);
+    // Windows paint during a wait for another program's lock, as in the programs.
+    const platform::ui::WaitPainting painting;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

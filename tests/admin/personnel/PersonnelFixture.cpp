@@ -1,7 +1,9 @@
 #include "PersonnelFixture.h"
 
+#include "admin/personnel/UsersPage.h"
 #include "cardadmin/MainStartup.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 
 #include <QFile>
@@ -60,6 +62,19 @@ void PersonnelFixture::start()
                           &data->UsersRecordset, &data->UsersView, &data->TimeZoneIDsRecordset})
         if (rs->state() == 1)
             rs->requery();
+}
+
+std::unique_ptr<UsersPage> PersonnelFixture::usersPage(short &newRecord, short &userEditing, QLabel &total,
+                                                        bool fullRights)
+{
+    auto page = std::make_unique<UsersPage>(*data, *language, newRecord, userEditing);
+    page->setTotalLabel(&total);
+    page->setFullRights(fullRights);
+    page->fillLookupLists();
+    page->datUsersDisplay->setRecordset(&data->UsersView);
+    page->FormatUsersGrid();
+    data->UsersView.moveFirst();
+    return page;
 }
 
 long long PersonnelFixture::run(const QString &sql, const QVariantList &params)

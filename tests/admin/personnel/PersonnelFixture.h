@@ -17,6 +17,9 @@
 
 #include <memory>
 
+class QLabel;
+class UsersPage;
+
 class PersonnelFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -24,6 +27,9 @@ protected:
 
     // The recordsets that the start-up stages opened read the seeded rows.
     void start();
+    // The users page over them as the main window shows it: lists filled, grid on the first user.
+    std::unique_ptr<UsersPage> usersPage(short &newRecord, short &userEditing, QLabel &total,
+                                         bool fullRights = true);
 
     // Rows written straight into the database (before or after start()).
     void addUser(int id, qint64 card, const QString &name, int group = 1, QVariant password = QVariant());

@@ -47,13 +47,7 @@ protected:
     void open(bool fullRights = true)
     {
         start();
-        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
-        page->setTotalLabel(&total);
-        page->setFullRights(fullRights);
-        page->fillLookupLists();
-        page->datUsersDisplay->setRecordset(&data->UsersView);
-        page->FormatUsersGrid();
-        data->UsersView.moveFirst();
+        page = usersPage(NewRecord, UserEditing, total, fullRights);
     }
 
     // Three users with rights on two readers each.
@@ -143,21 +137,33 @@ TEST_F(UsersPageTest, SaveWhenTheUserTableCouldNotBeReadSaysWhy)
     seedThree();
     open();
     {
-        // Another program held the file while the users were read.
+        // Another program holds the file while the users are read, and at the Save.
         unusabledb::Holder holder(folder.file(MainData::fileName()), true);
         ASSERT_TRUE(holder.ok(true));
         data->UsersRecordset.open(data->MainConnection, QStringLiteral("SELECT * FROM Users ORDER BY ID"),
                                   Recordset::LockType::Optimistic);
+        // The page shows no user: the rows could not be read.
+        ASSERT_TRUE(data->UsersRecordset.eof());
+        type(page->txtFields[3], QStringLiteral("Deniz"));
+
+        page->cmdUpdate->click();
     }
-    // The page shows no user: the rows could not be read.
-    ASSERT_TRUE(data->UsersRecordset.eof());
-    type(page->txtFields[3], QStringLiteral("Deniz"));
 
-    page->cmdUpdate->click();
-
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kayıt yapılamadı: ") + folder.file(MainData::fileName())
+                                        + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)")});
     EXPECT_EQ(users(), QStringList({"5 500 Ali 50 1", "7 700 Can 70 1", "9 900 Ece 90 0"}));
+
+    // The other program has let go: Save reads the users again and shows the user of the
+    // grid, writing nothing; what is typed then is saved.
+    prompt.shown.clear();
+    page->cmdUpdate->click();
+    EXPECT_EQ(prompt.shown, QStringList());
+    expectShown(5);
+    EXPECT_EQ(page->txtFields[3]->text().trimmed(), QStringLiteral("Ali"));
+    type(page->txtFields[3], QStringLiteral("Deniz"));
+    page->cmdUpdate->click();
+    EXPECT_EQ(prompt.shown, QStringList());
+    EXPECT_EQ(users(), QStringList({"5 500 Deniz 50 1", "7 700 Can 70 1", "9 900 Ece 90 0"}));
 }
 
 TEST_F(UsersPageTest, SaveQuestionAnsweredNoKeepsTheNewRowPending)

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "reader/link/AccessFileLock.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/reader/link/LinkFixture.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Session.h"
 
 #include <sqlite3.h>
@@ -332,12 +334,13 @@ TEST_F(RecordsPageFixture, UnreadTextThatCannotBeKeptStopsTheErase)
     EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), 2);
     EXPECT_EQ(page->lblProcess->text(),
               QStringLiteral("Offline Kayıtlar Veritabanına Kaydedilemedi... Cihaz No:  9 (Okunamayan "
-                             "kayıtlar AccessFileUnread.txt dosyasına yazılamadı)"));
+                             "kayıtlar AccessFileUnread.txt dosyasına yazılamadı: ")
+                  + folder.file("AccessFileUnread.txt") + QStringLiteral(" (Beklenmeyen bir dosya hatası oluştu))"));
 }
 
 // The reader refuses the erase and keeps its records; it stores one pass more before the next
-// download, which stores that one only and erases: each record is once in the table and in
-// every file.
+// download, which stores that one only, says so, and erases: each record is once in the table
+// and in every file.
 TEST_F(RecordsPageFixture, RecordsTheReaderKeptAreNotStoredTwice)
 {
     fake.reader(CurrentReader)->offlineRecords = {record(1, 1, First), record(2, 2, First.addSecs(1)),
@@ -351,7 +354,8 @@ TEST_F(RecordsPageFixture, RecordsTheReaderKeptAreNotStoredTwice)
     fake.reader(CurrentReader)->offlineRecords << record(4, 2, First.addSecs(3));
     page->cmdReadData_Click();
     EXPECT_EQ(page->lblProcess->text(),
-              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9"));
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9 (Zaten kayıtlı olduğu "
+                             "için eklenmeyen kayıt sayısı: 3)"));
     EXPECT_EQ(accessRowTexts(), (QStringList{"0,1,9,1,2024-12-14 08:00:00", "0,2,9,2,2024-12-14 08:00:01",
                                              "0,3,9,1,2024-12-14 08:00:02", "0,4,9,2,2024-12-14 08:00:03"}));
     for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt", "Yedek/15-12-2024_2.txt"})
@@ -359,6 +363,81 @@ TEST_F(RecordsPageFixture, RecordsTheReaderKeptAreNotStoredTwice)
                   "009,0000000001,1,2024/12/14,08:00:00\r\n009,0000000002,2,2024/12/14,08:00:01\r\n"
                   "009,0000000003,1,2024/12/14,08:00:02\r\n009,0000000004,2,2024/12/14,08:00:03\r\n")
             << name;
+    EXPECT_TRUE(fake.reader(CurrentReader)->offlineRecords.isEmpty());
+}
+
+// The erase of a download of 500 records is refused; the operator deletes every record of the
+// database and downloads again: the reader's records were stored once, are not added again,
+// and the result line says how many.
+TEST_F(RecordsPageFixture, RecordsStoredOnceAreNotAddedAgainAndTheResultSaysHowMany)
+{
+    constexpr int Records = 500;
+    for (int i = 0; i < Records; ++i)
+        fake.reader(CurrentReader)->offlineRecords << record(quint32(1000 + i), 1, First.addSecs(i));
+    fake.setFault("EM", testsupport::FakeFault::refuse().once());
+    page->cmdReadData->click();
+    ASSERT_EQ(accessRows(), Records);
+    page->cmdDeleteLogs->click();
+    ASSERT_EQ(accessRows(), 0);
+    prompt.shown.clear();
+
+    page->cmdReadData->click();
+
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9 (Zaten kayıtlı olduğu "
+                             "için eklenmeyen kayıt sayısı: 500)"));
+    EXPECT_EQ(prompt.shown, QStringList{Ask});
+    EXPECT_EQ(accessRows(), 0);
+    EXPECT_EQ(fake.framesWith("EM").size(), 2);
+    EXPECT_TRUE(fake.reader(CurrentReader)->offlineRecords.isEmpty());
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")).count("\r\n"), Records);
+}
+
+// The disk fills after the rows of a download were committed, while its lines are written:
+// the lines are cut back, the rows and the kept download cannot be taken out again and stay,
+// the reader is not erased, and the result line says so, naming the text file and why. The
+// next download, with room again, writes those lines once, adds none of the records again
+// and erases the reader.
+TEST_F(RecordsPageFixture, ADiskThatFillsWhileTheLinesAreWrittenKeepsTheRowsAndNamesTheFile)
+{
+    const QList<Pass> passes = readerMemory();
+    for (const Pass &pass : passes)
+        fake.reader(CurrentReader)->offlineRecords << record(pass.card, pass.passType, pass.time);
+    addUser(10, 123, 4321);
+    addUser(60000, -1, 77);
+    {
+        testsupport::DiskFillsAfterCommit disk(data->databasePath(), 0);
+        page->cmdReadData->click();
+        ASSERT_TRUE(disk.filled());
+    }
+
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("Offline Kayıtlar Veritabanına Kaydedildi, Geçiş kayıt dosyalarına yazılamadı: ")
+                  + folder.file("AccessFile.txt")
+                  + QStringLiteral(" (Diskte yer kalmadı)... Cihaz No:  9. Kayıtlar cihazda duruyor, satırları "
+                                   "bir sonraki alımda yazılacak"));
+    EXPECT_EQ(accessRows(), StoredRecords);
+    EXPECT_EQ(data->AccessDatasRecordset.recordCount(), StoredRecords);
+    for (const char *name : {"AccessFile.txt", "AccessFile2.txt", "Yedek/15-12-2024.txt", "Yedek/15-12-2024_2.txt"})
+        EXPECT_TRUE(filebytes::readAll(folder.file(name)).isEmpty()) << name;
+    EXPECT_TRUE(fake.framesWith("EM").isEmpty());
+    EXPECT_EQ(fake.reader(CurrentReader)->offlineRecords.size(), StoredRecords);
+
+    page->cmdReadData->click();
+
+    EXPECT_EQ(page->lblProcess->text(),
+              QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Cihaz No:  9 (Zaten kayıtlı olduğu "
+                             "için eklenmeyen kayıt sayısı: %1)")
+                  .arg(StoredRecords));
+    QStringList rows;
+    for (const Pass &pass : passes)
+        rows << rowText(pass);
+    EXPECT_EQ(accessRowTexts(), rows);
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile.txt")), fileLines(passes, false));
+    EXPECT_EQ(filebytes::readAll(folder.file("AccessFile2.txt")), fileLines(passes, true));
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024.txt")), fileLines(passes, false));
+    EXPECT_EQ(filebytes::readAll(folder.file("Yedek/15-12-2024_2.txt")), fileLines(passes, true));
+    EXPECT_EQ(fake.framesWith("EM").size(), 1);
     EXPECT_TRUE(fake.reader(CurrentReader)->offlineRecords.isEmpty());
 }
 
@@ -619,7 +698,6 @@ protected:
     void TearDown() override
     {
         platform::db::Session::setBusyTimeoutMs(kDefaultWait);
-        platform::db::Connection::setLockWaitObserver(nullptr);
         if (collector.inTransaction())
             collector.rollbackTrans();
         BackupTest::TearDown();
@@ -631,7 +709,7 @@ protected:
 TEST_F(BackupMeetsALockTest, ThePurgeWaitsForTheOtherProgramsStore)
 {
     int told = 0;
-    platform::db::Connection::setLockWaitObserver([this, &told](int waitedMs) {
+    const platform::db::LockWait::Observe observe([this, &told](int waitedMs) {
         ++told;
         if (waitedMs >= 0 && collector.inTransaction())
             collector.commitTrans();

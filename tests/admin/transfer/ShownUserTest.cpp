@@ -285,8 +285,8 @@ TEST_F(ShownUserTest, ASaveWhoseCommitIsKeptOutStaysOnTheShownUser)
         platform::db::Session::setBusyTimeoutMs(defaultWait);
         held.close();
         reader.execute(QStringLiteral("ROLLBACK"));
-        EXPECT_EQ(prompt.last(),
-                  QStringLiteral("Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor"));
+        EXPECT_EQ(prompt.last(), QStringLiteral("Kayıt yapılamadı: ") + data->databasePath()
+                                     + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)"));
     };
     selectUser(9);
     type(field(3), QStringLiteral("Veli"));

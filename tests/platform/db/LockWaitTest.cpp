@@ -3,6 +3,7 @@
 // failure gives, and a backup that fails leaving nothing behind.
 
 #include "platform/db/Error.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/OnlineBackup.h"
 #include "platform/db/Session.h"
 #include "tests/platform/db/DbFixture.h"
@@ -24,17 +25,13 @@ namespace {
 
 // The wait and the observer as a test sets them, put back afterwards.
 struct LockWaitSetting {
-    explicit LockWaitSetting(int timeoutMs, Connection::LockWaitObserver observer = nullptr)
+    explicit LockWaitSetting(int timeoutMs, LockWait::Told observer = nullptr) : observe(std::move(observer))
     {
         Session::setBusyTimeoutMs(timeoutMs);
-        Connection::setLockWaitObserver(std::move(observer));
     }
-    ~LockWaitSetting()
-    {
-        Session::setBusyTimeoutMs(kDefault);
-        Connection::setLockWaitObserver(nullptr);
-    }
+    ~LockWaitSetting() { Session::setBusyTimeoutMs(kDefault); }
     const int kDefault = Session::busyTimeoutMs();
+    const LockWait::Observe observe;
 };
 
 class LockWaitTest : public DbTest {

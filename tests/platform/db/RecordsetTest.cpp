@@ -209,6 +209,36 @@ TEST_F(RecordsetTest, RequeryIsRefusedWhileAnEditIsPending)
     EXPECT_EQ(rs.value(QStringLiteral("Deger")), QVariant(10));
 }
 
+// A long-lived recordset whose re-read failed (here its table was gone for a while) is read
+// again by the next requery, not closed for good; one closed by its program stays closed.
+TEST_F(RecordsetTest, ARequeryThatFailedIsTriedAgainByTheNext)
+{
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, all(), Lock::Optimistic));
+    Connection other;
+    ASSERT_TRUE(other.open(path()));
+    ASSERT_GE(other.execute(QStringLiteral("ALTER TABLE Kartlar RENAME TO Kartlar2")), 0);
+    // The first finds the table gone as it reads its rows, the second before.
+    EXPECT_FALSE(rs.requery());
+    EXPECT_FALSE(rs.requery());
+    EXPECT_EQ(rs.state(), 0);
+    EXPECT_EQ(rs.errorNumber(), Error::MissingTable);
+
+    ASSERT_GE(other.execute(QStringLiteral("ALTER TABLE Kartlar2 RENAME TO Kartlar")), 0);
+    QSignalSpy resets(&rs, &Recordset::reset);
+    ASSERT_TRUE(rs.requery()) << qPrintable(rs.errorText());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(rs.state(), 1);
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.value(QStringLiteral("Deger")), QVariant(10));
+    ASSERT_TRUE(rs.setValue(QStringLiteral("Deger"), 11));
+    EXPECT_TRUE(rs.update()) << qPrintable(rs.errorText());
+
+    rs.close();
+    EXPECT_FALSE(rs.requery());
+    EXPECT_EQ(rs.errorNumber(), Error::ObjectClosed);
+}
+
 TEST_F(RecordsetTest, AddNewKeepsDefaultsAndReadsBackTheCounter)
 {
     run({groupsTable, QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(0,'Kişiye Özel Grup')"),

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -151,7 +154,8 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
     qint64 rowsInWait = -1;
     QString cellInWait;
     bool statementRefused = false;
-    db::Connection::setLockWaitObserver([&](int waitedMs) {
+    std::optional<db::LockWait::Observe> observe;
+    observe.emplace([&](int waitedMs) {
         if (waitedMs < 0)
             return;
         if (++told == 1) {
@@ -171,7 +175,7 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
     });
     rowsRead();
     const long long changed = db.execute(QStringLiteral("UPDATE AccessDatas SET ID = 5 WHERE [Kayit No] = 2"));
-    db::Connection::setLockWaitObserver(nullptr);
+    observe.reset();
     EXPECT_EQ(changed, 1);
     EXPECT_GT(paintsInWait, 0);
     EXPECT_EQ(rowsInWait, 0) << "no row fetched while the connection waits";
@@ -182,12 +186,11 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
     EXPECT_EQ(model.data(model.index(Rows / 2, 1)).toInt(), (Rows / 2 + 1) % 60000);
 }
 
-// A paint whose rows meet another program's exclusive lock waits without handling events: no
-// other paint runs inside it, and the rows it could not read show empty.
+// A paint whose rows meet another program's exclusive lock does not wait for it and handles no
+// events: no other paint runs inside it, the rows it could not read show empty, and they are
+// shown once the lock has gone.
 TEST_F(GridScale, APaintThatMeetsALockHandlesNoEventsInsideIt)
 {
-    const int defaultWait = db::Session::busyTimeoutMs();
-    db::Session::setBusyTimeoutMs(400);
     ASSERT_TRUE(showGrid(QStringLiteral("Select * From AccessDatas")));
     QLabel other(QStringLiteral("another window"));
     other.show();
@@ -201,15 +204,25 @@ TEST_F(GridScale, APaintThatMeetsALockHandlesNoEventsInsideIt)
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     view.scrollTo(model.index(Rows - 1, 0));
     other.update();
+    QList<int> told;
+    std::optional<db::LockWait::Observe> observe;
+    observe.emplace([&](int waitedMs) { told << waitedMs; });
+    rowsRead();
     view.viewport()->repaint();
+    observe.reset();
     const int paintsInside = otherPaints.paints;
+    EXPECT_EQ(rowsRead(), 0);
+    EXPECT_TRUE(told.isEmpty()) << "the paint waited for the lock";
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    db::Session::setBusyTimeoutMs(defaultWait);
 
     EXPECT_EQ(paintsInside, 0) << "events were handled inside the paint";
+    // The rows are read again once the lock has gone.
+    QSignalSpy fetchable(&rs, &Recordset::rowsFetchable);
+    EXPECT_TRUE(fetchable.wait(5000));
     QApplication::processEvents();
     EXPECT_GE(otherPaints.paints, 1);
+    EXPECT_GT(rowsRead(), 0);
 }
 
 } // namespace

@@ -369,6 +369,26 @@ TEST_P(RecordDownloadTest, Sequence)
     if (row.fault == Fault::UnreadFileBlocked) {
         EXPECT_EQ(sink.undos, 1);
     }
+    // The file that did not take the lines, and why: the disk that took part of a line is full,
+    // a folder of a file's name is none of the named reasons.
+    const auto [failedName, why] = [&]() -> std::pair<QString, platform::db::Reason> {
+        switch (row.fault) {
+        case Fault::UnreadFileBlocked:
+            return {reader::UnreadRecordFile::fileName(), platform::db::Reason::Other};
+        case Fault::LinesCutShort:
+            return {QStringLiteral("AccessFile.txt"), platform::db::Reason::DiskFull};
+        case Fault::MainFileBlocked:
+            return {QStringLiteral("AccessFile2.txt"), platform::db::Reason::Other};
+        case Fault::DailyFileBlocked:
+            return {QStringLiteral("Yedek/15-12-2024.txt"), platform::db::Reason::Other};
+        default:
+            return {QString(), platform::db::Reason::None};
+        }
+    }();
+    EXPECT_EQ(result.failedFile, failedName.isEmpty() ? QString() : folder.file(failedName));
+    EXPECT_EQ(result.fileReason, why);
+    // The rows were taken out again.
+    EXPECT_FALSE(result.linesPending);
     // The download is kept only while the reader still holds it after the store.
     EXPECT_EQ(sink.journal.size(), row.fault == Fault::EraseSilent ? 1 : 0);
     // The record that did not decode is kept as the reader sent it, with the reader and the
@@ -733,6 +753,40 @@ INSTANTIATE_TEST_SUITE_P(
                                          ReaderHeldRow{"LetGoDuringTheWait", 60000, 30000, Outcome::Erased}),
                        ::testing::Values(Via::Serial, Via::Tcp)),
     rowViaName);
+
+// The reader's lock is still held when its answer to the erase arrives (a late one here), and
+// let go once the download has ended.
+class ReaderLockUntilTheErase : public DownloadSequence, public ::testing::WithParamInterface<Via> {};
+
+TEST_P(ReaderLockUntilTheErase, IsHeldWhenTheEraseIsAnswered)
+{
+    const bool serial = GetParam() == Via::Serial;
+    fake.reader(1)->offlineRecords = recordsOf(somePasses(3, 9));
+    testsupport::FakeFault late;
+    late.kind = testsupport::FakeFault::Late;
+    late.delayMs = 200;
+    fake.setFault("EM", late.once());
+    std::optional<reader::LockFile::Result> whenAnswered;
+    QObject::connect(&fake, &testsupport::FakeReader::replySent, &fake, [&](const QByteArray &reply) {
+        if (!reply.startsWith("$EM"))
+            return;
+        reader::ReaderLock probe(folder.path(), 1, link->transportAddress(serial));
+        whenAnswered = probe.acquire(0);
+    });
+
+    const RecordDownloadResult result = run(GetParam(), true);
+
+    EXPECT_EQ(result.outcome, Outcome::Erased);
+    ASSERT_TRUE(whenAnswered.has_value());
+    EXPECT_EQ(*whenAnswered, reader::LockFile::Result::InUse);
+    reader::ReaderLock after(folder.path(), 1, link->transportAddress(serial));
+    EXPECT_EQ(after.acquire(0), reader::LockFile::Result::Held);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordDownload, ReaderLockUntilTheErase, ::testing::Values(Via::Serial, Via::Tcp),
+                         [](const ::testing::TestParamInfo<Via> &info) {
+                             return std::string(info.param == Via::Serial ? "Serial" : "Tcp");
+                         });
 
 // The reader's lock cannot be made: nothing is sent, and the result names the lock file.
 TEST_F(RecordDownloadTest, NoReaderLockSendsNothing)
