@@ -53,17 +53,7 @@ constexpr int AdminPassword = 2468;
 // records over a year.
 bool makeFolder(const QString &folder, bool rows)
 {
-    if (!bench::copyShipped(folder))
-        return false;
-    if (!rows)
-        return true;
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
-    using bench::exec;
-    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN") && bench::fillYear(db)
-        && exec(db, "COMMIT");
-    sqlite3_close(db);
-    return ok;
+    return bench::yearFolder(folder, rows ? 1000000 : 0);
 }
 
 using bench::printFigure;

@@ -4,6 +4,7 @@
 // the bare reader line (bench_reader_responder) in its own process and the floor of a download
 // (records_floor.py, Python's sqlite3) run against the same database.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,16 +37,20 @@ inline bool exec(sqlite3 *db, const char *sql)
 }
 
 // A site's year: users 1..60,000 with cards 1,000,000 + 7 x ID and keypad codes 1000 + ID,
-// and 1,000,000 access records over them. Run inside the caller's transaction.
-inline bool fillYear(sqlite3 *db)
+// and 1,000,000 access records over them (or as many as asked). Run inside the caller's
+// transaction.
+inline bool fillYear(sqlite3 *db, int records = 1000000)
 {
+    const QByteArray accessRows =
+        "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+        + QByteArray::number(records)
+        + ") SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
+          "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n";
     return exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
-        && exec(db, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
-                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                    "1000000) SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
-                    "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n");
+        && exec(db, accessRows.constData());
 }
 
 // Runs sql on the database at path.

@@ -28,16 +28,23 @@
 
 namespace bench {
 
-// Peak resident memory of this process in MB.
-inline double peakMb()
+// A memory figure of this process in MB, as /proc/self/status names it ("VmRSS" what it
+// holds now, "VmHWM" the most it held).
+inline double statusMb(const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// Peak resident memory of this process in MB.
+inline double peakMb()
+{
+    return statusMb("VmHWM");
 }
 
 // The shipped databases (SUITE_SHIPPED_DIR) and the backup folder in folder.
@@ -48,6 +55,22 @@ inline bool copyShipped(const QString &folder)
                          QDir(folder).filePath(QLatin1String(file))))
             return false;
     return QDir(folder).mkdir(QStringLiteral("Yedek"));
+}
+
+// A program folder with the shipped databases; with records, 60,000 users and that many
+// access records over them (fillYear).
+inline bool yearFolder(const QString &folder, int records)
+{
+    if (!copyShipped(folder))
+        return false;
+    if (records == 0)
+        return true;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
+    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && exec(db, "BEGIN")
+                    && fillYear(db, records) && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
 }
 
 // A figure of a child, as runChild() reads it.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "admin/records/reports/KeptReportRows.h"
 #include "admin/records/reports/ReportLayout.h"
+#include "admin/records/reports/ReportRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,44 +12,6 @@
 
 class QPagedPaintDevice;
 class QWidget;
-
-// The rows a report prints, read from the first to the last; a print may read them again.
-class ReportRows {
-public:
-    virtual ~ReportRows() = default;
-    // The names of the columns, in the order value() takes them.
-    virtual QStringList columns() const = 0;
-    // Moves to the first row (running the query again); false when there is none.
-    virtual bool first() = 0;
-    virtual bool next() = 0;
-    virtual QVariant value(int column) const = 0;
-};
-
-// The rows of a report as the first pass read them, kept compactly for the passes after it:
-// a preview and the print made from it show the same rows, and the statement runs once.
-class KeptReportRows : public ReportRows {
-public:
-    explicit KeptReportRows(ReportRows &source) : m_source(source) {}
-
-    QStringList columns() const override { return m_source.columns(); }
-    bool first() override;
-    bool next() override;
-    QVariant value(int column) const override;
-    // The rows kept so far.
-    int count() const { return int(m_starts.size()); }
-
-private:
-    void keepCurrent();
-    QVariant readAt(qsizetype &at) const;
-
-    ReportRows &m_source;
-    bool m_kept = false;      // a whole pass has been kept
-    bool m_keeping = false;   // the first pass is under way
-    QByteArray m_rows;        // the values one after another, each with its type
-    QList<qsizetype> m_starts; // where each kept row starts
-    qsizetype m_row = -1;
-    mutable QVariantList m_current; // the values of the kept row being read
-};
 
 // One report ready to print: a layout with its title, the captions of its column labels and
 // total, and the rows it lists (none prints the headers and a total of 0).
@@ -61,20 +25,26 @@ struct PrintedReport {
     ReportRows *rows = nullptr;
     // Told as the rows are drawn: the number drawn so far (the window shows how far it is).
     std::function<void(int rowsDrawn)> progress;
+    // The program's language for the preview window's own texts; Turkish when not set.
+    std::function<QString(const QString &)> translate;
 };
 
-// Draws a banded report on a paged device with QPainter: the report header on the first
-// page, the page header on every page, one detail row per record in the recordset's order
-// and the report footer with the number of records after the last row.
+// Draws a banded report (ReportPainter) on a paged device, into a PDF file or in a preview.
 class ReportPrinter {
 public:
-    // Returns the number of pages drawn, 0 when the device cannot be painted on.
+    // Draws every page once, the rows read from the first to the last. Returns the number of
+    // pages drawn, 0 when the device cannot be painted on.
     static int render(const PrintedReport &report, QPagedPaintDevice &device);
     // The report as a PDF file (A4, portrait): the number of pages, 0 when the file cannot
     // be written.
     static int writePdf(const PrintedReport &report, const QString &path);
-    // The program's way: a modal print preview, from which the operator prints.
+    // The program's way: a modal print preview (ReportPreview), from which the operator
+    // prints. Rows that are not kept yet are kept first, so the statement runs once.
     static void preview(const PrintedReport &report, QWidget *parent);
+
+    // Hands the memory that a report let go of back to the system, so that a long report
+    // leaves nothing behind once its preview is closed.
+    static void releaseFreedMemory();
 
     // The text a text box prints for a field's value; dates come as stored text or as dates.
     static QString valueText(const QVariant &value, bool dateTime = false);

@@ -928,10 +928,14 @@ void frmReports::print(bool access)
     for (const QString &caption : layout.captions())
         report.captions << T(caption);
     report.totalCaption = T(layout.totalCaption);
+    report.translate = [this](const QString &text) { return T(text); };
     if (output)
         output(report);
     else
         ReportPrinter::preview(report, this);
+    // Nothing of the report stays once it is closed.
+    kept.reset();
+    ReportPrinter::releaseFreedMemory();
 }
 
 void frmReports::cmdPrint_Click()

@@ -745,36 +745,56 @@ TEST_F(BackupMeetsALockTest, ADeleteAllThatStillMeetsTheLockIsSaid)
     EXPECT_EQ(accessRows(), 5);
 }
 
-// The backup waits for another program's lock, which is let go only once the window has
-// painted meanwhile: the status line counts while the copy waits, the window stays busy, and
-// the backup then ends as usual with the status line as it was.
-TEST_F(BackupTest, WindowPaintsWhileTheBackupWaits)
+// The backup and the delete-all wait for another program's lock, which is let go only once the
+// window has painted meanwhile: the status line counts while they wait, the window stays busy,
+// and each then ends as usual with the status line as it was.
+TEST_F(BackupTest, WindowPaintsWhileTheBackupOrTheDeleteWaits)
 {
-    testsupport::BusyTimeout wait(5000);
-    lblStatus.setText(QStringLiteral("before"));
-    lblStatus.show();
-    testsupport::HeldDatabase other(data->databasePath());
-    ASSERT_TRUE(other.held());
-    QStringList statusWhileHeld;
-    bool busyWhileHeld = false;
-    testsupport::PaintWatch painted([&](QWidget *) {
-        if (!other.held())
-            return;
-        statusWhileHeld << lblStatus.text();
-        busyWhileHeld = link->busy().isBusy();
-        other.release();
-    });
-    painted.watch(&lblStatus);
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        QStringList cardsLeft;
+        QString lastMessage;
+    } cases[] = {
+        {"backup", [this] { page->cmdBackup_Click(); }, {"4", "5"}, QStringLiteral("Yedekleme işlemi tamamlandı")},
+        {"delete-all",
+         [this] {
+             prompt.answer(PromptAnswer::Yes);
+             prompt.answer(PromptAnswer::Yes);
+             page->cmdDeleteLogs_Click();
+         },
+         {},
+         QString(33, ' ') + QStringLiteral("ONAYLAYINIZ !!!")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::BusyTimeout wait(5000);
+        lblStatus.setText(QStringLiteral("before"));
+        lblStatus.show();
+        testsupport::HeldDatabase other(data->databasePath());
+        ASSERT_TRUE(other.held());
+        QStringList statusWhileHeld;
+        bool busyWhileHeld = false;
+        testsupport::PaintWatch painted([&](QWidget *) {
+            if (!other.held())
+                return;
+            statusWhileHeld << lblStatus.text();
+            busyWhileHeld = link->busy().isBusy();
+            other.release();
+        });
+        painted.watch(&lblStatus);
 
-    page->cmdBackup_Click();
+        c.run();
 
-    EXPECT_EQ(statusWhileHeld, QStringList{"BEKLEYİNİZ... 0"});
-    EXPECT_TRUE(busyWhileHeld);
-    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
-    EXPECT_EQ(cards(), (QStringList{"4", "5"}));
+        EXPECT_EQ(statusWhileHeld, QStringList{"BEKLEYİNİZ... 0"});
+        EXPECT_TRUE(busyWhileHeld);
+        EXPECT_EQ(prompt.last(), c.lastMessage);
+        EXPECT_EQ(cards(), c.cardsLeft);
+        EXPECT_EQ(data->AccessDatasRecordset.recordCount(), c.cardsLeft.size());
+        EXPECT_EQ(lblStatus.text(), QStringLiteral("before"));
+        EXPECT_FALSE(link->busy().isBusy());
+    }
     EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
-    EXPECT_EQ(lblStatus.text(), QStringLiteral("before"));
-    EXPECT_FALSE(link->busy().isBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(

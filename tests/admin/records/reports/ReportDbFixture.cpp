@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 namespace reportdb {
 
 namespace {
@@ -159,6 +161,42 @@ bool addRecords(platform::db::Connection &db, int count)
                   first.addSecs(60LL * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}))
             return false;
     return db.commitTrans();
+}
+
+namespace {
+
+// Runs sql on the database file with count bound to its one parameter.
+bool runCounted(const QString &path, const char *sql, int count)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                    && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK
+                    && sqlite3_bind_int(statement, 1, count) == SQLITE_OK && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+bool addManyRecords(const QString &path, int count)
+{
+    return runCounted(path,
+                      "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                      "SELECT 10, 1000, 1 + i % 3, 1 + i % 2, datetime('2020-01-01 00:00:00', '+' || i || ' minutes') "
+                      "FROM n",
+                      count);
+}
+
+bool addManyUsers(const QString &path, int count)
+{
+    return runCounted(path,
+                      "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, \"Grup No\", \"Sirket No\") "
+                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                      "SELECT 1000 + i, 100000 + i, 'Ad' || i, 'Soyad' || i, 1 + i % 2, 1 + i % 2 FROM n",
+                      count);
 }
 
 } // namespace reportdb

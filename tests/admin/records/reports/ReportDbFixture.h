@@ -21,5 +21,10 @@ bool create(const QString &folder);
 bool createWithRecords(const QString &path, const QList<QVariantList> &records);
 // Appends count records of user 10, one a minute from 2024-01-01 00:00:00 on.
 bool addRecords(platform::db::Connection &db, int count);
+// Records of user 10 as addRecords makes them, from 2020-01-01 00:00:00 on (before the
+// fixture's), in one statement for hundreds of thousands (on the database file).
+bool addManyRecords(const QString &path, int count);
+// Appends count users numbered from 1,000 on, with cards from 100,000 on.
+bool addManyUsers(const QString &path, int count);
 
 } // namespace reportdb

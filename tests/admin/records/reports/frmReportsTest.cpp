@@ -11,6 +11,7 @@
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "tests/admin/records/reports/PdfText.h"
+#include "tests/admin/records/reports/PreviewWatch.h"
 #include "tests/admin/records/reports/ReportDbFixture.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/HeldDatabase.h"
@@ -27,7 +28,8 @@
 #include <QGroupBox>
 #include <QApplication>
 #include <QLabel>
-#include <QPrintPreviewDialog>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -605,13 +607,14 @@ TEST_F(ReportWindow, WindowPaintsWithItsBarWhileTheReportsQueryRuns)
 }
 
 // While a printed report is drawn, the window paints its bar with the rows drawn so far,
-// through the preview as through any other output; the bar goes once the report is drawn.
+// into a file as when the operator prints from the preview; the bar goes once the report is
+// drawn. The preview itself opens on its first page and draws no other until it is shown.
 TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
 {
     ASSERT_TRUE(reportdb::addRecords(data.MainConnection, 200 - 9));
     EXPECT_EQ(run(), QStringLiteral("200"));
     for (const bool preview : {false, true}) {
-        SCOPED_TRACE(preview ? "preview" : "file");
+        SCOPED_TRACE(preview ? "printed from the preview" : "file");
         bool drawing = false;
         QList<int> barWhileDrawing;
         testsupport::PaintWatch painted([&](QWidget *w) {
@@ -621,8 +624,19 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
         });
         painted.watch(&form);
         ReportOutput file = collector.output();
+        std::optional<PreviewWatch> watch;
         if (preview) {
             form.output = nullptr;
+            watch.emplace([&](ReportPreview &shown) {
+                shown.choosePrinter = [&](QPrinter &printer) {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(folder.file("printed.pdf"));
+                    return true;
+                };
+                drawing = true;
+                shown.actPrint->trigger();
+                drawing = false;
+            });
         } else {
             form.output = [&](const PrintedReport &report) {
                 drawing = true;
@@ -630,35 +644,59 @@ TEST_F(ReportWindow, WindowShowsHowFarThePrintedReportIsDrawn)
                 drawing = false;
             };
         }
-        // The preview is closed as soon as it is shown, after its pages were drawn.
-        struct ClosePreview : QObject {
-            bool *drawing;
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                auto *dialog = qobject_cast<QPrintPreviewDialog *>(watched);
-                if (dialog && event->type() == QEvent::Show) {
-                    *drawing = false;
-                    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-                }
-                return false;
-            }
-        } closer;
-        closer.drawing = &drawing;
-        if (preview) {
-            qApp->installEventFilter(&closer);
-            drawing = true;
-        }
 
         form.cmdPrint->click();
-        qApp->removeEventFilter(&closer);
 
         ASSERT_FALSE(barWhileDrawing.isEmpty());
         EXPECT_GT(barWhileDrawing.first(), 0);
         EXPECT_LT(barWhileDrawing.first(), 200);
         EXPECT_EQ(form.prgReport->maximum(), 200);
         EXPECT_FALSE(form.prgReport->isVisible());
+        if (preview) {
+            EXPECT_EQ(watch->shown, 1);
+            EXPECT_EQ(watch->opened, QList<int>{1});
+            EXPECT_EQ(pdftext::pages(pdftext::read(folder.file("printed.pdf"))).size(), 4);
+        }
     }
     EXPECT_EQ(collector.texts.size(), 1);
+}
+
+// The access report of 200,000 records in the preview: it opens on the first of its 3,774
+// pages and reaches the last by the page box, drawing those pages and no other.
+TEST_F(ReportWindow, PreviewOfALargeReportDrawsOnlyThePagesShown)
+{
+    ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), 200000 - 9));
+    EXPECT_EQ(run(), QStringLiteral("200000"));
+    form.output = nullptr;
+    QList<int> reached;
+    PreviewWatch watch([&](ReportPreview &preview) {
+        typePage(preview, 3774);
+        reached = preview.drawnPages().mid(1);
+    });
+
+    form.cmdPrint->click();
+
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(watch.caption, QStringLiteral("Genel Geçiş Raporu"));
+    EXPECT_EQ(watch.pages, 3774);
+    EXPECT_EQ(watch.opened, QList<int>{1});
+    EXPECT_EQ(reached, QList<int>{3774});
+}
+
+// The personnel list of 60,000 users goes through the same preview: its pages counted from
+// its rows, its first page drawn.
+TEST_F(ReportWindow, PersonnelListOpensInTheSamePreview)
+{
+    ASSERT_TRUE(reportdb::addManyUsers(data.databasePath(), 60000 - 5));
+    PreviewWatch watch;
+
+    ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, {}));
+
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(watch.caption, QStringLiteral("Personel Raporu"));
+    // 51 users under the report header, 54 on every later page.
+    EXPECT_EQ(watch.pages, 1112);
+    EXPECT_EQ(watch.opened, QList<int>{1});
 }
 
 // In Arabic the window is laid out right to left, and its pickers show the dates and times as
