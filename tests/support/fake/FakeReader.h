@@ -6,11 +6,13 @@
 // answers every frame addressed to one of its readers from a per-command handler table,
 // keeps each reader's state, logs every frame byte for byte and injects faults per command.
 //
-// It runs on the event loop of the thread that owns it (the test's own thread): the link
-// waits in the event loop, so the fake is served while a command waits for its reply.
+// It runs on the event loop of the thread it lives in. On the test's own thread it says so
+// (EventPace::ServedLine): the link's waits there run the event loop, so the fake is served
+// while a command waits for its reply.
 
 #include "tests/support/fake/FakeFault.h"
 #include "tests/support/fake/FakeReaderState.h"
+#include "reader/link/EventPace.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -130,6 +132,7 @@ private:
     QByteArray m_ptyBuffer;
     QByteArray m_ptyOut; // written, not yet taken by the terminal
 
+    reader::EventPace::ServedLine m_served{this};
     QMap<int, FakeReaderState> m_readers;
     QHash<QByteArray, FakeHandler> m_handlers;
     QHash<QByteArray, FakeStreamer> m_streamers;
