@@ -101,7 +101,10 @@ TEST_P(QuickReplies, ALateReplyIsStillTaken)
 TEST_P(QuickReplies, ACancelDuringTheRunIsSeenBetweenSteps)
 {
     bool cancel = false;
-    QTimer::singleShot(50, [&cancel] { cancel = true; });
+    QTimer cancelButton;
+    cancelButton.setSingleShot(true);
+    QObject::connect(&cancelButton, &QTimer::timeout, [&cancel] { cancel = true; });
+    cancelButton.start(50);
     reader::JobCallbacks callbacks;
     callbacks.cancelRequested = [&cancel] { return cancel; };
     const reader::JobLoop loop(callbacks);
@@ -143,6 +146,23 @@ TEST_P(SilentReader, GivesTheTimeOutResultAtTheDeadline)
     EXPECT_GE(clock.monotonicMs() - start, 7000);
     EXPECT_LE(clock.monotonicMs() - start, 7001);
     EXPECT_EQ(writeCounter(8), -1);
+}
+
+// A reader that closes the connection instead of answering: the link sees the close (it is
+// shown on TCP) and the command runs into its time-out, as in the event loop.
+TEST_P(SilentReader, AConnectionClosedByTheReaderIsSeenAndTheCommandTimesOut)
+{
+    line.call([](testsupport::FakeReader &fake) { fake.setFault("WP", testsupport::FakeFault::drop()); });
+    const qint64 start = clock.monotonicMs();
+    EXPECT_EQ(writeCounter(7), -1);
+    EXPECT_GE(clock.monotonicMs() - start, 7000);
+    if (GetParam() == Via::Tcp) {
+        EXPECT_FALSE(link->isSocketConnected());
+        EXPECT_EQ(link->PortState(), 2);
+        EXPECT_EQ(view.state, 2);
+    } else {
+        EXPECT_EQ(link->PortState(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, SilentReader,

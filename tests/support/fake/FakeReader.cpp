@@ -293,7 +293,9 @@ void FakeReader::flushPty()
     }
     const bool backlog = !m_ptyOut.isEmpty();
     m_ptyWritable->setEnabled(backlog);
-    TestClock::setInFlight(this, backlog);
+    // Only a test clock on the fake's own thread waits for what is in flight.
+    if (!m_readOnAnotherThread)
+        TestClock::setInFlight(this, backlog);
     if (!backlog)
         emit lineDrained();
 }
