@@ -25,7 +25,7 @@ public:
     // How long a wait may block on its transport alone before the events are due; 0 when they
     // are due now.
     static qint64 msUntilDue();
-    // A wait has just run the events.
+    // The link has just let the events run (a drain's passes, a wait in the event loop).
     static void ran();
 
     // Registers a reader line served by this program for as long as the guard lives. The line
