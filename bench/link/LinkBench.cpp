@@ -1,14 +1,18 @@
-// Figures of the reader link against the fake reader line: the mean time of one door-relay
-// command answered at once, over TCP and over the pseudo-terminal, and the processor time a
-// five-second wait on a silent reader costs.
+// Figures of the reader link against the fake reader line on a thread of its own, as a reader
+// on the wire answers: the mean time of one door-relay command answered at once, over TCP and
+// over the pseudo-terminal, the same with the line served on the link's own thread (each wait
+// then runs the event loop), and the processor time a five-second wait on a silent reader
+// costs.
 
 #include "reader/link/CommandExchange.h"
 #include "reader/link/CommandRows.h"
+#include "reader/link/EventPace.h"
 #include "reader/link/LinkSettings.h"
 #include "reader/link/LinkView.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "tests/support/fake/FakeReader.h"
+#include "tests/support/fake/FakeReaderThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,8 +67,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    testsupport::FakeReader fake;
-    if (!folder.isValid() || !fake.listen() || !fake.linkComPort(folder.path(), 1)) {
+    testsupport::FakeReaderThread line;
+    if (!folder.isValid() || !line.listen() || !line.linkComPort(folder.path(), 1)) {
         std::fprintf(stderr, "fake reader line not available\n");
         return 1;
     }
@@ -73,18 +77,27 @@ int main(int argc, char **argv)
     reader::ReaderLink link(folder.path(), settings, view);
     reader::ReaderCommands commands(link);
     link.OpenSerialPort();
-    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort()));
+    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(line.tcpPort()));
     if (!link.isSerialOpen() || !link.isSocketConnected()) {
         std::fprintf(stderr, "link did not open\n");
         return 1;
     }
 
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
     meanTime("DT over TCP", rounds, [&] { return commands.TriggerRelayTcp(1); });
     meanTime("DT over the pseudo-terminal", rounds, [&] { return commands.TriggerRelaySerial(1); });
+    {
+        // A line served here counts as this thread's own: every wait runs the event loop.
+        const reader::EventPace::ServedLine servedHere(&app);
+        meanTime("DT over TCP, event loop", rounds, [&] { return commands.TriggerRelayTcp(1); });
+        meanTime("DT over the terminal, event loop", rounds,
+                 [&] { return commands.TriggerRelaySerial(1); });
+    }
 
     // One exchange on the DT row stretched to five seconds, the reader silent.
-    fake.setFault("DT", testsupport::FakeFault::silence());
+    line.call([](testsupport::FakeReader &fake) {
+        fake.setFault("DT", testsupport::FakeFault::silence());
+    });
     reader::CommandRow<int> silent = reader::rows::TriggerRelay.tcp;
     silent.exchange.timeoutSeconds = 5;
     const double cpuBefore = cpuMs();

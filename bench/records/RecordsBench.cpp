@@ -156,7 +156,7 @@ int main(int argc, char **argv)
                     floor.records, whole / floor.total());
         ratios.push_back(whole / floor.total());
     }
-    std::printf("%-32s %.2f min %.2f median (goal: 1.5 at most)\n", "download / floor",
+    std::printf("%-32s %.2f min %.2f median (goal: 1.2 at most)\n", "download / floor",
                 *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
     return 0;
 }

@@ -222,9 +222,9 @@ int main(int argc, char **argv)
             QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     }
     std::printf("%-40s %6.0f ms (median)\n", "report run (grid recordset)", median(runMs));
-    std::printf("%-40s %6.2f min %5.2f median (goal: 1.5 at most)\n", "query / sqlite3 shell",
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "query / sqlite3 shell",
                 *std::min_element(queryRatios.begin(), queryRatios.end()), median(queryRatios));
-    std::printf("%-40s %6.2f min %5.2f median (goal: 1.2 at most)\n", "drawing / minimal QPdfWriter",
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "drawing / minimal QPdfWriter",
                 *std::min_element(drawRatios.begin(), drawRatios.end()), median(drawRatios));
     return 0;
 }

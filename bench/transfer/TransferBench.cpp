@@ -242,7 +242,7 @@ int main(int argc, char **argv)
     std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs,
                 list ? (long long)list->size() : -1LL);
     std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
-    std::printf("%-44s %8.2f min %5.2f median (goal: 2 at most)\n", "whole send / floor",
+    std::printf("%-44s %8.2f min %5.2f median (goal: 1.5 at most)\n", "whole send / floor",
                 *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
     platform::Prompt::setInstance(nullptr);
     return same ? 0 : 1;

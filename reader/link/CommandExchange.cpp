@@ -1,6 +1,7 @@
 #include "reader/link/CommandExchange.h"
 
 #include "platform/clock/Clock.h"
+#include "reader/link/EventPace.h"
 
 #include <QAbstractEventDispatcher>
 
@@ -17,19 +18,26 @@ ExchangeOutcome unreadable(const ExchangeRow &row, qint16 device)
 }
 
 // Lets pending events run and drops what waits until a pass finds neither: the time it takes
-// follows what is waiting, and the row's pass count only bounds it.
+// follows what is waiting, and the row's pass count only bounds it. On a transport read
+// straight from the system, until the window's events are due again, what the system holds
+// for it is read in without a pass instead.
 void drain(Transport &transport, const ExchangeRow &row)
 {
-    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-    for (int pass = 0; pass < row.drainPasses; ++pass) {
-        bool dropped = false;
-        if (row.drainKind == DrainKind::ReadEachPass) {
-            const std::optional<QByteArray> stale = transport.takeAll();
-            dropped = stale && !stale->isEmpty();
+    if (!transport.canTakeIn() || EventPace::due()) {
+        QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+        for (int pass = 0; pass < row.drainPasses; ++pass) {
+            bool dropped = false;
+            if (row.drainKind == DrainKind::ReadEachPass) {
+                const std::optional<QByteArray> stale = transport.takeAll();
+                dropped = stale && !stale->isEmpty();
+            }
+            const bool ran = events && events->processEvents(QEventLoop::AllEvents);
+            if (!dropped && !ran)
+                break;
         }
-        const bool ran = events && events->processEvents(QEventLoop::AllEvents);
-        if (!dropped && !ran)
-            break;
+        EventPace::ran();
+    } else {
+        transport.takeIn(0);
     }
     // Stale input is dropped on every transport, so a late reply never answers this request.
     transport.takeAll();

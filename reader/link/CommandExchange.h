@@ -1,7 +1,7 @@
 #pragma once
 
 // The one request-and-reply routine behind every reader command: drain, send the frame,
-// wait in the event loop for N bytes or the deadline, read once, locate the reply.
+// wait for N bytes or the deadline, read once, locate the reply.
 
 #include "reader/link/CommandFrame.h"
 #include "reader/link/ExchangeRow.h"

@@ -4,6 +4,11 @@
 
 namespace reader {
 
+SerialTransport::SerialTransport(QSerialPort &port) : m_port(port)
+{
+    m_port.setReadBufferSize(HeldBytesLimit);
+}
+
 qint64 SerialTransport::bytesWaiting()
 {
     return m_port.isOpen() ? m_port.bytesAvailable() : -1;
@@ -18,7 +23,11 @@ std::optional<QByteArray> SerialTransport::takeAll()
 
 bool SerialTransport::send(const QByteArray &bytes)
 {
-    return m_port.isOpen() && m_port.write(bytes) == bytes.size();
+    if (!m_port.isOpen() || m_port.write(bytes) != bytes.size())
+        return false;
+    // Out now, not at the next pass of the event loop: the reply may be waited for on the port.
+    m_port.flush();
+    return true;
 }
 
 void SerialTransport::purge()
@@ -30,6 +39,11 @@ void SerialTransport::purge()
 QIODevice *SerialTransport::device() const
 {
     return &m_port;
+}
+
+int SerialTransport::descriptor() const
+{
+    return m_port.isOpen() ? int(m_port.handle()) : -1;
 }
 
 } // namespace reader

@@ -10,7 +10,8 @@ namespace reader {
 
 class SerialTransport : public Transport {
 public:
-    explicit SerialTransport(QSerialPort &port) : m_port(port) {}
+    // The port holds at most HeldBytesLimit of what the reader sends.
+    explicit SerialTransport(QSerialPort &port);
 
     qint64 bytesWaiting() override;
     std::optional<QByteArray> takeAll() override;
@@ -19,6 +20,7 @@ public:
 
 protected:
     QIODevice *device() const override;
+    int descriptor() const override;
 
 private:
     QSerialPort &m_port;

@@ -17,6 +17,12 @@ class EventWait;
 
 class Transport {
 public:
+    // What a reader sends is held up to this many bytes by the socket or the port (and as many
+    // again read straight from a connection): beyond them the transport reads no more until
+    // its holder takes what waits, so a reader that sends without end, or an answer nobody
+    // waits for any more, cannot fill the memory.
+    static constexpr qint64 HeldBytesLimit = 64 * 1024;
+
     Transport();
     virtual ~Transport();
     Transport(const Transport &) = delete;
@@ -31,12 +37,22 @@ public:
     // Discards what the driver still holds in either direction (serial only).
     virtual void purge() = 0;
 
-    // Blocks in the event loop until new input arrives or the monotonic deadline passes.
+    // Blocks until new input arrives or the monotonic deadline passes. Until the window's
+    // events are due (EventPace) it blocks on the transport alone, so a reply that comes
+    // within milliseconds costs no pass of the event loop; then it blocks in the event loop.
     virtual void waitForInput(qint64 deadlineMs);
+    // Blocks on the transport alone, without the event loop, at most ms milliseconds (0: not
+    // at all) until input arrives, and reads in what the system holds for it. True when new
+    // input was read in.
+    virtual bool takeIn(qint64 ms);
+    // The transport is read straight from the system by takeIn (it has a descriptor).
+    bool canTakeIn() const { return descriptor() >= 0; }
 
 protected:
     // The device whose readyRead ends a wait; nullptr when there is none.
     virtual QIODevice *device() const = 0;
+    // The system's descriptor the device reads from; -1 when there is none.
+    virtual int descriptor() const { return -1; }
 
 private:
     // The wait's watch on the device, kept from wait to wait while the device stays the same:

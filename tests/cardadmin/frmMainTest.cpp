@@ -29,12 +29,14 @@
 #include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/fake/FakeEndlessReply.h"
 #include "tests/support/fake/FakeReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -1164,5 +1166,109 @@ TEST_F(MainWindowRun, CloseSavesThePageIntoTheReaderItShows)
     EXPECT_NE(written.record(1)->RelayTime, 7);
     EXPECT_EQ(written.record(1)->PortType, 0);
 }
+
+} // namespace
+
+namespace {
+
+// A reader that answers with digits without end, while the message that follows is on the
+// screen: what the link holds of it stays bounded, whatever the reader goes on sending.
+enum class Endless {
+    ConnectTest, // the settings read that tests a new link: "...Test Verisi Alınamadı"
+    ClockRead,   // "Saati Oku" on an open link: "Saat Okunamadı"
+};
+
+struct EndlessCase {
+    const char *name;
+    Endless when;
+    bool serial;
+};
+
+class EndlessReader : public MainWindowRun, public ::testing::WithParamInterface<EndlessCase> {
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
+        ASSERT_TRUE(fake.listen());
+        ASSERT_TRUE(fake.linkComPort(folder.path(), 1));
+        window = runAsAdmin();
+        ASSERT_NE(window, nullptr);
+        DeviceRec &rec = *window->devices().record(1);
+        testsupport::setLoopbackReader(rec, fake.tcpPort());
+        if (GetParam().serial) {
+            rec.PortType = 0;
+            rec.PortNumberIndex = 0;
+        }
+        window->settingsPage()->ShowDeviceSettings(1);
+    }
+
+    reader::Transport &transport()
+    {
+        return GetParam().serial ? window->link().serial() : window->link().tcp();
+    }
+
+    // Runs the events as the shown box's own loop would, until the reader has sent 32 MB or
+    // has sent nothing more for a while (the link no longer takes it). The most the link held
+    // meanwhile.
+    qint64 holdOpen(const testsupport::FakeEndlessReply &reply)
+    {
+        qint64 most = 0;
+        qint64 sent = -1;
+        QElapsedTimer still;
+        QElapsedTimer open;
+        still.start();
+        open.start();
+        while (reply.bytesSent() < 32 * 1024 * 1024 && still.elapsed() < 500 && open.elapsed() < 30000) {
+            QTest::qWait(10);
+            most = std::max(most, transport().bytesWaiting());
+            if (reply.bytesSent() != sent) {
+                sent = reply.bytesSent();
+                still.restart();
+            }
+        }
+        return most;
+    }
+
+    testsupport::TestClock clock;
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
+    testsupport::FakeReader fake;
+    frmMain *window = nullptr;
+};
+
+TEST_P(EndlessReader, WhatTheLinkHoldsStaysBoundedWhileTheMessageIsShown)
+{
+    const EndlessCase &c = GetParam();
+    SettingsPage *page = window->settingsPage();
+    if (c.when == Endless::ClockRead) {
+        page->cmdPortState->click();
+        ASSERT_EQ(window->link().PortState(), 1);
+    }
+    testsupport::FakeEndlessReply reply(fake, c.when == Endless::ConnectTest ? "US" : "UR", "UR");
+    qint64 held = -1;
+    prompt.whileShown = [&](const QString &) { held = holdOpen(reply); };
+
+    window->singleCommands()->cmdReceiveRTC->click();
+
+    const QString expected = c.when == Endless::ClockRead
+        ? QStringLiteral("Hata! Saat Okunamadı")
+        : c.serial ? QStringLiteral("COM Port'tan Test Verisi Alınamadı")
+                   : QStringLiteral("TCPIP Port'tan Test Verisi Alınamadı");
+    EXPECT_EQ(prompt.shown, QStringList{expected});
+    EXPECT_LE(held, 2 * reader::Transport::HeldBytesLimit);
+    // The reader sent on past what the link took.
+    EXPECT_GT(reply.bytesSent(), held);
+    EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+const EndlessCase EndlessCases[] = {
+    {"ConnectTestTcp", Endless::ConnectTest, false},
+    {"ConnectTestSerial", Endless::ConnectTest, true},
+    {"ClockReadTcp", Endless::ClockRead, false},
+    {"ClockReadSerial", Endless::ClockRead, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, EndlessReader, ::testing::ValuesIn(EndlessCases),
+                         testsupport::caseName);
 
 } // namespace

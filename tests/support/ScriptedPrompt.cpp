@@ -20,6 +20,8 @@ PromptAnswer ScriptedPrompt::message(const QString &text, PromptButtons buttons,
 {
     shown << text;
     asked.push_back(buttons);
+    if (whileShown)
+        whileShown(text);
     if (!m_answers.empty()) {
         PromptAnswer a = m_answers.front();
         m_answers.pop_front();

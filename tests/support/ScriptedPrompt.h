@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -26,6 +27,10 @@ public:
                                  const QString &defaultValue) override;
     QString openFileName(const QString &title, const QString &dir,
                          const QString &filter) override;
+
+    // Runs while each message is on the screen, before it is answered: a test holds the box
+    // open there and looks at what goes on meanwhile.
+    std::function<void(const QString &text)> whileShown;
 
     // Every text shown, in order (messages, input prompts, file dialog titles).
     QStringList shown;

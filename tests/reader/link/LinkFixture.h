@@ -38,7 +38,20 @@ inline constexpr auto rowViaName = [](const auto &info) {
     return std::string(std::get<0>(info.param).name) + viaName(std::get<1>(info.param));
 };
 
-class LinkFixture : public ::testing::Test {
+// A link in a temporary program folder and the commands on it.
+struct LinkToLine {
+    // Opens both transports to a reader line: the serial one at COM1 (the line's
+    // pseudo-terminal, linked in the folder), the TCP one at tcpPort on loopback.
+    void openBoth(quint16 tcpPort);
+
+    testsupport::TempFolder folder;
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    std::unique_ptr<reader::ReaderLink> link;
+    std::unique_ptr<reader::ReaderCommands> commands;
+};
+
+class LinkFixture : public ::testing::Test, protected LinkToLine {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -49,13 +62,8 @@ protected:
 
     testsupport::TestClock clock{QDateTime(QDate(2024, 12, 15), QTime(10, 30, 5))};
     std::unique_ptr<testsupport::ScopedClock> scopedClock;
-    testsupport::TempFolder folder;
     testsupport::ScriptedPrompt prompt;
     testsupport::FakeReader fake;
-    FixedLinkSettings settings;
-    RecordingLinkView view;
-    std::unique_ptr<reader::ReaderLink> link;
-    std::unique_ptr<reader::ReaderCommands> commands;
 };
 
 } // namespace linktest

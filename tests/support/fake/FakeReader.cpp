@@ -279,7 +279,10 @@ void FakeReader::flushPty()
         m_ptyOut.remove(0, written);
         // The terminal hands the bytes to the slave side later, on a kernel worker: wait until
         // the slave can read them (or its buffer is full), so that an answer is on the line
-        // when the fake returns, as a socket's is.
+        // when the fake returns, as a socket's is. A reader on another thread takes them as
+        // they come; nothing waits for them there.
+        if (m_readOnAnotherThread)
+            continue;
         const int target = std::min<qsizetype>(before + written, kPtySlaveBuffer);
         QElapsedTimer waited;
         waited.start();
@@ -290,7 +293,9 @@ void FakeReader::flushPty()
     }
     const bool backlog = !m_ptyOut.isEmpty();
     m_ptyWritable->setEnabled(backlog);
-    TestClock::setInFlight(this, backlog);
+    // Only a test clock on the fake's own thread waits for what is in flight.
+    if (!m_readOnAnotherThread)
+        TestClock::setInFlight(this, backlog);
     if (!backlog)
         emit lineDrained();
 }

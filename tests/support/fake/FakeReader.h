@@ -6,11 +6,14 @@
 // answers every frame addressed to one of its readers from a per-command handler table,
 // keeps each reader's state, logs every frame byte for byte and injects faults per command.
 //
-// It runs on the event loop of the thread that owns it (the test's own thread): the link
-// waits in the event loop, so the fake is served while a command waits for its reply.
+// It runs on the event loop of the thread it lives in. On the test's own thread it says so
+// (EventPace::ServedLine): the link's waits there run the event loop, so the fake is served
+// while a command waits for its reply. Moved to a thread of its own, it answers as a reader
+// does, whatever the waiting thread does.
 
 #include "tests/support/fake/FakeFault.h"
 #include "tests/support/fake/FakeReaderState.h"
+#include "reader/link/EventPace.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -67,6 +70,9 @@ public:
     void dropConnections();
     // Connections accepted and still open.
     int connectionCount() const { return int(m_sockets.size()); }
+
+    // The line is read on another thread than the fake's (FakeReaderThread).
+    void setReadOnAnotherThread(bool another) { m_readOnAnotherThread = another; }
 
     // Opens a pseudo-terminal for the serial side; its slave path.
     bool openPseudoTerminal();
@@ -129,7 +135,9 @@ private:
     QSocketNotifier *m_ptyWritable = nullptr; // armed while m_ptyOut waits for room
     QByteArray m_ptyBuffer;
     QByteArray m_ptyOut; // written, not yet taken by the terminal
+    bool m_readOnAnotherThread = false;
 
+    reader::EventPace::ServedLine m_served{this};
     QMap<int, FakeReaderState> m_readers;
     QHash<QByteArray, FakeHandler> m_handlers;
     QHash<QByteArray, FakeStreamer> m_streamers;

@@ -1,0 +1,212 @@
+// Replies that come within milliseconds from a reader on the wire (the fake line on a thread
+// of its own): they are waited for on the transport alone, the event loop runs at the link's
+// pace rather than for every frame, and the time-outs, the cancel and the dropping of stale
+// input stay as they are.
+
+#include "FixedLinkSettings.h"
+#include "LinkFixture.h"
+#include "RecordingLinkView.h"
+
+#include "reader/link/EventPace.h"
+#include "reader/link/JobLoop.h"
+#include "reader/link/ReaderCommands.h"
+#include "reader/link/ReaderLink.h"
+#include "reader/link/TcpTransport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/fake/FakeReaderThread.h"
+
+#include <QAbstractEventDispatcher>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+using namespace linktest;
+
+namespace {
+
+constexpr int Users = 60000;
+
+class QuickReplies : public ::testing::TestWithParam<Via>, protected LinkToLine {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(line.listen());
+        ASSERT_TRUE(line.linkComPort(folder.path(), 1));
+        ASSERT_NO_FATAL_FAILURE(openBoth(line.tcpPort()));
+    }
+
+    reader::Via via() const
+    {
+        return GetParam() == Via::Serial ? reader::Via::Serial : reader::Via::Tcp;
+    }
+
+    int writeCounter(int user)
+    {
+        return commands->WriteAccessCounter(via(), 1, user, 1, 2, 3);
+    }
+
+    // The waits of this thread that blocked in the event loop, counted while fn runs.
+    template <class F>
+    int blockingPasses(F fn)
+    {
+        int blocked = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+            [&blocked] { ++blocked; });
+        fn();
+        QObject::disconnect(counting);
+        return blocked;
+    }
+
+    testsupport::FakeReaderThread line;
+};
+
+// Today's site: a counter row for each of 60,000 users, every one acknowledged at once.
+TEST_P(QuickReplies, AreWaitedForWithoutAWaitInTheEventLoopForEachFrame)
+{
+    int acknowledged = 0;
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+    window.start(5);
+    const int blocked = blockingPasses([&] {
+        for (int user = 1; user <= Users; ++user)
+            acknowledged += writeCounter(user) == 1 ? 1 : 0;
+    });
+
+    EXPECT_EQ(acknowledged, Users);
+    int held = 0;
+    line.call([&held](testsupport::FakeReader &fake) { held = int(fake.reader(1)->counters.size()); });
+    EXPECT_EQ(held, Users);
+    // The event loop waited now and then, not for every frame (it did twice a frame before)...
+    EXPECT_LT(blocked, Users / 10);
+    // ...and the window's events still ran during the run.
+    EXPECT_GT(ticks, 0);
+}
+
+// A reader that answers late is still waited for, in the event loop.
+TEST_P(QuickReplies, ALateReplyIsStillTaken)
+{
+    line.call([](testsupport::FakeReader &fake) { fake.setFault("WP", testsupport::FakeFault::late(100)); });
+    EXPECT_EQ(writeCounter(7), 1);
+}
+
+// A Cancel that comes during a run of quick replies ends the job before its next step.
+TEST_P(QuickReplies, ACancelDuringTheRunIsSeenBetweenSteps)
+{
+    bool cancel = false;
+    QTimer cancelButton;
+    cancelButton.setSingleShot(true);
+    QObject::connect(&cancelButton, &QTimer::timeout, [&cancel] { cancel = true; });
+    cancelButton.start(50);
+    reader::JobCallbacks callbacks;
+    callbacks.cancelRequested = [&cancel] { return cancel; };
+    const reader::JobLoop loop(callbacks);
+    const auto result = loop.run(Users, [&](int i) {
+        return writeCounter(i + 1) == 1 ? reader::JobLoop::Step::Done : reader::JobLoop::Step::Stop;
+    });
+
+    EXPECT_EQ(result.outcome, reader::JobLoop::Outcome::Cancelled);
+    EXPECT_LT(result.stepsRun, Users);
+    int frames = 0;
+    line.call([&frames](testsupport::FakeReader &fake) { frames = int(fake.framesWith("WP").size()); });
+    EXPECT_EQ(frames, result.stepsRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, QuickReplies,
+                         ::testing::Values(Via::Serial, Via::Tcp), viaCaseName);
+
+// A silent reader on the wire: the command waits to its deadline on the monotonic clock and
+// gives its time-out result, however its wait is made up.
+class SilentReader : public QuickReplies {
+protected:
+    void SetUp() override
+    {
+        QuickReplies::SetUp();
+        scopedClock = std::make_unique<testsupport::ScopedClock>(clock);
+    }
+    void TearDown() override { scopedClock.reset(); }
+
+    testsupport::TestClock clock;
+    std::unique_ptr<testsupport::ScopedClock> scopedClock;
+};
+
+TEST_P(SilentReader, GivesTheTimeOutResultAtTheDeadline)
+{
+    line.call([](testsupport::FakeReader &fake) { fake.setFault("WP", testsupport::FakeFault::silence()); });
+    const qint64 start = clock.monotonicMs();
+    EXPECT_EQ(writeCounter(7), -1);
+    // The row's T is seven seconds.
+    EXPECT_GE(clock.monotonicMs() - start, 7000);
+    EXPECT_LE(clock.monotonicMs() - start, 7001);
+    EXPECT_EQ(writeCounter(8), -1);
+}
+
+// A reader that closes the connection instead of answering: the link sees the close (it is
+// shown on TCP) and the command runs into its time-out, as in the event loop.
+TEST_P(SilentReader, AConnectionClosedByTheReaderIsSeenAndTheCommandTimesOut)
+{
+    line.call([](testsupport::FakeReader &fake) { fake.setFault("WP", testsupport::FakeFault::drop()); });
+    const qint64 start = clock.monotonicMs();
+    EXPECT_EQ(writeCounter(7), -1);
+    EXPECT_GE(clock.monotonicMs() - start, 7000);
+    if (GetParam() == Via::Tcp) {
+        EXPECT_FALSE(link->isSocketConnected());
+        EXPECT_EQ(link->PortState(), 2);
+        EXPECT_EQ(view.state, 2);
+    } else {
+        EXPECT_EQ(link->PortState(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, SilentReader,
+                         ::testing::Values(Via::Serial, Via::Tcp), viaCaseName);
+
+// What a reader sent after its reply was read (a late answer to an earlier command) waits at the
+// socket when the next command starts moments later, the window's events not due: the drain
+// takes it in without a pass of the event loop and drops it, so it never answers the request.
+TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    testsupport::TempFolder folder;
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    QTcpServer server;
+    // A reader's port is a signed 16-bit number.
+    for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
+        server.listen(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(server.isListening());
+    reader::ReaderLink link(folder.path(), settings, view);
+    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
+    ASSERT_TRUE(link.isSocketConnected());
+    ASSERT_TRUE(clock.waitFor([&server] { return server.hasPendingConnections(); }, 1000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    // The reader acknowledges each door-relay frame.
+    QList<QByteArray> frames;
+    QObject::connect(peer, &QTcpSocket::readyRead, [peer, &frames] {
+        frames << peer->readAll();
+        peer->write("$DT001O**\r");
+    });
+
+    // A refusal is on its way, and has come, before the command.
+    peer->write("$DT001E**\r");
+    ASSERT_TRUE(peer->waitForBytesWritten(1000));
+    const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
+    pollfd arrived{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
+    reader::EventPace::ran();
+    ASSERT_FALSE(reader::EventPace::due());
+
+    reader::ReaderCommands commands(link);
+    EXPECT_EQ(commands.TriggerRelayTcp(1), 1);
+    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+}
+
+} // namespace
