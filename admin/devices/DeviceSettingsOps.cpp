@@ -186,9 +186,10 @@ void DeviceSettingsOps::togglePort(AfterTest after)
             cmdReceive_Click();
     } else {
         m_link.EndBusy();
+        // What a reader that failed the test goes on sending is not read while the message is shown.
+        m_link.ClosePort();
         platform::tell(T(serial ? QStringLiteral("COM Port'tan Test Verisi Alınamadı")
                                     : QStringLiteral("TCPIP Port'tan Test Verisi Alınamadı")));
-        m_link.ClosePort();
     }
     m_link.EndBusy();
 }
