@@ -60,6 +60,11 @@ bool Language::open()
     // A table that cannot be read finds no row, as its lookups did.
     read(LangConnection, QStringLiteral("ChLS"), &m_chls);
     read(LangConnection, QStringLiteral("ChPO"), &m_chpo);
+    // Translate by the Turkish text, TranslateToTurkish by each language's, captions by window
+    // and object.
+    for (const QString &column : columnNames())
+        m_chls.index({column});
+    m_chpo.index({QStringLiteral("FName"), QStringLiteral("OName")});
     m_held = true;
     return true;
 }
@@ -95,42 +100,46 @@ QString Language::currentColumn() const
     return columnNames().at(LanguageIndex >= 1 && LanguageIndex <= 10 ? LanguageIndex : 0);
 }
 
-std::optional<QString> Language::lookUp(HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
-                                        const QString &column) const
+void Language::HeldTable::index(const QStringList &keyColumns)
 {
-    if (!m_held)
-        return std::nullopt;
     QList<int> keyAt;
     for (const QString &name : keyColumns) {
-        const qsizetype at = table.columns.indexOf(name);
+        const qsizetype at = columns.indexOf(name);
         if (at < 0)
-            return std::nullopt;
+            return;
         keyAt << int(at);
     }
+    QList<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Null keys first: they equal nothing.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const int k : keyAt) {
+            const QString &x = rows.at(a).at(k);
+            const QString &y = rows.at(b).at(k);
+            if (x.isNull() != y.isNull())
+                return x.isNull();
+            const int c = JetText::compare(x, y);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    indexes.insert(keyColumns.join(QLatin1Char('|')), order);
+}
+
+std::optional<QString> Language::lookUp(const HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
+                                        const QString &column) const
+{
+    const auto index = table.indexes.constFind(keyColumns.join(QLatin1Char('|')));
+    if (!m_held || index == table.indexes.cend())
+        return std::nullopt;
+    QList<int> keyAt;
+    for (const QString &name : keyColumns)
+        keyAt << int(table.columns.indexOf(name));
     const qsizetype valueAt = table.columns.indexOf(column);
     if (valueAt < 0)
         return std::nullopt;
 
-    const QString indexName = keyColumns.join(QLatin1Char('|'));
-    auto index = table.indexes.find(indexName);
-    if (index == table.indexes.end()) {
-        QList<int> order(table.rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        // Null keys first: they equal nothing.
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            for (const int k : keyAt) {
-                const QString &x = table.rows.at(a).at(k);
-                const QString &y = table.rows.at(b).at(k);
-                if (x.isNull() != y.isNull())
-                    return x.isNull();
-                const int c = JetText::compare(x, y);
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
-        index = table.indexes.insert(indexName, order);
-    }
     // The rows whose keys equal the given ones; a Null key equals nothing.
     const auto keyOrder = [&](int row, bool rowFirst) {
         for (qsizetype k = 0; k < keyAt.size(); ++k) {

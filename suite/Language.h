@@ -59,8 +59,10 @@ private:
         QStringList columns;
         QList<QStringList> rows; // a Null value is a null string
         // Row numbers by key columns (joined with "|"), sorted on the keys, equal keys in row
-        // order; made at the first lookup on those columns.
+        // order; made at open for every lookup there is, so that a lookup changes nothing.
         QHash<QString, QList<int>> indexes;
+
+        void index(const QStringList &keyColumns);
     };
 
     // The column of the current language: Turkce for any index outside 1..10.
@@ -69,13 +71,13 @@ private:
     // The value of column in the row whose keyColumns hold keys, compared as the database
     // compares text (letter case and trailing blanks aside); no value for no row or Null. Of
     // several rows, the first whose keyColumns hold the keys exactly wins, else the first row.
-    std::optional<QString> lookUp(HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
+    std::optional<QString> lookUp(const HeldTable &table, const QStringList &keyColumns, const QStringList &keys,
                                   const QString &column) const;
 
     QString m_programFolder;
     mutable platform::db::Connection LangConnection;
     int LanguageIndex = 0;
-    mutable HeldTable m_chls;
-    mutable HeldTable m_chpo;
+    HeldTable m_chls;
+    HeldTable m_chpo;
     bool m_held = false;
 };

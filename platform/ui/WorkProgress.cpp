@@ -40,11 +40,6 @@ namespace {
 bool g_asideRunning = false;
 } // namespace
 
-bool WorkProgress::asideRunning()
-{
-    return g_asideRunning;
-}
-
 bool WorkProgress::runAside(const std::function<void()> &work, const std::function<void()> &tick)
 {
     if (g_asideRunning)

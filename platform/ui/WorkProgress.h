@@ -36,8 +36,6 @@ public:
     // work touches no widget and no database connection that this thread uses. A wait there
     // for another program's lock is told to this thread's lock-wait observer.
     static bool runAside(const std::function<void()> &work, const std::function<void()> &tick);
-    // Work aside runs now.
-    static bool asideRunning();
 
 private:
     std::function<void(int)> m_show;
