@@ -1,10 +1,12 @@
 #include "cardadmin/MainStartup.h"
 
+#include "admin/login/PasswordHash.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/MainDatabaseOpen.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +92,16 @@ QStringList insertsOf(const QString &table, const QStringList &names)
     for (const QString &name : names)
         inserts << QStringLiteral("INSERT INTO %1 (Adi) Values('%2')").arg(table, name);
     return inserts;
+}
+
+// The hashes are slow by design: they are worked out on threads of their own while the windows
+// (the splash at a first start) go on painting.
+QStringList hashAside(const QList<qint32> &passwords)
+{
+    QStringList hashes;
+    if (!platform::ui::WorkProgress::runAside([&] { hashes = PasswordHash::makeAll(passwords); }, {}))
+        hashes = PasswordHash::makeAll(passwords);
+    return hashes;
 }
 
 const QString kGroupZeroInsert =
@@ -267,6 +279,8 @@ void MainStartup::openLoginTables()
     LoginTable table(rs);
     const Opened opened = testedOpen(rs, sql, true);
     if (opened == Opened::TableMissing) {
+        // The hashes first, outside the transaction: no other program waits for them.
+        const QStringList hashes = hashAside(m_defaults.passwords());
         // One commit for the table, its columns and its row: a first start waits for the disk
         // once, not once a statement.
         const bool batched = m_data.MainConnection.beginTrans();
@@ -275,7 +289,7 @@ void MainStartup::openLoginTables()
             run(LoginTable::addHashColumnStatement(slot));
         open(rs, sql, true);
         if (!(rs.recordCount() > 0))
-            table.addDefaultRow(m_defaults);
+            table.addDefaultRow(hashes);
         if (batched)
             m_data.MainConnection.commitTrans();
         return;
@@ -286,7 +300,7 @@ void MainStartup::openLoginTables()
         for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
             hashColumns.append({LoginTable::hashColumn(slot), LoginTable::addHashColumnStatement(slot)});
         addMissingColumns(rs, true, hashColumns);
-        table.hashPlainPasswords();
+        table.hashPlainPasswords(hashAside);
     }
 }
 

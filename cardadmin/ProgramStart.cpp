@@ -8,6 +8,8 @@
 #include "cardadmin/frmSplash.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 
 ProgramStart::ProgramStart(const QString &programFolder, QObject *parent)
     : QObject(parent),
@@ -41,28 +43,78 @@ bool ProgramStart::begin()
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     platform::ui::TranslateForm(*m_language, m_splash);
     connect(m_splash, &frmSplash::finished, this, &ProgramStart::splashFinished);
+    // The work before the login starts once the splash is on the screen.
+    m_splash->installEventFilter(this);
     m_splash->show();
     return true;
 }
 
-void ProgramStart::splashFinished()
+bool ProgramStart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_main)
+    if (watched == m_splash && event->type() == QEvent::Paint) {
+        m_splash->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &ProgramStart::prepare);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ProgramStart::prepare()
+{
+    if (m_preparation != Preparation::NotBegun)
         return;
+    m_preparation = Preparation::Running;
     m_main = new frmMain(m_programFolder, *m_language, m_config);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     if (m_loginHook)
         m_main->setLoginHook(m_loginHook);
     connect(m_main, &frmMain::ended, this, [this] { emit ended(0); });
 
-    // The splash is gone before the main window's load shows the login.
+    bool prepared = false;
+    {
+        const platform::db::LockWait::Observe onSplash = lockWaitOnSplash();
+        prepared = m_main->LoadBeforeLogin();
+    }
+    m_preparation = Preparation::Done;
+    if (!prepared) {
+        // Said with the splash on the screen; the program ends without any shutdown step.
+        m_loadResult = frmMain::LoadResult::NoDatabase;
+        endSplash();
+        emit ended(1);
+        return;
+    }
+    // Clicks and ticks that closed the splash meanwhile only marked its time as over.
+    if (m_splashOver)
+        loadFromLogin();
+}
+
+void ProgramStart::splashFinished()
+{
+    if (m_splashOver)
+        return;
+    m_splashOver = true;
+    switch (m_preparation) {
+    case Preparation::NotBegun:
+        prepare();
+        break;
+    case Preparation::Running:
+        // The preparation goes on to the login when it is done.
+        break;
+    case Preparation::Done:
+        if (!m_loadResult)
+            loadFromLogin();
+        break;
+    }
+}
+
+void ProgramStart::loadFromLogin()
+{
+    // The splash is gone before the login shows.
     if (m_splash)
         m_splash->hide();
-    // Until the main window is shown, a wait for another program's lock on the database is
-    // said on the splash; the main window's own status takes over after the load.
     {
-        const platform::db::LockWait::Observe onSplash([this](int waitedMs) { showLockWait(waitedMs); });
-        m_loadResult = m_main->Form_Load();
+        const platform::db::LockWait::Observe onSplash = lockWaitOnSplash();
+        m_loadResult = m_main->LoadFromLogin();
     }
     switch (*m_loadResult) {
     case frmMain::LoadResult::Loaded:
@@ -77,11 +129,15 @@ void ProgramStart::splashFinished()
         m_main->Form_Unload();
         break;
     case frmMain::LoadResult::NoDatabase:
-        // The program ends without any shutdown step.
         endSplash();
         emit ended(1);
         break;
     }
+}
+
+platform::db::LockWait::Observe ProgramStart::lockWaitOnSplash()
+{
+    return platform::db::LockWait::Observe([this](int waitedMs) { showLockWait(waitedMs); });
 }
 
 void ProgramStart::showLockWait(int waitedMs)
@@ -89,9 +145,11 @@ void ProgramStart::showLockWait(int waitedMs)
     if (!m_splash)
         return;
     if (waitedMs < 0) {
-        // The splash goes again with the wait, as before it (the login is not covered).
         m_splash->showWait(QString());
-        m_splash->hide();
+        // Once its time is over the splash goes again with the wait, as before it (the login
+        // is not covered).
+        if (m_splashOver)
+            m_splash->hide();
         return;
     }
     m_splash->showWait(MainDatabaseOpen::waitText(

@@ -2,6 +2,7 @@
 
 #include "suite/ProgConfig.h"
 #include "cardadmin/frmMain.h"
+#include "platform/db/LockWait.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,10 +12,13 @@
 class Language;
 #include "cardadmin/frmSplash.h"
 
-// The start of CardAdmin: the settings file and the language step, the splash window, and on
-// its close the main window's load, after which the main window is shown and the splash goes.
-// Says through ended() when the program is to end (a failed start or the main window's
-// shutdown); the program folder is handed in so that a run can use any folder.
+// The start of CardAdmin: the settings file and the language step, the splash window, the main
+// window's load, after which the main window is shown and the splash goes. The load's stages
+// before the login (the main database, the login table, a first start's password hashes) run
+// while the splash is shown, from its first paint; the login comes once the splash's time is
+// over and they are done, whichever is later. Says through ended() when the program is to end
+// (a failed start or the main window's shutdown); the program folder is handed in so that a run
+// can use any folder.
 class ProgramStart : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +35,8 @@ public:
     // Reads ProgConfig.cfg, runs the language step and shows the splash. False when the
     // language database cannot be opened: the message has been shown and the program ends.
     bool begin();
-    // The splash has closed: loads the main window and shows it.
+    // The splash's time is over (or it was clicked): the load goes on to the login once its
+    // stages before the login are done; they are run now when they have not begun.
     void splashFinished();
 
     frmSplash *splash() const { return m_splash; }
@@ -45,8 +50,19 @@ signals:
     // The program ends; exitCode 0 after a normal close.
     void ended(int exitCode);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    enum class Preparation { NotBegun, Running, Done };
+    // The main window and its load's stages before the login, behind the splash.
+    void prepare();
+    // The load from the login on; the main window shown, or the program ended.
+    void loadFromLogin();
     void endSplash();
+    // Until the main window is shown, a wait for another program's lock on the database is
+    // said on the splash; the main window's own status takes over after the load.
+    platform::db::LockWait::Observe lockWaitOnSplash();
     // Told while the load waits for another program's database lock; -1 when it is over.
     void showLockWait(int waitedMs);
 
@@ -57,4 +73,6 @@ private:
     QPointer<frmSplash> m_splash;
     QPointer<frmMain> m_main;
     std::optional<frmMain::LoadResult> m_loadResult;
+    Preparation m_preparation = Preparation::NotBegun;
+    bool m_splashOver = false;
 };

@@ -715,10 +715,22 @@ void frmMain::buildRecordsPage()
 
 frmMain::LoadResult frmMain::Form_Load()
 {
+    if (!LoadBeforeLogin())
+        return LoadResult::NoDatabase;
+    return LoadFromLogin();
+}
+
+bool frmMain::LoadBeforeLogin()
+{
     LoadLayout();
     if (!OpenMainDatabase())
-        return LoadResult::NoDatabase;
+        return false;
     OpenLoginTables();
+    return true;
+}
+
+frmMain::LoadResult frmMain::LoadFromLogin()
+{
     if (!LoginOperator())
         return LoadResult::NoLogin;
     grantRights();

@@ -89,6 +89,11 @@ public:
 
     // The whole load: stages 1 to 11 in their order.
     LoadResult Form_Load();
+    // Stages 1 to 3, which a start runs while its splash is shown: false when the main database
+    // cannot be used (said; the program ends).
+    bool LoadBeforeLogin();
+    // Stages 4 to 11, after LoadBeforeLogin.
+    LoadResult LoadFromLogin();
     // On the first activation only: tab 1 selected.
     void Form_Activate();
     // The shutdown steps; the full set only when the load has read the device table.

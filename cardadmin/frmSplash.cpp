@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmSplash::frmSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), tmSplash(this)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(420, 220);
@@ -45,6 +46,7 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     lblVersion->installEventFilter(this);
     lblWait->installEventFilter(this);
 
+    tmSplash.setObjectName(QStringLiteral("tmSplash"));
     tmSplash.setInterval(300);
     connect(&tmSplash, &QTimer::timeout, this, &frmSplash::tmSplash_Timer);
     tmSplash.start();

@@ -87,12 +87,18 @@ bool LoginTable::isReservedSlotName(const QString &name)
 
 LoginTable::LoginTable(Recordset &progInit) : m_rs(progInit) {}
 
-bool LoginTable::addDefaultRow(const Defaults &defaults)
+QList<qint32> LoginTable::Defaults::passwords() const
 {
-    QList<qint32> passwords{defaults.adminPassword};
+    QList<qint32> all{adminPassword};
     for (int slot = 1; slot <= SlotCount; ++slot)
-        passwords << defaults.userPassword;
-    const QStringList hashes = PasswordHash::makeAll(passwords);
+        all << userPassword;
+    return all;
+}
+
+bool LoginTable::addDefaultRow(const QStringList &hashes)
+{
+    if (hashes.size() != SlotCount + 1)
+        return false;
     if (!m_rs.addNew() || !setHash(0, hashes[0])) {
         m_rs.cancelUpdate();
         return false;
@@ -111,7 +117,7 @@ bool LoginTable::addDefaultRow(const Defaults &defaults)
     return m_rs.updateBatch();
 }
 
-bool LoginTable::hashPlainPasswords()
+bool LoginTable::hashPlainPasswords(const Hasher &hasher)
 {
     if (m_rs.state() != 1)
         return false;
@@ -130,7 +136,13 @@ bool LoginTable::hashPlainPasswords()
                 passwords << *password;
             }
         }
-        const QStringList hashes = PasswordHash::makeAll(passwords);
+        if (plainSlots.isEmpty())
+            continue;
+        const QStringList hashes = hasher(passwords);
+        if (hashes.size() != plainSlots.size()) {
+            ok = false;
+            continue;
+        }
         bool changed = false;
         for (qsizetype i = 0; i < plainSlots.size(); ++i)
             if (setHash(plainSlots[i], hashes[i]))

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace platform::db {
@@ -28,7 +30,13 @@ public:
         // One digit, the same for all ten slots.
         qint32 userPassword = 1;
         static Defaults fromSettings();
+        // The default row's passwords: the administrator's, then the ten slots'.
+        QList<qint32> passwords() const;
     };
+
+    // Works out the hashes of several passwords, in their order (PasswordHash::makeAll, or the
+    // same with the windows painting meanwhile).
+    using Hasher = std::function<QStringList(const QList<qint32> &passwords)>;
 
     struct Match {
         bool found = false;
@@ -51,11 +59,12 @@ public:
 
     explicit LoginTable(platform::db::Recordset &progInit);
 
-    // The default row of a newly created table; false when it could not be written.
-    bool addDefaultRow(const Defaults &defaults);
+    // The default row of a newly created table, given the hashes of Defaults::passwords();
+    // false when it could not be written.
+    bool addDefaultRow(const QStringList &hashes);
     // Replaces every password number in the table by its hash; false when a row could not be
     // written.
-    bool hashPlainPasswords();
+    bool hashPlainPasswords(const Hasher &hasher);
 
     // The administrator under one of the fixed names, else the first slot whose trimmed name
     // equals name (letter case counts) and whose password matches.

@@ -9,6 +9,7 @@
 #include "admin/login/frmPassword.h"
 #include "bench/support/BenchSupport.h"
 #include "cardadmin/ProgramStart.h"
+#include "platform/ui/WaitPainting.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,6 +29,7 @@ namespace {
 int child(int argc, char **argv, const QString &folder)
 {
     QApplication app(argc, argv);
+    const platform::ui::WaitPainting painting;
     ProgramStart::nameApplication();
     ProgramStart start(folder);
     start.setLoginHook([](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
@@ -98,7 +100,7 @@ int main(int argc, char **argv)
     }
     std::printf("%-44s %8.0f ms (median of %d)\n", "first start to the login window", bench::median(starts), runs);
     std::printf("%-44s %8.0f ms\n", "floor: splash and a plain dialog", bench::median(floors));
-    std::printf("%-44s %8.0f ms (goal: 500 at most)\n", "beyond the floor", bench::median(beyond));
+    std::printf("%-44s %8.0f ms (goal: 200 at most)\n", "beyond the floor", bench::median(beyond));
     std::printf("%-44s %8.2f\n", "first start / floor", bench::median(starts) / bench::median(floors));
     return 0;
 }

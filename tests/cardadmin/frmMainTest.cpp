@@ -15,6 +15,7 @@
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
 #include "admin/login/frmPassword.h"
+#include "admin/login/PasswordHash.h"
 #include "cardadmin/frmSplash.h"
 #include "tests/support/TestClock.h"
 #include "platform/db/Connection.h"
@@ -29,6 +30,7 @@
 #include "tests/support/LoopbackReader.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnusableMainDb.h"
 #include "tests/support/fake/FakeEndlessReply.h"
 #include "tests/support/fake/FakeReader.h"
 
@@ -417,6 +419,201 @@ INSTANTIATE_TEST_SUITE_P(EachLanguage, StartOnALockedDatabase, ::testing::Range(
                          [](const ::testing::TestParamInfo<int> &info) {
                              return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
                          });
+
+// The start's work before the login (the main database opened, the login table made or brought
+// up to hashes, its passwords hashed) runs behind the splash. These tests hold the splash's timer
+// and give its ticks themselves, so that its time ends exactly where they say.
+class StartBehindTheSplash : public MainWindowRun {
+protected:
+    // Begins the start with the splash's own timer held.
+    void begin(frmMain::LoginHook hook)
+    {
+        start = std::make_unique<ProgramStart>(folder.path());
+        start->setLoginHook(std::move(hook));
+        endedSpy = std::make_unique<QSignalSpy>(start.get(), &ProgramStart::ended);
+        ASSERT_TRUE(start->begin());
+        splash = start->splash();
+        auto *timer = splash->findChild<QTimer *>(QStringLiteral("tmSplash"));
+        ASSERT_NE(timer, nullptr);
+        timer->stop();
+    }
+
+    // The splash's time runs out: its six ticks.
+    void endSplashTime()
+    {
+        for (int tick = 0; tick < 6 && splash; ++tick)
+            splash->tmSplash_Timer();
+    }
+
+    // The login table as the file holds it, read by a connection of the test's own.
+    struct LoginPasswords {
+        bool table = false;
+        int hashed = 0; // passwords held as a hash alone
+        int plain = 0;  // passwords still held as the number
+    };
+    LoginPasswords loginPasswords() const
+    {
+        LoginPasswords seen;
+        platform::db::Connection db;
+        Recordset rs;
+        if (!db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb")))
+            || !rs.open(db, QStringLiteral("Select * From ProgInit")) || rs.eof())
+            return seen;
+        seen.table = true;
+        for (int slot = 0; slot <= LoginTable::SlotCount; ++slot) {
+            if (!rs.value(LoginTable::passwordColumn(slot)).isNull())
+                ++seen.plain;
+            else if (PasswordHash::isHash(rs.value(LoginTable::hashColumn(slot)).toString()))
+                ++seen.hashed;
+        }
+        return seen;
+    }
+
+    // The main window's login table holds its hashes (read into the program).
+    bool preparedBehindTheSplash() const
+    {
+        frmMain *window = start->mainWindow();
+        if (!window || !splash || splash->isClosing())
+            return false;
+        Recordset &rs = window->data().ProgInitRecordset;
+        return rs.state() == 1 && !rs.eof() && !rs.value(LoginTable::hashColumn(0)).isNull();
+    }
+
+    QPointer<frmSplash> splash;
+};
+
+struct FirstStartCase {
+    const char *name;
+    // Run on the file before the start; none for a new program folder.
+    const char *before;
+    const char *adminPassword;
+    int passwords; // the passwords the table holds
+};
+
+const FirstStartCase kFirstStarts[] = {
+    {"NewProgramFolder", nullptr, "2468", LoginTable::SlotCount + 1},
+    {"LoginTableFromBeforeTheHashes",
+     "INSERT INTO ProgInit (AdminPassword, [User Name 1], [Password 1], [User Type 1], [User Name 2], "
+     "[Password 2]) VALUES (777, 'Ali', 12, 1, 'Veli', 0)",
+     "777", 3},
+};
+
+class FirstStartBehindTheSplash : public StartBehindTheSplash,
+                                  public ::testing::WithParamInterface<FirstStartCase> {};
+
+TEST_P(FirstStartBehindTheSplash, IsDoneBeforeTheSplashsTimeEndsAndTheLoginSeesItDone)
+{
+    if (GetParam().before) {
+        platform::db::Connection db;
+        ASSERT_TRUE(db.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        ASSERT_GE(db.execute(LoginTable::createStatement()), 0);
+        ASSERT_GE(db.execute(QString::fromUtf8(GetParam().before)), 0);
+    }
+    std::optional<LoginPasswords> atLogin;
+    const auto logIn = loginAs(QStringLiteral("admin"), QLatin1String(GetParam().adminPassword));
+    begin([&](Language &language, LoginTable &table, LoginState &state, QWidget *parent) {
+        atLogin = loginPasswords();
+        return logIn(language, table, state, parent);
+    });
+
+    // While the splash's time still runs, the work is done and in the file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preparedBehindTheSplash(); }, 30000));
+    const LoginPasswords done = loginPasswords();
+    EXPECT_TRUE(done.table);
+    EXPECT_EQ(done.hashed, GetParam().passwords);
+    EXPECT_EQ(done.plain, 0);
+    EXPECT_FALSE(atLogin.has_value());
+    EXPECT_TRUE(splash->isVisible());
+
+    endSplashTime();
+
+    // The login came at the end of the splash's time, once, with the table as the work left it.
+    ASSERT_TRUE(atLogin.has_value());
+    EXPECT_EQ(atLogin->hashed, GetParam().passwords);
+    EXPECT_EQ(atLogin->plain, 0);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::Loaded);
+    EXPECT_TRUE(start->mainWindow()->isVisible());
+    EXPECT_EQ(start->mainWindow()->loginState().FullRights, 1);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FirstStartBehindTheSplash, ::testing::ValuesIn(kFirstStarts),
+                         testsupport::caseName);
+
+// Another program holds the database as the program starts: the start waits for it during the
+// splash's time and says so on the splash; the splash's time ends while the work goes on after
+// the lock, and the login comes once, after the work.
+TEST_F(StartBehindTheSplash, ALockAtTheStartIsWaitedForBehindTheSplashAndTheLoginWaitsForTheWork)
+{
+    const QString shown = QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+    testsupport::BusyTimeout wait(30000);
+    testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    ASSERT_TRUE(other.held());
+    int logins = 0;
+    std::optional<LoginPasswords> atLogin;
+    begin([&](Language &, LoginTable &, LoginState &, QWidget *) {
+        ++logins;
+        atLogin = loginPasswords();
+        return false;
+    });
+    std::optional<bool> splashTimeOverAtWait;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (!other.held() || !splash->waitText().startsWith(shown))
+            return;
+        splashTimeOverAtWait = splash->isClosing();
+        other.release();
+        // The splash's time ends as the work goes on after the wait.
+        QMetaObject::invokeMethod(start.get(), [this] { endSplashTime(); }, Qt::QueuedConnection);
+    });
+    painted.watch(splash);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->loadResult().has_value(); }, 30000));
+
+    ASSERT_TRUE(splashTimeOverAtWait.has_value());
+    EXPECT_FALSE(*splashTimeOverAtWait);
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(atLogin.has_value());
+    EXPECT_EQ(atLogin->hashed, LoginTable::SlotCount + 1);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoLogin);
+}
+
+// A main database the program cannot use is said while the splash is on the screen, during
+// its time; the program ends and the splash's ticks start nothing more.
+class UnusableDatabaseBehindTheSplash : public StartBehindTheSplash,
+                                        public ::testing::WithParamInterface<unusabledb::Case> {};
+
+TEST_P(UnusableDatabaseBehindTheSplash, IsSaidOnTheSplashAndTheProgramEnds)
+{
+    const QString path = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
+    ASSERT_TRUE(GetParam().damage(path));
+    unusabledb::Holder holder(path, GetParam().held);
+    ASSERT_TRUE(holder.ok(GetParam().held));
+    bool loginAsked = false;
+    std::optional<bool> splashShownWithMessage;
+    prompt.whileShown = [&](const QString &) {
+        splashShownWithMessage = splash && splash->isVisible() && !splash->isClosing();
+    };
+    begin([&](Language &, LoginTable &, LoginState &, QWidget *) {
+        loginAsked = true;
+        return true;
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endedSpy->count() > 0; }, 30000));
+    endSplashTime();
+
+    EXPECT_EQ(prompt.shown, QStringList{unusabledb::message(GetParam(), path)});
+    ASSERT_TRUE(splashShownWithMessage.has_value());
+    EXPECT_TRUE(*splashShownWithMessage);
+    ASSERT_EQ(endedSpy->count(), 1);
+    EXPECT_EQ(endedSpy->at(0).at(0).toInt(), 1);
+    EXPECT_EQ(start->loadResult(), frmMain::LoadResult::NoDatabase);
+    EXPECT_FALSE(loginAsked);
+    EXPECT_TRUE(!splash || !splash->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabaseBehindTheSplash, ::testing::ValuesIn(unusabledb::kCases),
+                         testsupport::caseName);
 
 TEST(SplashWindow, SixthTickOfItsTimerClosesIt)
 {
