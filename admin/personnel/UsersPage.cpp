@@ -127,6 +127,8 @@ UsersPage::UsersPage(MainData &data, const Language &language, short &newRecord,
     buildControls();
 
     connect(&m_data.UsersView, &Recordset::moveComplete, this, &UsersPage::datUsersDisplay_MoveComplete);
+    // Rows read again: the place of the panel's user is known again once the panel follows.
+    connect(&m_data.UsersView, &Recordset::reset, this, [this] { m_syncedRow = 0; });
     connect(&m_data.UsersRecordset, &Recordset::moveComplete, this, &UsersPage::showRow);
     connect(&m_data.UsersRecordset, &Recordset::reset, this, &UsersPage::showRow);
     // A lookup table read again (its editor, the language switch) refills its list.
@@ -681,7 +683,11 @@ void UsersPage::datUsersDisplay_MoveComplete()
         return;
     Recordset &view = m_data.UsersView;
     Recordset &users = m_data.UsersRecordset;
+    view.clearError();
     const QVariant id = onRow(view) ? view.value(QStringLiteral("ID")) : QVariant();
+    // A row whose user cannot be read (another program held the database past the wait).
+    if (onRow(view) && id.isNull())
+        return keepShownUser(view, users.absolutePosition());
     const bool sameUser = onRow(users) && !id.isNull() && users.value(QStringLiteral("ID")) == id
                           && users.editMode() != Recordset::EditMode::Adding;
     if (!sameUser) {
@@ -695,15 +701,37 @@ void UsersPage::datUsersDisplay_MoveComplete()
             return;
         }
         if (users.state() == 1) {
+            const int shown = users.absolutePosition();
+            users.clearError();
             if (id.isNull())
                 users.moveFirst();
-            else
-                users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+            else if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow)
+                     && users.errorNumber() != platform::db::Error::None)
+                return keepShownUser(users, shown);
         }
     }
     m_rights->OpenUserRightsView(id);
     if (sameUser && !m_edited)
         showRow();
+    m_syncedRow = view.absolutePosition();
+}
+
+void UsersPage::keepShownUser(const Recordset &unread, int usersPosition)
+{
+    const platform::db::Reason reason = unread.reason();
+    const bool said = unread.errorNumber() != platform::db::Error::None;
+    // Both lists back on the user shown before, by the places they had (nothing is read).
+    Recordset &users = m_data.UsersRecordset;
+    if (users.state() == 1 && usersPosition > 0 && users.absolutePosition() != usersPosition)
+        users.setAbsolutePosition(usersPosition);
+    if (m_syncedRow > 0) {
+        m_following = true;
+        m_data.UsersView.setAbsolutePosition(m_syncedRow);
+        m_following = false;
+    }
+    if (said)
+        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı okunamadı")), m_data.databasePath(), m_language,
+                                 reason));
 }
 
 // ---- The buttons ----

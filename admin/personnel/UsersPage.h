@@ -18,6 +18,10 @@ class QPushButton;
 class QTableView;
 class UserRightsPanel;
 
+namespace platform::db {
+class Recordset;
+}
+
 namespace platform::grid {
 class RecordsetModel;
 }
@@ -151,6 +155,9 @@ private:
     // The guard's save: on a move the row is only written, otherwise saved as by Save.
     bool savePending(RowGuard::Way way);
     void dropPending();
+    // The grid's user could not be read: the grid and the panel stay on the user shown (the
+    // users list at usersPosition), and the operator is told why when the read failed.
+    void keepShownUser(const platform::db::Recordset &unread, int usersPosition);
     // The users recordset and view on the user with this ID (or their first rows).
     void positionOn(const QVariant &id);
     // Lookup lists, users recordset and view read again, on the user with this ID.
@@ -180,4 +187,5 @@ private:
     bool m_edited = false;  // the panel holds values the row does not
     bool m_showing = false; // the panel is being filled from the row
     bool m_following = false; // the view is being moved by the page itself
+    int m_syncedRow = 0;      // the view's position of the user the panel follows
 };
