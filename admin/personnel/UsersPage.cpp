@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 using platform::ui::named;
 using platform::db::Recordset;
@@ -486,6 +487,8 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         if (!written)
             failure = saveFailure(m_language, m_data, db.reason());
     }
+    // Should the write be rolled back, the row read again gets these again.
+    keepSetValues(adding, storedId);
     users.clearError();
     Written result = written ? Written::Yes : Written::Refused;
     if (written && !users.update()) {
@@ -503,9 +506,33 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         m_edited = true;
         return Written::Refused;
     }
-    if (written)
+    if (written) {
         m_edited = false;
+        m_kept = {};
+    }
     return result;
+}
+
+void UsersPage::keepSetValues(bool adding, const QVariant &id)
+{
+    const Recordset &users = m_data.UsersRecordset;
+    m_kept = {adding, id, {}};
+    for (int field : users.changedFields())
+        m_kept.values.append({users.fieldName(field), users.value(field)});
+}
+
+void UsersPage::setKeptValues(bool adding, const QVariant &id)
+{
+    Recordset &users = m_data.UsersRecordset;
+    if (m_kept.values.isEmpty() || m_kept.adding != adding || (!adding && (id.isNull() || m_kept.id.toLongLong() != id.toLongLong())) || !onRow(users))
+        return;
+    const KeptValues kept = std::exchange(m_kept, {});
+    for (const auto &[name, value] : kept.values) {
+        if (!users.setValue(name, value)) {
+            tell(personnel::refusedValueMessage(m_language, name, users));
+            return;
+        }
+    }
 }
 
 void UsersPage::rereadUsers(const QVariant &id, bool adding)
@@ -527,6 +554,7 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
         users.addNew();
     else if (!id.isNull())
         users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    setKeptValues(adding, id);
     m_showing = true;
     int i = 0;
     for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
@@ -592,6 +620,7 @@ bool UsersPage::savePending(RowGuard::Way way)
 void UsersPage::dropPending()
 {
     m_edited = false;
+    m_kept = {};
     if (m_data.UsersRecordset.state() == 1)
         m_data.UsersRecordset.cancelUpdate();
     if (isAdding()) {
@@ -752,6 +781,7 @@ void UsersPage::enterAddMode()
 void UsersPage::leaveAddMode()
 {
     NewRecord = 0;
+    m_kept = {};
     emit addModeChanged(false);
     m_rights->setNewUserPending(false);
     cmdAdd->setText(T(QStringLiteral("Yeni")));

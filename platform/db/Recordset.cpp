@@ -836,6 +836,15 @@ Recordset::EditMode Recordset::editMode() const
     return d->edit.mode;
 }
 
+QList<int> Recordset::changedFields() const
+{
+    QList<int> fields;
+    for (int i = 0; i < d->edit.changed.size(); ++i)
+        if (d->edit.changed[i])
+            fields << i;
+    return fields;
+}
+
 QString Recordset::sortField() const
 {
     return d->sortField;
