@@ -8,7 +8,6 @@
 
 #include "admin/personnel/UsersPage.h"
 #include "platform/db/LockWait.h"
-#include "platform/db/PreparedQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
@@ -48,12 +47,7 @@ protected:
     void SetUp() override
     {
         PersonnelFixture::SetUp();
-        ASSERT_TRUE(seed.beginTrans());
-        platform::db::PreparedQuery insert(
-            seed, QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre) VALUES (?, ?, ?, ?, ?)"));
-        for (qint64 id = 1; id <= Users; ++id)
-            ASSERT_TRUE(insert.exec({id, id * 10 + 7, QStringLiteral("A%1").arg(id), QStringLiteral("S"), id}));
-        ASSERT_TRUE(seed.commitTrans());
+        ASSERT_NO_FATAL_FAILURE(addUsers(1, Users));
         ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
         ASSERT_TRUE(language->open());
         language->setLanguageIndex(GetParam().languageIndex);

@@ -8,7 +8,6 @@
 #include "admin/personnel/LookupList.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/personnel/frmTimeZoneSettings.h"
-#include "platform/db/PreparedQuery.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
@@ -57,12 +56,7 @@ protected:
     {
         PersonnelFixture::SetUp();
         // Users 2..60000; number 1 is left for a new one.
-        ASSERT_TRUE(seed.beginTrans());
-        platform::db::PreparedQuery insert(
-            seed, QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre) VALUES (?, ?, ?, ?, ?)"));
-        for (qint64 id = 2; id <= Users; ++id)
-            ASSERT_TRUE(insert.exec({id, id * 10 + 7, QStringLiteral("A%1").arg(id), QStringLiteral("S"), id}));
-        ASSERT_TRUE(seed.commitTrans());
+        ASSERT_NO_FATAL_FAILURE(addUsers(2, Users));
         start();
         page = usersPage(NewRecord, UserEditing, total);
     }
@@ -81,6 +75,16 @@ protected:
     }
 
     QString databaseFile() const { return folder.file(MainData::fileName()); }
+
+    // The file can be written again: another program can start a write.
+    void roomAgain()
+    {
+        platform::db::Connection other;
+        ASSERT_TRUE(other.open(databaseFile()));
+        ASSERT_TRUE(other.beginTrans());
+        ASSERT_TRUE(other.rollbackTrans());
+        prompt.shown.clear();
+    }
 
     short NewRecord = 0;
     short UserEditing = 0;
@@ -130,12 +134,7 @@ TEST_P(UsersSaveFailure, IsSaidWithTheFileAndTheNextSaveWritesOnceTheFileCanBeWr
     EXPECT_EQ(column(nameSql), before);
     EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Veli"));
 
-    // The file can be written again: another program can start a write.
-    platform::db::Connection other;
-    ASSERT_TRUE(other.open(databaseFile()));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_TRUE(other.rollbackTrans());
-    prompt.shown.clear();
+    roomAgain();
 
     page->cmdUpdate->click();
 
@@ -198,12 +197,7 @@ TEST_F(UsersSave, TheLimitSetInTheEditorIsKeptAcrossARefusedSaveOfANewUser)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID = 1")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Veli"));
 
-    // Room again: another program can start a write.
-    platform::db::Connection other;
-    ASSERT_TRUE(other.open(databaseFile()));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_TRUE(other.rollbackTrans());
-    prompt.shown.clear();
+    roomAgain();
 
     page->cmdUpdate->click();
 
