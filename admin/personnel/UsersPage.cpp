@@ -524,7 +524,9 @@ void UsersPage::keepSetValues(bool adding, const QVariant &id)
 void UsersPage::setKeptValues(bool adding, const QVariant &id)
 {
     Recordset &users = m_data.UsersRecordset;
-    if (m_kept.values.isEmpty() || m_kept.adding != adding || (!adding && (id.isNull() || m_kept.id.toLongLong() != id.toLongLong())) || !onRow(users))
+    const bool sameRow = m_kept.adding == adding
+                         && (adding || (!id.isNull() && m_kept.id.toLongLong() == id.toLongLong()));
+    if (m_kept.values.isEmpty() || !sameRow || !onRow(users))
         return;
     const KeptValues kept = std::exchange(m_kept, {});
     for (const auto &[name, value] : kept.values) {
