@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 using platform::ui::named;
 using platform::db::Recordset;
@@ -127,6 +128,8 @@ UsersPage::UsersPage(MainData &data, const Language &language, short &newRecord,
     buildControls();
 
     connect(&m_data.UsersView, &Recordset::moveComplete, this, &UsersPage::datUsersDisplay_MoveComplete);
+    // Rows read again: the place of the panel's user is known again once the panel follows.
+    connect(&m_data.UsersView, &Recordset::reset, this, [this] { m_syncedRow = 0; });
     connect(&m_data.UsersRecordset, &Recordset::moveComplete, this, &UsersPage::showRow);
     connect(&m_data.UsersRecordset, &Recordset::reset, this, &UsersPage::showRow);
     // A lookup table read again (its editor, the language switch) refills its list.
@@ -484,6 +487,8 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         if (!written)
             failure = saveFailure(m_language, m_data, db.reason());
     }
+    // Should the write be rolled back, the row read again gets these again.
+    keepSetValues(adding, storedId);
     users.clearError();
     Written result = written ? Written::Yes : Written::Refused;
     if (written && !users.update()) {
@@ -501,9 +506,35 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
         m_edited = true;
         return Written::Refused;
     }
-    if (written)
+    if (written) {
         m_edited = false;
+        m_kept = {};
+    }
     return result;
+}
+
+void UsersPage::keepSetValues(bool adding, const QVariant &id)
+{
+    const Recordset &users = m_data.UsersRecordset;
+    m_kept = {adding, id, {}};
+    for (int field : users.changedFields())
+        m_kept.values.append({users.fieldName(field), users.value(field)});
+}
+
+void UsersPage::setKeptValues(bool adding, const QVariant &id)
+{
+    Recordset &users = m_data.UsersRecordset;
+    const bool sameRow = m_kept.adding == adding
+                         && (adding || (!id.isNull() && m_kept.id.toLongLong() == id.toLongLong()));
+    if (m_kept.values.isEmpty() || !sameRow || !onRow(users))
+        return;
+    const KeptValues kept = std::exchange(m_kept, {});
+    for (const auto &[name, value] : kept.values) {
+        if (!users.setValue(name, value)) {
+            tell(personnel::refusedValueMessage(m_language, name, users));
+            return;
+        }
+    }
 }
 
 void UsersPage::rereadUsers(const QVariant &id, bool adding)
@@ -525,6 +556,7 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
         users.addNew();
     else if (!id.isNull())
         users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    setKeptValues(adding, id);
     m_showing = true;
     int i = 0;
     for (QLineEdit *edit : {txtFields[1], txtFields[2], txtFields[3], txtFields[4], txtFields[5],
@@ -590,6 +622,7 @@ bool UsersPage::savePending(RowGuard::Way way)
 void UsersPage::dropPending()
 {
     m_edited = false;
+    m_kept = {};
     if (m_data.UsersRecordset.state() == 1)
         m_data.UsersRecordset.cancelUpdate();
     if (isAdding()) {
@@ -681,7 +714,11 @@ void UsersPage::datUsersDisplay_MoveComplete()
         return;
     Recordset &view = m_data.UsersView;
     Recordset &users = m_data.UsersRecordset;
+    view.clearError();
     const QVariant id = onRow(view) ? view.value(QStringLiteral("ID")) : QVariant();
+    // A row whose user cannot be read (another program held the database past the wait).
+    if (onRow(view) && id.isNull())
+        return keepShownUser(view, users.absolutePosition());
     const bool sameUser = onRow(users) && !id.isNull() && users.value(QStringLiteral("ID")) == id
                           && users.editMode() != Recordset::EditMode::Adding;
     if (!sameUser) {
@@ -695,15 +732,37 @@ void UsersPage::datUsersDisplay_MoveComplete()
             return;
         }
         if (users.state() == 1) {
+            const int shown = users.absolutePosition();
+            users.clearError();
             if (id.isNull())
                 users.moveFirst();
-            else
-                users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+            else if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow)
+                     && users.errorNumber() != platform::db::Error::None)
+                return keepShownUser(users, shown);
         }
     }
     m_rights->OpenUserRightsView(id);
     if (sameUser && !m_edited)
         showRow();
+    m_syncedRow = view.absolutePosition();
+}
+
+void UsersPage::keepShownUser(const Recordset &unread, int usersPosition)
+{
+    const platform::db::Reason reason = unread.reason();
+    const bool said = unread.errorNumber() != platform::db::Error::None;
+    // Both lists back on the user shown before, by the places they had (nothing is read).
+    Recordset &users = m_data.UsersRecordset;
+    if (users.state() == 1 && usersPosition > 0 && users.absolutePosition() != usersPosition)
+        users.setAbsolutePosition(usersPosition);
+    if (m_syncedRow > 0) {
+        m_following = true;
+        m_data.UsersView.setAbsolutePosition(m_syncedRow);
+        m_following = false;
+    }
+    if (said)
+        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı okunamadı")), m_data.databasePath(), m_language,
+                                 reason));
 }
 
 // ---- The buttons ----
@@ -724,6 +783,7 @@ void UsersPage::enterAddMode()
 void UsersPage::leaveAddMode()
 {
     NewRecord = 0;
+    m_kept = {};
     emit addModeChanged(false);
     m_rights->setNewUserPending(false);
     cmdAdd->setText(T(QStringLiteral("Yeni")));

@@ -2,10 +2,13 @@
 
 #include "admin/personnel/RowGuard.h"
 
+#include <QList>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class Language;
 class MainData;
@@ -17,6 +20,10 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class UserRightsPanel;
+
+namespace platform::db {
+class Recordset;
+}
 
 namespace platform::grid {
 class RecordsetModel;
@@ -151,13 +158,22 @@ private:
     // The guard's save: on a move the row is only written, otherwise saved as by Save.
     bool savePending(RowGuard::Way way);
     void dropPending();
+    // The grid's user could not be read: the grid and the panel stay on the user shown (the
+    // users list at usersPosition), and the operator is told why when the read failed.
+    void keepShownUser(const platform::db::Recordset &unread, int usersPosition);
     // The users recordset and view on the user with this ID (or their first rows).
     void positionOn(const QVariant &id);
     // Lookup lists, users recordset and view read again, on the user with this ID.
     void rereadAll(const QVariant &id);
     // The users recordset read again, on the user with this ID (or a new row), the panel
-    // showing what it showed: what was typed stays to be saved.
+    // showing what it showed and the row holding what was set in it (keepSetValues): what was
+    // entered stays to be saved.
     void rereadUsers(const QVariant &id, bool adding);
+    // What the current row holds unwritten (the panel's values and the access-limit editor's),
+    // kept until the row is read anew for the new row (adding) or the user with this ID.
+    void keepSetValues(bool adding, const QVariant &id);
+    // The values kept for this row set in it again; one the row does not take is said.
+    void setKeptValues(bool adding, const QVariant &id);
     void enterAddMode();
     void leaveAddMode();
     void markEdited();
@@ -180,4 +196,11 @@ private:
     bool m_edited = false;  // the panel holds values the row does not
     bool m_showing = false; // the panel is being filled from the row
     bool m_following = false; // the view is being moved by the page itself
+    int m_syncedRow = 0;      // the view's position of the user the panel follows
+    struct KeptValues {
+        bool adding = false;
+        QVariant id;
+        QList<std::pair<QString, QVariant>> values;
+    };
+    KeptValues m_kept; // the row's values while its write is refused and it is read again
 };

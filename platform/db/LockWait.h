@@ -21,7 +21,9 @@ namespace platform::db {
 //    connection or fails with its error, never with rows that look empty.
 //  - A view reading its model (Quiet: a paint, a layout) never waits: a read there that meets
 //    the lock fails at once, the grid shows the rows it holds, and over() comes a quarter second
-//    later for it to try again.
+//    later for it to try again. Until then that recordset's view reads are put off (as they are
+//    while the painter runs); nothing else is: the program's own reads of the same recordset
+//    wait for the lock or fail with their error, as every read does.
 class LockWait : public QObject {
     Q_OBJECT
 public:

@@ -179,6 +179,9 @@ struct Recordset::Private {
     }
     bool fail(int number, const QString &text) { return fail(number, text, reasonOf(number)); }
     bool fail(const SqliteStatement &st) { return fail(st.errorNumber(), st.errorText(), st.reason()); }
+    // A read of rows that failed. A view's read is put off and tried again (RowCache): its
+    // error is no caller's.
+    bool failRead(const SqliteStatement &st) { return LockWait::quiet() ? false : fail(st); }
 
     bool checkOpen()
     {
@@ -309,7 +312,7 @@ struct Recordset::Private {
         session->setHiddenRows(nullptr);
         lastFetchSteps = st.steps();
         if (!st.isValid() || st.errorNumber() != Error::None)
-            return fail(st);
+            return failRead(st);
         return true;
     }
 
@@ -433,7 +436,7 @@ struct Recordset::Private {
         const bool ok = st.isValid() && st.bind(params) && st.next();
         session->setHiddenRows(nullptr);
         if (!ok)
-            return fail(st);
+            return failRead(st);
         *count = st.value(0).toLongLong();
         return true;
     }
@@ -482,7 +485,9 @@ struct Recordset::Private {
         where = Where::AfterLast;
         emit q->moveComplete();
     }
-    // Moves to a row, or before the first or past the last when there is none.
+    // Moves to a row, or before the first or past the last when there is none. The row is read
+    // on arrival: rows that cannot be read end the walk with the error (past the last row),
+    // never as rows that read empty.
     bool arrive(int target)
     {
         // Only a read failed by this move fails it.
@@ -490,12 +495,27 @@ struct Recordset::Private {
         if (target < 0) {
             where = Where::BeforeFirst;
             emit q->moveComplete();
-        } else if (rows.exists(target)) {
-            goTo(target);
-        } else {
-            goAfterLast();
+            return true;
         }
-        // Rows that could not be read end the walk with the error, not as its end.
+        const bool there = rows.exists(target);
+        if (there)
+            rows.row(target);
+        if (rows.takeFailure()) {
+            goAfterLast();
+            return false;
+        }
+        if (there)
+            goTo(target);
+        else
+            goAfterLast();
+        return true;
+    }
+
+    // The row at a position; false, with the error of its read, when it cannot be read now.
+    bool readRowAt(int p, CachedRow *row)
+    {
+        rows.takeFailure();
+        *row = rows.row(p);
         return !rows.takeFailure();
     }
 
@@ -656,8 +676,9 @@ struct Recordset::Private {
             qint64 offset = 0;
             switch (search->first(from, condition, value, &offset)) {
             case RowSearch::Result::Failed:
-                // Another program's lock that outlasted the wait is the find's failure.
-                if (search->errorNumber() == Error::Locked && search->reason() != Reason::InUse) {
+                // Another program's lock that outlasted the wait is the find's failure (a walk
+                // would meet it again at every page).
+                if (search->errorNumber() == Error::Locked) {
                     fail(search->errorNumber(), search->errorText(), search->reason());
                     return Search::Failed;
                 }
@@ -675,6 +696,9 @@ struct Recordset::Private {
                         match = p;
                         break;
                     }
+                    // Rows that cannot be read now: the find's failure.
+                    if (rows.takeFailure())
+                        return Search::Failed;
                 }
                 // Not where the database has it: the rows changed since they were read.
                 if (match < 0 && (written < 0 || p < written)) {
@@ -810,6 +834,15 @@ bool Recordset::isUpdatable() const
 Recordset::EditMode Recordset::editMode() const
 {
     return d->edit.mode;
+}
+
+QList<int> Recordset::changedFields() const
+{
+    QList<int> fields;
+    for (int i = 0; i < d->edit.changed.size(); ++i)
+        if (d->edit.changed[i])
+            fields << i;
+    return fields;
 }
 
 QString Recordset::sortField() const
@@ -991,7 +1024,10 @@ QVariant Recordset::value(int field) const
         d->fail(Error::NoCurrentRecord, noRecordText);
         return {};
     }
-    return d->rows.row(d->position).values.value(field);
+    CachedRow row;
+    if (!d->readRowAt(d->position, &row))
+        return {};
+    return row.values.value(field);
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -1012,7 +1048,10 @@ QVariant Recordset::valueAt(int row, int field) const
         return {};
     if (d->edit.mode != EditMode::None && d->where == Private::Where::OnRow && row == d->position)
         return d->edit.row.values.value(field);
-    return d->rows.row(row).values.value(field);
+    CachedRow read;
+    if (!d->readRowAt(row, &read))
+        return {};
+    return read.values.value(field);
 }
 
 bool Recordset::setValue(const QString &name, const QVariant &value)
@@ -1043,7 +1082,9 @@ bool Recordset::setValue(int field, const QVariant &value)
     if (d->edit.mode == EditMode::None) {
         if (d->where != Private::Where::OnRow)
             return d->fail(Error::NoCurrentRecord, noRecordText);
-        const CachedRow row = d->rows.row(d->position);
+        CachedRow row;
+        if (!d->readRowAt(d->position, &row))
+            return false;
         if (!row.read)
             return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for updating"));
         d->edit.mode = EditMode::Editing;
@@ -1109,7 +1150,9 @@ bool Recordset::deleteCurrent()
     if (d->where != Private::Where::OnRow)
         return d->fail(Error::NoCurrentRecord, noRecordText);
     d->edit = Private::Edit();
-    const CachedRow row = d->rows.row(d->position);
+    CachedRow row;
+    if (!d->readRowAt(d->position, &row))
+        return false;
     if (!row.read)
         return d->fail(Error::RowNotFound, QStringLiteral("Row cannot be located for deleting"));
     SqliteStatement st(*d->session, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->table()));
@@ -1163,6 +1206,7 @@ bool Recordset::find(const QString &criterion, FindStart start)
             p = d->position;
     }
     int found = -1;
+    d->rows.takeFailure();
     switch (d->findByKey(c, field, kind, p, &found)) {
     case Private::Search::Found:
         d->goTo(found);
@@ -1176,9 +1220,15 @@ bool Recordset::find(const QString &criterion, FindStart start)
     case Private::Search::Walk:
         break;
     }
+    // A row that cannot be read ends the walk with its error.
     for (; d->rows.exists(p); ++p) {
         int result = 0;
-        if (d->compare(d->rows.row(p).values.value(field), kind, c, &result) && holds(result, c.op)) {
+        const QVariant value = d->rows.row(p).values.value(field);
+        if (d->rows.takeFailure()) {
+            d->goAfterLast();
+            return false;
+        }
+        if (d->compare(value, kind, c, &result) && holds(result, c.op)) {
             d->goTo(p);
             return true;
         }

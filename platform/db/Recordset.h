@@ -98,6 +98,9 @@ public:
     bool cancelBatch() { return cancelUpdate(); }
     bool deleteCurrent();
     EditMode editMode() const;
+    // The fields given a value in the pending edit (setValue since addNew or since the edit
+    // began), in field order; none without an edit.
+    QList<int> changedFields() const;
 
     // Moves to the first row, from the current row (that row included) or from the first,
     // that meets "[col]=n", "col = -5", "[col]=#date#" or "[col]='text'" (apostrophes

@@ -77,7 +77,8 @@ RowCache::Deferred RowCache::takeDeferred()
 
 bool RowCache::putOff(Deferred what)
 {
-    if (!LockWait::painting() && !m_putOff)
+    // Only a view's read is put off; any other read runs as it would.
+    if (!LockWait::quiet() || !(LockWait::painting() || m_putOff))
         return false;
     if (m_deferred == Deferred::None || what == Deferred::Count)
         m_deferred = what;
@@ -86,13 +87,15 @@ bool RowCache::putOff(Deferred what)
 
 bool RowCache::failed(Deferred what)
 {
+    // A view's read that met the lock waits for the next try (LockWait::retryLater); it is no
+    // failure of any other caller.
+    if (LockWait::quiet()) {
+        m_putOff = true;
+        putOff(what);
+        return true;
+    }
     m_failed = true;
-    // A view's read that met the lock waits for the next try (LockWait::retryLater).
-    if (!LockWait::quiet())
-        return false;
-    m_putOff = true;
-    putOff(what);
-    return true;
+    return false;
 }
 
 qint64 RowCache::knownRows() const
@@ -200,10 +203,10 @@ void RowCache::loadPage(qint64 page)
     const qint64 wanted = (last - first) - (countBelow(m_touched, last) - touchedBefore);
     QList<CachedRow> rows;
     if (wanted > 0 && !(m_fetch && m_fetch(first - touchedBefore, wanted, &rows))) {
-        // Put off for a view; otherwise said, and the rows end here.
-        if (failed(Deferred::Rows))
-            return;
-        rows.clear();
+        // Put off for a view; otherwise the caller's error. Nothing is kept: the next read tries
+        // again, so no row reads as empty for want of a fetch.
+        failed(Deferred::Rows);
+        return;
     }
 
     qsizetype next = 0;

@@ -56,7 +56,7 @@ public:
     qint64 queryOffsetAt(int position);
     int positionOfQueryOffset(qint64 offset) const;
     QList<int> writtenPositions();
-    // True once since a fetch or count failed.
+    // True once since a fetch or count that was not put off failed.
     bool takeFailure();
     // What a lock wait's paint asked for and so was not fetched (LockWait): rows (shown empty
     // meanwhile) or the count (the rows known so far counted meanwhile).
@@ -64,10 +64,12 @@ public:
     Deferred takeDeferred();
 
 private:
-    // True when what is not fetched yet is put off (a lock wait's paint, or a view's read that
-    // met the lock): what is marked deferred; nothing is fetched.
+    // True when a view's read (LockWait::quiet) of what is not fetched yet is put off: while a
+    // lock wait paints, or once a view's read of these rows met the lock, until takeDeferred().
+    // What is marked deferred; nothing is fetched. Any other read is never put off.
     bool putOff(Deferred what);
-    // A fetch or a count failed: true when it is put off (a view's read that met the lock).
+    // A fetch or a count failed: true when it is put off (a view's read); else it is the
+    // caller's failure (takeFailure).
     bool failed(Deferred what);
     qint64 queryVisible() const { return m_total - m_deleted.size(); }
     qint64 knownRows() const;
@@ -90,7 +92,8 @@ private:
     QSet<qint64> m_hidden;           // rowids of rows updated or added here
     bool m_failed = false;
     Deferred m_deferred = Deferred::None;
-    // A read of a view met another program's lock: none is tried again until takeDeferred().
+    // A view's read met another program's lock: no view's read is tried again until
+    // takeDeferred(). Reads by the program are not held back by it.
     bool m_putOff = false;
 };
 

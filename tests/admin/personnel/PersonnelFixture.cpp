@@ -2,6 +2,7 @@
 
 #include "admin/personnel/UsersPage.h"
 #include "cardadmin/MainStartup.h"
+#include "platform/db/PreparedQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
@@ -88,6 +89,16 @@ void PersonnelFixture::addUser(int id, qint64 card, const QString &name, int gro
 {
     run(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre, [Grup No]) VALUES (?, ?, ?, ?, ?, ?)"),
         {id, card, name, name + QStringLiteral("oğlu"), password.isNull() ? QVariant(id * 10) : password, group});
+}
+
+void PersonnelFixture::addUsers(int first, int last)
+{
+    ASSERT_TRUE(seed.beginTrans());
+    platform::db::PreparedQuery insert(
+        seed, QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre) VALUES (?, ?, ?, ?, ?)"));
+    for (qint64 id = first; id <= last; ++id)
+        ASSERT_TRUE(insert.exec({id, id * 10 + 7, QStringLiteral("A%1").arg(id), QStringLiteral("S"), id}));
+    ASSERT_TRUE(seed.commitTrans());
 }
 
 void PersonnelFixture::addRight(int id, int device, bool entry, bool exit, qint64 card)

@@ -33,6 +33,9 @@ protected:
 
     // Rows written straight into the database (before or after start()).
     void addUser(int id, qint64 card, const QString &name, int group = 1, QVariant password = QVariant());
+    // Users first..last in one transaction, as a site holds them: card id * 10 + 7, name "A<id>",
+    // surname "S", password id.
+    void addUsers(int first, int last);
     void addRight(int id, int device, bool entry, bool exit, qint64 card = 0);
     void addGroup(int number, const QString &name);
     long long run(const QString &sql, const QVariantList &params = {});

@@ -1,21 +1,28 @@
 // A users-page Save that the database file refuses, on a site's 60,000 users: the message names
 // the file and the reason, and once the file can be written again the next Save writes what the
-// panel shows, without the operator typing it again or restarting the program.
+// panel shows and what the access-limit editor set, without the operator entering it again or
+// restarting the program.
 
 #include "PersonnelFixture.h"
 
+#include "admin/personnel/LookupList.h"
 #include "admin/personnel/UsersPage.h"
-#include "platform/db/PreparedQuery.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PermissionsApply.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -43,18 +50,13 @@ constexpr int Users = 60000;
 // it, the pages of the users inserted last lie beyond it.
 constexpr rlim_t DiskRoom = 1 << 20;
 
-class UsersSaveFailure : public PersonnelFixture, public ::testing::WithParamInterface<SaveFaultCase> {
+class UsersSave : public PersonnelFixture {
 protected:
     void SetUp() override
     {
         PersonnelFixture::SetUp();
         // Users 2..60000; number 1 is left for a new one.
-        ASSERT_TRUE(seed.beginTrans());
-        platform::db::PreparedQuery insert(
-            seed, QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre) VALUES (?, ?, ?, ?, ?)"));
-        for (qint64 id = 2; id <= Users; ++id)
-            ASSERT_TRUE(insert.exec({id, id * 10 + 7, QStringLiteral("A%1").arg(id), QStringLiteral("S"), id}));
-        ASSERT_TRUE(seed.commitTrans());
+        ASSERT_NO_FATAL_FAILURE(addUsers(2, Users));
         start();
         page = usersPage(NewRecord, UserEditing, total);
     }
@@ -74,11 +76,23 @@ protected:
 
     QString databaseFile() const { return folder.file(MainData::fileName()); }
 
+    // The file can be written again: another program can start a write.
+    void roomAgain()
+    {
+        platform::db::Connection other;
+        ASSERT_TRUE(other.open(databaseFile()));
+        ASSERT_TRUE(other.beginTrans());
+        ASSERT_TRUE(other.rollbackTrans());
+        prompt.shown.clear();
+    }
+
     short NewRecord = 0;
     short UserEditing = 0;
     QLabel total;
     std::unique_ptr<UsersPage> page;
 };
+
+class UsersSaveFailure : public UsersSave, public ::testing::WithParamInterface<SaveFaultCase> {};
 
 TEST_P(UsersSaveFailure, IsSaidWithTheFileAndTheNextSaveWritesOnceTheFileCanBeWritten)
 {
@@ -120,12 +134,7 @@ TEST_P(UsersSaveFailure, IsSaidWithTheFileAndTheNextSaveWritesOnceTheFileCanBeWr
     EXPECT_EQ(column(nameSql), before);
     EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Veli"));
 
-    // The file can be written again: another program can start a write.
-    platform::db::Connection other;
-    ASSERT_TRUE(other.open(databaseFile()));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_TRUE(other.rollbackTrans());
-    prompt.shown.clear();
+    roomAgain();
 
     page->cmdUpdate->click();
 
@@ -146,5 +155,57 @@ const SaveFaultCase kSaveFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, UsersSaveFailure, ::testing::ValuesIn(kSaveFaults), testsupport::caseName);
+
+// The access-limit editor of a new user sets the weekdays into the pending row: a Save the full
+// disk refuses keeps them with what was typed, and the next Save stores them.
+TEST_F(UsersSave, TheLimitSetInTheEditorIsKeptAcrossARefusedSaveOfANewUser)
+{
+    page->show();
+    page->cmdAdd->click();
+    ASSERT_EQ(NewRecord, -1);
+    type(page->txtFields[1], QStringLiteral("1"));
+    type(page->txtFields[2], QStringLiteral("4"));
+    type(page->txtFields[3], QStringLiteral("Veli"));
+    LookupList::select(page->cmbTimeZoneIDUAC, 5); // weekly plan
+    emit page->cmbTimeZoneIDUAC->activated(page->cmbTimeZoneIDUAC->currentIndex());
+    ASSERT_TRUE(page->cmdGroupTimeZoneSettings->isVisible());
+
+    // Pazartesi and Salı ticked in the editor, which is closed with its button.
+    bool ticked = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        if (editor->frWeekly->isVisible()) {
+            editor->chkFields[0]->click();
+            editor->chkFields[1]->click();
+            ticked = true;
+        }
+        editor->cmdClose->click();
+    });
+    page->cmdGroupTimeZoneSettings->click();
+    ASSERT_TRUE(ticked);
+
+    const QString question = QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?");
+    {
+        ASSERT_GT(QFileInfo(databaseFile()).size(), qint64(2 * DiskRoom));
+        testsupport::FileSizeLimit disk(DiskRoom);
+        page->cmdUpdate->click();
+    }
+    EXPECT_EQ(prompt.shown, (QStringList{question, QStringLiteral("Kayıt yapılamadı: ") + databaseFile()
+                                                       + QStringLiteral(" (Diskte yer kalmadı)")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID = 1")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(page->txtFields[3]->text(), QStringLiteral("Veli"));
+
+    roomAgain();
+
+    page->cmdUpdate->click();
+
+    EXPECT_EQ(prompt.shown, QStringList{question});
+    EXPECT_EQ(column(QStringLiteral("SELECT [Kart ID], Adi, [Gecis Sinirlama Tipi], Pazartesi, Sali, Carsamba "
+                                    "FROM Users WHERE ID = 1")),
+              QStringList{QStringLiteral("4 Veli 5 -1 -1 0")});
+    EXPECT_EQ(NewRecord, 0);
+}
 
 } // namespace
