@@ -286,19 +286,24 @@ void fitToScreen(QWidget *window, bool growOnly)
         const bool keep = growOnly && window->isVisible();
         // Rows that wrap at the width the window gets (FlowLayout) make the content taller.
         auto *area = window->findChild<WindowScrollArea *>();
+        const QSize around = area ? window->sizeHint() - area->sizeHint() : QSize();
         if (area && area->hasHeightForWidth()) {
-            const QSize around = window->sizeHint() - area->sizeHint();
             int width = qMin(wanted.width(), room.width());
             if (keep)
                 width = qMax(width, window->width());
             wanted.setHeight(qMax(wanted.height(), around.height() + area->heightForWidth(width - around.width())));
         }
-        // Where one side scrolls, its scroll bar takes room from the other: added to what the
-        // window asks, never to the size it has, so that asking again changes nothing.
+        // Where one side scrolls (its content cannot be made small enough), its scroll bar
+        // takes room from the other: added to what the window asks, never to the size it has,
+        // so that asking again changes nothing. A grid that asks for more than the room but
+        // can be narrower scrolls inside itself, not the window.
+        QSize least = window->minimumSizeHint();
+        if (area && area->widget())
+            least = least.expandedTo(area->widget()->minimumSizeHint() + around);
         const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-        if (wanted.height() > room.height())
+        if (least.height() > room.height())
             wanted.rwidth() += bar;
-        if (wanted.width() > room.width())
+        if (least.width() > room.width())
             wanted.rheight() += bar;
         wanted = wanted.boundedTo(room.expandedTo(window->minimumSize()));
         if (keep)
