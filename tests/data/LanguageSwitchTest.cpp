@@ -721,7 +721,28 @@ void inReportWindow(frmMain *window, const std::function<void(frmReports &)> &in
     EXPECT_TRUE(ran) << "the report window did not show";
 }
 
-class DatesInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+// The main window on the records page, in a case's language (after a switch to it where the
+// case says so), over the rows fill writes.
+class WindowInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    frmMain *onRecordsPage(const std::function<bool(platform::db::Connection &)> &fill)
+    {
+        const LanguageCase &c = GetParam();
+        frmMain *window = fillAfterStartup(fill) ? run(c.from >= 0 ? c.from : c.language) : nullptr;
+        if (!window)
+            return nullptr;
+        settleLayouts();
+        window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
+        settleLayouts();
+        if (c.from >= 0) {
+            window->mnuChangeLanguage[c.language]->trigger();
+            settleLayouts();
+        }
+        return window;
+    }
+};
+
+class DatesInLanguage : public WindowInLanguage {};
 
 // The records page and the access report over a site's long names, at a start in a language and
 // after a switch to it: their grids are wider than their windows, and their dates show whole
@@ -731,17 +752,8 @@ TEST_P(DatesInLanguage, ShowWholeWhereTheGridIsWiderThanItsWindow)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
         return;
-    const LanguageCase &c = GetParam();
-    ASSERT_TRUE(fillSite());
-    frmMain *window = run(c.from >= 0 ? c.from : c.language);
+    frmMain *window = onRecordsPage(siterows::fill);
     ASSERT_NE(window, nullptr);
-    settleLayouts();
-    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
-    settleLayouts();
-    if (c.from >= 0) {
-        window->mnuChangeLanguage[c.language]->trigger();
-        settleLayouts();
-    }
     QTableView *records = window->grdAccessDatas;
     ASSERT_GT(records->sizeHint().width(), records->width()) << "the grid fits its window";
     QStringList findings = cutDates(records, QStringLiteral("records page"));
@@ -762,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"TurkishFromAlbanian", 0, 5}),
     caseName);
 
-class ReportWindowInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+class ReportWindowInLanguage : public WindowInLanguage {};
 
 // "Rapor Oluştur" over a site's records widens the report window for the report's columns; the
 // window stays on the screen, the right-to-left one too.
@@ -770,11 +782,8 @@ TEST_P(ReportWindowInLanguage, GrowsForItsReportWithinTheScreen)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
         return;
-    ASSERT_TRUE(fillSite());
-    frmMain *window = run(GetParam().language);
+    frmMain *window = onRecordsPage(siterows::fill);
     ASSERT_NE(window, nullptr);
-    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
-    settleLayouts();
     inReportWindow(window, [](frmReports &report) {
         const int before = report.width();
         report.cmdMakeReport->click();
@@ -793,7 +802,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ReportWindowInLanguage,
                                            LanguageCase{"Malay", 10}),
                          caseName);
 
-class PageChangesInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+class PageChangesInLanguage : public WindowInLanguage {};
 
 // Fourteen changes between the device page and the records page, whose grid asks for more than
 // the screen gives in some languages: once the window fits what the pages ask, a page change
@@ -802,12 +811,8 @@ TEST_P(PageChangesInLanguage, LeaveTheMainWindowsSizeAsItIs)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
         return;
-    ASSERT_TRUE(fillAfterStartup(recordsOfUnknownCards));
-    frmMain *window = run(GetParam().language);
+    frmMain *window = onRecordsPage(recordsOfUnknownCards);
     ASSERT_NE(window, nullptr);
-    settleLayouts();
-    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
-    settleLayouts();
     const QSize fitted = window->size();
     QStringList changed;
     for (int change = 1; change <= 14; ++change) {
@@ -831,7 +836,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"Russian", 9}, LanguageCase{"Malay", 10}),
     caseName);
 
-class CounterWindowInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+class CounterWindowInLanguage : public WindowInLanguage {};
 
 // The pass-counter window opened as the main window opens it, over a site's users: where its
 // list cuts a column, the window is as wide as the screen allows.
@@ -839,10 +844,8 @@ TEST_P(CounterWindowInLanguage, OpensWideEnoughForItsColumns)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
         return;
-    ASSERT_TRUE(fillSite());
-    frmMain *window = run(GetParam().language);
+    frmMain *window = onRecordsPage(siterows::fill);
     ASSERT_NE(window, nullptr);
-    settleLayouts();
     QPointer<frmAccessCounter> counters;
     frmAccessCounter::open(counters, window->counterContext(), QString(),
                            CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
