@@ -253,6 +253,18 @@ QScrollArea *ScrollWhenLarger(QWidget *content)
 
 namespace {
 
+// Moves a window that a resize left partly off the screen's free area back into it (its
+// frame's far edges first, then its top-left).
+void keepOnScreen(QWidget *window, const QRect &available, const QSize &frameExtra)
+{
+    const QRect frame(window->frameGeometry().topLeft(), window->size() + frameExtra);
+    QPoint at = frame.topLeft();
+    at.setX(qMax(available.left(), qMin(at.x(), available.right() + 1 - frame.width())));
+    at.setY(qMax(available.top(), qMin(at.y(), available.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        window->move(at);
+}
+
 void fitToScreen(QWidget *window, bool growOnly)
 {
     if (!window || window->isMaximized() || window->isFullScreen())
@@ -265,33 +277,42 @@ void fitToScreen(QWidget *window, bool growOnly)
         l->invalidate();
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint());
+    const QSize before = window->size();
+    const QSize frameExtra = window->frameGeometry().size() - before;
     if (screen) {
         // The frame and the title bar take some of the free area.
         const QSize room = screen->availableGeometry().size() - QSize(16, 48);
         // A window on show only grows: the operator's own size stays where it is enough.
         const bool keep = growOnly && window->isVisible();
-        if (keep)
-            wanted = wanted.expandedTo(window->size());
         // Rows that wrap at the width the window gets (FlowLayout) make the content taller.
         auto *area = window->findChild<WindowScrollArea *>();
+        const QSize around = area ? window->sizeHint() - area->sizeHint() : QSize();
         if (area && area->hasHeightForWidth()) {
-            const QSize around = window->sizeHint() - area->sizeHint();
             int width = qMin(wanted.width(), room.width());
             if (keep)
                 width = qMax(width, window->width());
             wanted.setHeight(qMax(wanted.height(), around.height() + area->heightForWidth(width - around.width())));
         }
-        // Where one side scrolls, its scroll bar takes room from the other.
+        // Where one side scrolls (its content cannot be made small enough), its scroll bar
+        // takes room from the other: added to what the window asks, never to the size it has,
+        // so that asking again changes nothing. A grid that asks for more than the room but
+        // can be narrower scrolls inside itself, not the window.
+        QSize least = window->minimumSizeHint();
+        if (area && area->widget())
+            least = least.expandedTo(area->widget()->minimumSizeHint() + around);
         const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-        if (wanted.height() > room.height())
+        if (least.height() > room.height())
             wanted.rwidth() += bar;
-        if (wanted.width() > room.width())
+        if (least.width() > room.width())
             wanted.rheight() += bar;
         wanted = wanted.boundedTo(room.expandedTo(window->minimumSize()));
         if (keep)
-            wanted = wanted.expandedTo(window->size());
+            wanted = wanted.expandedTo(before);
     }
     window->resize(wanted);
+    // A shown window that grew stays on the screen.
+    if (screen && window->isVisible() && window->isWindow() && wanted != before)
+        keepOnScreen(window, screen->availableGeometry(), frameExtra);
 }
 
 } // namespace

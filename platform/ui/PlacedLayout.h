@@ -20,7 +20,8 @@ void LayOutByPlaces(QWidget *container);
 QScrollArea *ScrollWhenLarger(QWidget *content);
 
 // Sizes a window to what its layout asks, at most the screen's free area (what does not fit
-// scrolls, ScrollWhenLarger); a window already shown only grows. A maximized one stays.
+// scrolls, ScrollWhenLarger); a window already shown only grows, and one that grows is moved
+// back onto the screen where its new size would reach beyond it. A maximized one stays.
 void FitToScreen(QWidget *window);
 
 // Sizes a window as it is sized before its first showing: to what its layout now asks, at

@@ -9,19 +9,40 @@ namespace platform::ui {
 // either direction; with less room it scrolls sideways as any grid. A column that widens to
 // the rows it comes to show grows its window too, as far as the screen allows (after the paint
 // that widened it). Its least width and its height are a grid's own.
+//
+// A grid of dates never hides them for want of room: where its columns are wider than it
+// shows, its columns of text give way first (FitTextColumnsToRoom), and where their captions
+// alone are too wide, the grid at its first showing and at new rows is scrolled sideways so
+// that its dates show whole, until the operator scrolls it himself. A column the operator
+// sizes is left as he sizes it.
 class WholeColumnsGrid : public QTableView {
 public:
     explicit WholeColumnsGrid(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
 
     // The width that shows every column whole.
     int wholeColumnsWidth() const;
 
-private:
-    void growWindowLater();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
+private:
+    // After the events of this pass: the window grown for the columns (when asked), then the
+    // dates kept in view.
+    void fitLater(bool grow);
+    void keepDatesInView();
+
+    // The operator holds the header (sizing a column).
+    bool m_columnsHeld = false;
+    bool m_fitAsked = false;
     bool m_growAsked = false;
+    // The dates are scrolled into view at the next fit.
+    bool m_datesToView = true;
+    QMetaObject::Connection m_modelReset;
 };
 
 } // namespace platform::ui

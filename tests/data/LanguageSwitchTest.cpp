@@ -12,6 +12,7 @@
 #include "admin/personnel/frmDevicePermissions.h"
 #include "admin/personnel/frmParameter.h"
 #include "admin/personnel/frmTimeZoneSettings.h"
+#include "admin/records/RecordsPage.h"
 #include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/frmReports.h"
 #include "admin/records/counters/frmAccessCounter.h"
@@ -51,6 +52,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +109,10 @@ protected:
 
     // The program folder's database as a site's: the start-up's tables, then long lookup and
     // group names, users, rights and access records.
-    bool fillSite()
+    bool fillSite() { return fillAfterStartup(siterows::fill); }
+
+    // The program folder's database with the start-up's tables, then the rows fill writes.
+    bool fillAfterStartup(const std::function<bool(platform::db::Connection &)> &fill)
     {
         MainData data(folder.path());
         Language language(folder.path());
@@ -114,7 +121,7 @@ protected:
             return false;
         startup.openLoginTables();
         startup.runAfterLogin();
-        return siterows::fill(data.MainConnection);
+        return fill(data.MainConnection);
     }
 
     frmMain *run(int languageIndex = 0)
@@ -476,10 +483,61 @@ QSize screenRoom()
     return QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(16, 48);
 }
 
+// The width the grid's cells take to draw a text whole: the text and the style's margins.
+int drawnWidth(const QTableView *grid, const QString &text)
+{
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return QFontMetrics(grid->font()).horizontalAdvance(text) + 2 * margin;
+}
+
+// Whether a grid's column holds dates and times (by its first row).
+bool showsDates(const QTableView *grid, int column)
+{
+    const QAbstractItemModel *model = grid->model();
+    return model && model->rowCount() > 0
+           && model->index(0, column).data(Qt::EditRole).typeId() == QMetaType::QDateTime;
+}
+
+// The columns of dates a grid cuts: narrower than a date the language writes (every month, a
+// morning and an afternoon), or not whole in view.
+QStringList cutDates(QTableView *grid, const QString &name)
+{
+    QStringList cut;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int view = grid->viewport()->width();
+    bool dates = false;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || !showsDates(grid, c))
+            continue;
+        dates = true;
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &date : platform::DisplayDateTimeSamples())
+            if (drawnWidth(grid, date) > header->sectionSize(c)) {
+                cut << QStringLiteral("%1: column \"%2\" (%3 px) cuts \"%4\" (%5 px)")
+                           .arg(name, caption)
+                           .arg(header->sectionSize(c))
+                           .arg(date)
+                           .arg(drawnWidth(grid, date));
+                break;
+            }
+        const int at = header->sectionViewportPosition(c);
+        if (at < 0 || at + header->sectionSize(c) > view)
+            cut << QStringLiteral("%1: column \"%2\" at %3..%4 of a view %5 px wide")
+                       .arg(name, caption)
+                       .arg(at)
+                       .arg(at + header->sectionSize(c))
+                       .arg(view);
+    }
+    if (!dates)
+        cut << name + QStringLiteral(": no column of dates");
+    return cut;
+}
+
 // The columns of a grid cut at its first showing: where they all fit the view, any that is not
-// whole; where they cannot (its window as wide as the screen allows), those that lie within the
-// first view's width from where reading starts. A window narrower than the screen whose grid
-// does not show every column should have grown.
+// whole; where they cannot (its window as wide as the screen allows), its dates, which are
+// never the ones cut (the other columns give way or are scrolled), or in a grid without dates
+// those that lie within the first view's width from where reading starts. A window narrower
+// than the screen whose grid does not show every column should have grown.
 QStringList cutColumns(QTableView *grid, const QString &name)
 {
     QStringList cut;
@@ -494,6 +552,11 @@ QStringList cutColumns(QTableView *grid, const QString &name)
                    .arg(name)
                    .arg(grid->window()->width())
                    .arg(header->length());
+    bool dates = false;
+    for (int c = 0; c < header->count(); ++c)
+        dates = dates || showsDates(grid, c);
+    if (!fits && dates)
+        return cut + cutDates(grid, name);
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c))
             continue;
@@ -558,8 +621,8 @@ QStringList outOfView(QWidget *window, const QString &name)
 // A fresh start in each language on a 1280 x 1024 screen, the windows sized as the program
 // sizes them: every page shows each field, button and caption whole without scrolling; each
 // grid of access records shows every column whole at its first showing wherever the screen
-// has the room, and the columns that fit from where reading starts where it has not (in
-// Arabic too); the pass-counter list leaves no room empty while it cuts.
+// has the room, and its dates whole where it has not (in Arabic too); the pass-counter list
+// leaves no room empty while it cuts.
 TEST_F(MainWindowLanguage, OnA1280ScreenEveryPageFieldButtonAndColumnIsWhole)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
@@ -606,6 +669,201 @@ TEST_F(MainWindowLanguage, OnA1280ScreenEveryPageFieldButtonAndColumnIsWhole)
         start.reset();
     }
 }
+
+// ---- Windows that grow on a 1280 x 1024 screen, and what they keep in view ----
+
+struct LanguageCase {
+    const char *name;
+    int language;
+    int from = -1; // the language the program started in before a switch; -1: none
+};
+
+std::string caseName(const ::testing::TestParamInfo<LanguageCase> &info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Records of cards no user holds yet, as a first download leaves them: mornings and afternoons.
+bool recordsOfUnknownCards(platform::db::Connection &db)
+{
+    for (int k = 0; k < 40; ++k)
+        if (db.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], [Cihaz ID], [Gecis Tipi], Tarih) "
+                                      "VALUES (?, ?, 1, 1, ?)"),
+                       {k + 1, 1200000000LL + k, QDateTime(QDate(2026, 5, 6), QTime(k % 2 ? 11 : 23, 57, 3))})
+            < 0)
+            return false;
+    return true;
+}
+
+// Opens the report window with "Raporlar" on the records page, as the program shows it
+// (modally), and runs inside it before closing it.
+void inReportWindow(frmMain *window, const std::function<void(frmReports &)> &inside)
+{
+    bool ran = false;
+    QTimer::singleShot(0, window, [&ran, &inside] {
+        auto *report = qobject_cast<frmReports *>(QApplication::activeModalWidget());
+        if (!report) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        settleLayouts();
+        inside(*report);
+        ran = true;
+        report->cmdClose[0]->click();
+    });
+    window->recordsPage()->cmdReportLogs->click();
+    EXPECT_TRUE(ran) << "the report window did not show";
+}
+
+// The main window on the records page, in a case's language (after a switch to it where the
+// case says so), over the rows fill writes.
+class WindowInLanguage : public MainWindowLanguage, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    frmMain *onRecordsPage(const std::function<bool(platform::db::Connection &)> &fill)
+    {
+        const LanguageCase &c = GetParam();
+        frmMain *window = fillAfterStartup(fill) ? run(c.from >= 0 ? c.from : c.language) : nullptr;
+        if (!window)
+            return nullptr;
+        settleLayouts();
+        window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
+        settleLayouts();
+        if (c.from >= 0) {
+            window->mnuChangeLanguage[c.language]->trigger();
+            settleLayouts();
+        }
+        return window;
+    }
+};
+
+class DatesInLanguage : public WindowInLanguage {};
+
+// The records page and the access report over a site's long names, at a start in a language and
+// after a switch to it: their grids are wider than their windows, and their dates show whole
+// all the same, as wide as the widest the language writes, morning and afternoon: the other
+// columns give way or are scrolled.
+TEST_P(DatesInLanguage, ShowWholeWhereTheGridIsWiderThanItsWindow)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    frmMain *window = onRecordsPage(siterows::fill);
+    ASSERT_NE(window, nullptr);
+    QTableView *records = window->grdAccessDatas;
+    ASSERT_GT(records->sizeHint().width(), records->width()) << "the grid fits its window";
+    QStringList findings = cutDates(records, QStringLiteral("records page"));
+    inReportWindow(window, [&findings](frmReports &report) {
+        report.cmdMakeReport->click();
+        settleLayouts();
+        findings << cutDates(report.grdReports, QStringLiteral("access report"));
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n  ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DatesInLanguage,
+    ::testing::Values(LanguageCase{"Albanian", 5}, LanguageCase{"AlbanianFromTurkish", 5, 0},
+                      LanguageCase{"Malay", 10}, LanguageCase{"MalayFromTurkish", 10, 0},
+                      LanguageCase{"Macedonian", 4}, LanguageCase{"Spanish", 6}, LanguageCase{"Polish", 7},
+                      LanguageCase{"Russian", 9}, LanguageCase{"Arabic", 2}, LanguageCase{"English", 1},
+                      LanguageCase{"TurkishFromAlbanian", 0, 5}),
+    caseName);
+
+class ReportWindowInLanguage : public WindowInLanguage {};
+
+// "Rapor Oluştur" over a site's records widens the report window for the report's columns; the
+// window stays on the screen, the right-to-left one too.
+TEST_P(ReportWindowInLanguage, GrowsForItsReportWithinTheScreen)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    frmMain *window = onRecordsPage(siterows::fill);
+    ASSERT_NE(window, nullptr);
+    inReportWindow(window, [](frmReports &report) {
+        const int before = report.width();
+        report.cmdMakeReport->click();
+        settleLayouts();
+        EXPECT_GT(report.width(), before);
+        const QRect screen = report.screen()->availableGeometry();
+        const QRect frame = report.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << "the window at " << frame.x() << ".." << frame.right() << ", " << frame.y() << ".."
+            << frame.bottom() << " on a screen of " << screen.width() << " x " << screen.height();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReportWindowInLanguage,
+                         ::testing::Values(LanguageCase{"Arabic", 2}, LanguageCase{"Turkish", 0},
+                                           LanguageCase{"Malay", 10}),
+                         caseName);
+
+class PageChangesInLanguage : public WindowInLanguage {};
+
+// Fourteen changes between the device page and the records page, whose grid asks for more than
+// the screen gives in some languages: once the window fits what the pages ask, a page change
+// leaves its size as it is.
+TEST_P(PageChangesInLanguage, LeaveTheMainWindowsSizeAsItIs)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    frmMain *window = onRecordsPage(recordsOfUnknownCards);
+    ASSERT_NE(window, nullptr);
+    const QSize fitted = window->size();
+    QStringList changed;
+    for (int change = 1; change <= 14; ++change) {
+        window->TabMain->setCurrentIndex(change % 2 ? 0 : frmMain::RecordsPageIndex);
+        settleLayouts();
+        if (window->size() != fitted)
+            changed << QStringLiteral("%1 x %2 after change %3")
+                           .arg(window->width())
+                           .arg(window->height())
+                           .arg(change);
+    }
+    EXPECT_TRUE(changed.isEmpty()) << "fitted at " << fitted.width() << " x " << fitted.height() << ", then "
+                                   << changed.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PageChangesInLanguage,
+    ::testing::Values(LanguageCase{"Turkish", 0}, LanguageCase{"English", 1}, LanguageCase{"Arabic", 2},
+                      LanguageCase{"Bosnian", 3}, LanguageCase{"Macedonian", 4}, LanguageCase{"Albanian", 5},
+                      LanguageCase{"Spanish", 6}, LanguageCase{"Polish", 7}, LanguageCase{"Romanian", 8},
+                      LanguageCase{"Russian", 9}, LanguageCase{"Malay", 10}),
+    caseName);
+
+class CounterWindowInLanguage : public WindowInLanguage {};
+
+// The pass-counter window opened as the main window opens it, over a site's users: where its
+// list cuts a column, the window is as wide as the screen allows.
+TEST_P(CounterWindowInLanguage, OpensWideEnoughForItsColumns)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    frmMain *window = onRecordsPage(siterows::fill);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmAccessCounter> counters;
+    frmAccessCounter::open(counters, window->counterContext(), QString(),
+                           CounterBroadcastTarget{QHostAddress(QHostAddress::LocalHost), 0, 0});
+    ASSERT_FALSE(counters.isNull());
+    settleLayouts();
+    const QTableView *list = counters->grdRecordsAC;
+    const int cut = list->horizontalHeader()->length() - list->viewport()->width();
+    if (cut > 0)
+        EXPECT_GE(counters->width(), screenRoom().width())
+            << "the list cuts " << cut << " px of its columns in a window " << counters->width() << " px wide";
+    counters->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CounterWindowInLanguage,
+                         ::testing::Values(LanguageCase{"Turkish", 0}, LanguageCase{"English", 1},
+                                           LanguageCase{"Arabic", 2}, LanguageCase{"Bosnian", 3},
+                                           LanguageCase{"Macedonian", 4}, LanguageCase{"Romanian", 8}),
+                         caseName);
 
 // ---- A switch leaves the window as a start shows it ----
 

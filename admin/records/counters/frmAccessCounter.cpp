@@ -10,6 +10,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WholeColumnsGrid.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -205,7 +206,8 @@ void frmAccessCounter::buildControls()
 
     datUsersDisplayAC = new RecordsetModel(this);
     datUsersDisplayAC->setObjectName(QStringLiteral("datUsersDisplayAC"));
-    grdRecordsAC = named(new QTableView(this), QStringLiteral("grdRecordsAC"));
+    // The window opens wide enough for the list's columns, as far as the screen allows.
+    grdRecordsAC = named(new platform::ui::WholeColumnsGrid(this), QStringLiteral("grdRecordsAC"));
     grdRecordsAC->setGeometry(twipsRect(0, 810, 8130, 3870));
     grdRecordsAC->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRecordsAC->setSelectionMode(QAbstractItemView::SingleSelection);
