@@ -23,6 +23,7 @@
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TextReading.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 
@@ -655,7 +656,8 @@ class LongLineInLanguage : public CollectorRun, public ::testing::WithParamInter
 
 // On a 1280 x 1024 screen, in each language, the list's longest lines are read whole without
 // scrolling sideways: the count of records already stored, the lock wait with its seconds (as
-// it is painted), and the line naming the text file a full disk refused.
+// it is painted), and the line naming the text file a full disk refused, its path read left to
+// right.
 TEST_P(LongLineInLanguage, IsDrawnWholeWithinTheList)
 {
     if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
@@ -724,6 +726,10 @@ TEST_P(LongLineInLanguage, IsDrawnWholeWithinTheList)
             cut << text;
     }
     EXPECT_TRUE(wholeLine.contains(expected)) << expected.toStdString();
+    // The file's path reads left to right in a right-to-left line too.
+    if (c.line == LongLine::DiskFull)
+        EXPECT_TRUE(testsupport::readsLeftToRight(wholeLine, expected, list->layoutDirection(), list->font()))
+            << wholeLine.toStdString();
     EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(QStringLiteral("\n  ")).toStdString();
 }
 
