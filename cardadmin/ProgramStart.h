@@ -30,6 +30,7 @@ public:
 
     // Reads ProgConfig.cfg, runs the language step and shows the splash. False when the
     // language database cannot be opened: the message has been shown and the program ends.
+    // A table of it that cannot be read is said, and the start goes on.
     bool begin();
     // The splash has closed: loads the main window and shows it.
     void splashFinished();

@@ -135,6 +135,9 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     // Message-box buttons and the reading direction follow the language, as in CardAdmin.
     platform::ApplyInterfaceLanguage(m_language);
     platform::ui::ApplyLayoutDirection(m_language);
+    // A table of the language database that cannot be read is said; its texts stay Turkish.
+    if (!m_language.unreadTables().isEmpty())
+        platform::showMessage(m_language.unreadTablesMessage());
     // Unopenable, held by another program (after a wait) or without its tables: said, and
     // the program ends before any reader is visited.
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());
