@@ -5,10 +5,10 @@
 #include "suite/MainData.h"
 #include "suite/MainDatabaseOpen.h"
 #include "platform/db/Error.h"
+#include "platform/text/PathInText.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WorkProgress.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 using platform::db::Connection;
@@ -183,9 +183,9 @@ bool MainStartup::databaseWritable() const
 
 QString MainStartup::readOnlyDatabaseMessage() const
 {
-    return m_language.Translate(
-               QStringLiteral("Veritabanı dosyası veya klasörü salt okunur, yazılamıyor"))
-           + QStringLiteral(": ") + QDir::toNativeSeparators(m_data.databasePath())
+    const QString failed =
+        m_language.Translate(QStringLiteral("Veritabanı dosyası veya klasörü salt okunur, yazılamıyor"));
+    return failed + QStringLiteral(": ") + platform::PathInText(m_data.databasePath(), failed)
            + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
            + QLatin1Char('!');
 }

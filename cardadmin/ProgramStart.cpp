@@ -39,6 +39,9 @@ bool ProgramStart::begin()
     }
     platform::ui::ApplyLayoutDirection(*m_language);
     platform::ApplyInterfaceLanguage(*m_language);
+    // A table of the language database that cannot be read is said; its texts stay Turkish.
+    if (!m_language->unreadTables().isEmpty())
+        platform::showMessage(m_language->unreadTablesMessage());
     m_splash = new frmSplash;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     platform::ui::TranslateForm(*m_language, m_splash);

@@ -34,6 +34,7 @@ public:
 
     // Reads ProgConfig.cfg, runs the language step and shows the splash. False when the
     // language database cannot be opened: the message has been shown and the program ends.
+    // A table of it that cannot be read is said, and the start goes on.
     bool begin();
     // The splash's time is over (or it was clicked): the load goes on to the login once its
     // stages before the login are done; they are run now when they have not begun.

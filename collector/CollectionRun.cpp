@@ -2,6 +2,7 @@
 
 #include "collector/TransferRecordsModule.h"
 #include "platform/db/LockWait.h"
+#include "platform/text/PathInText.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
@@ -215,12 +216,13 @@ bool CollectionRun::logOutcome(qint16 device, const reader::RecordDownloadResult
         // Not collected by this run: the other program has its records.
         log(device, "Başka bir program bu cihazdan kayıt alıyor");
         return false;
-    case Outcome::NoReaderLock:
-        logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Alınamadı"))
-                            + QStringLiteral(" (")
-                            + m_language.Translate(QStringLiteral("Cihaz kilit dosyası oluşturulamadı"))
-                            + QStringLiteral(": ") + result.readerLockFile + QStringLiteral(")"));
+    case Outcome::NoReaderLock: {
+        const QString noLock = m_language.Translate(QStringLiteral("Cihaz kilit dosyası oluşturulamadı"));
+        logText(device, m_language.Translate(QStringLiteral("Geçiş Verileri Alınamadı")) + QStringLiteral(" (")
+                            + noLock + QStringLiteral(": ") + platform::PathInText(result.readerLockFile, noLock)
+                            + QStringLiteral(")"));
         return false;
+    }
     case Outcome::CountFailed:
         log(device, "Geçiş Verileri Alınamadı");
         return false;

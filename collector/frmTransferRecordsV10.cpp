@@ -8,6 +8,7 @@
 #include "platform/ui/PlacedLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WrappedLines.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/MainData.h"
@@ -90,6 +91,8 @@ void frmTransferRecordsV10::build()
     lstProcess->setObjectName(QStringLiteral("lstProcess"));
     lstProcess->setFont(namedFont(QStringLiteral("Tahoma"), false));
     lstProcess->setGeometry(twipsRect(3240, 45, 5280, 3180));
+    // A step that names a count, a wait's seconds or a file is read whole, in further lines.
+    platform::ui::WrapLongLines(lstProcess);
 
     // The steps are read while the run keeps the window disabled.
     platform::ui::KeepReadableWhenDisabled(lstProcess);
@@ -132,6 +135,9 @@ frmTransferRecordsV10::LoadResult frmTransferRecordsV10::Form_Load()
     // Message-box buttons and the reading direction follow the language, as in CardAdmin.
     platform::ApplyInterfaceLanguage(m_language);
     platform::ui::ApplyLayoutDirection(m_language);
+    // A table of the language database that cannot be read is said; its texts stay Turkish.
+    if (!m_language.unreadTables().isEmpty())
+        platform::showMessage(m_language.unreadTablesMessage());
     // Unopenable, held by another program (after a wait) or without its tables: said, and
     // the program ends before any reader is visited.
     const QString mainPath = QDir(m_programFolder).filePath(MainData::fileName());

@@ -1,8 +1,7 @@
 #include "suite/FailureReason.h"
 
+#include "platform/text/PathInText.h"
 #include "suite/Language.h"
-
-#include <QDir>
 
 using platform::db::Reason;
 
@@ -38,7 +37,7 @@ QString FailureWithReason(const QString &failed, const Translator &T, Reason rea
 namespace {
 QString namedFailure(const QString &failed, const QString &path, const QString &why)
 {
-    return failed + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") + why
+    return failed + QStringLiteral(": ") + platform::PathInText(path, failed) + QStringLiteral(" (") + why
            + QLatin1Char(')');
 }
 } // namespace
@@ -78,8 +77,18 @@ QString FailureWithReason(const QString &failed, const Language &language, Reaso
     return FailureWithReason(failed, translatorOf(language), reason);
 }
 
+QString DatabaseFailureText(const QString &failed, const QString &path, const Translator &T, Reason reason)
+{
+    return namedFailure(failed, path, ReasonText(T, reason));
+}
+
 QString DatabaseFailureText(const QString &failed, const QString &path, const Language &language,
                             Reason reason)
 {
-    return namedFailure(failed, path, ReasonText(language, reason));
+    return DatabaseFailureText(failed, path, translatorOf(language), reason);
+}
+
+QString SaveFailureText(const Translator &T, const QString &databasePath, Reason reason)
+{
+    return DatabaseFailureText(T(QStringLiteral("Kayıt yapılamadı")), databasePath, T, reason);
 }

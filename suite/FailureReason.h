@@ -27,5 +27,9 @@ QString DownloadStoreFailure(const Translator &T, platform::db::Reason rowsReaso
                              const QString &file, platform::db::Reason fileReason);
 // The same as FileFailureText for a write the database file refused: its reasons are the
 // database's.
+QString DatabaseFailureText(const QString &failed, const QString &path, const Translator &T,
+                            platform::db::Reason reason);
 QString DatabaseFailureText(const QString &failed, const QString &path, const Language &language,
                             platform::db::Reason reason);
+// "Kayıt yapılamadı: <database file> (<why>)": a save the database refused.
+QString SaveFailureText(const Translator &T, const QString &databasePath, platform::db::Reason reason);

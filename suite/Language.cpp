@@ -4,6 +4,7 @@
 #include "suite/ProgConfig.h"
 #include "platform/db/JetText.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/PathInText.h"
 
 #include <QDir>
 
@@ -55,11 +56,13 @@ bool Language::open()
     m_held = false;
     m_chls = HeldTable();
     m_chpo = HeldTable();
+    m_unreadTables.clear();
     if (!LangConnection.open(QDir(m_programFolder).filePath(fileName())) || LangConnection.state() != 1)
         return false;
-    // A table that cannot be read finds no row, as its lookups did.
-    read(LangConnection, QStringLiteral("ChLS"), &m_chls);
-    read(LangConnection, QStringLiteral("ChPO"), &m_chpo);
+    // A table that cannot be read finds no row, as its lookups did; it is told.
+    for (auto [name, held] : {std::pair{QStringLiteral("ChLS"), &m_chls}, std::pair{QStringLiteral("ChPO"), &m_chpo}})
+        if (!read(LangConnection, name, held))
+            m_unreadTables << name;
     // Translate by the Turkish text, TranslateToTurkish by each language's, captions by window
     // and object.
     for (const QString &column : columnNames())
@@ -93,6 +96,16 @@ QString Language::openFailureMessage() const
     return Translate(QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı"))
            + QStringLiteral(". ") + Translate(QStringLiteral("Program kapatılacak"))
            + QLatin1Char('!');
+}
+
+QString Language::unreadTablesMessage() const
+{
+    if (m_unreadTables.isEmpty())
+        return QString();
+    const QString failed = Translate(QStringLiteral("Dil seçenekleri veritabanındaki tablo okunamadı"));
+    return failed + QStringLiteral(": ") + m_unreadTables.join(QStringLiteral(", ")) + QStringLiteral(" (")
+           + platform::PathInText(QDir(m_programFolder).filePath(fileName()), failed) + QStringLiteral("). ")
+           + Translate(QStringLiteral("Bu tablodaki metinler Türkçe gösterilecek")) + QLatin1Char('.');
 }
 
 QString Language::currentColumn() const

@@ -35,6 +35,10 @@ public:
     bool open();
     // The message shown when the language database cannot be opened.
     QString openFailureMessage() const;
+    // The tables of the opened database that could not be read (ChLS, ChPO): their texts stay
+    // Turkish. The program says so (unreadTablesMessage(), naming the file) and goes on.
+    const QStringList &unreadTables() const { return m_unreadTables; }
+    QString unreadTablesMessage() const;
 
     int languageIndex() const { return LanguageIndex; }
     void setLanguageIndex(int index) { LanguageIndex = index; }
@@ -79,5 +83,6 @@ private:
     int LanguageIndex = 0;
     HeldTable m_chls;
     HeldTable m_chpo;
+    QStringList m_unreadTables;
     bool m_held = false;
 };

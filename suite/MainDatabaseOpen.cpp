@@ -3,8 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/PreparedQuery.h"
+#include "platform/text/PathInText.h"
 
-#include <QDir>
 #include <QHash>
 
 #include <limits>
@@ -150,21 +150,22 @@ MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &p
 QString MainDatabaseOpen::failureMessage(const Translator &T, const QString &path) const
 {
     const QString closing = T(QStringLiteral("Program kapatılacak")) + QLatin1Char('!');
-    const QString file = QDir::toNativeSeparators(path);
+    // "<what failed>: <file><details>, <closing>"
+    const auto named = [&](const QString &failed, const QString &details) {
+        return failed + QStringLiteral(": ") + platform::PathInText(path, failed) + details + QStringLiteral(", ")
+               + closing;
+    };
     switch (outcome) {
     case Outcome::Usable:
         return QString();
     case Outcome::InUse:
-        return T(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))
-               + QStringLiteral(": ") + file + QStringLiteral(", ") + closing;
+        return named(T(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor")), QString());
     case Outcome::TablesMissing:
-        return T(QStringLiteral("Veritabanında gerekli tablolar yok")) + QStringLiteral(": ")
-               + file + QStringLiteral(" (") + missingTables.join(QStringLiteral(", "))
-               + QStringLiteral("), ") + closing;
+        return named(T(QStringLiteral("Veritabanında gerekli tablolar yok")),
+                     QStringLiteral(" (") + missingTables.join(QStringLiteral(", ")) + QLatin1Char(')'));
     case Outcome::ColumnsUnfit:
-        return T(QStringLiteral("Veritabanında gerekli sütunlar yok veya türleri uygun değil"))
-               + QStringLiteral(": ") + file + QStringLiteral(" (")
-               + unfitColumns.join(QStringLiteral(", ")) + QStringLiteral("), ") + closing;
+        return named(T(QStringLiteral("Veritabanında gerekli sütunlar yok veya türleri uygun değil")),
+                     QStringLiteral(" (") + unfitColumns.join(QStringLiteral(", ")) + QLatin1Char(')'));
     case Outcome::CannotOpen:
         break;
     }

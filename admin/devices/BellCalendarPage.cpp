@@ -10,6 +10,7 @@
 #include "suite/FailureReason.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ using platform::ui::named;
 namespace {
 
 constexpr int LinesPerColumn = 8;
+const QString TimeFormat = QStringLiteral("HH:mm");
 
 } // namespace
 
@@ -78,7 +80,7 @@ void BellCalendarPage::buildControls()
         chkTimeUsed[i] = named(new QCheckBox(QString::number(slot), this),
                                QStringLiteral("chkTimeUsed"), i);
         dtTime[i] = named(new QTimeEdit(this), QStringLiteral("dtTime"), i);
-        platform::ui::SetPickerFormat(dtTime[i], QStringLiteral("HH:mm"));
+        platform::ui::SetPickerFormat(dtTime[i], TimeFormat);
         txtRingTime[i] = named(new QLineEdit(this), QStringLiteral("txtRingTime"), i);
         txtRingTime[i]->setMaximumWidth(60);
 
@@ -118,6 +120,20 @@ void BellCalendarPage::showEvent(QShowEvent *event)
 {
     fitCommandButtons();
     QWidget::showEvent(event);
+}
+
+void BellCalendarPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LocaleChange || !dtTime[0])
+        return;
+    // The pickers keep the locale they were given; the durations are written anew. The
+    // row's values are shown again, not changed.
+    m_showing = true;
+    for (QTimeEdit *picker : dtTime)
+        platform::ui::SetPickerFormat(picker, TimeFormat);
+    m_showing = false;
+    showRow();
 }
 
 void BellCalendarPage::fitCommandButtons()
@@ -252,7 +268,7 @@ void BellCalendarPage::cmdUpdateZilTakvimi_Click()
     // A save the database refuses is said with its reason; the edit stays in the row.
     const bool onRow = m_calendar.state() == 1 && !m_calendar.bof() && !m_calendar.eof();
     if (!onRow || !m_calendar.updateBatch())
-        platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), T, m_calendar.reason()));
+        platform::showMessage(SaveFailureText(T, m_db.path(), m_calendar.reason()));
     // A box left with text it could not store shows the stored value again.
     for (int i = 0; i < SlotCount; ++i)
         showDuration(i);

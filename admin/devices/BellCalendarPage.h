@@ -61,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Another interface language: the times and durations in its digits, as a start in it shows.
+    void changeEvent(QEvent *event) override;
 
 private:
     void fitCommandButtons();

@@ -264,7 +264,7 @@ bool GroupsPage::writeEditorChanges()
     groups.clearError();
     if (groups.update())
         return true;
-    tell(personnel::saveFailureMessage(m_language, groups));
+    tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), groups.reason()));
     return false;
 }
 
@@ -410,7 +410,7 @@ void GroupsPage::cmdUpdateGroup_Click()
     // No group shown: the table could not be read (another program held it); said.
     if (!onRow(groups)) {
         if (groups.state() != 1 || groups.errorNumber() != platform::db::Error::None)
-            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, groups.reason()));
+            tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), groups.reason()));
         return;
     }
     if (isAdding()
@@ -471,7 +471,7 @@ bool GroupsPage::saveRow()
         if (renumbered
             && db.execute(QStringLiteral("Update Users Set [Grup No] = ? Where [Grup No] = ?"),
                           {qint64(number), stored}) < 0) {
-            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
+            tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), db.reason()));
             if (transaction)
                 db.rollbackTrans();
             groups.cancelUpdate();
@@ -481,7 +481,7 @@ bool GroupsPage::saveRow()
         written = groups.update();
         if (transaction && !db.endTrans(written)) {
             // The row went in but was rolled back: the stored groups are read again.
-            tell(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, db.reason()));
+            tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), db.reason()));
             groups.requery();
             groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
                         Recordset::FindStart::FirstRow);
@@ -493,7 +493,7 @@ bool GroupsPage::saveRow()
                 discardRow();
             } else {
                 // Any other refusal: the operator is told why and the edit stays.
-                tell(personnel::saveFailureMessage(m_language, groups));
+                tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), groups.reason()));
                 if (!isAdding())
                     groups.cancelUpdate();
                 return false;

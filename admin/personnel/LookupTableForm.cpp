@@ -71,7 +71,8 @@ const LookupTableForm::Setup &setupOf(LookupTableForm::Table table)
 
 LookupTableForm::LookupTableForm(Table table, platform::db::Connection &db, const Language &language,
                                  QWidget *parent)
-    : QDialog(parent), m_setup(setupOf(table)), m_language(language), m_rs(std::make_unique<Recordset>())
+    : QDialog(parent), m_setup(setupOf(table)), m_language(language), m_rs(std::make_unique<Recordset>()),
+      m_databasePath(db.path())
 {
     setObjectName(QString::fromUtf8(m_setup.windowName));
     setWindowTitle(QString::fromUtf8(m_setup.caption));
@@ -251,7 +252,7 @@ void LookupTableForm::cmdUpdate_Click()
     // No row shown: the table could not be read (another program held it); said.
     if (!onRow(*m_rs)) {
         if (m_rs->state() != 1 || m_rs->errorNumber() != platform::db::Error::None)
-            platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, m_rs->reason()));
+            platform::showMessage(personnel::saveFailureMessage(m_language, m_databasePath, m_rs->reason()));
         return;
     }
     const QString name = txtFields[1]->text();
@@ -263,7 +264,7 @@ void LookupTableForm::cmdUpdate_Click()
     }
     if (!m_rs->update()) {
         // The edit stays, so that it can be put right or cancelled.
-        platform::showMessage(personnel::saveFailureMessage(m_language, *m_rs));
+        platform::showMessage(personnel::saveFailureMessage(m_language, m_databasePath, m_rs->reason()));
         return;
     }
     AddMode = false;

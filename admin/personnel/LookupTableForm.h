@@ -78,5 +78,7 @@ private:
     const Setup &m_setup;
     const Language &m_language;
     std::unique_ptr<platform::db::Recordset> m_rs;
+    // The database file, named when a save is refused.
+    QString m_databasePath;
     bool m_fullRights = false;
 };

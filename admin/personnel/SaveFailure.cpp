@@ -18,6 +18,12 @@ QString saveFailureMessage(const Language &language, const platform::db::Records
                              rs.reason());
 }
 
+QString saveFailureMessage(const Language &language, const QString &databasePath, platform::db::Reason reason)
+{
+    return SaveFailureText([&language](const QString &text) { return language.Translate(text); }, databasePath,
+                           reason);
+}
+
 QString refusedValueMessage(const Language &language, const QString &column, const platform::db::Recordset &rs)
 {
     return refusedValueMessage(language, column, rs.reason());

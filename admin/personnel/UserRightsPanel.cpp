@@ -1,5 +1,7 @@
 #include "admin/personnel/UserRightsPanel.h"
 
+#include "admin/personnel/SaveFailure.h"
+
 #include "platform/ui/CaptionWidth.h"
 #include "platform/ui/ControlName.h"
 #include "platform/db/Error.h"
@@ -213,7 +215,7 @@ void UserRightsPanel::refused()
     Recordset &rights = m_data.UsersAccessRecordset;
     const platform::db::Reason reason = rights.reason();
     rights.cancelUpdate();
-    platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, reason));
+    platform::showMessage(personnel::saveFailureMessage(m_language, m_data.databasePath(), reason));
 }
 
 void UserRightsPanel::cmdUpdateUDevice_Click()
@@ -225,8 +227,7 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
     if (rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof()) {
         // The rights could not be read (another program held them): said.
         if (rights.state() != 1 || rights.errorNumber() != platform::db::Error::None)
-            platform::showMessage(
-                FailureWithReason(T(QStringLiteral("Kayıt yapılamadı")), m_language, rights.reason()));
+            platform::showMessage(personnel::saveFailureMessage(m_language, m_data.databasePath(), rights.reason()));
         return;
     }
     rights.setValue(QStringLiteral("ID"), user->id);

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OnlineBackup.h"
 #include "platform/text/DisplayDate.h"
+#include "platform/text/PathInText.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -139,6 +140,9 @@ void RecordsPage::buildControls()
     lblProcess = label(frLOGMemory, QStringLiteral("lblProcess"), QString(),
                        twipsRect(30, 1290, 11280, 360));
     lblProcess->setStyleSheet(QStringLiteral("color: red; background-color: #e0e0e0;"));
+    // A long result (a file named, what follows at the next download) goes on in further
+    // lines within the page rather than widening it.
+    lblProcess->setWordWrap(true);
     // The count line, the buttons in a row, the result line: the buttons go on in a second
     // row where a language's captions make the row wider than the window leaves the page.
     auto *countLine = new QHBoxLayout;
@@ -354,11 +358,12 @@ void RecordsPage::cmdReadData_Click()
         case Outcome::ReaderInUse:
             return T(QStringLiteral("Başka bir program bu cihazdan kayıt alıyor")) + QStringLiteral("... ")
                 + cihazNo + QStringLiteral(": ") + spacedId;
-        case Outcome::NoReaderLock:
+        case Outcome::NoReaderLock: {
+            const QString noLock = T(QStringLiteral("Cihaz kilit dosyası oluşturulamadı"));
             return T(QStringLiteral("Offline Kayıtlar Alınamadı")) + QStringLiteral("... ") + cihazNo
-                + QStringLiteral(": ") + spacedId + QStringLiteral(" (")
-                + T(QStringLiteral("Cihaz kilit dosyası oluşturulamadı")) + QStringLiteral(": ")
-                + QDir::toNativeSeparators(result.readerLockFile) + QStringLiteral(")");
+                + QStringLiteral(": ") + spacedId + QStringLiteral(" (") + noLock + QStringLiteral(": ")
+                + platform::PathInText(result.readerLockFile, noLock) + QStringLiteral(")");
+        }
         case Outcome::CountFailed:
         case Outcome::NoRecords:
             return T(QStringLiteral("Kayıt Bulunamadı")) + QStringLiteral("... ") + cihazNo
@@ -436,11 +441,10 @@ QString RecordsPage::alreadyStoredText(const reader::RecordDownloadResult &resul
 
 QString RecordsPage::unreadKeptText(int parts) const
 {
+    const QString kept = T(QStringLiteral("Cihazın gönderdiği haliyle saklandığı dosya"));
     return T(QStringLiteral("Kayıt olarak okunamayan bölüm sayısı")) + QStringLiteral(": ")
-        + QString::number(parts) + QStringLiteral(". ")
-        + T(QStringLiteral("Cihazın gönderdiği haliyle saklandığı dosya")) + QStringLiteral(": ")
-        + QDir::toNativeSeparators(
-            QDir(m_data.programFolder()).filePath(reader::UnreadRecordFile::fileName()));
+        + QString::number(parts) + QStringLiteral(". ") + kept + QStringLiteral(": ")
+        + platform::PathInText(QDir(m_data.programFolder()).filePath(reader::UnreadRecordFile::fileName()), kept);
 }
 
 // ---- The reader's count and the text files ----
@@ -472,9 +476,10 @@ void RecordsPage::openFile(const QString &name)
     const QUrl file = QUrl::fromLocalFile(path);
     // Without a program for text files the button would do nothing at all: that is said.
     const bool opened = m_openFile ? m_openFile(file) : QDesktopServices::openUrl(file);
-    if (!opened)
-        platform::showMessage(T(QStringLiteral("Dosyayı açacak bir program bulunamadı"))
-                              + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+    if (opened)
+        return;
+    const QString failed = T(QStringLiteral("Dosyayı açacak bir program bulunamadı"));
+    platform::showMessage(failed + QStringLiteral(": ") + platform::PathInText(path, failed));
 }
 
 void RecordsPage::cmdOpenFile_Click()
@@ -514,9 +519,10 @@ void RecordsPage::cmdBackup_Click()
     const QString cutoffText = platform::DisplayDateTime(cutoff);
     const QString yedek = QDir(m_data.programFolder()).filePath(QStringLiteral("Yedek"));
 
+    const QString before = T(QStringLiteral("TARİHİNDEN ÖNCEKİ KISMI"));
     if (ask(T(QStringLiteral("MEVCUT GEÇİŞ VERİLERİ")) + QStringLiteral(" ") + cutoffText
-                + QStringLiteral(" ") + T(QStringLiteral("TARİHİNDEN ÖNCEKİ KISMI"))
-                + QStringLiteral(" ") + kCrLf + QStringLiteral("'") + QDir::toNativeSeparators(yedek)
+                + QStringLiteral(" ") + before
+                + QStringLiteral(" ") + kCrLf + QStringLiteral("'") + platform::PathInText(yedek, before)
                 + QStringLiteral("' ") + T(QStringLiteral("KLASÖRÜNDE")) + QStringLiteral(" ") + kCrLf
                 + QStringLiteral("'") + fileName + QStringLiteral("' ")
                 + T(QStringLiteral("VERİTABANI DOSYASINA KAYDEDİLECEKTİR")) + QStringLiteral("!!! "),
@@ -557,7 +563,7 @@ void RecordsPage::cmdBackup_Click()
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
                                             lookup(), copy.reason);
         if (copy.reason == platform::db::Reason::FolderMissing)
-            message += QStringLiteral(": ") + QDir::toNativeSeparators(yedek);
+            message += QStringLiteral(": ") + platform::PathInText(yedek, message);
         platform::showMessage(message);
         return;
     }

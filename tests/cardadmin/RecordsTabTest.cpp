@@ -26,11 +26,14 @@
 #include "suite/Devices.h"
 #include "tests/support/OffscreenChild.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/LoopbackReader.h"
+#include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/WindowFit.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 #include "tests/support/fake/FakeRecordMemory.h"
@@ -47,6 +50,8 @@
 #include <QTableView>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -199,6 +204,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : -1;
     }
 
+    // Every layout the window has asked for, done.
+    static void settleLayouts()
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (int pass = 0; pass < 8; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
     static void settle()
     {
         QCoreApplication::processEvents();
@@ -300,6 +315,50 @@ TEST_F(RecordsTab, DownloadGrowsTheCountAndShowsTheNewestFirst)
     EXPECT_FALSE(window->link().busy().isBusy());
     EXPECT_TRUE(window->isEnabled());
 }
+
+// A download whose text lines the disk refused after its rows were committed: on a 1280 x 1024
+// screen the long result line wraps within the records page, whole, saying that the lines
+// follow at the next download; the page does not scroll sideways, and its buttons stay in view.
+class LongResultInLanguage : public RecordsTab, public ::testing::WithParamInterface<int> {
+protected:
+    int languageIndex() const override { return GetParam(); }
+};
+
+TEST_P(LongResultInLanguage, WrapsWithinThePageAndItsButtonsStayInView)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    FakeOfflineStream streamer(fake);
+    fillReaderOne();
+    RecordsPage *page = window->recordsPage();
+    window->show();
+    window->TabMain->setCurrentIndex(frmMain::RecordsPageIndex);
+    settleLayouts();
+    {
+        testsupport::DiskFillsAfterCommit disk(folder.file(QStringLiteral("TQ200IP_DB10.mdb")), accessRows());
+        page->cmdReadData->click();
+        ASSERT_TRUE(disk.filled());
+    }
+    settleLayouts();
+
+    const QString pending = start->language().Translate(
+        QStringLiteral("Kayıtlar cihazda duruyor, satırları bir sonraki alımda yazılacak"));
+    ASSERT_TRUE(page->lblProcess->text().endsWith(pending)) << page->lblProcess->text().toStdString();
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    const QRect view(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
+    for (QWidget *w : {static_cast<QWidget *>(page->cmdDeleteLogs), static_cast<QWidget *>(page->cmdReportLogs),
+                       static_cast<QWidget *>(page->cmdBackup), static_cast<QWidget *>(page->lblProcess)})
+        EXPECT_TRUE(view.contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            << w->objectName().toStdString() << " out of view";
+    EXPECT_EQ(testsupport::cutCaptions(window).filter(QStringLiteral("lblProcess")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, LongResultInLanguage, ::testing::Range(0, Language::LanguageCount),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
 
 // The counter window's read, asked for while the main window downloads, does not run: its
 // button is disabled, its handler refuses, the main window stays busy, and the download stores

@@ -20,7 +20,10 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/HeldDatabase.h"
+#include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TextReading.h"
 #include "tests/support/fake/FakeOfflineStream.h"
 #include "tests/support/fake/FakeReader.h"
 
@@ -29,6 +32,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 
 using collector::frmTransferRecordsV10;
@@ -615,6 +620,127 @@ INSTANTIATE_TEST_SUITE_P(EachLanguage, LockWaitInLanguage, ::testing::Range(0, L
                          [](const ::testing::TestParamInfo<int> &info) {
                              return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
                          });
+
+// ---- Long lines read whole ----
+
+// Whether a line of the list is drawn whole where it is: within the list's width, unscrolled
+// sideways, and as high as its text needs at that width.
+bool drawnWhole(const QListWidget *list, int row)
+{
+    const QRect at = list->visualItemRect(list->item(row));
+    const QString text = list->item(row)->text();
+    const int needs = list->fontMetrics()
+                          .boundingRect(QRect(0, 0, at.width(), 1 << 20), Qt::TextWrapAnywhere, text)
+                          .height();
+    return at.left() >= 0 && at.right() < list->viewport()->width() && list->horizontalScrollBar()->value() == 0
+           && needs <= at.height();
+}
+
+enum class LongLine { AlreadyStored, LockWait, DiskFull };
+
+struct LongLineCase {
+    LongLine line;
+    int language;
+};
+
+std::vector<LongLineCase> longLineCases()
+{
+    std::vector<LongLineCase> cases;
+    for (const LongLine line : {LongLine::AlreadyStored, LongLine::LockWait, LongLine::DiskFull})
+        for (int language = 0; language < Language::LanguageCount; ++language)
+            cases.push_back({line, language});
+    return cases;
+}
+
+class LongLineInLanguage : public CollectorRun, public ::testing::WithParamInterface<LongLineCase> {};
+
+// On a 1280 x 1024 screen, in each language, the list's longest lines are read whole without
+// scrolling sideways: the count of records already stored, the lock wait with its seconds (as
+// it is painted), and the line naming the text file a full disk refused, its path read left to
+// right.
+TEST_P(LongLineInLanguage, IsDrawnWholeWithinTheList)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    const LongLineCase &c = GetParam();
+    ProgConfigRecord config;
+    config.LanguageIndex = qint16(c.language);
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    QList<QByteArray> records;
+    for (int i = 0; i < (c.line == LongLine::DiskFull ? 3000 : 20); ++i)
+        records << offlineRecord(3, 1, quint32(100000 + i), at(16, 8, 0, 0).addSecs(i));
+    tcpFake.addReader(3).offlineRecords = records;
+    folder.tcpReader(3, tcpFake.tcpPort());
+    if (c.line == LongLine::AlreadyStored) {
+        // The erase of a first run is refused: the next run finds the records stored.
+        tcpFake.setFault("EM", FakeFault::refuse().once());
+        load();
+        window->cmdReceive->click();
+    }
+    load();
+    window->show();
+    QListWidget *list = window->lstProcess;
+    QStringList cut;
+    QString wholeLine;
+    // The lock wait's line is checked as it is painted, then the lock is let go.
+    bool locked = false;
+    if (c.line == LongLine::LockWait) {
+        QObject::connect(&tcpFake, &FakeReader::frameReceived, window.get(), [&](const QByteArray &frame) {
+            if (frame.startsWith("%DD003"))
+                locked = folder.lockDatabase();
+        });
+    }
+    testsupport::PaintWatch painted([&](QWidget *w) {
+        const int last = list->count() - 1;
+        if (w != list->viewport() || last < 0 || !locked)
+            return;
+        const QString text = list->item(last)->text();
+        if (!text.contains(window->language().Translate(QStringLiteral("BEKLEYİNİZ"))))
+            return;
+        if (!drawnWhole(list, last))
+            cut << text;
+        wholeLine = text;
+        folder.releaseDatabase();
+        locked = false;
+    });
+    painted.watch(list->viewport());
+    std::optional<testsupport::DiskFillsAfterCommit> disk;
+    if (c.line == LongLine::DiskFull)
+        disk.emplace(folder.file(MainData::fileName()), 0);
+
+    window->cmdReceive->click();
+    disk.reset();
+    QCoreApplication::processEvents();
+
+    const Language &language = window->language();
+    const QString expected = c.line == LongLine::AlreadyStored
+                                 ? language.Translate(QStringLiteral("Zaten kayıtlı olduğu için eklenmeyen kayıt sayısı"))
+                                       + QStringLiteral(": 20")
+                             : c.line == LongLine::DiskFull ? folder.file("AccessFile.txt")
+                                                            : QStringLiteral("... 0");
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (c.line != LongLine::LockWait && text.contains(expected))
+            wholeLine = text;
+        if (!drawnWhole(list, row))
+            cut << text;
+    }
+    EXPECT_TRUE(wholeLine.contains(expected)) << expected.toStdString();
+    // The file's path reads left to right in a right-to-left line too.
+    if (c.line == LongLine::DiskFull)
+        EXPECT_TRUE(testsupport::readsLeftToRight(wholeLine, expected, list->layoutDirection(), list->font()))
+            << wholeLine.toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(QStringLiteral("\n  ")).toStdString();
+}
+
+std::string longLineName(const ::testing::TestParamInfo<LongLineCase> &info)
+{
+    static const char *const lines[] = {"AlreadyStored", "LockWait", "DiskFull"};
+    return std::string(lines[int(info.param.line)]) + "_"
+           + QString(Language::columnNames().at(info.param.language)).remove(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LongLineInLanguage, ::testing::ValuesIn(longLineCases()), longLineName);
 
 // LogCollector as a program in its own process: a run in which every reader was stored and
 // erased ends it by itself; one in which a reader needs attention keeps its window, whose

@@ -1,6 +1,7 @@
 #include "admin/records/reports/ReportPreview.h"
 
 #include "admin/records/reports/ReportPainter.h"
+#include "platform/text/Digits.h"
 #include "platform/ui/WorkProgress.h"
 
 #include <QAbstractScrollArea>
@@ -48,6 +49,12 @@ QIcon icon(const char *theme, const char *builtIn)
     return QIcon::fromTheme(QLatin1String(theme),
                             QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/")
                                   + QLatin1String(builtIn) + QStringLiteral("-32.png")));
+}
+
+// " / 76 " beside the page box, in the digits the box shows.
+QString pageCountText(int count)
+{
+    return QStringLiteral(" / ") + platform::displayNumber(count) + QLatin1Char(' ');
 }
 
 QString zoomText(double zoom)
@@ -334,7 +341,7 @@ void ReportPreview::buildControls()
     spnPage->setKeyboardTracking(false);
     spnPage->setAlignment(Qt::AlignRight);
     toolBar->addWidget(spnPage);
-    lblPageCount = new QLabel(QStringLiteral(" / ") + QString::number(m_view->count) + QLatin1Char(' '), toolBar);
+    lblPageCount = new QLabel(pageCountText(m_view->count), toolBar);
     lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
     toolBar->addWidget(lblPageCount);
     actNext = action("actNext", icon("go-next", "go-next"), T("Sonraki sayfa"));
@@ -444,6 +451,6 @@ void ReportPreview::print()
     m_painter = std::make_unique<ReportPainter>(m_report, m_printer);
     m_view->count = m_painter->pages().count(total);
     spnPage->setRange(1, m_view->count);
-    lblPageCount->setText(QStringLiteral(" / ") + QString::number(m_view->count) + QLatin1Char(' '));
+    lblPageCount->setText(pageCountText(m_view->count));
     m_view->relayout();
 }

@@ -397,7 +397,7 @@ TEST_F(BellCalendarFixture, SaveStoresTheShownDay)
     EXPECT_EQ(stored()[0][0].duration, 33);
 }
 
-// A save the database refuses says why and keeps the edit for the next Save.
+// A save the database refuses names the file and says why, and keeps the edit for the next Save.
 TEST_F(BellCalendarFixture, SaveRefusedByTheDatabaseSaysWhyAndKeepsTheEdit)
 {
     bellPage->txtRingTime[0]->clear();
@@ -407,8 +407,8 @@ TEST_F(BellCalendarFixture, SaveRefusedByTheDatabaseSaysWhyAndKeepsTheEdit)
         ASSERT_TRUE(holder.ok(true));
         bellPage->cmdUpdateZilTakvimi->click();
     }
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kayıt yapılamadı: ") + folder.file(QStringLiteral("TQ200IP_DB10.mdb"))
+                                        + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)")});
     EXPECT_EQ(stored()[0], dayOf(known, 1));
 
     bellPage->cmdUpdateZilTakvimi->click();

@@ -71,8 +71,8 @@ TEST_F(GroupsPageTest, SaveWhenTheGroupTableCouldNotBeReadSaysWhy)
 
     page->cmdUpdateGroup->click();
 
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kayıt yapılamadı: ") + folder.file(MainData::fileName())
+                                        + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)")});
     EXPECT_EQ(groups(), before);
 }
 

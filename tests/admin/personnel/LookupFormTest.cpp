@@ -68,8 +68,8 @@ TEST_F(LookupFormTest, SaveWhenTheTableCouldNotBeReadSaysWhy)
 
     form->cmdUpdate->click();
 
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kayıt yapılamadı: ") + folder.file(MainData::fileName())
+                                        + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)")});
     EXPECT_EQ(sirketler(), QStringList({"1 Şirket 1", "2 Şirket 2"}));
 }
 

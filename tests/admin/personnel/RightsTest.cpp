@@ -125,8 +125,8 @@ TEST_F(RightsTest, SaveWhenTheRightsCouldNotBeReadSaysWhy)
 
     panel->cmdUpdateUDevice->click();
 
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Kayıt yapılamadı: ") + folder.file(MainData::fileName())
+                                        + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)")});
     EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 -1 0"}));
 }
 

@@ -322,7 +322,8 @@ TEST_F(ShownUserTest, ARightsChangeKeptOutByALockIsSaid)
     ASSERT_EQ(other.execute(QStringLiteral("Update Users Set Adi = 'Ali' Where ID = 7")), 1);
     platform::db::Session::setBusyTimeoutMs(100);
     UserRightsPanel *rights = usersPage->rights();
-    const QString kept = QStringLiteral("Kayıt yapılamadı: Veritabanı başka bir program tarafından kullanılıyor");
+    const QString kept = QStringLiteral("Kayıt yapılamadı: ") + data->databasePath()
+                         + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)");
 
     rights->chkInput->setChecked(false);
     rights->chkOutput->setChecked(true);
