@@ -17,7 +17,9 @@
 #include "tests/support/fake/FakeReaderThread.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFile>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace linktest;
 
@@ -207,6 +212,58 @@ TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
     reader::ReaderCommands commands(link);
     EXPECT_EQ(commands.TriggerRelayTcp(1), 1);
     EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+}
+
+} // namespace
+
+namespace {
+
+// The same on the serial line, the reader on a pseudo-terminal: the late refusal waits at the
+// port when the next command starts, the window's events not due; the purge before the frame
+// drops it, so it never answers the request.
+TEST(StaleInput, OnTheSerialLineIsDroppedBeforeTheRequest)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    testsupport::TempFolder folder;
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(name), folder.file(QStringLiteral("COM1"))));
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    reader::ReaderLink link(folder.path(), settings, view);
+    ASSERT_EQ(link.OpenSerialPort(), 1);
+    // The reader acknowledges each door-relay frame.
+    QList<QByteArray> frames;
+    QSocketNotifier reader(master, QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [master, &frames] {
+        char in[256];
+        const ssize_t n = ::read(master, in, sizeof in);
+        if (n > 0) {
+            frames << QByteArray(in, n);
+            ASSERT_EQ(::write(master, "$DT001O**\r", 10), 10);
+        }
+    });
+
+    // A refusal has come before the command: it waits at the port.
+    ASSERT_EQ(::write(master, "$DT001E**\r", 10), 10);
+    pollfd arrived{slave, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
+    reader::EventPace::ran();
+    ASSERT_FALSE(reader::EventPace::due());
+
+    reader::ReaderCommands commands(link);
+    EXPECT_EQ(commands.TriggerRelaySerial(1), 1);
+    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+    link.ClosePort();
+    ::close(slave);
+    ::close(master);
 }
 
 } // namespace
