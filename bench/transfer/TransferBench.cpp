@@ -6,7 +6,7 @@
 // frames the send sent over the same transport. Prints each run with how often the status
 // line and the bar were drawn, the ratios and the time spent reading the users alone.
 //
-//   bench_transfer [users, 60000] [runs, 3]
+//   bench_transfer [users, 60000] [runs, 3] [tcp|pty, both]
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/WindowBench.h"
@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +87,15 @@ bool fillUsers(const QString &path, int count)
     ok = ok && bench::exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;
+}
+
+// Processor time of this process or of its children that were waited for, in milliseconds.
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Counts the paints of the controls it watches.
@@ -157,6 +167,9 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 60000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const QString benchDir = QCoreApplication::applicationDirPath();
+    QStringList kinds{QStringLiteral("tcp"), QStringLiteral("pty")};
+    if (argc > 3)
+        kinds = QStringList{QString::fromLatin1(argv[3])};
 
     QTemporaryDir folder;
     QTemporaryDir settings;
@@ -193,7 +206,7 @@ int main(int argc, char **argv)
     std::printf("%s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     std::map<QString, Figures> byKind;
     const QString done = QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!");
-    for (const QString kind : {QStringLiteral("tcp"), QStringLiteral("pty")}) {
+    for (const QString &kind : std::as_const(kinds)) {
         Figures &f = byKind[kind];
         for (int run = 1; run <= runs; ++run) {
             const QString dump = QDir(folder.path()).filePath(QStringLiteral("frames.txt"));
@@ -210,12 +223,15 @@ int main(int argc, char **argv)
 
             QElapsedTimer timer;
             timer.start();
+            const double cpuBefore = cpuMs(RUSAGE_SELF);
             send->click();
             const double sendMs = bench::msSince(timer);
+            const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
             const int statusDraws = draws.status, barDraws = draws.bar;
             window->link().ClosePort();
             const QByteArray sent = ended();
 
+            const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
             QProcess floor;
             floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
@@ -223,14 +239,15 @@ int main(int argc, char **argv)
             floor.waitForFinished(600000);
             const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
             const QByteArray replayed = ended();
+            const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
             f.same = f.same && sent == replayed && prompt.last() == done;
             if (prompt.last() != done)
                 std::fprintf(stderr, "%s\n", qPrintable(prompt.shown.join(QLatin1Char('|'))));
 
-            std::printf("%s run %d: send %7.0f ms (status drawn %d, bar drawn %d)   floor %7.0f ms   "
-                        "ratio %5.2f   [%s | %s]\n",
-                        qPrintable(kind), run, sendMs, statusDraws, barDraws, floorMs, sendMs / floorMs,
-                        sent.constData(), replayed.constData());
+            std::printf("%s run %d: send %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
+                        "floor %6.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
+                        qPrintable(kind), run, sendMs, sendCpu, statusDraws, barDraws, floorMs, floorCpu,
+                        sendMs / floorMs, sent.constData(), replayed.constData());
             std::fflush(stdout);
             f.sends.push_back(sendMs);
             f.floors.push_back(floorMs);
@@ -238,10 +255,19 @@ int main(int argc, char **argv)
         }
     }
 
-    QElapsedTimer listTimer;
-    listTimer.start();
-    const auto list = UserRows::readUserList(window->data().MainConnection);
-    const double listMs = bench::msSince(listTimer);
+    // The send's reading alone, the least of five.
+    double listMs = 1e9, rightsMs = 1e9;
+    qsizetype listed = -1;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer reading;
+        reading.start();
+        const auto list = UserRows::readUserList(window->data().MainConnection);
+        listMs = std::min(listMs, bench::msSince(reading));
+        listed = list ? list->size() : -1;
+        reading.start();
+        const UserRows::ReaderRights rights(window->data().MainConnection, 1);
+        rightsMs = std::min(rightsMs, bench::msSince(reading));
+    }
 
     bool same = true;
     std::printf("%-44s %d users\n", "all-users send from the users page", count);
@@ -255,7 +281,7 @@ int main(int argc, char **argv)
                     "whole send / floor", *std::min_element(f.ratios.begin(), f.ratios.end()),
                     bench::median(f.ratios));
     }
-    std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs,
-                list ? (long long)list->size() : -1LL);
+    std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs, (long long)listed);
+    std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
     return same ? 0 : 1;
 }
