@@ -173,6 +173,21 @@ TEST_P(SilentReader, AConnectionClosedByTheReaderIsSeenAndTheCommandTimesOut)
 INSTANTIATE_TEST_SUITE_P(Link, SilentReader,
                          ::testing::Values(Via::Serial, Via::Tcp), viaCaseName);
 
+// Once the late refusal waits at the descriptor fd of the link's transport, with the window's
+// events not due, a door-relay command gets the reader's acknowledgement: the refusal never
+// answers it. frames: what the reader received meanwhile.
+void expectLateRefusalDropped(int fd, reader::ReaderLink &link, reader::Via via, const QList<QByteArray> &frames)
+{
+    pollfd arrived{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
+    reader::EventPace::ran();
+    ASSERT_FALSE(reader::EventPace::due());
+
+    reader::ReaderCommands commands(link);
+    EXPECT_EQ(commands.TriggerRelay(via, 1), 1);
+    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+}
+
 // What a reader sent after its reply was read (a late answer to an earlier command) waits at the
 // socket when the next command starts moments later, the window's events not due: the drain
 // takes it in without a pass of the event loop and drops it, so it never answers the request.
@@ -204,19 +219,8 @@ TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
     peer->write("$DT001E**\r");
     ASSERT_TRUE(peer->waitForBytesWritten(1000));
     const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
-    pollfd arrived{fd, POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
-    reader::EventPace::ran();
-    ASSERT_FALSE(reader::EventPace::due());
-
-    reader::ReaderCommands commands(link);
-    EXPECT_EQ(commands.TriggerRelayTcp(1), 1);
-    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+    expectLateRefusalDropped(fd, link, reader::Via::Tcp, frames);
 }
-
-} // namespace
-
-namespace {
 
 // The same on the serial line, the reader on a pseudo-terminal: the late refusal waits at the
 // port when the next command starts, the window's events not due; the purge before the frame
@@ -253,14 +257,7 @@ TEST(StaleInput, OnTheSerialLineIsDroppedBeforeTheRequest)
 
     // A refusal has come before the command: it waits at the port.
     ASSERT_EQ(::write(master, "$DT001E**\r", 10), 10);
-    pollfd arrived{slave, POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
-    reader::EventPace::ran();
-    ASSERT_FALSE(reader::EventPace::due());
-
-    reader::ReaderCommands commands(link);
-    EXPECT_EQ(commands.TriggerRelaySerial(1), 1);
-    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+    expectLateRefusalDropped(slave, link, reader::Via::Serial, frames);
     link.ClosePort();
     ::close(slave);
     ::close(master);
