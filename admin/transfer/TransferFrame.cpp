@@ -25,8 +25,6 @@ TransferFrame::TransferFrame(platform::db::Connection &db, reader::ReaderLink &l
       m_translate(std::move(translate)),
       m_commands(link, selection)
 {
-    m_heldTimer.setSingleShot(true);
-    QObject::connect(&m_heldTimer, &QTimer::timeout, &m_heldTimer, [this] { paceCount(); });
 }
 
 QString TransferFrame::importantNoteEnding(const QString &note) const
@@ -112,24 +110,31 @@ void TransferFrame::countProgress(int done, int maximum) const
 
 void TransferFrame::paceCount() const
 {
+    if (!m_held.status && !m_held.progress)
+        return;
+    platform::Clock &clock = platform::Clock::instance();
     if (m_held.shownAt) {
-        const qint64 since = platform::Clock::instance().monotonicMs() - *m_held.shownAt;
+        const qint64 since = clock.monotonicMs() - *m_held.shownAt;
         // A clock set back counts as due.
         if (since >= 0 && since < CountEveryMs) {
-            if (!m_heldTimer.isActive())
-                m_heldTimer.start(int(CountEveryMs - since));
+            if (!m_heldCallAsked) {
+                m_heldCallAsked = true;
+                clock.callAfter(CountEveryMs - since, &m_heldCall, [this] {
+                    m_heldCallAsked = false;
+                    paceCount();
+                });
+            }
             return;
         }
     }
     showHeldCount();
-    m_held.shownAt = platform::Clock::instance().monotonicMs();
+    m_held.shownAt = clock.monotonicMs();
 }
 
 void TransferFrame::showHeldCount() const
 {
     if (!m_held.status && !m_held.progress)
         return;
-    m_heldTimer.stop();
     if (m_held.status && m_display.status)
         m_display.status(DeviceStatusText(m_held.step, QStringLiteral("... ") + QString::number(m_held.position)));
     if (m_held.progress && m_display.progress)

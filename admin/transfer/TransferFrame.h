@@ -5,7 +5,7 @@
 
 #include <QList>
 #include <QString>
-#include <QTimer>
+#include <QObject>
 
 #include <functional>
 #include <optional>
@@ -74,7 +74,7 @@ public:
     // "... " + the position of the record under way) and the bar at done of maximum. Drawn for
     // every record they would cost the send more than its records: a count is shown when
     // CountEveryMs of the monotonic clock have passed since one was last shown, else held back
-    // and shown by a timer once they have. With the events the link runs every
+    // and shown by a call of the clock once they have. With the events the link runs every
     // EventPace::EveryMs, the window shows the count under way at least every quarter second.
     static constexpr qint64 CountEveryMs = 200;
     void countStatus(const QString &step, int position) const;
@@ -125,7 +125,7 @@ public:
     static QString numberList(const QList<qint64> &numbers);
 
 private:
-    // Shows the held count when CountEveryMs have passed, else sets the timer for then.
+    // Shows the held count when CountEveryMs have passed, else asks the clock to call for then.
     void paceCount() const;
 
     platform::db::Connection &m_db;
@@ -147,5 +147,7 @@ private:
         std::optional<qint64> shownAt;
     };
     mutable HeldCount m_held;
-    mutable QTimer m_heldTimer;
+    // The context of the clock's call to show the held count; one call is asked for at a time.
+    mutable QObject m_heldCall;
+    mutable bool m_heldCallAsked = false;
 };

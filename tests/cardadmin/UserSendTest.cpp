@@ -30,6 +30,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -268,6 +269,41 @@ TEST_P(UserSendFromTheUsersPage, NoAtARefusedUserStopsWithItsCountShown)
     EXPECT_EQ(window->PrBar->value(), Refused);
     EXPECT_TRUE(window->PrBar->isVisible());
     EXPECT_FALSE(window->link().busy().isBusy());
+}
+
+// A reader that answers a user a second and a half late: the status line shows that user under
+// way, and the bar the users before him, within a quarter second of his frame.
+TEST_P(UserSendFromTheUsersPage, ALateReplyShowsTheUserUnderWayWithinAQuarterSecond)
+{
+    if (ranInChild)
+        return;
+    constexpr int Late = 20000;
+    qint64 sentAt = -1;
+    QObject::connect(&fake, &testsupport::FakeReader::frameReceived, &fake, [&](const QByteArray &frame) {
+        if (frame.startsWith("%NC") && frame.mid(6, 5).toInt() == Late) {
+            sentAt = clock.monotonicMs();
+            fake.setFault("NC", testsupport::FakeFault::late(1500).once());
+        }
+    });
+
+    sendButton()->click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!"));
+    EXPECT_EQ(sentUsers(), usersUpTo(Users));
+    ASSERT_GE(sentAt, 0);
+    const auto firstDrawn = [](const QList<Drawn> &draws, const std::function<bool(const Drawn &)> &shows) {
+        for (const Drawn &d : draws)
+            if (shows(d))
+                return d.atMs;
+        return qint64(-1);
+    };
+    const qint64 statusAt =
+        firstDrawn(draws->statusDraws, [](const Drawn &d) { return d.status == counting(Late); });
+    const qint64 barAt = firstDrawn(draws->barDraws, [](const Drawn &d) { return d.bar == Late - 1; });
+    ASSERT_GE(statusAt, 0);
+    ASSERT_GE(barAt, 0);
+    EXPECT_LE(statusAt - sentAt, 250);
+    EXPECT_LE(barAt - sentAt, 250);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, UserSendFromTheUsersPage, ::testing::Values(Via::Tcp, Via::Serial),
