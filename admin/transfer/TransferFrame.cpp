@@ -1,6 +1,7 @@
 #include "admin/transfer/TransferFrame.h"
 
 #include "admin/transfer/ReaderSelection.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/Prompt.h"
 #include "reader/link/ReaderLink.h"
 
@@ -40,11 +41,13 @@ QString TransferFrame::noteEnding(const QString &note) const
 
 bool TransferFrame::confirm(const QString &question, const QString &ending) const
 {
+    showHeldCount();
     return platform::askYesNo(T(question) + ending, platform::PromptIcon::None);
 }
 
 void TransferFrame::message(const QString &text) const
 {
+    showHeldCount();
     platform::showMessage(text, platform::PromptIcon::None);
 }
 
@@ -56,6 +59,7 @@ QString TransferFrame::DeviceStatusText(const QString &step, const QString &tail
 
 bool TransferFrame::ContinuePrompt(const QString &message) const
 {
+    showHeldCount();
     return platform::askYesNo(message + QStringLiteral(", ")
                                   + T(QStringLiteral("Devam etmek istiyor musunuz"))
                                   + QStringLiteral("?"),
@@ -64,18 +68,21 @@ bool TransferFrame::ContinuePrompt(const QString &message) const
 
 void TransferFrame::status(const QString &text) const
 {
+    showHeldCount();
     if (m_display.status)
         m_display.status(text);
 }
 
 void TransferFrame::progress(int value, int maximum) const
 {
+    showHeldCount();
     if (m_display.progress)
         m_display.progress(value, maximum);
 }
 
 void TransferFrame::showProgress(bool shown) const
 {
+    showHeldCount();
     if (m_display.progressShown)
         m_display.progressShown(shown);
 }
@@ -83,6 +90,56 @@ void TransferFrame::showProgress(bool shown) const
 bool TransferFrame::cancelRequested() const
 {
     return m_display.cancelRequested && m_display.cancelRequested();
+}
+
+void TransferFrame::countStatus(const QString &step, int position) const
+{
+    m_held.step = step;
+    m_held.position = position;
+    m_held.status = true;
+    paceCount();
+}
+
+void TransferFrame::countProgress(int done, int maximum) const
+{
+    m_held.done = done;
+    m_held.maximum = maximum;
+    m_held.progress = true;
+    paceCount();
+}
+
+void TransferFrame::paceCount() const
+{
+    if (!m_held.status && !m_held.progress)
+        return;
+    platform::Clock &clock = platform::Clock::instance();
+    if (m_held.shownAt) {
+        const qint64 since = clock.monotonicMs() - *m_held.shownAt;
+        // A clock set back counts as due.
+        if (since >= 0 && since < CountEveryMs) {
+            if (!m_heldCallAsked) {
+                m_heldCallAsked = true;
+                clock.callAfter(CountEveryMs - since, &m_heldCall, [this] {
+                    m_heldCallAsked = false;
+                    paceCount();
+                });
+            }
+            return;
+        }
+    }
+    showHeldCount();
+    m_held.shownAt = clock.monotonicMs();
+}
+
+void TransferFrame::showHeldCount() const
+{
+    if (!m_held.status && !m_held.progress)
+        return;
+    if (m_held.status && m_display.status)
+        m_display.status(DeviceStatusText(m_held.step, QStringLiteral("... ") + QString::number(m_held.position)));
+    if (m_held.progress && m_display.progress)
+        m_display.progress(m_held.done, m_held.maximum);
+    m_held.status = m_held.progress = false;
 }
 
 void TransferFrame::BeginBusy()
@@ -138,6 +195,13 @@ reader::JobCallbacks TransferFrame::jobCallbacks(bool withProgress) const
         callbacks.progress = m_display.progress;
     callbacks.askToContinue = [this](const QString &question) { return ContinuePrompt(question); };
     callbacks.cancelRequested = m_display.cancelRequested;
+    return callbacks;
+}
+
+reader::JobCallbacks TransferFrame::countingCallbacks() const
+{
+    reader::JobCallbacks callbacks = jobCallbacks(false);
+    callbacks.progress = [this](int done, int maximum) { countProgress(done, maximum); };
     return callbacks;
 }
 

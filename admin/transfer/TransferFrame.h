@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QObject>
 
 #include <functional>
+#include <optional>
 
 class ReaderSelection;
 
@@ -62,10 +64,23 @@ public:
     // Yes/No box with message + ", " + T("Devam etmek istiyor musunuz") + "?"; true on Yes.
     bool ContinuePrompt(const QString &message) const;
 
+    // Each of these, and every box the frame shows, first shows the count held back.
     void status(const QString &text) const;
     void progress(int value, int maximum) const;
     void showProgress(bool shown) const;
     bool cancelRequested() const;
+
+    // The running count of a send over many records: the status line DeviceStatusText(step,
+    // "... " + the position of the record under way) and the bar at done of maximum. Drawn for
+    // every record they would cost the send more than its records: a count is shown when
+    // CountEveryMs of the monotonic clock have passed since one was last shown, else held back
+    // and shown by a call of the clock once they have. With the events the link runs every
+    // EventPace::EveryMs, the window shows the count under way at least every quarter second.
+    static constexpr qint64 CountEveryMs = 200;
+    void countStatus(const QString &step, int position) const;
+    void countProgress(int done, int maximum) const;
+    // Shows the count held back now: before a stop, a question or the end.
+    void showHeldCount() const;
 
     void BeginBusy();
     void EndBusy();
@@ -85,6 +100,8 @@ public:
     // Callbacks of a job loop over records: status and cancel from the display, the question
     // after a failed record through ContinuePrompt, progress only when asked for.
     reader::JobCallbacks jobCallbacks(bool withProgress) const;
+    // The same for a loop over many records, whose progress is the running count on the bar.
+    reader::JobCallbacks countingCallbacks() const;
 
     // The work for one reader of the all-readers loop.
     enum class Work {
@@ -108,6 +125,9 @@ public:
     static QString numberList(const QList<qint64> &numbers);
 
 private:
+    // Shows the held count when CountEveryMs have passed, else asks the clock to call for then.
+    void paceCount() const;
+
     platform::db::Connection &m_db;
     reader::ReaderLink &m_link;
     ReaderSelection &m_selection;
@@ -115,4 +135,19 @@ private:
     TransferTranslator m_translate;
     TransferDisplay m_display;
     TransferCommands m_commands;
+
+    // The count held back, and when one was last shown.
+    struct HeldCount {
+        QString step;
+        int position = 0;
+        int done = 0;
+        int maximum = 0;
+        bool status = false;
+        bool progress = false;
+        std::optional<qint64> shownAt;
+    };
+    mutable HeldCount m_held;
+    // The context of the clock's call to show the held count; one call is asked for at a time.
+    mutable QObject m_heldCall;
+    mutable bool m_heldCallAsked = false;
 };

@@ -88,14 +88,13 @@ UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
     selection.setCurrentDevice(device);
     const UserRows::ReaderRights rights(f.db(), device);
 
-    const JobLoop loop(f.jobCallbacks(true));
+    const JobLoop loop(f.countingCallbacks());
     const auto run = loop.run(
         count,
         [&](int i) {
             const records::UserFields &user = users->at(i);
             const UserRows::Rights r = rights.of(idOf(user));
-            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar gönderiliyor"),
-                                        QStringLiteral("... ") + QString::number(i + 1)));
+            f.countStatus(QStringLiteral("Kullanıcılar gönderiliyor"), i + 1);
             if (sendUser(device, user, r.entry, r.exit, false))
                 return JobLoop::Step::Done;
             m_failedUsers << idOf(user);
@@ -106,6 +105,7 @@ UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
                 + QString::number(idOf(users->at(i))) + QStringLiteral(" : ")
                 + f.T(QStringLiteral("Bu kullanıcı bilgisi gönderilemedi"));
         });
+    f.showHeldCount();
     if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
         // The bar keeps its last value and the status line its text.
         f.EndBusy();
@@ -217,14 +217,13 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
 
             f.progress(0, count);
             const UserRows::ReaderRights rights(f.db(), device);
-            const JobLoop userLoop(f.jobCallbacks(true));
+            const JobLoop userLoop(f.countingCallbacks());
             const auto run = userLoop.run(
                 count,
                 [&](int i) {
                     const records::UserFields &user = users->at(i);
                     const UserRows::Rights r = rights.of(idOf(user));
-                    f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar gönderiliyor"),
-                                                QStringLiteral("... ") + QString::number(i + 1)));
+                    f.countStatus(QStringLiteral("Kullanıcılar gönderiliyor"), i + 1);
                     if (sendUser(device, user, r.entry, r.exit, true))
                         return JobLoop::Step::Done;
                     failed = true;
@@ -236,6 +235,7 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
                         + f.ReaderText(device) + QStringLiteral(". ")
                         + f.T(QStringLiteral("Kullanıcı bilgisi gönderilemedi"));
                 });
+            f.showHeldCount();
             if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled)
                 return TransferFrame::Work::Abort;
 

@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -107,6 +109,13 @@ public:
         while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
         }
         return m_process.readLine().trimmed();
+    }
+    // The same for the frames since the last report, asked for (a terminal's client closing is
+    // not seen on the line).
+    QByteArray report()
+    {
+        ::kill(pid_t(m_process.processId()), SIGUSR1);
+        return closed();
     }
 
 private:

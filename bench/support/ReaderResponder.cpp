@@ -3,12 +3,16 @@
 // acknowledgement, each at once. Over TCP on 127.0.0.1 at a free port below 32768 (a reader's
 // port is a signed 16-bit number), or on a pseudo-terminal; its first line is the port or the
 // terminal's path. When a connection closes it prints how many frames came and their bytes'
-// sum; with --dump it writes the first connection's frames to a file. It serves until it is
-// ended. Plain system calls, no code of the suite.
+// sum, and so it does for the frames so far at SIGUSR1 (a terminal's client closing is not seen
+// while the line lives); with --dump it writes the first connection's frames, or those before
+// the first SIGUSR1, to a file. It serves until it is ended. Plain system calls, no code of the
+// suite.
 //
 //   bench_reader_responder tcp|pty [--dump <file>] [<device>=<stream file> ...]
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,6 +31,13 @@
 
 namespace {
 
+volatile std::sig_atomic_t g_reportAsked = 0;
+
+void askReport(int)
+{
+    g_reportAsked = 1;
+}
+
 struct Reader {
     std::string stream;
     long records = 0;
@@ -44,8 +55,20 @@ bool writeAll(int fd, const std::string &bytes)
     return true;
 }
 
+void report(long &frames, unsigned long long &sum, FILE *&dump)
+{
+    std::printf("frames %ld sum %llu\n", frames, sum);
+    std::fflush(stdout);
+    frames = 0;
+    sum = 0;
+    if (dump) {
+        std::fclose(dump);
+        dump = nullptr;
+    }
+}
+
 // Serves one connection (or the terminal) until it closes; the frames go to dump when given.
-void serve(int fd, const std::map<std::string, Reader> &readers, FILE *dump)
+void serve(int fd, const std::map<std::string, Reader> &readers, FILE *&dump)
 {
     long frames = 0;
     unsigned long long sum = 0;
@@ -53,6 +76,13 @@ void serve(int fd, const std::map<std::string, Reader> &readers, FILE *dump)
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            if (g_reportAsked) {
+                g_reportAsked = 0;
+                report(frames, sum, dump);
+            }
+            continue;
+        }
         if (n <= 0)
             break;
         pending.append(buffer, std::size_t(n));
@@ -87,8 +117,7 @@ void serve(int fd, const std::map<std::string, Reader> &readers, FILE *dump)
                 break;
         }
     }
-    std::printf("frames %ld sum %llu\n", frames, sum);
-    std::fflush(stdout);
+    report(frames, sum, dump);
 }
 
 } // namespace
@@ -97,6 +126,11 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
+    // No restart: a read waiting for frames ends to report.
+    struct sigaction onReport {};
+    onReport.sa_handler = askReport;
+    sigemptyset(&onReport.sa_mask);
+    sigaction(SIGUSR1, &onReport, nullptr);
     FILE *dump = nullptr;
     int first = 2;
     if (argc > 3 && std::strcmp(argv[2], "--dump") == 0) {
@@ -130,13 +164,8 @@ int main(int argc, char **argv)
         std::printf("%s\n", name);
         std::fflush(stdout);
         // The slave stays open here, so that the line lives between the clients' opens.
-        for (;;) {
+        for (;;)
             serve(master, readers, dump);
-            if (dump) {
-                std::fclose(dump);
-                dump = nullptr;
-            }
-        }
     }
 
     const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -156,14 +185,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     for (;;) {
         const int peer = accept(server, nullptr, nullptr);
+        if (peer < 0 && errno == EINTR)
+            continue;
         if (peer < 0)
             return 1;
         setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         serve(peer, readers, dump);
         close(peer);
-        if (dump) {
-            std::fclose(dump);
-            dump = nullptr;
-        }
     }
 }

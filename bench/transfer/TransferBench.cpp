@@ -1,33 +1,36 @@
-// The all-users send of 60,000 users against its floor, both over loopback TCP to the same
-// bare reader line in its own process (bench_reader_responder): the whole send as the main
-// window runs it (the user list, the rights, the records, the link and its events), then the
-// floor, a blocking client in its own process (bench_transfer_floor) sending the very frames
-// the send sent. Prints each run, the ratio and the time spent reading the users alone.
+// The all-users send of 60,000 users as the operator runs it: CardAdmin started and logged in,
+// the users page shown and its "Gönder" (cmdSendUserAll) pressed, the status line and the bar
+// drawn offscreen, to reader 1 on a bare reader line in its own process
+// (bench_reader_responder), over loopback TCP and over a pseudo-terminal linked as COM1. Then
+// the floor, a blocking client in its own process (bench_transfer_floor) sending the very
+// frames the send sent over the same transport. Prints each run with how often the status
+// line and the bar were drawn, the ratios and the time spent reading the users alone.
 //
-//   bench_transfer [users, 60000] [runs, 3]
+//   bench_transfer [users, 60000] [runs, 3] [tcp|pty, both]
 
 #include "bench/support/BenchSupport.h"
-#include "admin/login/PasswordHash.h"
-#include "admin/transfer/ReaderSelection.h"
-#include "admin/transfer/TransferFrame.h"
+#include "bench/support/WindowBench.h"
+#include "admin/devices/SettingsPage.h"
+#include "admin/transfer/TransferButtons.h"
 #include "admin/transfer/UserRows.h"
-#include "admin/transfer/UserUpload.h"
 #include "cardadmin/MainStartup.h"
-#include "platform/db/Recordset.h"
-#include "platform/ui/Prompt.h"
-#include "reader/link/LinkSettings.h"
-#include "reader/link/LinkView.h"
 #include "reader/link/ReaderLink.h"
+#include "suite/DeviceRec.h"
+#include "suite/Devices.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
+#include "tests/support/LoopbackReader.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
-#include <QSettings>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -36,66 +39,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
 
-constexpr qint16 Reader = 1;
+constexpr int AdminPassword = 2468;
 
-class BenchLink : public reader::LinkSettings, public reader::LinkView {
-public:
-    quint16 port = 0;
-    bool serialSelected() const override { return false; }
-    int comPortIndex() const override { return 0; }
-    int baudIndex() const override { return 3; }
-    int parityIndex() const override { return 0; }
-    QString ipText() const override { return QStringLiteral("127.0.0.1"); }
-    QString tcpPortText() const override { return QString::number(port); }
-    QString deviceNumberText() const override { return QStringLiteral("1"); }
-    void showPortState(qint16) override {}
-    void showDeviceClock(const QString &) override {}
-};
-
-class BenchSelection : public ReaderSelection {
-public:
-    qint16 currentDevice() const override { return m_current; }
-    void setCurrentDevice(qint16 device) override { m_current = device; }
-    qint16 listDevice() const override { return Reader; }
-    void selectDevice(qint16 device) override { m_current = device; }
-    void setLastConnectedDevice(qint16) override {}
-    bool serialSelected() const override { return false; }
-    bool isActive(qint16 device) const override { return device == Reader; }
-
-private:
-    qint16 m_current = Reader;
-};
-
-// Yes to every question; keeps the last text.
-class YesPrompt : public platform::Prompt {
-public:
-    QString last;
-    platform::PromptAnswer message(const QString &text, platform::PromptButtons buttons,
-                                   platform::PromptIcon, const QString &) override
-    {
-        last = text;
-        return buttons == platform::PromptButtons::Ok ? platform::PromptAnswer::Ok
-                                                      : platform::PromptAnswer::Yes;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-// The started-up database with users 1..count (a rights row at the reader for every other one),
+// The started-up database with users 1..count (a rights row at reader 1 for every other one),
 // written in one transaction.
 bool fillUsers(const QString &path, int count)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         return false;
-    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = bench::exec(db, "BEGIN") && bench::exec(db, "DELETE FROM Users")
+        && bench::exec(db, "DELETE FROM UsersAccess");
     sqlite3_stmt *user = nullptr;
     sqlite3_stmt *right = nullptr;
     ok = ok
@@ -125,7 +84,7 @@ bool fillUsers(const QString &path, int count)
     }
     sqlite3_finalize(user);
     sqlite3_finalize(right);
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && bench::exec(db, "COMMIT");
     sqlite3_close(db);
     return ok;
 }
@@ -139,111 +98,190 @@ double cpuMs(int who)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Counts the paints of the controls it watches.
+class DrawCount : public QObject {
+public:
+    int status = 0;
+    int bar = 0;
+    QLabel *label = nullptr;
+    QProgressBar *progress = nullptr;
+
+    void watch(QLabel *l, QProgressBar *p)
+    {
+        label = l;
+        progress = p;
+        l->installEventFilter(this);
+        p->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            status += watched == label ? 1 : 0;
+            bar += watched == progress ? 1 : 0;
+        }
+        return false;
+    }
+};
+
+// Reader 1 of the window on the line, the link open: TCP at its port, or serial on COM1 linked
+// to its terminal.
+void pointReaderAt(frmMain &window, const QString &folder, const QString &kind, const QString &where)
+{
+    DeviceRec &rec = *window.devices().record(1);
+    if (kind == QLatin1String("tcp")) {
+        testsupport::setLoopbackReader(rec, quint16(where.toUInt()));
+    } else {
+        rec.Active = 1;
+        rec.PortType = 0;
+        rec.PortNumberIndex = 0;
+        const QString com1 = QDir(folder).filePath(QStringLiteral("COM1"));
+        QFile::remove(com1);
+        QFile::link(where, com1);
+    }
+    window.settingsPage()->ShowDeviceSettings(1);
+    // Connected as before a send (the bare line does not answer the settings read of the
+    // connect test).
+    window.link().TogglePortConnection();
+}
+
+struct Figures {
+    std::vector<double> sends, floors, ratios;
+    bool same = true;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Offscreen, on a screen of an operator's size: the status line and the bar are in view.
+    QTemporaryDir screenDir;
+    QFile screen(screenDir.filePath(QStringLiteral("screen.json")));
+    if (screen.open(QIODevice::WriteOnly))
+        screen.write("{ \"screens\": [ { \"name\": \"Screen\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+                     "\"height\": 1080 } ] }\n");
+    screen.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 60000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const QString benchDir = QCoreApplication::applicationDirPath();
+    QStringList kinds{QStringLiteral("tcp"), QStringLiteral("pty")};
+    if (argc > 3)
+        kinds = QStringList{QString::fromLatin1(argv[3])};
 
     QTemporaryDir folder;
     QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    PasswordHash::setIterations(1000);
-    const QString dbPath = QDir(folder.path()).filePath(MainData::fileName());
-    if (!QFile::copy(QStringLiteral(SUITE_SHIPPED_DIR "/") + MainData::fileName(), dbPath)) {
-        std::fprintf(stderr, "shipped database not found in " SUITE_SHIPPED_DIR "\n");
+    appdb::startWithCleanSettings(settings.path(), QStringLiteral("CardAdminBench"), AdminPassword);
+    if (!bench::copyShipped(folder.path())) {
+        std::fprintf(stderr, "shipped databases not found in " SUITE_SHIPPED_DIR "\n");
         return 1;
     }
-    Language language(folder.path());
-    MainData data(folder.path());
     {
+        // The program's tables and columns first, then the users.
+        Language language(folder.path());
+        MainData data(folder.path());
         MainStartup startup(data, language);
         if (!startup.runBeforeLogin())
             return 1;
         startup.runAfterLogin();
     }
-    data.MainConnection.execute(QStringLiteral("Delete * From Users"));
-    data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess"));
-    if (!fillUsers(dbPath, count)) {
+    if (!fillUsers(QDir(folder.path()).filePath(MainData::fileName()), count)) {
         std::fprintf(stderr, "users not written\n");
         return 1;
     }
 
-    YesPrompt prompt;
-    platform::Prompt::setInstance(&prompt);
+    testsupport::ScriptedPrompt prompt;
+    auto start = bench::startAsAdmin(folder.path(), AdminPassword);
+    frmMain *window = start ? start->mainWindow() : nullptr;
+    if (!window)
+        return 1;
+    window->TabMain->setCurrentIndex(frmMain::UsersPageIndex);
+    QCoreApplication::processEvents();
+    QPushButton *send = window->transferButtons()->cmdSendUserAll;
+    DrawCount draws;
+    draws.watch(window->lblStatus, window->PrBar);
+
     std::printf("%s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
-    std::vector<double> sends, floors, ratios;
-    bool same = true;
-    for (int run = 1; run <= runs; ++run) {
-        const QString dump = folder.filePath(QStringLiteral("frames.txt"));
-        bench::Responder responder(QStringLiteral("tcp"), {QStringLiteral("--dump"), dump});
-        if (responder.where().isEmpty()) {
-            std::fprintf(stderr, "responder did not start\n");
-            return 1;
+    std::map<QString, Figures> byKind;
+    const QString done = QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!");
+    for (const QString &kind : std::as_const(kinds)) {
+        Figures &f = byKind[kind];
+        for (int run = 1; run <= runs; ++run) {
+            const QString dump = QDir(folder.path()).filePath(QStringLiteral("frames.txt"));
+            QFile::remove(dump);
+            bench::Responder line(kind, {QStringLiteral("--dump"), dump});
+            if (line.where().isEmpty()) {
+                std::fprintf(stderr, "responder did not start\n");
+                return 1;
+            }
+            pointReaderAt(*window, folder.path(), kind, line.where());
+            const auto ended = [&line, &kind] { return kind == QLatin1String("tcp") ? line.closed() : line.report(); };
+            draws.status = draws.bar = 0;
+            prompt.shown.clear();
+
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuBefore = cpuMs(RUSAGE_SELF);
+            send->click();
+            const double sendMs = bench::msSince(timer);
+            const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
+            const int statusDraws = draws.status, barDraws = draws.bar;
+            window->link().ClosePort();
+            const QByteArray sent = ended();
+
+            const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
+            QProcess floor;
+            floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
+                        {kind, line.where(), dump});
+            floor.waitForFinished(600000);
+            const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
+            const QByteArray replayed = ended();
+            const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
+            f.same = f.same && sent == replayed && prompt.last() == done;
+            if (prompt.last() != done)
+                std::fprintf(stderr, "%s\n", qPrintable(prompt.shown.join(QLatin1Char('|'))));
+
+            std::printf("%s run %d: send %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
+                        "floor %6.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
+                        qPrintable(kind), run, sendMs, sendCpu, statusDraws, barDraws, floorMs, floorCpu,
+                        sendMs / floorMs, sent.constData(), replayed.constData());
+            std::fflush(stdout);
+            f.sends.push_back(sendMs);
+            f.floors.push_back(floorMs);
+            f.ratios.push_back(sendMs / floorMs);
         }
-        BenchLink linkSettings;
-        linkSettings.port = quint16(responder.where().toUInt());
-        reader::ReaderLink link(folder.path(), linkSettings, linkSettings);
-        BenchSelection selection;
-        TransferFrame frame(data.MainConnection, link, selection, [&link] {
-            if (link.PortState() != 1)
-                link.TogglePortConnection();
-            return link.PortState() == 1;
-        });
-        UserUpload upload(frame, data.UsersRecordset);
-
-        frame.commands().resetCommandTime();
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = cpuMs(RUSAGE_SELF);
-        const UserUpload::Outcome outcome = upload.cmdSendUserAll_Click();
-        const double sendMs = timer.nsecsElapsed() / 1e6;
-        const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
-        const double linkMs = frame.commands().commandNanoseconds() / 1e6;
-        link.ClosePort();
-        const QByteArray sent = responder.closed();
-
-        const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
-        QProcess floor;
-        floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
-                    {responder.where(), dump});
-        floor.waitForFinished(600000);
-        const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
-        const QByteArray replayed = responder.closed();
-        const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
-        same = same && sent == replayed && outcome == UserUpload::Outcome::Completed;
-
-        std::printf("run %d: whole send %7.0f ms (outside the link %4.1f %%, processor %5.0f ms)   "
-                    "floor %7.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
-                    run, sendMs, 100.0 * (sendMs - linkMs) / sendMs, sendCpu, floorMs, floorCpu,
-                    sendMs / floorMs, sent.constData(), replayed.constData());
-        sends.push_back(sendMs);
-        floors.push_back(floorMs);
-        ratios.push_back(sendMs / floorMs);
     }
 
-    QElapsedTimer listTimer;
-    listTimer.start();
-    const auto list = UserRows::readUserList(data.MainConnection);
-    const double listMs = listTimer.nsecsElapsed() / 1e6;
-    listTimer.restart();
-    const UserRows::ReaderRights rights(data.MainConnection, Reader);
-    const double rightsMs = listTimer.nsecsElapsed() / 1e6;
+    // The send's reading alone, the least of five.
+    double listMs = 1e9, rightsMs = 1e9;
+    qsizetype listed = -1;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer reading;
+        reading.start();
+        const auto list = UserRows::readUserList(window->data().MainConnection);
+        listMs = std::min(listMs, bench::msSince(reading));
+        listed = list ? list->size() : -1;
+        reading.start();
+        const UserRows::ReaderRights rights(window->data().MainConnection, 1);
+        rightsMs = std::min(rightsMs, bench::msSince(reading));
+    }
 
-    std::printf("%-44s %d users%s\n", "all-users send", count,
-                same ? "" : " (FRAMES DIFFER OR THE SEND FAILED)");
-    std::printf("%-44s %8.0f ms (median of %d)\n", "whole send", bench::median(sends), runs);
-    std::printf("%-44s %8.0f ms\n", "floor: bare client, same frames", bench::median(floors));
-    std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs,
-                list ? (long long)list->size() : -1LL);
+    bool same = true;
+    std::printf("%-44s %d users\n", "all-users send from the users page", count);
+    for (const auto &[kind, f] : byKind) {
+        same = same && f.same;
+        std::printf("%s %-40s %8.0f ms (median of %d)%s\n", qPrintable(kind), "whole send",
+                    bench::median(f.sends), runs, f.same ? "" : " (FRAMES DIFFER OR THE SEND FAILED)");
+        std::printf("%s %-40s %8.0f ms\n", qPrintable(kind), "floor: bare client, same frames",
+                    bench::median(f.floors));
+        std::printf("%s %-40s %8.2f min %5.2f median (goal: 1.5 at most)\n", qPrintable(kind),
+                    "whole send / floor", *std::min_element(f.ratios.begin(), f.ratios.end()),
+                    bench::median(f.ratios));
+    }
+    std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs, (long long)listed);
     std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
-    std::printf("%-44s %8.2f min %5.2f median (goal: 1.5 at most)\n", "whole send / floor",
-                *std::min_element(ratios.begin(), ratios.end()), bench::median(ratios));
-    platform::Prompt::setInstance(nullptr);
     return same ? 0 : 1;
 }

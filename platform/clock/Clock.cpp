@@ -73,6 +73,11 @@ void Clock::waitUntil(QEventLoop &loop, const bool &woken, qint64 deadlineMs)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void Clock::callAfter(qint64 ms, QObject *context, std::function<void()> fn)
+{
+    QTimer::singleShot(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer, context, std::move(fn));
+}
+
 Clock &Clock::instance()
 {
     return *g_clock;

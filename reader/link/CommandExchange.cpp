@@ -20,7 +20,7 @@ ExchangeOutcome unreadable(const ExchangeRow &row, qint16 device)
 // Lets pending events run and drops what waits until a pass finds neither: the time it takes
 // follows what is waiting, and the row's pass count only bounds it. On a transport read
 // straight from the system, until the window's events are due again, what the system holds
-// for it is read in without a pass instead.
+// for it is read in without a pass instead, unless the purge that follows discards it.
 void drain(Transport &transport, const ExchangeRow &row)
 {
     if (!transport.canTakeIn() || EventPace::due()) {
@@ -36,7 +36,7 @@ void drain(Transport &transport, const ExchangeRow &row)
                 break;
         }
         EventPace::ran();
-    } else {
+    } else if (!transport.purgeDropsInput()) {
         transport.takeIn(0);
     }
     // Stale input is dropped on every transport, so a late reply never answers this request.

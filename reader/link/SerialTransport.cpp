@@ -11,14 +11,12 @@ SerialTransport::SerialTransport(QSerialPort &port) : m_port(port)
 
 qint64 SerialTransport::bytesWaiting()
 {
-    return m_port.isOpen() ? m_port.bytesAvailable() : -1;
+    return waitingIn(m_port.isOpen() ? &m_port : nullptr);
 }
 
 std::optional<QByteArray> SerialTransport::takeAll()
 {
-    if (!m_port.isOpen())
-        return std::nullopt;
-    return m_port.readAll();
+    return takeAllFrom(m_port.isOpen() ? &m_port : nullptr);
 }
 
 bool SerialTransport::send(const QByteArray &bytes)
@@ -32,6 +30,7 @@ bool SerialTransport::send(const QByteArray &bytes)
 
 void SerialTransport::purge()
 {
+    dropArrived();
     if (m_port.isOpen())
         m_port.clear(QSerialPort::AllDirections);
 }

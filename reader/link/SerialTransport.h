@@ -16,7 +16,9 @@ public:
     qint64 bytesWaiting() override;
     std::optional<QByteArray> takeAll() override;
     bool send(const QByteArray &bytes) override;
+    // Empties the driver's buffers too: a drain leaves the system's input to it.
     void purge() override;
+    bool purgeDropsInput() const override { return true; }
 
 protected:
     QIODevice *device() const override;

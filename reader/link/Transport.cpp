@@ -10,12 +10,37 @@
 #include <climits>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace reader {
 
 Transport::Transport() = default;
 
 Transport::~Transport() = default;
+
+void Transport::forgetClosed()
+{
+    if (!m_arrived.isEmpty() && descriptor() < 0)
+        m_arrived.clear();
+}
+
+qint64 Transport::waitingIn(QIODevice *io)
+{
+    forgetClosed();
+    return io ? io->bytesAvailable() + m_arrived.size() : -1;
+}
+
+std::optional<QByteArray> Transport::takeAllFrom(QIODevice *io)
+{
+    forgetClosed();
+    if (!io)
+        return std::nullopt;
+    QByteArray all;
+    all.swap(m_arrived);
+    if (io->bytesAvailable() > 0)
+        all += io->readAll();
+    return all;
+}
 
 bool Transport::takeIn(qint64 ms)
 {
@@ -27,7 +52,18 @@ bool Transport::takeIn(qint64 ms)
     pollfd watch{fd, POLLIN, 0};
     if (::poll(&watch, 1, int(std::min<qint64>(ms, INT_MAX))) <= 0)
         return false;
-    // Input, an end or an error waits: the device reads it as its own notifier would.
+    // Once the device holds bytes, it reads what follows them.
+    if (watch.revents == POLLIN && io->bytesAvailable() == 0 && m_arrived.size() < HeldBytesLimit) {
+        if (m_inbox.empty())
+            m_inbox.resize(std::size_t(HeldBytesLimit));
+        const ssize_t n = ::read(fd, m_inbox.data(), std::size_t(HeldBytesLimit - m_arrived.size()));
+        if (n > 0) {
+            m_arrived.append(m_inbox.data(), n);
+            return true;
+        }
+    }
+    // Input the device reads after its own, an end or an error: the device reads it as its own
+    // notifier would.
     return io->waitForReadyRead(0);
 }
 

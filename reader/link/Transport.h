@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QIODevice;
 
@@ -36,6 +37,8 @@ public:
     virtual bool send(const QByteArray &bytes) = 0;
     // Discards what the driver still holds in either direction (serial only).
     virtual void purge() = 0;
+    // purge() discards what the system holds for input too: a drain need not read it in first.
+    virtual bool purgeDropsInput() const { return false; }
 
     // Blocks until new input arrives or the monotonic deadline passes. Until the window's
     // events are due (EventPace) it blocks on the transport alone, so a reply that comes
@@ -43,7 +46,8 @@ public:
     virtual void waitForInput(qint64 deadlineMs);
     // Blocks on the transport alone, without the event loop, at most ms milliseconds (0: not
     // at all) until input arrives, and reads in what the system holds for it. True when new
-    // input was read in.
+    // input was read in. While the device holds nothing, what comes is read straight from its
+    // descriptor (a poll and a read, as the device's own unbuffered mode would) and held here.
     virtual bool takeIn(qint64 ms);
     // The transport is read straight from the system by takeIn (it has a descriptor).
     bool canTakeIn() const { return descriptor() >= 0; }
@@ -51,10 +55,24 @@ public:
 protected:
     // The device whose readyRead ends a wait; nullptr when there is none.
     virtual QIODevice *device() const = 0;
-    // The system's descriptor the device reads from; -1 when there is none.
+    // The system's descriptor the device reads from; -1 when there is none (closed).
     virtual int descriptor() const { return -1; }
 
+    // bytesWaiting() and takeAll() of a device that takeIn may read straight: the bytes read
+    // that way come first, then what io holds; no device (nullptr) cannot be read.
+    qint64 waitingIn(QIODevice *io);
+    std::optional<QByteArray> takeAllFrom(QIODevice *io);
+    // Drops what was read straight (another connection, a purge).
+    void dropArrived() { m_arrived.clear(); }
+
 private:
+    // Drops what was read straight from a device that is closed since.
+    void forgetClosed();
+
+    // Read by takeIn while the device held nothing: older than anything the device reads later.
+    QByteArray m_arrived;
+    std::vector<char> m_inbox; // what one read may bring, kept from read to read
+
     // The wait's watch on the device, kept from wait to wait while the device stays the same:
     // a command's wait costs no new connections.
     std::unique_ptr<EventWait> m_wait;

@@ -45,13 +45,25 @@ std::optional<qint64> whole(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
-    bool ok = false;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        // A whole number as the database returns it: no text in between.
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
         const double number = value.toDouble();
         if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
             return std::nullopt;
         return static_cast<qint64>(std::nearbyint(number)); // a half to the even neighbour
     }
+    default:
+        break;
+    }
+    bool ok = false;
     const qint64 number = value.toString().trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }

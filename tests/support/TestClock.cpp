@@ -46,10 +46,7 @@ TestClock *TestClock::installed()
 
 void TestClock::singleShot(int ms, QObject *context, std::function<void()> fn)
 {
-    if (TestClock *clock = installed())
-        clock->callAfter(ms, context, std::move(fn));
-    else
-        QTimer::singleShot(ms, context, std::move(fn));
+    platform::Clock::instance().callAfter(ms, context, std::move(fn));
 }
 
 void TestClock::setInFlight(const void *source, bool inFlight)

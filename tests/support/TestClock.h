@@ -40,7 +40,7 @@ public:
     void run(qint64 ms);
 
     // Calls fn once ms of simulated time have passed, unless context is gone by then.
-    void callAfter(qint64 ms, QObject *context, std::function<void()> fn);
+    void callAfter(qint64 ms, QObject *context, std::function<void()> fn) override;
     // Timers set and not yet run.
     int pendingTimers() const { return int(m_timers.size()); }
 
@@ -51,7 +51,7 @@ public:
 
     // The installed clock when it is a test clock.
     static TestClock *installed();
-    // fn after ms: on the installed test clock's time, else on a real timer.
+    // fn after ms of the installed clock (Clock::callAfter): on a test clock its time.
     static void singleShot(int ms, QObject *context, std::function<void()> fn);
 
 private:

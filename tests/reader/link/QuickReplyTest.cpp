@@ -17,7 +17,9 @@
 #include "tests/support/fake/FakeReaderThread.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFile>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace linktest;
 
@@ -168,6 +173,21 @@ TEST_P(SilentReader, AConnectionClosedByTheReaderIsSeenAndTheCommandTimesOut)
 INSTANTIATE_TEST_SUITE_P(Link, SilentReader,
                          ::testing::Values(Via::Serial, Via::Tcp), viaCaseName);
 
+// Once the late refusal waits at the descriptor fd of the link's transport, with the window's
+// events not due, a door-relay command gets the reader's acknowledgement: the refusal never
+// answers it. frames: what the reader received meanwhile.
+void expectLateRefusalDropped(int fd, reader::ReaderLink &link, reader::Via via, const QList<QByteArray> &frames)
+{
+    pollfd arrived{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
+    reader::EventPace::ran();
+    ASSERT_FALSE(reader::EventPace::due());
+
+    reader::ReaderCommands commands(link);
+    EXPECT_EQ(commands.TriggerRelay(via, 1), 1);
+    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+}
+
 // What a reader sent after its reply was read (a late answer to an earlier command) waits at the
 // socket when the next command starts moments later, the window's events not due: the drain
 // takes it in without a pass of the event loop and drops it, so it never answers the request.
@@ -199,14 +219,48 @@ TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
     peer->write("$DT001E**\r");
     ASSERT_TRUE(peer->waitForBytesWritten(1000));
     const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
-    pollfd arrived{fd, POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 1000), 1);
-    reader::EventPace::ran();
-    ASSERT_FALSE(reader::EventPace::due());
+    expectLateRefusalDropped(fd, link, reader::Via::Tcp, frames);
+}
 
-    reader::ReaderCommands commands(link);
-    EXPECT_EQ(commands.TriggerRelayTcp(1), 1);
-    EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
+// The same on the serial line, the reader on a pseudo-terminal: the late refusal waits at the
+// port when the next command starts, the window's events not due; the purge before the frame
+// drops it, so it never answers the request.
+TEST(StaleInput, OnTheSerialLineIsDroppedBeforeTheRequest)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    testsupport::TempFolder folder;
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(name), folder.file(QStringLiteral("COM1"))));
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    reader::ReaderLink link(folder.path(), settings, view);
+    ASSERT_EQ(link.OpenSerialPort(), 1);
+    // The reader acknowledges each door-relay frame.
+    QList<QByteArray> frames;
+    QSocketNotifier reader(master, QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [master, &frames] {
+        char in[256];
+        const ssize_t n = ::read(master, in, sizeof in);
+        if (n > 0) {
+            frames << QByteArray(in, n);
+            ASSERT_EQ(::write(master, "$DT001O**\r", 10), 10);
+        }
+    });
+
+    // A refusal has come before the command: it waits at the port.
+    ASSERT_EQ(::write(master, "$DT001E**\r", 10), 10);
+    expectLateRefusalDropped(slave, link, reader::Via::Serial, frames);
+    link.ClosePort();
+    ::close(slave);
+    ::close(master);
 }
 
 } // namespace
