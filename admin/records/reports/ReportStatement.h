@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 
-// A report's SQL text with the values bound to its "?" marks and the names of the columns it
-// returns. The report window keeps the last one of each report.
+// A report's SQL text with the values bound to its "?" marks. The report window keeps the
+// last one of each report.
 struct ReportStatement {
     QString select;        // the statement without its ORDER BY
     QString order;         // its own ORDER BY terms, empty for none
     QVariantList params;
-    QStringList columns;
 
     bool isEmpty() const { return select.isEmpty(); }
     QString sql() const;
