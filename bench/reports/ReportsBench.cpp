@@ -115,21 +115,26 @@ int main(int argc, char **argv)
         const int listed = result.recordCount();
         const double reportRunMs = timer.nsecsElapsed() / 1e6;
 
-        // The result's rows as printing reads them, every value of every row, and kept for
-        // the drawing.
+        // The result's rows as printing reads them, every value of every row.
         const ResultRows printed(result);
+        const int columns = int(printed.columns().size());
+        qint64 nulls = 0;
+        timer.restart();
+        for (int r = 0; r < printed.count(); ++r)
+            for (int i = 0; i < columns; ++i)
+                nulls += printed.value(r, i).isNull() ? 1 : 0;
+        const double readMs = timer.nsecsElapsed() / 1e6;
+        // Kept for the drawing.
         MemoryRows rows;
         rows.names = printed.columns();
         rows.rows.reserve(std::size_t(listed));
-        timer.restart();
         for (int r = 0; r < printed.count(); ++r) {
             QVariantList row;
-            row.reserve(rows.names.size());
-            for (int i = 0; i < rows.names.size(); ++i)
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
                 row << printed.value(r, i);
             rows.rows.push_back(std::move(row));
         }
-        const double readMs = timer.nsecsElapsed() / 1e6;
         const double shell = shellMs(copyPath, translated.sql);
 
         // The cell texts for the floor, as the report prints them.
