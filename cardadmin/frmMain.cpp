@@ -40,6 +40,7 @@
 #include "platform/ui/WorkProgress.h"
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
+#include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 
@@ -651,20 +652,37 @@ void frmMain::cmdReportLogs_Click(int)
 void frmMain::cmdPrint_Click()
 {
     UserEditing = 0;
+    PersonnelListReport list(m_data.databasePath());
+    {
+        // The users are read off the window's thread while it paints its bar; the job and its
+        // busy state end with the reading.
+        const reader::LinkJob job(*m_link);
+        if (!job.granted())
+            return platform::showMessage(T(reader::LinkJob::inUseText()));
+        m_link->BeginBusy();
+        PrBar->setRange(0, 0);
+        PrBar->show();
+        platform::ui::WorkProgress::runAside([&list] { list.read(); }, [this] { PrBar->update(); });
+        PrBar->hide();
+    }
+    PrintedReport report = list.report(m_language);
     // The bar counts the users drawn, at least every quarter second, and goes with the last.
+    const int users = report.rows ? report.rows->count() : 0;
+    PrBar->setRange(0, std::max(1, users));
     platform::ui::WorkProgress drawing([this](int drawn) {
         PrBar->setValue(drawn);
         PrBar->show();
     });
-    PersonnelListReport::print(m_data.MainConnection, m_language, reportOutput, this,
-                               [this, &drawing](int drawn, int users) {
-                                   if (drawn >= users) {
-                                       PrBar->hide();
-                                       return;
-                                   }
-                                   PrBar->setRange(0, users);
-                                   drawing.step(drawn);
-                               });
+    report.progress = [this, &drawing, users](int drawn) {
+        if (drawn >= users)
+            PrBar->hide();
+        else
+            drawing.step(drawn);
+    };
+    if (reportOutput)
+        reportOutput(report);
+    else
+        ReportPrinter::preview(report, this);
     PrBar->hide();
 }
 

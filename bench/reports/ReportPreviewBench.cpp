@@ -1,34 +1,77 @@
-// The print preview of the access report as the operator opens it: CardAdmin logged in as
-// admin on the shipped database and on databases of 60,000 users with 200,000 and 1,000,000
-// access records (filled with the SQLite C API), the report window's report made (every box
-// ticked), then "Yazdır". Each run is a process of its own. Timed: the report's rows read
-// (aside, with the bar) and, from there, the preview's first page; then the last page reached
-// by the page box and a page reached by scrolling to the middle. Memory: the process's peak,
-// and what it holds before the print, in the preview and after the preview is closed. The
-// shipped database, whose preview is one empty page, is the floor: prints each run, the
-// medians and the figures against it.
+// What the operator of the report window and of the personnel list waits for, timed from the
+// press, in CardAdmin logged in as admin on the shipped database and on databases of 60,000
+// users with 50,000, 200,000 and 1,000,000 access records (filled with the SQLite C API). Each
+// run is a process of its own, one session:
+// - "Rapor Oluştur" (every box ticked), to the count shown;
+// - "Yazdır", to the preview's first page; in the preview the last page by its button and a
+//   middle one by the page box, then zooming in and out and paging;
+// - "Kayıt Sırala" by Adi, to the sorted grid, with the longest time the window's event loop
+//   did not turn meanwhile; then "Yazdır" again, to the first page and to the last;
+// - the main window's "Personel Listesi" (60,000 users), to the preview's first page, with the
+//   longest time its event loop did not turn.
+// Memory: the process's peak over the session, against the shipped database's.
+// The floor: bench_report_query_floor, a bare client on the SQLite C API, running the same
+// statements as the database layer gives them to SQLite (on a copy whose text columns compare
+// with NOCASE): the whole report, the rows of its first and of its last page, the report sorted
+// by Adi whole and its first page, the personnel list whole and its first page. Prints each run,
+// then the medians, their ratios to the floor and the goals.
 //
 //   bench_report_preview [runs, 3]
-// "bench_report_preview --child <folder>" is one measured run.
+// "bench_report_preview --child <folder>" is one measured session.
 
 #include "bench/support/WindowBench.h"
 #include "admin/records/reports/ReportPreview.h"
+#include "admin/records/reports/ReportQueries.h"
 #include "admin/records/reports/frmReports.h"
+#include "platform/db/JetSql.h"
 #include "tests/admin/records/reports/PreviewWatch.h"
 
-#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <vector>
 
 namespace {
 
 constexpr int AdminPassword = 2468;
+// Rows on a page of the access report, and on the personnel list's first page.
+constexpr int AccessPageRows = 53;
+constexpr int PersonnelFirstPageRows = 51;
 
 using bench::printFigure;
+
+// The longest time, in milliseconds, this thread's event loop did not turn while it lived:
+// a timer asks every 10 ms.
+class Stall {
+public:
+    Stall()
+    {
+        m_since.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(10);
+    }
+    double longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, bench::msSince(m_since));
+        m_since.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
 
 // Waits for the preview to draw a page after action; the milliseconds, -1 when none came.
 double timeToDraw(ReportPreview &preview, const std::function<void()> &action)
@@ -42,57 +85,63 @@ double timeToDraw(ReportPreview &preview, const std::function<void()> &action)
     return bench::msSince(timer);
 }
 
-// Watches for the report's rows being read (the window's bar goes) and for the preview, in
-// which it reaches the last page and the middle one before closing it.
-class PreviewRun : public QObject {
+void press(ReportPreview &preview, QAction *action)
+{
+    QTest::mouseClick(preview.toolBar->widgetForAction(action), Qt::LeftButton);
+}
+
+// A press that opens a preview: the milliseconds from the press to its first page, and in the
+// preview what look times; the preview is closed after.
+class PreviewFromPress : public QObject {
 public:
-    explicit PreviewRun(QProgressBar *bar) : m_bar(bar)
+    explicit PreviewFromPress(std::function<void(ReportPreview &)> look = {}) : m_look(std::move(look))
     {
-        bar->installEventFilter(this);
         qApp->installEventFilter(this);
     }
-    ~PreviewRun() override { qApp->removeEventFilter(this); }
+    ~PreviewFromPress() override { qApp->removeEventFilter(this); }
 
-    QElapsedTimer sinceRead;
     double firstPage = -1;
-    double lastPage = -1;
-    double middlePage = -1;
-    double pages = 0;
-    double inPreview = 0;
+    int pages = 0;
+    // The longest the event loop did not turn from the press to the first page.
+    double stall = -1;
+
+    void pressed(QAbstractButton *button)
+    {
+        m_stalled = std::make_unique<Stall>();
+        m_sincePress.start();
+        button->click();
+        m_stalled.reset();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_bar && event->type() == QEvent::Hide && !sinceRead.isValid())
-            sinceRead.start();
         auto *preview = qobject_cast<ReportPreview *>(watched);
         if (!preview || event->type() != QEvent::Show)
             return false;
         connect(preview, &ReportPreview::pageDrawn, this, [this](int) {
-            if (firstPage < 0 && sinceRead.isValid())
-                firstPage = bench::msSince(sinceRead);
+            if (firstPage < 0) {
+                firstPage = bench::msSince(m_sincePress);
+                stall = m_stalled ? m_stalled->longest() : -1;
+            }
         });
-        QMetaObject::invokeMethod(preview, [this, preview] { look(*preview); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            preview,
+            [this, preview] {
+                (void)QTest::qWaitFor([&] { return !preview->drawnPages().isEmpty(); }, 60000);
+                pages = preview->pageCount();
+                if (m_look)
+                    m_look(*preview);
+                preview->reject();
+            },
+            Qt::QueuedConnection);
         return false;
     }
 
 private:
-    void look(ReportPreview &preview)
-    {
-        (void)QTest::qWaitFor([&] { return !preview.drawnPages().isEmpty(); }, 60000);
-        pages = preview.pageCount();
-        if (preview.pageCount() > 2) {
-            lastPage = timeToDraw(preview, [&] { typePage(preview, preview.pageCount()); });
-            auto *view = preview.findChild<QAbstractScrollArea *>();
-            middlePage = timeToDraw(preview, [view] {
-                view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-            });
-        }
-        inPreview = bench::statusMb("VmRSS");
-        preview.reject();
-    }
-
-    QProgressBar *m_bar;
+    std::function<void(ReportPreview &)> m_look;
+    QElapsedTimer m_sincePress;
+    std::unique_ptr<Stall> m_stalled;
 };
 
 int child(const QByteArray &, const QString &folder)
@@ -101,38 +150,156 @@ int child(const QByteArray &, const QString &folder)
     frmMain *window = start ? start->mainWindow() : nullptr;
     if (!window)
         return 1;
+    printFigure("started", bench::statusMb("VmRSS"));
     frmReports &reports = window->reportsWindow();
     reports.Form_Load();
     reports.show();
     QCoreApplication::processEvents();
+
     QElapsedTimer step;
     step.start();
     reports.cmdMakeReport->click();
-    QCoreApplication::processEvents();
     printFigure("report", bench::msSince(step));
-    printFigure("before", bench::statusMb("VmRSS"));
+    QCoreApplication::processEvents();
 
-    PreviewRun run(reports.prgReport);
-    step.start();
-    reports.cmdPrint->click();
-    printFigure("read", run.sinceRead.isValid() ? bench::msSince(step) - run.sinceRead.elapsed() : -1);
-    printFigure("first", run.firstPage);
-    printFigure("last", run.lastPage);
-    printFigure("middle", run.middlePage);
-    printFigure("pages", run.pages);
-    printFigure("preview", run.inPreview);
+    // The preview in the statement's order: the last page, a middle one, then zooming and paging.
+    double firstPage = -1;
+    {
+        PreviewFromPress first([](ReportPreview &preview) {
+            if (preview.pageCount() < 3)
+                return;
+            printFigure("last", timeToDraw(preview, [&] { press(preview, preview.actLast); }));
+            printFigure("middle", timeToDraw(preview, [&] { typePage(preview, preview.pageCount() / 2); }));
+            double longest = 0;
+            for (QAction *a : {preview.actZoomIn, preview.actZoomIn, preview.actNext, preview.actNext,
+                               preview.actZoomIn, preview.actNext, preview.actZoomOut, preview.actZoomOut,
+                               preview.actZoomOut, preview.actZoomOut, preview.actPrevious, preview.actFitPage,
+                               preview.actNext, preview.actNext, preview.actFitWidth, preview.actFirst})
+                longest = std::max(longest, timeToDraw(preview, [&] { press(preview, a); }));
+            printFigure("paging", longest);
+        });
+        first.pressed(reports.cmdPrint);
+        firstPage = first.firstPage;
+        printFigure("first", first.firstPage);
+        printFigure("pages", first.pages);
+    }
+
+    // "Kayıt Sırala" by Adi.
+    const int adi = reports.cmbSearchCriter->findText(QStringLiteral("Adi"));
+    if (adi >= 0) {
+        Stall stalled;
+        step.restart();
+        reports.cmbSearchCriter->setCurrentIndex(adi);
+        emit reports.cmbSearchCriter->activated(adi);
+        QCoreApplication::processEvents();
+        printFigure("sort", bench::msSince(step));
+        printFigure("sortStall", stalled.longest());
+        PreviewFromPress sorted([](ReportPreview &preview) {
+            if (preview.pageCount() >= 3)
+                printFigure("sortedLast", timeToDraw(preview, [&] { press(preview, preview.actLast); }));
+        });
+        sorted.pressed(reports.cmdPrint);
+        printFigure("sortedFirst", sorted.firstPage);
+    }
+    reports.hide();
+
+    // The main window's personnel list.
+    {
+        PreviewFromPress personnel;
+        personnel.pressed(window->cmdPrint);
+        printFigure("personnel", personnel.firstPage);
+        printFigure("personnelStall", personnel.stall);
+        printFigure("personnelPages", personnel.pages);
+    }
+
     printFigure("after", bench::statusMb("VmRSS"));
     printFigure("peak", bench::peakMb());
-    return run.firstPage < 0 ? 1 : 0;
+    return firstPage < 0 ? 1 : 0;
+}
+
+// The floor's milliseconds and rows for a statement of the program, on database.
+struct Floor {
+    double ms = -1;
+    long long rows = 0;
+};
+
+Floor floorOf(const QString &database, const QString &jetSql)
+{
+    const platform::db::JetSql::Result sql = platform::db::JetSql::translate(jetSql);
+    if (!sql.ok)
+        return {};
+    QProcess floor;
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_report_query_floor")),
+                {database, sql.sql});
+    if (!floor.waitForFinished(600000) || floor.exitCode() != 0)
+        return {};
+    const QList<QByteArray> figures = floor.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
 }
 
 struct Size {
     const char *name;
     int records;
     QTemporaryDir folder;
-    std::vector<double> read, first, last, middle, peak, before, after, preview;
-    double pages = 0;
+    QHash<QByteArray, std::vector<double>> figures;
+    QHash<QByteArray, std::vector<double>> floors;
+
+    void add(const QHash<QByteArray, double> &f)
+    {
+        for (auto it = f.cbegin(); it != f.cend(); ++it)
+            figures[it.key()].push_back(it.value());
+    }
+    double median(const char *name) const
+    {
+        const auto it = figures.constFind(name);
+        return it == figures.cend() ? -1 : bench::median(*it);
+    }
+    double floorMedian(const char *name) const
+    {
+        const auto it = floors.constFind(name);
+        return it == floors.cend() ? -1 : bench::median(*it);
+    }
+
+    // The floors of the statements this session's presses wait for.
+    void runFloors()
+    {
+        const QString copy = QDir(folder.path()).filePath(QStringLiteral("nocase.db"));
+        if (!bench::nocaseCopy(QDir(folder.path()).filePath(QStringLiteral("TQ200IP_DB10.mdb")), copy))
+            return;
+        const ReportStatement access = ReportQueries::accessReport({});
+        const QString report = access.sql();
+        const QString sorted = access.select + QStringLiteral(" ORDER BY [Adi], ") + access.order;
+        const QString personnel = ReportQueries::personnelList().sql();
+        const Floor whole = floorOf(copy, report);
+        const long long onLast = whole.rows % AccessPageRows == 0 ? AccessPageRows : whole.rows % AccessPageRows;
+        const QString firstPage = QStringLiteral(" LIMIT %1").arg(AccessPageRows);
+        const QString lastPage =
+            QStringLiteral(" LIMIT %1 OFFSET %2").arg(AccessPageRows).arg(std::max(0LL, whole.rows - onLast));
+        const struct {
+            const char *name;
+            QString sql;
+        } statements[] = {
+            {"report", report},
+            {"first", report + firstPage},
+            {"last", report + lastPage},
+            {"sort", sorted},
+            {"sortFirst", sorted + firstPage},
+            {"personnel", personnel},
+            {"personnelFirst", personnel + QStringLiteral(" LIMIT %1").arg(PersonnelFirstPageRows)},
+        };
+        floors["report"].push_back(whole.ms);
+        for (const auto &s : statements)
+            if (qstrcmp(s.name, "report") != 0)
+                floors[s.name].push_back(floorOf(copy, s.sql).ms);
+        QFile::remove(copy);
+    }
 };
+
+double ratio(double ms, double floor)
+{
+    return ms >= 0 && floor > 0 ? ms / floor : -1;
+}
 
 } // namespace
 
@@ -143,15 +310,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir config;
-    Size sizes[] = {{"shipped", 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
-                    {"200,000", 200000, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
-                    {"1,000,000", 1000000, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0}};
+    Size sizes[] = {{"shipped", 0, {}, {}, {}},
+                    {"50,000", 50000, {}, {}, {}},
+                    {"200,000", 200000, {}, {}, {}},
+                    {"1,000,000", 1000000, {}, {}, {}}};
     for (Size &s : sizes)
         if (!bench::yearFolder(s.folder.path(), s.records)) {
             std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
             return 1;
         }
-    std::printf("%s\naccess report's print preview (every box ticked), 60,000 users\n",
+    std::printf("%s\nthe report window's waits from the press (every box ticked), 60,000 users\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     const auto runChild = [&config](const Size &s) {
         return bench::runChild({QStringLiteral("--child"), s.folder.path()}, config.path());
@@ -161,38 +329,61 @@ int main(int argc, char **argv)
         runChild(s);
     for (int run = 1; run <= runs; ++run) {
         for (Size &s : sizes) {
-            const auto f = runChild(s);
-            std::printf("run %d, %-9s records: rows read %7.0f ms, then first page %5.0f ms (of %.0f pages), "
-                        "last page %5.0f ms, middle page %5.0f ms | memory: before the print %5.0f MB, "
-                        "in the preview %5.0f MB, peak %5.0f MB, after it closed %5.0f MB\n",
-                        run, s.name, f.value("read", -1), f.value("first", -1), f.value("pages"),
-                        f.value("last", -1), f.value("middle", -1), f.value("before"), f.value("preview"),
-                        f.value("peak"), f.value("after"));
+            const QHash<QByteArray, double> f = runChild(s);
+            s.add(f);
+            s.runFloors();
+            std::printf("run %d, %-9s records: report %6.0f ms | Yazdır: first page %5.0f ms (of %.0f pages), "
+                        "last %5.0f ms, middle %5.0f ms, zoom and paging at most %5.0f ms | sort %6.0f ms, "
+                        "event loop still at most %5.0f ms, then first page %5.0f ms, last %5.0f ms | "
+                        "personnel list: first page %5.0f ms (of %.0f pages), still at most %5.0f ms | "
+                        "memory: peak %5.0f MB\n",
+                        run, s.name, f.value("report", -1), f.value("first", -1), f.value("pages"),
+                        f.value("last", -1), f.value("middle", -1), f.value("paging", -1), f.value("sort", -1),
+                        f.value("sortStall", -1), f.value("sortedFirst", -1), f.value("sortedLast", -1),
+                        f.value("personnel", -1), f.value("personnelPages"), f.value("personnelStall", -1),
+                        f.value("peak"));
             std::fflush(stdout);
-            s.read.push_back(f.value("read", -1));
-            s.first.push_back(f.value("first", -1));
-            s.last.push_back(f.value("last", -1));
-            s.middle.push_back(f.value("middle", -1));
-            s.peak.push_back(f.value("peak"));
-            s.before.push_back(f.value("before"));
-            s.after.push_back(f.value("after"));
-            s.preview.push_back(f.value("preview"));
-            s.pages = f.value("pages");
         }
     }
-    const double floorPeak = bench::median(sizes[0].peak);
-    const double floorFirst = bench::median(sizes[0].first);
-    std::printf("medians:\n");
+    const double shippedPeak = sizes[0].median("peak");
+    std::printf("medians, and their ratios to the bare client's floor (the same statements):\n");
     for (const Size &s : sizes) {
-        const double first = bench::median(s.first);
-        const double peak = bench::median(s.peak);
-        std::printf("%-9s records: first page %5.0f ms after %6.0f ms of reading (%.1f x the shipped database's, "
-                    "goal: 1000 ms at most); last page %5.0f ms, middle page %5.0f ms (goal: 500 ms at most); "
-                    "peak %5.0f MB (%+.0f MB against the shipped database's, goal: 100 MB at most), "
-                    "after the preview closed %5.0f MB (before the print %5.0f MB)\n",
-                    s.name, first, bench::median(s.read), floorFirst > 0 ? first / floorFirst : 0.0,
-                    bench::median(s.last), bench::median(s.middle), peak, peak - floorPeak,
-                    bench::median(s.after), bench::median(s.before));
+        std::printf("%-9s records:\n", s.name);
+        const struct {
+            const char *what;
+            const char *figure;
+            const char *floor;
+            const char *goal;
+        } lines[] = {
+            {"Rapor Oluştur", "report", "report", "the window paints with its bar"},
+            {"Yazdır to the first page", "first", "first", "1000 ms at most"},
+            {"the last page", "last", "last", "1000 ms at most"},
+            {"a middle page", "middle", "last", "1000 ms at most"},
+            {"zooming and paging, each", "paging", "first", "1000 ms at most"},
+            {"Kayıt Sırala by Adi", "sort", "sort", "the window paints with its bar"},
+            {"  (its first page alone)", "sort", "sortFirst", ""},
+            {"  event loop still during it", "sortStall", "", "250 ms at most"},
+            {"Yazdır sorted, first page", "sortedFirst", "sortFirst", "1000 ms at most"},
+            {"Yazdır sorted, last page", "sortedLast", "last", "1000 ms at most"},
+            {"Personel Listesi, first page", "personnel", "personnelFirst", "1000 ms at most"},
+            {"  (the whole list)", "personnel", "personnel", ""},
+            {"  event loop still until then", "personnelStall", "", "250 ms at most"},
+        };
+        for (const auto &l : lines) {
+            const double ms = s.median(l.figure);
+            if (ms < 0)
+                continue;
+            if (*l.floor) {
+                const double floor = s.floorMedian(l.floor);
+                std::printf("  %-32s %7.0f ms, floor %7.1f ms, ratio %7.2f%s%s\n", l.what, ms, floor,
+                            ratio(ms, floor), *l.goal ? "; goal: " : "", l.goal);
+            } else {
+                std::printf("  %-32s %7.0f ms%s%s\n", l.what, ms, *l.goal ? "; goal: " : "", l.goal);
+            }
+        }
+        const double peak = s.median("peak");
+        std::printf("  %-32s %7.0f MB (%+.0f MB against the shipped database's; goal: 100 MB at most)\n",
+                    "peak memory", peak, peak - shippedPeak);
     }
     return 0;
 }

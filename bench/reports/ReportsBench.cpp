@@ -1,9 +1,10 @@
 // The access report over 200,000 records (every box ticked) against its floors, each measured
 // in the same run:
-// - the query: the statement read from its first row to its last as printing reads it,
-//   against SQLite's own shell running the same statement (as the database layer gives it to
-//   SQLite) on a copy of the database, with the text columns' collation made the built-in
-//   NOCASE, which the shell knows;
+// - the query: the report run as the window makes it (the result opened on a connection of its
+//   own, its rows copied once, and counted), and the result's rows read from the first to the
+//   last as printing reads them, each against SQLite's own shell running the same statement
+//   (as the database layer gives it to SQLite) on a copy of the database, with the text
+//   columns' collation made the built-in NOCASE, which the shell knows;
 // - the drawing: the rows drawn into a PDF as the report prints them, against
 //   bench_reports_floor, a minimal QPdfWriter program drawing the same page, fonts and cell
 //   texts.
@@ -11,9 +12,10 @@
 //
 //   bench_reports [records, 200000] [runs, 3] [a path to keep the PDF at]
 
-#include "admin/records/reports/ReportDatabase.h"
 #include "admin/records/reports/ReportPrinter.h"
 #include "admin/records/reports/ReportQueries.h"
+#include "admin/records/reports/ResultRows.h"
+#include "bench/support/BenchSupport.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "suite/MainData.h"
@@ -44,41 +46,9 @@ public:
     std::vector<QVariantList> rows;
 
     QStringList columns() const override { return names; }
-    bool first() override
-    {
-        m_at = 0;
-        return !rows.empty();
-    }
-    bool next() override { return ++m_at < rows.size(); }
-    QVariant value(int column) const override { return rows[m_at].value(column); }
-
-private:
-    std::size_t m_at = 0;
+    int count() const override { return int(rows.size()); }
+    QVariant value(int row, int column) const override { return rows[std::size_t(row)].value(column); }
 };
-
-// A copy of the database whose text columns compare with NOCASE instead of JET.
-bool nocaseCopy(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
-        return false;
-    const bool ok =
-        sqlite3_exec(db,
-                     "PRAGMA writable_schema = ON; "
-                     "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE JET', 'COLLATE NOCASE'); "
-                     "PRAGMA writable_schema = OFF;",
-                     nullptr, nullptr, nullptr)
-        == SQLITE_OK;
-    sqlite3_close(db);
-    if (!ok || sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
-        return false;
-    const bool reindexed = sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return reindexed;
-}
 
 // Milliseconds of the sqlite3 shell running sql on path, its output thrown away.
 double shellMs(const QString &path, const QString &sql)
@@ -93,12 +63,6 @@ double shellMs(const QString &path, const QString &sql)
     if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -128,7 +92,7 @@ int main(int argc, char **argv)
     const ReportStatement statement = ReportQueries::accessReport({});
     const platform::db::JetSql::Result translated = platform::db::JetSql::translate(statement.sql());
     const QString copyPath = folder.filePath(QStringLiteral("nocase.db"));
-    if (!translated.ok || !nocaseCopy(dbPath, copyPath)) {
+    if (!translated.ok || !bench::nocaseCopy(dbPath, copyPath)) {
         std::fprintf(stderr, "statement or copy for the shell not made\n");
         return 1;
     }
@@ -137,41 +101,38 @@ int main(int argc, char **argv)
 
     std::printf("%s\naccess report over %d records (every box ticked)\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), count);
-    std::vector<double> queryRatios, drawRatios, runMs;
+    std::vector<double> runRatios, readRatios, drawRatios;
     for (int run = 1; run <= runs; ++run) {
-        // The report run: the grid's recordset opened and counted.
+        // The report run: the grid's recordset opened on a connection of its own, its rows
+        // copied once, and counted.
         QElapsedTimer timer;
         timer.start();
-        platform::db::Connection main;
-        main.open(dbPath);
+        platform::db::Connection own;
+        own.openReadOnly(dbPath);
         platform::db::Recordset result;
-        result.open(main, statement.sql(), platform::db::Recordset::LockType::ReadOnly, statement.params);
+        result.setCopiedWhenRun(true);
+        result.open(own, statement.sql(), platform::db::Recordset::LockType::ReadOnly, statement.params);
         const int listed = result.recordCount();
         const double reportRunMs = timer.nsecsElapsed() / 1e6;
 
-        // The statement as printing runs it, every value of every row read.
-        ReportDataEnvironment environment(folder.path());
-        environment.pointAt(dbPath);
-        timer.restart();
-        if (!environment.repGenel(statement)) {
-            std::fprintf(stderr, "statement not prepared\n");
-            return 1;
-        }
-        ReportQuery &query = *environment.rsrepGenel;
+        // The result's rows as printing reads them, every value of every row.
+        const ResultRows printed(result);
+        const int columns = int(printed.columns().size());
         qint64 nulls = 0;
-        for (bool more = query.first(); more; more = query.next())
-            for (int i = 0; i < 12; ++i)
-                nulls += query.value(i).isNull() ? 1 : 0;
-        const double queryMs = timer.nsecsElapsed() / 1e6;
-        // Once more, kept for the drawing.
+        timer.restart();
+        for (int r = 0; r < printed.count(); ++r)
+            for (int i = 0; i < columns; ++i)
+                nulls += printed.value(r, i).isNull() ? 1 : 0;
+        const double readMs = timer.nsecsElapsed() / 1e6;
+        // Kept for the drawing.
         MemoryRows rows;
-        rows.names = query.columns();
-        rows.rows.reserve(std::size_t(count));
-        for (bool more = query.first(); more; more = query.next()) {
+        rows.names = printed.columns();
+        rows.rows.reserve(std::size_t(listed));
+        for (int r = 0; r < printed.count(); ++r) {
             QVariantList row;
-            row.reserve(rows.names.size());
-            for (int i = 0; i < rows.names.size(); ++i)
-                row << query.value(i);
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << printed.value(r, i);
             rows.rows.push_back(std::move(row));
         }
         const double shell = shellMs(copyPath, translated.sql);
@@ -211,20 +172,21 @@ int main(int argc, char **argv)
         const QList<QByteArray> floorLine = floor.readAll().trimmed().split(' ');
         const double floorMs = floorLine.value(0).toDouble();
 
-        std::printf("run %d: report run %6.0f ms (%d rows)   query %6.0f ms, shell %6.0f ms, ratio %5.2f   "
-                    "drawing %6.0f ms (%d pages), floor %6.0f ms (%s pages), ratio %5.2f\n",
-                    run, reportRunMs, listed, queryMs, shell, queryMs / shell, drawMs, pages, floorMs,
-                    floorLine.value(1).constData(), drawMs / floorMs);
-        queryRatios.push_back(queryMs / shell);
+        std::printf("run %d: report run %6.0f ms (%d rows), rows read for printing %6.0f ms, shell %6.0f ms, "
+                    "ratios %5.2f and %5.2f   drawing %6.0f ms (%d pages), floor %6.0f ms (%s pages), ratio %5.2f\n",
+                    run, reportRunMs, listed, readMs, shell, reportRunMs / shell, readMs / shell, drawMs, pages,
+                    floorMs, floorLine.value(1).constData(), drawMs / floorMs);
+        runRatios.push_back(reportRunMs / shell);
+        readRatios.push_back(readMs / shell);
         drawRatios.push_back(drawMs / floorMs);
-        runMs.push_back(reportRunMs);
         if (run == runs && argc > 3)
             QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     }
-    std::printf("%-40s %6.0f ms (median)\n", "report run (grid recordset)", median(runMs));
-    std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "query / sqlite3 shell",
-                *std::min_element(queryRatios.begin(), queryRatios.end()), median(queryRatios));
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "report run / sqlite3 shell",
+                *std::min_element(runRatios.begin(), runRatios.end()), bench::median(runRatios));
+    std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "rows read for printing / sqlite3 shell",
+                *std::min_element(readRatios.begin(), readRatios.end()), bench::median(readRatios));
     std::printf("%-40s %6.2f min %5.2f median (goal: 1.0 at most)\n", "drawing / minimal QPdfWriter",
-                *std::min_element(drawRatios.begin(), drawRatios.end()), median(drawRatios));
+                *std::min_element(drawRatios.begin(), drawRatios.end()), bench::median(drawRatios));
     return 0;
 }

@@ -64,6 +64,28 @@ inline bool execOn(const QString &path, const char *sql)
     return ok;
 }
 
+// A copy of the database whose text columns compare with NOCASE instead of JET, so that a
+// client that knows nothing of the program (the sqlite3 shell, a bare C API program) runs its
+// statements.
+inline bool nocaseCopy(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
+        return false;
+    const bool ok = exec(db, "PRAGMA writable_schema = ON; "
+                             "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE JET', 'COLLATE NOCASE'); "
+                             "PRAGMA writable_schema = OFF;");
+    sqlite3_close(db);
+    if (!ok || sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
+        return false;
+    const bool reindexed = exec(db, "REINDEX");
+    sqlite3_close(db);
+    return reindexed;
+}
+
 // Starts program with arguments offscreen, with settings of its own (configHome); what it
 // writes to stderr goes to ours.
 inline void startOffscreen(QProcess &process, const QString &program, const QStringList &arguments,

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <sqlite3.h>
@@ -161,6 +162,7 @@ struct Recordset::Private {
     // A walk through the rows of a query that costs much to run again reads them from a copy
     // in a temporary table, made once, instead of running the query again for every page.
     QString snapshot;
+    bool copiedWhenRun = false;
     bool snapshotFailed = false;
     bool snapshotWritten = false;  // rows of the copy were updated or deleted here since
     QSet<qint64> snapshotDeleted; // rowids of the rows of the copy deleted here
@@ -335,7 +337,7 @@ struct Recordset::Private {
     // Copies the rows of the query, as a page fetch would read them, in their order.
     void makeSnapshot()
     {
-        static quint64 serial = 0;
+        static std::atomic<quint64> serial = 0;
         const QString name = QStringLiteral("jet_walk_%1").arg(++serial);
         QStringList names;
         for (int i = 0; i < columns.size() + (withRowid ? 1 : 0); ++i)
@@ -427,9 +429,21 @@ struct Recordset::Private {
         return true;
     }
 
+    // The rows of a copy taken whole and not written since: they are numbered from 1 in order.
+    bool countCopy(qint64 *count)
+    {
+        if (snapshot.isEmpty() || snapshotWritten || !rows.hiddenRows().isEmpty())
+            return false;
+        SqliteStatement st(*session, QStringLiteral("SELECT max(rowid) FROM temp.%1").arg(snapshot));
+        if (!st.isValid() || !st.next())
+            return false;
+        *count = st.value(0).toLongLong();
+        return true;
+    }
+
     bool countRows(qint64 *count)
     {
-        if (countJoinChain(count))
+        if (countCopy(count) || countJoinChain(count))
             return true;
         SqliteStatement st(*session, query.countSql(hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
@@ -465,6 +479,8 @@ struct Recordset::Private {
         lastFetchSteps = 0;
         rows.reset([this](qint64 offset, qint64 limit, QList<CachedRow> *out) { return fetch(offset, limit, out); },
                    [this](qint64 *count) { return countRows(count); });
+        if (copiedWhenRun)
+            makeSnapshot();
         edit = Edit();
         position = 0;
         where = rows.exists(0) ? Where::OnRow : Where::AfterLast;
@@ -848,6 +864,11 @@ QList<int> Recordset::changedFields() const
 QString Recordset::sortField() const
 {
     return d->sortField;
+}
+
+void Recordset::setCopiedWhenRun(bool copied)
+{
+    d->copiedWhenRun = copied;
 }
 
 int Recordset::errorNumber() const

@@ -113,6 +113,11 @@ public:
     // the current row.
     bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortField() const;
+    // A result reached anywhere and walked whole (a report printed from its grid): each time
+    // its query runs (open, requery, sort) its rows are copied once, in order, into a
+    // temporary table, and every page and the count are read from the copy, a page at the
+    // cost of its own rows. Set before open.
+    void setCopiedWhenRun(bool copied);
 
     int errorNumber() const;
     QString errorText() const;

@@ -10,11 +10,13 @@
 #include "suite/ProgConfig.h"
 #include "tests/admin/records/reports/PdfText.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QApplication>
@@ -138,6 +140,55 @@ TEST_F(ReportsWiring, PersonnelListShowsHowFarItIsDrawn)
     EXPECT_EQ(barWhileDrawing, (QList<int>{1, -1}));
     EXPECT_EQ(window->PrBar->maximum(), 2);
     EXPECT_TRUE(window->PrBar->isHidden());
+}
+
+// The users are read off the window's thread: while another program's lock holds them back,
+// the main window paints with its bar shown, takes no input and shows the busy cursor; the
+// list is printed once they are read, the window no longer busy.
+TEST_F(ReportsWiring, PersonnelListIsReadAsideWhileTheWindowPaintsItsBar)
+{
+    ASSERT_TRUE(pdftext::available());
+    pdftext::Collector collector(folder->path());
+    const ReportOutput before = window->reportOutput;
+    bool busyWhilePrinted = true;
+    window->reportOutput = [&, file = collector.output()](const PrintedReport &report) {
+        busyWhilePrinted = QApplication::overrideCursor() != nullptr || !window->cmdPrint->isEnabled();
+        file(report);
+    };
+    window->show();
+    testsupport::BusyTimeout wait(5000);
+    testsupport::HeldDatabase other(window->data().databasePath());
+    ASSERT_TRUE(other.held());
+    int paintsWhileHeld = 0;
+    bool barShown = false;
+    bool inputTaken = true;
+    bool busyCursor = false;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (!other.held())
+            return;
+        ++paintsWhileHeld;
+        barShown = window->PrBar->isVisible();
+        inputTaken = window->cmdPrint->isEnabled();
+        busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        other.release();
+    });
+    painted.watch(window);
+
+    window->cmdPrint->click();
+
+    window->reportOutput = before;
+    window->hide();
+    EXPECT_GT(paintsWhileHeld, 0);
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(inputTaken);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_FALSE(busyWhilePrinted);
+    ASSERT_EQ(collector.texts.size(), 1);
+    EXPECT_TRUE(collector.texts.first().contains(QRegularExpression(QStringLiteral(R"(Toplam Personel:\s*2\s*$)"),
+                                                                  QRegularExpression::MultilineOption)));
+    EXPECT_TRUE(window->PrBar->isHidden());
+    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)

@@ -1,21 +1,31 @@
 #pragma once
 
 #include "admin/records/reports/ReportPrinter.h"
+#include "admin/records/reports/ResultRows.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <optional>
 
 class Language;
 
-namespace platform::db {
-class Connection;
-}
-
 // The personnel list of the main window: every user of the main database once, by ID, under
-// the design captions of the presence report's layout, with the translated title.
+// the design captions of the presence report's layout, with the translated title. The list
+// is read on a connection of its own, so that the reading can run off the window's thread;
+// its rows are copied once as they are read, and printed by their positions.
 class PersonnelListReport {
 public:
-    // Runs the list on the main database and hands the report to output (the print preview
-    // when output is empty), telling progress the rows drawn of all it lists. False when the
-    // list cannot be read; the report still goes out, with no rows.
-    static bool print(platform::db::Connection &mainConnection, const Language &language,
-                      const ReportOutput &output, QWidget *parent = nullptr,
-                      const std::function<void(int rowsDrawn, int rows)> &progress = {});
+    explicit PersonnelListReport(const QString &databasePath);
+
+    // Reads the list and counts it; false when it cannot be read (the report then lists no
+    // one). Touches nothing of the window's thread.
+    bool read();
+    // The report of what was read, titled in language; its rows live as long as this list.
+    PrintedReport report(const Language &language) const;
+
+private:
+    QString m_path;
+    platform::db::Connection m_connection;
+    platform::db::Recordset m_users;
+    std::optional<ResultRows> m_rows;
 };

@@ -7,14 +7,6 @@
 
 using platform::db::Connection;
 
-ReportQuery::ReportQuery(Connection &connection, const ReportStatement &statement,
-                         const QString &sortColumn)
-    : m_query(connection, statement.isEmpty() ? QString() : statement.sqlSortedBy(sortColumn)),
-      m_params(statement.params),
-      m_columns(statement.columns)
-{
-}
-
 ReportConnectionChoice ReportConnectionChoice::choose(Connection &mainConnection, const QString &mainPath,
                                                      bool backupChosen, const QString &backupPath)
 {
@@ -45,29 +37,4 @@ bool ReportDataEnvironment::pointAt(const QString &path)
     ConVERO.close();
     m_path = path;
     return ConVERO.openReadOnly(path);
-}
-
-bool ReportDataEnvironment::run(std::unique_ptr<ReportQuery> &rows, const ReportStatement &statement,
-                                const QString &sortColumn)
-{
-    rows.reset();
-    if (statement.isEmpty())
-        return false;
-    if (ConVERO.state() == 0 && !ConVERO.openReadOnly(m_path))
-        return false;
-    rows = std::make_unique<ReportQuery>(ConVERO, statement, sortColumn);
-    if (rows->isValid())
-        return true;
-    rows.reset();
-    return false;
-}
-
-bool ReportDataEnvironment::repGenel(const ReportStatement &statement, const QString &sortColumn)
-{
-    return run(rsrepGenel, statement, sortColumn);
-}
-
-bool ReportDataEnvironment::repPersonel(const ReportStatement &statement, const QString &sortColumn)
-{
-    return run(rsrepPersonel, statement, sortColumn);
 }

@@ -1,6 +1,5 @@
 #include "admin/records/reports/ReportPainter.h"
 
-#include "admin/records/reports/KeptReportRows.h"
 #include "admin/records/reports/ReportPrinter.h"
 #include "platform/db/JetDate.h"
 #include "platform/text/Blanks.h"
@@ -115,22 +114,20 @@ int ReportPainter::print(QPagedPaintDevice &device)
     int page = 0;
     startPage(painter, page);
     int onPage = 0;
-    // The total is the number of rows printed.
-    int count = 0;
-    if (ReportRows *rows = m_report.rows) {
+    const ReportRows *rows = m_report.rows;
+    const int count = rows ? rows->count() : 0;
+    if (count > 0)
         fieldIndexes(rows->columns());
-        for (bool more = rows->first(); more; more = rows->next()) {
-            if (onPage >= m_pages.capacity(page)) {
-                device.newPage();
-                startPage(painter, ++page);
-                onPage = 0;
-            }
-            detail(painter, *rows, m_pages.rowTop(page, onPage));
-            ++onPage;
-            ++count;
-            if (m_report.progress)
-                m_report.progress(count);
+    for (int row = 0; row < count; ++row) {
+        if (onPage >= m_pages.capacity(page)) {
+            device.newPage();
+            startPage(painter, ++page);
+            onPage = 0;
         }
+        detail(painter, *rows, row, m_pages.rowTop(page, onPage));
+        ++onPage;
+        if (m_report.progress)
+            m_report.progress(row + 1);
     }
     if (!m_pages.footerFits(page, onPage)) {
         device.newPage();
@@ -142,21 +139,18 @@ int ReportPainter::print(QPagedPaintDevice &device)
     return page + 1;
 }
 
-void ReportPainter::drawPage(QPainter &painter, int page, KeptReportRows *rows)
+void ReportPainter::drawPage(QPainter &painter, int page)
 {
     begin(painter);
     startPage(painter, page);
+    const ReportRows *rows = m_report.rows;
     const int total = rows ? rows->count() : 0;
     const int onPage = m_pages.rowsOn(page, total);
-    if (onPage > 0 && rows->seek(m_pages.firstRow(page))) {
-        if (!m_fieldsKnown)
-            fieldIndexes(rows->columns());
-        for (int i = 0; i < onPage; ++i) {
-            if (i > 0 && !rows->next())
-                break;
-            detail(painter, *rows, m_pages.rowTop(page, i));
-        }
-    }
+    if (onPage > 0 && !m_fieldsKnown)
+        fieldIndexes(rows->columns());
+    const int first = m_pages.firstRow(page);
+    for (int i = 0; i < onPage; ++i)
+        detail(painter, *rows, first + i, m_pages.rowTop(page, i));
     if (m_pages.hasFooter(page, total))
         reportFooter(painter, m_pages.rowTop(page, onPage), total);
 }
@@ -250,14 +244,14 @@ void ReportPainter::fieldIndexes(const QStringList &columns)
 }
 
 // A text box prints what fits in its width, on one line, centred in the row's height.
-void ReportPainter::detail(QPainter &painter, const ReportRows &rows, double top)
+void ReportPainter::detail(QPainter &painter, const ReportRows &rows, int row, double top)
 {
     const double baseline = top + (m_layout.detailHeight + m_boxMetrics->ascent() - m_boxMetrics->descent()) / 2;
     for (size_t i = 0; i < m_layout.columns.size(); ++i) {
         if (m_fields[i] < 0)
             continue;
         const ReportColumn &c = m_layout.columns[i];
-        const QVariant value = rows.value(m_fields[i]);
+        const QVariant value = rows.value(row, m_fields[i]);
         QDate date;
         QTime time;
         const bool moment = !value.isNull() && (c.dateTime || value.typeId() == QMetaType::QDateTime)

@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-class KeptReportRows;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
@@ -41,7 +40,7 @@ public:
     // the number of pages, 0 when the device cannot be painted on.
     int print(QPagedPaintDevice &device);
     // One page, its rows read by their positions, on a painter whose units are twips.
-    void drawPage(QPainter &painter, int page, KeptReportRows *rows);
+    void drawPage(QPainter &painter, int page);
 
 private:
     QRectF box(int left, double top, double width, double height) const;
@@ -53,7 +52,7 @@ private:
     void prepareLabels();
     void pageHeader(QPainter &painter, double top);
     void fieldIndexes(const QStringList &columns);
-    void detail(QPainter &painter, const ReportRows &rows, double top);
+    void detail(QPainter &painter, const ReportRows &rows, int row, double top);
     double boxAdvance(const QString &text, bool once);
     bool surelyFits(const QString &datePart, const QString &timePart, int width);
     void drawRepeated(QPainter &painter, const QPointF &baseline, const QString &text);

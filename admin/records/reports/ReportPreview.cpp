@@ -38,10 +38,11 @@ constexpr int Gap = 12;
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 8.0;
 constexpr double ZoomStep = 1.25;
-// Drawn pages kept while they may come back into view: a few, and only while a page's
-// image is small; larger pages are drawn again where they show.
+// Drawn pages kept while they may come back into view: a few, in a bounded number of bytes
+// at any zoom; a page whose image alone is large is drawn again where it shows.
 constexpr int KeptPages = 6;
 constexpr qint64 KeptPageBytes = 16 * 1024 * 1024;
+constexpr qint64 KeptBytes = 32 * 1024 * 1024;
 constexpr double ZoomChoices[] = {0.125, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 4.0, 8.0};
 
 QIcon icon(const char *theme, const char *builtIn)
@@ -85,6 +86,14 @@ public:
 
     Fit fit() const { return m_fit; }
     double zoom() const { return m_zoom; }
+
+    qint64 keptBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Kept &kept : m_kept)
+            bytes += kept.image.sizeInBytes();
+        return bytes;
+    }
 
     void setFit(Fit fit)
     {
@@ -139,7 +148,7 @@ public:
         setCurrent(page);
     }
 
-    // Pages are drawn only from those kept meanwhile (the rows are being printed).
+    // Pages are shown only from those kept meanwhile (the report is being printed).
     void setHolding(bool holding)
     {
         m_holding = holding;
@@ -249,7 +258,8 @@ private:
             draw(onImage, page);
         }
         painter.drawImage(place.topLeft(), image);
-        if (int(m_kept.size()) >= KeptPages)
+        // The least recently shown go first.
+        while (!m_kept.empty() && (int(m_kept.size()) >= KeptPages || keptBytes() + bytes > KeptBytes))
             m_kept.erase(m_kept.begin());
         m_kept.push_back({page, std::move(image)});
     }
@@ -260,7 +270,7 @@ private:
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         painter.scale(m_page.width() / m_preview.m_painter->pageWidth(),
                       m_page.height() / m_preview.m_painter->pageHeight());
-        m_preview.m_painter->drawPage(painter, page, m_preview.m_rows);
+        m_preview.m_painter->drawPage(painter, page);
         drawn << page + 1;
         emit m_preview.pageDrawn(page + 1);
     }
@@ -279,12 +289,11 @@ private:
 };
 
 ReportPreview::ReportPreview(const PrintedReport &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_rows(dynamic_cast<KeptReportRows *>(report.rows))
+    : QDialog(parent), m_report(report)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     m_printer.setFullPage(true);
     m_printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    m_report.rows = m_rows;
     m_painter = std::make_unique<ReportPainter>(m_report, m_printer);
     setWindowTitle(!report.previewCaption.isEmpty() ? report.previewCaption : report.layout->previewCaption);
     buildControls();
@@ -303,7 +312,7 @@ void ReportPreview::buildControls()
         return m_report.translate ? m_report.translate(turkish) : turkish;
     };
     m_view = new PageView(*this, this);
-    m_view->count = m_painter->pages().count(m_rows ? m_rows->count() : 0);
+    m_view->count = m_painter->pages().count(rowCount());
 
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -403,6 +412,16 @@ const QList<int> &ReportPreview::drawnPages() const
     return m_view->drawn;
 }
 
+qint64 ReportPreview::keptBytes() const
+{
+    return m_view->keptBytes();
+}
+
+int ReportPreview::rowCount() const
+{
+    return m_report.rows ? m_report.rows->count() : 0;
+}
+
 void ReportPreview::showZoom()
 {
     actFitWidth->setChecked(m_view->fit() == PageView::Fit::Width);
@@ -431,7 +450,7 @@ void ReportPreview::print()
                                       : QPrintDialog(&m_printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return;
-    const int total = m_rows ? m_rows->count() : 0;
+    const int total = rowCount();
     prgPrint->setRange(0, std::max(1, total));
     prgPrint->setValue(0);
     prgPrint->show();
@@ -442,7 +461,7 @@ void ReportPreview::print()
             m_report.progress(drawn);
         counting.step(drawn);
     };
-    // The rows are read in order for the printer: the view draws no page from them meanwhile.
+    // The view draws no page meanwhile: the time goes to the printer's pages.
     m_view->setHolding(true);
     ReportPrinter::render(printed, m_printer);
     m_view->setHolding(false);

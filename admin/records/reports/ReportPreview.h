@@ -20,12 +20,12 @@ class ReportPainter;
 // The print preview of a report: its pages, one under the other, to scroll through, go to
 // by number and zoom. The page count comes from the row count, and a page is drawn from its
 // own rows when it comes into view, so a preview of a million rows opens at once and holds
-// what a short one holds; a few drawn pages are kept while they may come back into view.
-// Printing draws every page once onto the printer, the bar counting the rows.
+// what a short one holds; a few drawn pages are kept while they may come back into view, in
+// a bounded number of bytes at any zoom. Printing draws every page once onto the printer,
+// the bar counting the rows.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    // The report's rows are kept ones (read by their positions), or none.
     explicit ReportPreview(const PrintedReport &report, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
@@ -36,6 +36,8 @@ public:
     void showPage(int page);
     // The pages drawn since the preview opened, as they came into view (1 the first).
     const QList<int> &drawnPages() const;
+    // What the drawn pages kept for the screen take in memory.
+    qint64 keptBytes() const;
 
     // Lets the operator choose the printer and its settings; false cancels the print. The
     // print dialog unless set.
@@ -68,8 +70,9 @@ private:
     void showZoom();
     void zoomTyped();
 
+    int rowCount() const;
+
     PrintedReport m_report;
-    KeptReportRows *m_rows = nullptr;
     // The printer the pages are laid out for, and printed on.
     QPrinter m_printer{QPrinter::HighResolution};
     std::unique_ptr<ReportPainter> m_painter;

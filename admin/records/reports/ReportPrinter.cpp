@@ -8,7 +8,6 @@
 
 #include <malloc.h>
 
-#include <optional>
 
 namespace {
 
@@ -44,19 +43,7 @@ void ReportPrinter::preview(const PrintedReport &report, QWidget *parent)
     if (!report.layout)
         return;
     {
-        // The preview and the print made from it read the rows of one run of the statement
-        // (rows kept already are not kept twice).
-        std::optional<KeptReportRows> kept;
-        auto *rows = dynamic_cast<KeptReportRows *>(report.rows);
-        if (report.rows && !rows) {
-            kept.emplace(*report.rows);
-            for (bool more = kept->first(); more; more = kept->next()) {
-            }
-            rows = &*kept;
-        }
-        PrintedReport shown = report;
-        shown.rows = rows;
-        ReportPreview dialog(shown, parent);
+        ReportPreview dialog(report, parent);
         dialog.exec();
     }
     releaseFreedMemory();

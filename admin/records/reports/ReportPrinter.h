@@ -1,6 +1,5 @@
 #pragma once
 
-#include "admin/records/reports/KeptReportRows.h"
 #include "admin/records/reports/ReportLayout.h"
 #include "admin/records/reports/ReportRows.h"
 
@@ -22,7 +21,7 @@ struct PrintedReport {
     QString title;
     QStringList captions;
     QString totalCaption;
-    ReportRows *rows = nullptr;
+    const ReportRows *rows = nullptr;
     // Told as the rows are drawn: the number drawn so far (the window shows how far it is).
     std::function<void(int rowsDrawn)> progress;
     // The program's language for the preview window's own texts; Turkish when not set.
@@ -39,7 +38,7 @@ public:
     // be written.
     static int writePdf(const PrintedReport &report, const QString &path);
     // The program's way: a modal print preview (ReportPreview), from which the operator
-    // prints. Rows that are not kept yet are kept first, so the statement runs once.
+    // prints.
     static void preview(const PrintedReport &report, QWidget *parent);
 
     // Hands the memory that a report let go of back to the system, so that a long report

@@ -70,14 +70,6 @@ DateRange wholeDay(const QDate &day)
     return {QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59))};
 }
 
-namespace {
-// The columns of the presence report and the personnel list, in order.
-const QStringList UsersColumns = {
-    QStringLiteral("ID"),     QStringLiteral("Kart ID"), QStringLiteral("Adi"),
-    QStringLiteral("Soyadi"), QStringLiteral("Grup Adi"), QStringLiteral("Sirket"),
-    QStringLiteral("Bolum"),  QStringLiteral("Departman"), QStringLiteral("Kart Tipi")};
-} // namespace
-
 ReportStatement accessReport(const AccessFilter &filter)
 {
     // The records are made distinct before the joins: a record's person and lookup names follow
@@ -100,8 +92,6 @@ ReportStatement accessReport(const AccessFilter &filter)
     records += QStringLiteral(" GROUP BY ID, [Kart ID], [Cihaz ID], [Gecis Tipi], Tarih");
 
     ReportStatement s;
-    s.columns = UsersColumns + QStringList{QStringLiteral("Cihaz ID"), QStringLiteral("Gecis Tipi"),
-                                           QStringLiteral("Tarih")};
     s.select = QStringLiteral(
                 "SELECT AccessDatas.ID AS ID, AccessDatas.[Kart ID] AS [Kart ID], "
                 "Users.Adi AS Adi, Users.Soyadi AS Soyadi, Groups.[Grup Adi] AS [Grup Adi], "
@@ -133,7 +123,6 @@ ReportStatement presenceReport(const PresenceFilter &filter)
 {
     ReportStatement s;
     const DateRange day = wholeDay(filter.day);
-    s.columns = UsersColumns;
     s.select = usersSelect()
             + (filter.presence == Presence::DidNotCome ? QStringLiteral("WHERE Users.[Kart ID] <> ALL ")
                                                        : QStringLiteral("WHERE Users.[Kart ID] IN "))
@@ -157,7 +146,6 @@ ReportStatement presenceReport(const PresenceFilter &filter)
 ReportStatement personnelList()
 {
     ReportStatement s;
-    s.columns = UsersColumns;
     s.select = usersSelect().trimmed();
     s.order = QStringLiteral("Users.ID");
     return s;

@@ -1,5 +1,6 @@
 #include "admin/records/reports/frmReports.h"
 
+#include "admin/records/reports/ResultRows.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/text/DisplayDate.h"
@@ -663,19 +664,12 @@ void frmReports::chkTwoHour_Click()
 void frmReports::cmbSearchCriter_Click()
 {
     const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
-    if (shown.isEmpty() || !AccessReportResult)
+    if (shown.isEmpty() || !AccessReportResult || AccessReportResult->state() != 1)
         return;
+    beginBusy();
     // Only a column of the result sorts it; any other name changes nothing.
-    const QString column = m_language.TranslateToTurkish(shown);
-    Recordset *result = AccessReportResult.get();
-    if (datReports->recordset() != result) {
-        result->setSort(column);
-        return;
-    }
-    // The rows are sorted off the window's thread; the grid lets go of them meanwhile.
-    datReports->setRecordset(nullptr);
-    runAside([result, column] { result->setSort(column); });
-    datReports->setRecordset(result);
+    sortResult(*AccessReportResult, *datReports, m_language.TranslateToTurkish(shown));
+    endBusy();
 }
 
 void frmReports::cmdAra_Click()
@@ -793,14 +787,34 @@ void frmReports::runAside(const std::function<void()> &work)
     m_working = false;
 }
 
+void frmReports::sortResult(Recordset &result, RecordsetModel &grid, const QString &column)
+{
+    const int index = result.fieldIndex(column);
+    if (index < 0 || result.sortField() == result.fieldName(index))
+        return;
+    // The grid lets go of the rows while they are sorted off the window's thread, and they
+    // are counted there too, so that the grid's first paint reads only the rows it shows.
+    const bool shown = grid.recordset() == &result;
+    if (shown)
+        grid.setRecordset(nullptr);
+    runAside([&result, column] {
+        if (result.setSort(column))
+            result.recordCount();
+    });
+    if (shown)
+        grid.setRecordset(&result);
+}
+
 bool frmReports::openResult(Recordset &result, std::shared_ptr<Connection> &rows,
                             const ReportConnectionChoice &source, const ReportStatement &statement)
 {
     auto connection = std::make_shared<Connection>();
     const QString path = source.path();
     bool opened = false;
+    // The rows are copied once as the query runs, so that a print or a preview reads any page
+    // of them at the cost of that page.
+    result.setCopiedWhenRun(true);
     runAside([&] {
-        // A print reads the database of this run.
         m_environment.pointAt(path);
         if (!connection->openReadOnly(path))
             return;
@@ -878,32 +892,25 @@ void frmReports::cmdMakeReportG_Click()
 void frmReports::print(bool access)
 {
     beginBusy();
-    // The sort chosen for the grid; a name the report has no column of keeps its order.
-    const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
-    const QString sortColumn = shown.isEmpty() ? QString() : m_language.TranslateToTurkish(shown);
-    // The statement runs and its rows are read off the window's thread; the drawing then
-    // takes them from memory.
-    std::optional<KeptReportRows> kept;
-    runAside([&] {
-        if (access)
-            m_environment.repGenel(AccessReportSql, sortColumn);
-        else
-            m_environment.repPersonel(PresenceReportSql, sortColumn);
-        if (ReportRows *rows = access ? m_environment.rsrepGenel.get() : m_environment.rsrepPersonel.get()) {
-            // One pass keeps every row.
-            kept.emplace(*rows);
-            for (bool more = kept->first(); more; more = kept->next()) {
-            }
-        }
-    });
+    // The report's own result, as its grid shows it: the rows its run read, in the grid's
+    // order. The sort chosen in the list orders the printed report as it orders the grid; a
+    // name the report has no column of keeps its order.
+    Recordset *result = access ? AccessReportResult.get() : PresenceReportResult.get();
+    std::optional<ResultRows> rows;
+    if (result && result->state() == 1) {
+        const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
+        if (!shown.isEmpty())
+            sortResult(*result, access ? *datReports : *datReportsG, m_language.TranslateToTurkish(shown));
+        rows.emplace(*result);
+    }
 
     const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
     PrintedReport report;
     report.layout = &layout;
     report.previewCaption = T(layout.previewCaption);
-    report.rows = kept ? &*kept : nullptr;
+    report.rows = rows ? &*rows : nullptr;
     // The bar counts the rows drawn, and goes when the last one is.
-    const int total = kept ? kept->count() : 0;
+    const int total = rows ? rows->count() : 0;
     platform::ui::WorkProgress drawing([this, total](int drawn) {
         prgReport->setRange(0, qMax(1, total));
         prgReport->setValue(drawn);
@@ -933,9 +940,6 @@ void frmReports::print(bool access)
         output(report);
     else
         ReportPrinter::preview(report, this);
-    // Nothing of the report stays once it is closed.
-    kept.reset();
-    ReportPrinter::releaseFreedMemory();
 }
 
 void frmReports::cmdPrint_Click()

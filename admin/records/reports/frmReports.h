@@ -87,6 +87,9 @@ public:
     std::unique_ptr<platform::db::Recordset> ReportCardTypeList;
     std::unique_ptr<platform::db::Recordset> ReportPersonList;
 
+    // The connection the access report's result reads its rows on; none before a run.
+    const platform::db::Connection *accessResultConnection() const { return m_accessRows.get(); }
+
     // The filters as the controls set them now.
     ReportQueries::AccessFilter accessFilter() const;
     ReportQueries::PresenceFilter presenceFilter() const;
@@ -176,10 +179,14 @@ private:
     // the backup does not open.
     ReportConnectionChoice chooseSource();
     void print(bool access);
-    // Opens a report's statement into result on a connection of its own (kept in rows) and
-    // counts it, off the window's thread; false when it does not open.
+    // Opens a report's statement into result on a connection of its own (kept in rows), its
+    // rows copied once, and counts it, off the window's thread; false when it does not open.
     bool openResult(platform::db::Recordset &result, std::shared_ptr<platform::db::Connection> &rows,
                     const ReportConnectionChoice &source, const ReportStatement &statement);
+    // Sorts a report's result by a column it has (the grid showing it follows), off the
+    // window's thread; nothing when it is sorted so already.
+    void sortResult(platform::db::Recordset &result, platform::grid::RecordsetModel &grid,
+                    const QString &column);
     // Runs work on a thread of its own while the window waits for it with its controls
     // disabled, painted and showing the bar at least every quarter second. A wait there for
     // another program's lock is told to the program on this thread.

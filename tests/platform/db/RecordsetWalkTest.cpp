@@ -253,6 +253,50 @@ TEST_F(JoinTest, WalkThatWritesKeepsItsChangesAndOrder)
     EXPECT_EQ(ids, expectedIds);
 }
 
+struct CopyCase {
+    const char *name;
+    const char *sort; // sorted after opening, empty for the query's order
+};
+
+void PrintTo(const CopyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CopiedResultTest : public JoinTest, public ::testing::WithParamInterface<CopyCase> {};
+
+// A result copied when its query runs: the query goes over its rows once at the open and once
+// at a sort; the count and rows at any position, the last first, then come from the copy in
+// the query's (or the sort's) order, each at the cost of its own page, the query not run again.
+TEST_P(CopiedResultTest, ReadsTheCountAndAnyRowFromOneRunOfTheQuery)
+{
+    fill(WalkRows);
+    Connection reader;
+    ASSERT_TRUE(reader.openReadOnly(path())) << qPrintable(reader.errorText());
+    Recordset rs;
+    rs.setCopiedWhenRun(true);
+    probeCalls = 0;
+    ASSERT_TRUE(rs.open(reader, joinSql(QStringLiteral("walk_probe(Users.ID) AS Numara")))) << qPrintable(rs.errorText());
+    const bool sorted = *GetParam().sort != 0;
+    if (sorted) {
+        ASSERT_TRUE(rs.setSort(QString::fromUtf8(GetParam().sort))) << qPrintable(rs.errorText());
+    }
+    EXPECT_LE(probeCalls.load(), (sorted ? 2LL : 1LL) * WalkRows);
+    probeCalls = 0;
+    const qint64 stepsBefore = reader.readCount().steps;
+    EXPECT_EQ(rs.recordCount(), WalkRows);
+    const int numara = rs.fieldIndex(QStringLiteral("Numara"));
+    for (const int row : {WalkRows - 1, WalkRows / 2, 1, 0})
+        EXPECT_EQ(rs.valueAt(row, numara).toInt(), sorted ? WalkRows - row : row + 1) << "row " << row;
+    EXPECT_EQ(probeCalls.load(), 0);
+    // Three pages read (the first was read at the run), a few steps a row.
+    EXPECT_LE(reader.readCount().steps - stepsBefore, 3 * 256 * 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CopiedResultTest,
+                         ::testing::Values(CopyCase{"QueryOrder", ""}, CopyCase{"SortedByName", "Adi"}),
+                         [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Walks, JoinWalkTest,
                          ::testing::Values(WalkCase{"QueryOrder", false, ""}, WalkCase{"SortedByName", false, "Adi"},
                                            WalkCase{"ReadOnlyConnection", true, ""}),

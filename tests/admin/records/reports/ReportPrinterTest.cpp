@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -34,9 +36,8 @@ public:
             m_columns << c.field;
     }
     QStringList columns() const override { return m_columns; }
-    bool first() override { return true; }
-    bool next() override { return false; }
-    QVariant value(int column) const override
+    int count() const override { return 1; }
+    QVariant value(int, int column) const override
     {
         return QStringLiteral("V%1a V%1b V%1c V%1d V%1e").arg(column);
     }
@@ -124,81 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Directions, PrintedColumns,
 
 namespace {
 
-// Rows of every kind of value a statement gives, counting how often they are read.
-class CountedRows : public ReportRows {
-public:
-    QList<QVariantList> rows;
-    int firsts = 0;
-    int reads = 0;
-    QStringList columns() const override { return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}; }
-    bool first() override
-    {
-        ++firsts;
-        m_at = 0;
-        return !rows.isEmpty();
-    }
-    bool next() override { return ++m_at < rows.size(); }
-    QVariant value(int column) const override
-    {
-        ++const_cast<CountedRows *>(this)->reads;
-        return rows.value(m_at).value(column);
-    }
-
-private:
-    qsizetype m_at = 0;
-};
-
-QList<QVariantList> readAll(ReportRows &rows)
-{
-    QList<QVariantList> out;
-    for (bool more = rows.first(); more; more = rows.next())
-        out << QVariantList{rows.value(0), rows.value(1), rows.value(2)};
-    return out;
-}
-
-TEST(KeptReportRowsTest, ASecondPassGivesTheSameValuesWithoutReadingTheSourceAgain)
-{
-    CountedRows source;
-    // Numbers of every size, stored moments and texts shaped almost like them, a text that
-    // comes back and one too long to be kept once, and values of other kinds.
-    source.rows = {{10, QStringLiteral("Çağrı Şükrü"), QStringLiteral("2024-03-04 17:30:00")},
-                   {qint64(3000000000LL), QVariant(), 2.5},
-                   {-1, QString(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))},
-                   {std::numeric_limits<qint64>::min(), QStringLiteral("2024-03-04T17:30:00"),
-                    QStringLiteral("9999-12-31 23:59:59")},
-                   {std::numeric_limits<int>::min(), QString(100, QLatin1Char('x')), QByteArray("\0\1", 2)},
-                   {0, QStringLiteral("Çağrı Şükrü"), QStringLiteral("0000-00-00 00:00:0x")}};
-    KeptReportRows kept(source);
-    const QList<QVariantList> firstPass = readAll(kept);
-    EXPECT_EQ(firstPass, source.rows);
-    const int reads = source.reads;
-    const QList<QVariantList> secondPass = readAll(kept);
-    EXPECT_EQ(secondPass, source.rows);
-    for (qsizetype r = 0; r < secondPass.size(); ++r)
-        for (qsizetype c = 0; c < 3; ++c)
-            EXPECT_EQ(secondPass[r][c].typeId(), source.rows[r][c].typeId()) << r << "," << c;
-    // Each row by its position, the last first.
-    for (int r = int(source.rows.size()) - 1; r >= 0; --r) {
-        ASSERT_TRUE(kept.seek(r));
-        EXPECT_EQ((QVariantList{kept.value(0), kept.value(1), kept.value(2)}), source.rows[r]) << r;
-    }
-    EXPECT_FALSE(kept.seek(int(source.rows.size())));
-    EXPECT_EQ(source.firsts, 1);
-    EXPECT_EQ(source.reads, reads);
-
-    CountedRows none;
-    KeptReportRows keptNone(none);
-    EXPECT_FALSE(keptNone.first());
-    EXPECT_FALSE(keptNone.first());
-    EXPECT_EQ(none.firsts, 1);
-}
-
 // Rows numbered by their position, with the access report's columns: the card number tells
 // which row a printed line is (1,000,000 + its position).
 class NumberedRows : public ReportRows {
 public:
     explicit NumberedRows(int count) : m_count(count) {}
-    int firsts = 0;
+    // The positions of the rows read, in the order they were read.
+    mutable QList<int> read;
     QStringList columns() const override
     {
         return {QStringLiteral("ID"),        QStringLiteral("Kart ID"),   QStringLiteral("Adi"),
@@ -206,45 +139,49 @@ public:
                 QStringLiteral("Bolum"),     QStringLiteral("Departman"), QStringLiteral("Kart Tipi"),
                 QStringLiteral("Cihaz ID"),  QStringLiteral("Gecis Tipi"), QStringLiteral("Tarih")};
     }
-    bool first() override
+    int count() const override { return m_count; }
+    QVariant value(int row, int column) const override
     {
-        ++firsts;
-        m_at = 0;
-        return m_count > 0;
-    }
-    bool next() override { return ++m_at < m_count; }
-    QVariant value(int column) const override
-    {
-        const int user = m_at % 60000;
+        if (read.isEmpty() || read.last() != row)
+            read << row;
+        const int user = row % 60000;
         switch (column) {
         case 0:
             return qint64(user);
         case 1:
-            return qint64(1000000 + m_at);
+            return qint64(1000000 + row);
         case 2:
             return QStringLiteral("Ad%1").arg(user);
         case 3:
             return QStringLiteral("Soyad%1").arg(user);
         case 9:
-            return qint64(1 + m_at % 9);
+            return qint64(1 + row % 9);
         case 10:
-            return qint64(1 + m_at % 2);
+            return qint64(1 + row % 2);
         case 11: {
             // Newest first, one a minute from 2024-03-04 17:30 back, as stored.
-            const qint64 minute = QDate(2024, 3, 4).toJulianDay() * 1440 + 17 * 60 + 30 - m_at;
+            const qint64 minute = QDate(2024, 3, 4).toJulianDay() * 1440 + 17 * 60 + 30 - row;
             const QDate day = QDate::fromJulianDay(minute / 1440);
             return QString::asprintf("%04d-%02d-%02d %02d:%02d:00", day.year(), day.month(), day.day(),
                                      int(minute % 1440 / 60), int(minute % 60));
         }
         default:
-            return QStringLiteral("Ad %1").arg(m_at % 7);
+            return QStringLiteral("Ad %1").arg(row % 7);
         }
     }
 
 private:
     int m_count;
-    int m_at = 0;
 };
+
+// The positions from first up to last, both included.
+QList<int> positions(int first, int last)
+{
+    QList<int> rows;
+    for (int row = first; row <= last; ++row)
+        rows << row;
+    return rows;
+}
 
 PrintedReport reportOf(const ReportLayout &layout, ReportRows &rows)
 {
@@ -333,30 +270,99 @@ INSTANTIATE_TEST_SUITE_P(
                       PagesCase{"PersonnelFooterUnderTheSecondPage", PersonelRapor, 103, 51, 54, 2}),
     testsupport::caseName);
 
-// A preview of 200,000 rows draws the pages that come into view, each from its own rows:
-// the first page when it opens, a far page reached by the page box or by scrolling, the
-// last by its button; the statement's rows are read once.
+struct MarginCase {
+    const char *name;
+    const ReportLayout &(*layout)();
+    // The page's height, in twips.
+    int page;
+    // Rows on the first page.
+    int first;
+};
+
+class BottomMargin : public ::testing::TestWithParam<MarginCase> {
+protected:
+    testsupport::TempFolder folder;
+};
+
+// A row that ends exactly at the bottom margin stays on its page: printed from the preview
+// onto a page whose margin falls exactly under a row, a point (20 twips) higher and lower,
+// the PDF holds the rows the preview counts its pages by.
+TEST_P(BottomMargin, RowsEndingAtTheMarginStayOnTheirPage)
+{
+    ASSERT_TRUE(pdftext::available());
+    const MarginCase &c = GetParam();
+    NumberedRows source(c.first + 5);
+    const PrintedReport report = reportOf(c.layout(), source);
+    int pageHeight = 0;
+    int counted = 0;
+    PreviewWatch watch([&](ReportPreview &preview) {
+        preview.choosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(folder.file("printed.pdf"));
+            // A twip a dot, so that the page is a whole number of twips.
+            printer.setResolution(1440);
+            printer.setPageLayout(QPageLayout(QPageSize(QSizeF(595, c.page / 20.0), QPageSize::Point, QString(),
+                                                        QPageSize::ExactMatch),
+                                              QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            pageHeight = printer.height();
+            return true;
+        };
+        QTest::mouseClick(preview.toolBar->widgetForAction(preview.actPrint), Qt::LeftButton);
+        counted = preview.pageCount();
+    });
+    ReportPrinter::preview(report, nullptr);
+
+    ASSERT_EQ(pageHeight, c.page);
+    const QList<QList<int>> pages = cardsByPage(pdftext::read(folder.file("printed.pdf")));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0], positions(0, c.first - 1));
+    EXPECT_EQ(pages[1], positions(c.first, c.first + 4));
+    EXPECT_EQ(counted, 2);
+}
+
+// The access report's rows start 2540 twips down its first page, the personnel list's 2940
+// (under the report header); a row is 240 twips and the bottom margin 1440.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BottomMargin,
+    ::testing::Values(MarginCase{"AccessRowEndsAtTheMargin", GenelRapor, 2540 + 53 * 240 + 1440, 53},
+                      MarginCase{"AccessRowEndsAPointBelowTheMargin", GenelRapor, 2540 + 53 * 240 + 1420, 52},
+                      MarginCase{"AccessRowEndsAPointAboveTheMargin", GenelRapor, 2540 + 53 * 240 + 1460, 53},
+                      MarginCase{"PersonnelRowEndsAtTheMargin", PersonelRapor, 2940 + 51 * 240 + 1440, 51},
+                      MarginCase{"PersonnelRowEndsAPointBelowTheMargin", PersonelRapor, 2940 + 51 * 240 + 1420, 50}),
+    testsupport::caseName);
+
+// The rows of the pages of a report of rows rows in the access report's layout (53 a page).
+QList<int> rowsOfPages(const QList<int> &pages, int rows)
+{
+    QList<int> read;
+    for (int page : pages)
+        read += positions(53 * (page - 1), std::min(53 * page, rows) - 1);
+    return read;
+}
+
+// A preview of 200,000 rows draws the pages that come into view, each from its own rows and
+// no other: the first page when it opens, a far page reached by the page box or by
+// scrolling; its last-page button shows exactly the last page.
 TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
 {
     NumberedRows source(200000);
-    KeptReportRows kept(source);
-    for (bool more = kept.first(); more; more = kept.next()) {
-    }
-    PrintedReport report = reportOf(GenelRapor(), kept);
-    const qint64 readBefore = kept.rowsReadBack();
+    PrintedReport report = reportOf(GenelRapor(), source);
     struct Step {
         QList<int> drawn;
-        qint64 rowsRead = 0;
+        QList<int> read;
         int current = 0;
+        int pageBox = 0;
     };
     QList<Step> steps;
+    bool lastButtonShown = false;
     PreviewWatch watch([&](ReportPreview &preview) {
         qsizetype seen = 0;
-        qint64 read = readBefore;
+        qsizetype readSeen = 0;
         const auto step = [&] {
-            steps.append({preview.drawnPages().mid(seen), kept.rowsReadBack() - read, preview.currentPage()});
+            steps.append({preview.drawnPages().mid(seen), source.read.mid(readSeen), preview.currentPage(),
+                          preview.spnPage->value()});
             seen = preview.drawnPages().size();
-            read = kept.rowsReadBack();
+            readSeen = source.read.size();
         };
         const auto drawnAfter = [&](const std::function<void()> &action) {
             action();
@@ -366,7 +372,11 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
         };
         step();
         drawnAfter([&] { typePage(preview, 2000); });
-        drawnAfter([&] { preview.actLast->trigger(); });
+        drawnAfter([&] {
+            QWidget *last = preview.toolBar->widgetForAction(preview.actLast);
+            lastButtonShown = last && last->isVisible();
+            QTest::mouseClick(last, Qt::LeftButton);
+        });
         drawnAfter([&] {
             auto *view = preview.findChild<QAbstractScrollArea *>();
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 4);
@@ -375,6 +385,7 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
     ReportPrinter::preview(report, nullptr);
 
     EXPECT_EQ(watch.pages, 3774);
+    EXPECT_TRUE(lastButtonShown);
     ASSERT_EQ(steps.size(), 4);
     const struct {
         const char *name;
@@ -388,12 +399,44 @@ TEST(ReportPreviewTest, DrawsOnlyThePagesShown)
         EXPECT_LE(s.drawn.size(), 2);
         EXPECT_NEAR(s.drawn.first(), expected[i].firstDrawn, 1);
         EXPECT_NEAR(s.current, expected[i].firstDrawn, 1);
+        EXPECT_EQ(s.pageBox, s.current);
         for (int page : s.drawn)
             EXPECT_LE(std::abs(page - s.drawn.first()), 1);
-        EXPECT_LE(s.rowsRead, 53 * s.drawn.size());
-        EXPECT_GT(s.rowsRead, 0);
+        // Each page from its own rows, read once.
+        EXPECT_EQ(s.read, rowsOfPages(s.drawn, 200000));
     }
-    EXPECT_EQ(source.firsts, 1);
+    // The last page and its 31 rows, nothing else.
+    EXPECT_EQ(steps[2].drawn, QList<int>{3774});
+    EXPECT_EQ(steps[2].current, 3774);
+    EXPECT_EQ(steps[2].read, positions(199969, 199999));
+}
+
+// Zoomed in and out and paged through, the preview keeps a bounded number of bytes of drawn
+// pages, whatever the zoom.
+TEST(ReportPreviewTest, DrawnPagesKeptAreBoundedAtAnyZoom)
+{
+    NumberedRows source(20000);
+    PrintedReport report = reportOf(GenelRapor(), source);
+    qint64 mostKept = 0;
+    int drawn = 0;
+    PreviewWatch watch([&](ReportPreview &preview) {
+        for (const char *zoom : {"100%", "150%", "200%", "75%", "50%", "25%"}) {
+            preview.cmbZoom->lineEdit()->selectAll();
+            QTest::keyClicks(preview.cmbZoom->lineEdit(), QString::fromLatin1(zoom));
+            QTest::keyClick(preview.cmbZoom->lineEdit(), Qt::Key_Return);
+            for (int page = 1; page <= 12; ++page) {
+                QTest::mouseClick(preview.toolBar->widgetForAction(preview.actNext), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                mostKept = std::max(mostKept, preview.keptBytes());
+            }
+        }
+        drawn = int(preview.drawnPages().size());
+    });
+    ReportPrinter::preview(report, nullptr);
+
+    EXPECT_GT(drawn, 12);
+    EXPECT_GT(mostKept, 0);
+    EXPECT_LE(mostKept, 32LL * 1024 * 1024);
 }
 
 // Printing from the preview draws every page once, in order, onto the printer chosen (here
@@ -425,7 +468,10 @@ TEST(ReportPreviewTest, PrintsEveryPageOnceWithTheBarCounting)
     });
     ReportPrinter::preview(report, nullptr);
 
-    EXPECT_EQ(source.firsts, 1);
+    // The first page's rows when it opened, then every row once, in order, for the printer
+    // (and the page in view drawn again for the screen).
+    EXPECT_EQ(source.read.mid(0, 53 + 2000), positions(0, 52) + positions(0, 1999));
+    EXPECT_LE(source.read.size(), 53 + 2000 + 53);
     EXPECT_EQ(watch.opened, QList<int>{1});
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_GT(bar.first(), 0);
@@ -438,23 +484,6 @@ TEST(ReportPreviewTest, PrintsEveryPageOnceWithTheBarCounting)
     const QString printed = pdftext::read(folder.file("printed.pdf"));
     EXPECT_EQ(pdftext::pages(printed).size(), 38);
     EXPECT_EQ(printed, pdftext::read(pdf));
-}
-
-// A million rows are kept in tens of megabytes: whole numbers in the bytes they need, stored
-// moments as numbers, names and lookups once.
-TEST(KeptReportRowsTest, RowsAreKeptCompactly)
-{
-    NumberedRows source(1000000);
-    KeptReportRows kept(source);
-    for (bool more = kept.first(); more; more = kept.next()) {
-    }
-    EXPECT_EQ(kept.count(), 1000000);
-    EXPECT_LT(kept.bytes(), 56LL * 1000000) << kept.bytes();
-    // The last row read back by its position.
-    ASSERT_TRUE(kept.seek(999999));
-    EXPECT_EQ(kept.value(1).toLongLong(), 1999999);
-    EXPECT_EQ(kept.value(3).toString(), QStringLiteral("Soyad%1").arg(999999 % 60000));
-    EXPECT_EQ(kept.value(11).toString(), QStringLiteral("2022-04-10 06:51:00"));
 }
 
 } // namespace

@@ -209,15 +209,16 @@ struct SortCase {
 
 class PrintSort : public ReportDb, public ::testing::WithParamInterface<SortCase> {};
 
-// The print's sort is written into the statement: only a column the result has.
+// The result printed as the grid shows it is sorted by a column it has, then in the
+// statement's order; a name that is no column keeps the statement's order.
 TEST_P(PrintSort, OrdersByTheColumnThenNewestFirst)
 {
     const ReportStatement s = accessReport({});
-    ReportQuery rows(db, s, QString::fromUtf8(GetParam().column));
-    ASSERT_TRUE(rows.isValid()) << rows.errorText().toStdString();
-    QStringList keys;
-    for (bool more = rows.first(); more; more = rows.next())
-        keys << rows.value(0).toString() + QLatin1Char('@') + rows.value(11).toString().mid(8);
+    Recordset rs;
+    rs.setCopiedWhenRun(true);
+    ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params)) << rs.errorText().toStdString();
+    rs.setSort(QString::fromUtf8(GetParam().column));
+    const QStringList keys = accessRows(rs);
     EXPECT_EQ(keys.size(), 9);
     EXPECT_EQ(keys.mid(0, GetParam().firstRows.size()), GetParam().firstRows);
 }
@@ -250,9 +251,10 @@ TEST_F(ReportDb, ValuesTravelAsParametersNotAsText)
 // Every column of every row, as text, in order.
 QStringList wholeRows(Connection &db, const QString &sql, const QVariantList &params = {})
 {
-    ReportQuery rows(db, ReportStatement{sql, QString(), params, {}});
+    Recordset rows;
+    rows.open(db, sql, Recordset::LockType::ReadOnly, params);
     QStringList out;
-    for (bool more = rows.first(); more; more = rows.next()) {
+    for (; !rows.eof(); rows.moveNext()) {
         QStringList cells;
         for (int i = 0; i < 12; ++i)
             cells << rows.value(i).toString();

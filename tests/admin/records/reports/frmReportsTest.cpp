@@ -14,6 +14,7 @@
 #include "tests/admin/records/reports/PreviewWatch.h"
 #include "tests/admin/records/reports/ReportDbFixture.h"
 #include "tests/support/AppDbFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -37,6 +38,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -478,6 +480,34 @@ TEST_F(ReportWindow, PrintedPresenceReportTitleNamesTheChoiceAndDay)
     EXPECT_TRUE(hasTotal(collector.texts.at(1), QStringLiteral("Toplam Personel:"), 1));
 }
 
+// The sort chosen in "Kayıt Sırala:" orders the printed presence report too, by a column it
+// has, and its grid shows the rows in the order printed.
+TEST_F(ReportWindow, PresenceReportPrintsInTheChosenSortAsItsGridShows)
+{
+    ASSERT_TRUE(pdftext::available());
+    run();
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi")));
+    form.opsGG[0]->click();
+    form.cmdMakeReportG->click();
+    ASSERT_EQ(form.lblRecordCountG->text(), QStringLiteral("3"));
+    form.cmdPrintReportG->click();
+
+    ASSERT_EQ(collector.texts.size(), 1);
+    QStringList printed;
+    static const QRegularExpression row(QStringLiteral(R"(^(\d+) \d+ )"));
+    for (const QString &line : collector.texts.first().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = row.match(line.simplified());
+        if (m.hasMatch())
+            printed << m.captured(1);
+    }
+    // Kaya, Su, Veli.
+    EXPECT_EQ(printed, QStringList({"20", "5", "10"}));
+    QStringList shown;
+    for (int r = 0; r < form.datReportsG->rowCount(); ++r)
+        shown << form.datReportsG->index(r, 0).data().toString();
+    EXPECT_EQ(shown, printed);
+}
+
 TEST_F(ReportWindow, PrintBeforeAnyRunGivesHeadersAndZero)
 {
     ASSERT_TRUE(pdftext::available());
@@ -499,7 +529,9 @@ TEST_F(ReportWindow, ReportWindowTranslatesItsCaptionsThePersonnelListKeepsDesig
     run();
     pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("First Name")));
     form.cmdPrint->click();
-    ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, collector.output()));
+    PersonnelListReport list(data.databasePath());
+    ASSERT_TRUE(list.read());
+    collector.output()(list.report(language));
     ASSERT_EQ(collector.texts.size(), 2);
 
     // The preview window of the access report is captioned in the language; the personnel
@@ -683,6 +715,166 @@ TEST_F(ReportWindow, PreviewOfALargeReportDrawsOnlyThePagesShown)
     EXPECT_EQ(reached, QList<int>{3774});
 }
 
+// What a test sees of the rows a window prints: the positions read, in order.
+class WatchedRows : public ReportRows {
+public:
+    explicit WatchedRows(const ReportRows &rows) : m_rows(rows) {}
+    mutable QList<int> read;
+    QStringList columns() const override { return m_rows.columns(); }
+    int count() const override { return m_rows.count(); }
+    QVariant value(int row, int column) const override
+    {
+        if (read.isEmpty() || read.last() != row)
+            read << row;
+        return m_rows.value(row, column);
+    }
+    // "ID@dd HH:mm:ss" of a row.
+    QString key(int row) const
+    {
+        return value(row, int(columns().indexOf(QStringLiteral("ID")))).toString() + QLatin1Char('@')
+               + value(row, int(columns().indexOf(QStringLiteral("Tarih")))).toDateTime().toString(
+                   QStringLiteral("dd HH:mm:ss"));
+    }
+
+private:
+    const ReportRows &m_rows;
+};
+
+// What the window's connections have read.
+platform::db::Connection::ReadCount readOn(const std::initializer_list<const platform::db::Connection *> &connections)
+{
+    platform::db::Connection::ReadCount read;
+    for (const platform::db::Connection *c : connections) {
+        if (!c)
+            continue;
+        read.rows += c->readCount().rows;
+        read.steps += c->readCount().steps;
+    }
+    return read;
+}
+
+struct PreviewCase {
+    const char *name;
+    const char *sortedBy;
+};
+
+class LargeReportPreview : public ReportWindow, public ::testing::WithParamInterface<PreviewCase> {};
+
+// "Yazdır" after a report of 200,000 records, in the statement's order and sorted by a
+// column: the preview opens on its first page and its last-page button shows the last page,
+// both drawn from the report's own rows in the grid's order, a page of them at a time: the
+// statement does not run again, and the database gives no more than the pages shown.
+TEST_P(LargeReportPreview, DrawsTheGridsRowsWithoutReadingTheReportAgain)
+{
+    ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), 200000 - 9));
+    EXPECT_EQ(run(), QStringLiteral("200000"));
+    if (*GetParam().sortedBy)
+        pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QString::fromUtf8(GetParam().sortedBy)));
+    const auto read = [this] {
+        return readOn({form.accessResultConnection(), &environment.ConVERO, &data.MainConnection});
+    };
+    const platform::db::Connection::ReadCount before = read();
+    platform::db::Connection::ReadCount atFirstPage{-1, -1};
+    platform::db::Connection::ReadCount atLastPage{-1, -1};
+    QList<int> firstPageRows;
+    QList<int> lastPageRows;
+    QStringList lastPageKeys;
+    QList<int> lastDrawn;
+    form.output = [&](const PrintedReport &report) {
+        ASSERT_NE(report.rows, nullptr);
+        WatchedRows rows(*report.rows);
+        PrintedReport watched = report;
+        watched.rows = &rows;
+        PreviewWatch watch([&](ReportPreview &preview) {
+            atFirstPage = read();
+            firstPageRows = rows.read;
+            rows.read.clear();
+            const qsizetype drawn = preview.drawnPages().size();
+            QTest::mouseClick(preview.toolBar->widgetForAction(preview.actLast), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview.drawnPages().size() > drawn; }, 5000));
+            atLastPage = read();
+            lastDrawn = preview.drawnPages().mid(drawn);
+            lastPageRows = rows.read;
+            for (int row : std::as_const(lastPageRows))
+                lastPageKeys << rows.key(row);
+        });
+        ReportPrinter::preview(watched, &form);
+    };
+
+    form.cmdPrint->click();
+
+    QList<int> firstPage;
+    for (int row = 0; row < 53; ++row)
+        firstPage << row;
+    EXPECT_EQ(firstPageRows, firstPage);
+    EXPECT_EQ(lastDrawn, QList<int>{3774});
+    ASSERT_EQ(lastPageRows.size(), 31);
+    EXPECT_EQ(lastPageRows.first(), 199969);
+    EXPECT_EQ(lastPageRows.last(), 199999);
+    // The first page's rows are those the report read; the last page's come as one page of
+    // its result, at the cost of that page.
+    EXPECT_EQ(atFirstPage.rows, before.rows);
+    EXPECT_EQ(atFirstPage.steps, before.steps);
+    EXPECT_GT(atLastPage.rows, before.rows);
+    EXPECT_LE(atLastPage.rows - before.rows, 256);
+    EXPECT_LE(atLastPage.steps - before.steps, 5000) << atLastPage.steps - before.steps;
+    // The rows the grid shows at the end, in its order.
+    Recordset &grid = *form.AccessReportResult;
+    QStringList gridKeys;
+    for (int row = 199969; row < 200000; ++row) {
+        ASSERT_TRUE(grid.setAbsolutePosition(row + 1));
+        gridKeys << grid.value(QStringLiteral("ID")).toString() + QLatin1Char('@')
+                        + grid.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("dd HH:mm:ss"));
+    }
+    EXPECT_EQ(lastPageKeys, gridKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LargeReportPreview,
+                         ::testing::Values(PreviewCase{"StatementOrder", ""}, PreviewCase{"SortedBySurname", "Soyadi"}),
+                         testsupport::caseName);
+
+// "Kayıt Sırala" over 200,000 records: the rows are sorted and counted off the window's
+// thread while the window paints its bar; once the bar goes, the grid shows the new order
+// from rows read there, and nothing more is read on the window's thread.
+TEST_F(ReportWindow, SortRunsAsideAndTheGridReadsNothingAfterIt)
+{
+    ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), 200000 - 9));
+    EXPECT_EQ(run(), QStringLiteral("200000"));
+    const platform::db::Connection *rows = form.accessResultConnection();
+    ASSERT_NE(rows, nullptr);
+    int paintsWithBar = 0;
+    testsupport::PaintWatch painted([&](QWidget *) {
+        if (form.prgReport->isVisible())
+            ++paintsWithBar;
+    });
+    painted.watch(&form);
+    qint64 stepsWhenBarWent = -1;
+    class BarGoes : public QObject {
+    public:
+        std::function<void()> gone;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                gone();
+            return false;
+        }
+    } barGoes;
+    barGoes.gone = [&] { stepsWhenBarWent = rows->readCount().steps; };
+    form.prgReport->installEventFilter(&barGoes);
+
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi")));
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(paintsWithBar, 0);
+    ASSERT_GE(stepsWhenBarWent, 0);
+    EXPECT_EQ(rows->readCount().steps, stepsWhenBarWent);
+    EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("200000"));
+    EXPECT_EQ(form.datReports->rowCount(), 200000);
+    // No surname first.
+    EXPECT_EQ(form.datReports->index(0, 0).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(form.AccessReportResult->sortField(), QStringLiteral("Soyadi"));
+}
+
 // The personnel list of 60,000 users goes through the same preview: its pages counted from
 // its rows, its first page drawn.
 TEST_F(ReportWindow, PersonnelListOpensInTheSamePreview)
@@ -690,7 +882,9 @@ TEST_F(ReportWindow, PersonnelListOpensInTheSamePreview)
     ASSERT_TRUE(reportdb::addManyUsers(data.databasePath(), 60000 - 5));
     PreviewWatch watch;
 
-    ASSERT_TRUE(PersonnelListReport::print(data.MainConnection, language, {}));
+    PersonnelListReport list(data.databasePath());
+    ASSERT_TRUE(list.read());
+    ReportPrinter::preview(list.report(language), nullptr);
 
     EXPECT_EQ(watch.shown, 1);
     EXPECT_EQ(watch.caption, QStringLiteral("Personel Raporu"));

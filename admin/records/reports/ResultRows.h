@@ -1,0 +1,23 @@
+#pragma once
+
+#include "admin/records/reports/ReportRows.h"
+
+namespace platform::db {
+class Recordset;
+}
+
+// The rows of a report's result (the recordset its grid shows), printed in the grid's order:
+// a page's rows are read by their positions, a page of the result at a time, without moving
+// the result's current row. The print reads the rows the report already read.
+class ResultRows : public ReportRows {
+public:
+    explicit ResultRows(platform::db::Recordset &result);
+
+    QStringList columns() const override { return m_columns; }
+    int count() const override;
+    QVariant value(int row, int column) const override;
+
+private:
+    platform::db::Recordset &m_result;
+    QStringList m_columns;
+};
