@@ -28,6 +28,7 @@
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/LoopbackReader.h"
+#include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
@@ -643,6 +644,53 @@ INSTANTIATE_TEST_SUITE_P(Each, LockWaitInLanguage, ::testing::ValuesIn(lockedWor
                              return std::string(info.param.work == LockedWork::Download ? "Download" : "UsersSave")
                                  + "_" + QString(Language::columnNames().at(info.param.language)).remove(u' ').toStdString();
                          });
+
+// A users Save waiting for another program's lock paints what changes: the status line each
+// time its count goes on; the page's other controls, which stay as they were, are painted
+// once with the wait's first paint and not again.
+TEST_F(RecordsTab, AWaitPaintsTheStatusLineAndNotTheUnchangedPage)
+{
+    // An operator's screen, on which the window's foot is in view.
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    window->show();
+    window->TabMain->setCurrentIndex(frmMain::UsersPageIndex);
+    QCoreApplication::processEvents();
+    UsersPage *users = window->usersPage();
+    users->txtFields[3]->setText(QStringLiteral("Deniz"));
+    emit users->txtFields[3]->textEdited(QStringLiteral("Deniz"));
+    QCoreApplication::processEvents();
+    const QString waiting = QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+
+    testsupport::BusyTimeout deadline(10000);
+    testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    ASSERT_TRUE(other.held());
+    QStringList statusPainted;
+    QStringList unchangedPainted;
+    testsupport::PaintWatch painted([&](QWidget *w) {
+        if (!other.held())
+            return;
+        if (w == window->lblStatus) {
+            statusPainted << window->lblStatus->text();
+            // The count has gone on once: the other program lets go.
+            if (window->lblStatus->text() == waiting + QStringLiteral("1"))
+                other.release();
+        } else if (!statusPainted.isEmpty()
+                   && (w == users->cmdRefresh || w == users->cmdFind || w == users->grdRecords->viewport())) {
+            unchangedPainted << (w == users->grdRecords->viewport() ? QStringLiteral("grdRecords") : w->objectName());
+        }
+    });
+    painted.watch(window);
+    users->cmdUpdate->click();
+
+    EXPECT_FALSE(other.held());
+    EXPECT_TRUE(statusPainted.contains(waiting + QStringLiteral("0"))) << statusPainted.join(u'|').toStdString();
+    EXPECT_TRUE(statusPainted.contains(waiting + QStringLiteral("1"))) << statusPainted.join(u'|').toStdString();
+    EXPECT_TRUE(unchangedPainted.isEmpty()) << unchangedPainted.join(u',').toStdString();
+    platform::db::Recordset rs;
+    ASSERT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 7")));
+    EXPECT_EQ(rs.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Deniz"));
+}
 
 // Backup with the pass-counter window open: while the copy and the purge run (the purge held up
 // here by another program's write) the counter window's command is refused and the main window
