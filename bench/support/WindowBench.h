@@ -106,12 +106,13 @@ inline std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, int pas
     return start;
 }
 
-// This program run again offscreen with arguments and its own settings (config): the figures
-// it printed, by name.
-inline QHash<QByteArray, double> runChild(const QStringList &arguments, const QString &config)
+// This program run again offscreen (or on the X server xDisplay) with arguments and its own
+// settings (config): the figures it printed, by name.
+inline QHash<QByteArray, double> runChild(const QStringList &arguments, const QString &config,
+                                          const QString &xDisplay = QString())
 {
     QProcess process;
-    startOffscreen(process, QCoreApplication::applicationFilePath(), arguments, config);
+    startOffscreen(process, QCoreApplication::applicationFilePath(), arguments, config, xDisplay);
     QHash<QByteArray, double> figures;
     if (!process.waitForFinished(900000))
         process.kill();
