@@ -14,6 +14,7 @@
 #include "reader/link/LinkJob.h"
 #include "admin/login/LoginTable.h"
 #include "admin/login/frmPassword.h"
+#include "admin/personnel/frmParameter.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
@@ -52,6 +53,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
+#include <QNetworkDatagram>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -735,5 +739,90 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
     EXPECT_TRUE(counters->cmdReadSingleAccessCounter->isEnabled());
     EXPECT_FALSE(window->link().jobRunning());
 }
+
+// Backup beside the pass-counter window, in two languages: while the copy and the purge run,
+// its broadcast asks nothing and sends nothing, and its status line says why; the search
+// opens no dialog either. Once the backup has ended the broadcast asks and sends.
+class CounterWindowBesideABackup : public RecordsTab, public ::testing::WithParamInterface<int> {
+protected:
+    int languageIndex() const override { return GetParam(); }
+
+    QString T(const QString &text) const
+    {
+        Language language(folder.path());
+        EXPECT_TRUE(language.open());
+        language.setLanguageIndex(GetParam());
+        return language.Translate(text);
+    }
+};
+
+TEST_P(CounterWindowBesideABackup, RefusesToAskOrSendAndSaysWhyUntilTheBackupEnds)
+{
+    // Broadcasts go to this test on loopback.
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    frmAccessCounter::Broadcast loopback;
+    loopback.address = QHostAddress::LocalHost;
+    loopback.remotePort = listener.localPort();
+    loopback.localPort = 0;
+    QPointer<frmAccessCounter> counters;
+    frmAccessCounter::open(counters, window->counterContext(), QStringLiteral("empty"), loopback);
+    ASSERT_FALSE(counters.isNull());
+    window->show();
+    QCoreApplication::processEvents();
+    bool picked = false;
+    window->pickerHook = [&](frmParameter &) { picked = true; };
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
+    // Another program's write holds up the purge until the buttons were pressed.
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+    ASSERT_TRUE(other.beginTrans());
+    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+
+    bool pressed = false;
+    bool backupRunning = false;
+    QStringList shownMeanwhile;
+    QString statusMeanwhile;
+    QTimer::singleShot(50, window, [&] {
+        pressed = true;
+        const qsizetype before = prompt.shown.size();
+        counters->cmdWriteSingleAccessCountersUDP->click();
+        counters->cmdFind->click();
+        backupRunning = window->link().jobRunning() && !window->isEnabled();
+        shownMeanwhile = prompt.shown.mid(before);
+        statusMeanwhile = counters->lblStatus->text();
+        other.rollbackTrans();
+    });
+    window->recordsPage()->cmdBackup->click();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(backupRunning);
+    EXPECT_TRUE(shownMeanwhile.isEmpty()) << shownMeanwhile.join(u'|').toStdString();
+    EXPECT_FALSE(picked);
+    EXPECT_FALSE(listener.hasPendingDatagrams());
+    const QString why = T(reader::LinkJob::inUseText());
+    EXPECT_EQ(statusMeanwhile.toStdString(), why.toStdString());
+    if (GetParam() != 0) {
+        EXPECT_NE(why, reader::LinkJob::inUseText());
+    }
+    // Said whole on the status line.
+    EXPECT_GE(counters->lblStatus->contentsRect().width(), counters->lblStatus->fontMetrics().horizontalAdvance(why));
+    EXPECT_EQ(prompt.last(), T(QStringLiteral("Yedekleme işlemi tamamlandı")));
+    EXPECT_TRUE(window->isEnabled());
+    // The backup is over: the status line no longer says so, and the broadcast asks and sends.
+    EXPECT_TRUE(counters->lblStatus->text().isEmpty()) << counters->lblStatus->text().toStdString();
+    const qsizetype before = prompt.shown.size();
+    counters->cmdWriteSingleAccessCountersUDP->click();
+    ASSERT_EQ(prompt.shown.size(), before + 2) << prompt.shown.mid(before).join(u'|').toStdString();
+    EXPECT_TRUE(prompt.shown.at(before).endsWith(
+        T(QStringLiteral("Geçiş sayaç hafızasını değiştirmek istediğinizden emin misiniz")) + QStringLiteral("?")));
+    ASSERT_TRUE(listener.waitForReadyRead(2000));
+    EXPECT_TRUE(listener.receiveDatagram().data().startsWith("%ICF0000000000007"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TurkishAndEnglish, CounterWindowBesideABackup, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
 
 } // namespace
