@@ -101,6 +101,16 @@ QString mainDatabase(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb"));
 }
 
+// step, measured as "wait", while another connection holds the database.
+int whileHeld(const QString &folder, const std::function<void()> &step)
+{
+    const Holder other(mainDatabase(folder));
+    if (!other.held())
+        return 1;
+    measure("wait", step);
+    return 0;
+}
+
 // The users page showing the first user with his first name edited, idle; then "Kaydet"
 // while the database is held (the save waits, then says it could not).
 int mainWindow(const QString &folder, int seconds)
@@ -115,31 +125,19 @@ int mainWindow(const QString &folder, int seconds)
     emit users->txtFields[3]->textEdited(QStringLiteral("Deniz"));
     QCoreApplication::processEvents();
     measure("idle", [&] { idle(seconds); });
-    const Holder other(mainDatabase(folder));
-    if (!other.held())
-        return 1;
-    measure("wait", [&] { users->cmdUpdate->click(); });
-    return 0;
+    return whileHeld(folder, [&] { users->cmdUpdate->click(); });
 }
 
 // The report window shown, idle; then "Rapor Oluştur" while the database is held (the query
 // waits aside, the window paints its bar).
 int reportWindow(const QString &folder, int seconds)
 {
-    auto start = bench::startAsAdmin(folder, AdminPassword);
-    frmMain *window = start ? start->mainWindow() : nullptr;
-    if (!window)
+    std::unique_ptr<ProgramStart> start;
+    frmReports *reports = bench::showReports(start, folder, AdminPassword);
+    if (!reports)
         return 1;
-    frmReports &reports = window->reportsWindow();
-    reports.Form_Load();
-    reports.show();
-    QCoreApplication::processEvents();
     measure("idle", [&] { idle(seconds); });
-    const Holder other(mainDatabase(folder));
-    if (!other.held())
-        return 1;
-    measure("wait", [&] { reports.cmdMakeReport->click(); });
-    return 0;
+    return whileHeld(folder, [&] { reports->cmdMakeReport->click(); });
 }
 
 // LogCollector's window loaded and shown, idle; then a start of the window while the
@@ -154,27 +152,22 @@ int collectorWindow(const QString &folder, int seconds)
         QCoreApplication::processEvents();
         measure("idle", [&] { idle(seconds); });
     }
-    const Holder other(mainDatabase(folder));
-    if (!other.held())
-        return 1;
     collector::frmTransferRecordsV10 window(folder);
-    measure("wait", [&] { window.Form_Load(); });
-    return 0;
+    return whileHeld(folder, [&] { window.Form_Load(); });
 }
 
 // The floor: a bare SQLite client whose write waits for the held database as long.
 int floorClient(const QString &folder, int seconds)
 {
-    const Holder other(mainDatabase(folder));
-    if (!other.held())
-        return 1;
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(mainDatabase(folder)).constData(), &db) != SQLITE_OK)
         return 1;
     sqlite3_busy_timeout(db, seconds * 1000);
-    measure("wait", [&] { sqlite3_exec(db, "DELETE FROM AccessDatas WHERE ID = -1", nullptr, nullptr, nullptr); });
+    const int result = whileHeld(folder, [&] {
+        sqlite3_exec(db, "DELETE FROM AccessDatas WHERE ID = -1", nullptr, nullptr, nullptr);
+    });
     sqlite3_close(db);
-    return 0;
+    return result;
 }
 
 // Every wait lasts the given seconds, then fails as "in use"; the windows paint during it as

@@ -144,6 +144,16 @@ protected:
         return window->accessCounterWindow();
     }
 
+    // A backup can be made (its folder is there), and another program's write on other, not
+    // ended, holds up its purge until other's transaction ends.
+    void holdUpABackupsPurge(platform::db::Connection &other)
+    {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
+        ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        ASSERT_TRUE(other.beginTrans());
+        ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+    }
+
     // Runs handler once, when line has received a frame with these letters.
     void onFrame(FakeReader &line, const QByteArray &letters, std::function<void()> handler)
     {
@@ -705,11 +715,8 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
     ASSERT_NE(counters, nullptr);
     window->show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
     platform::db::Connection other;
-    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+    ASSERT_NO_FATAL_FAILURE(holdUpABackupsPurge(other));
 
     bool checked = false;
     bool mainEnabled = true;
@@ -772,12 +779,9 @@ TEST_P(CounterWindowBesideABackup, RefusesToAskOrSendAndSaysWhyUntilTheBackupEnd
     QCoreApplication::processEvents();
     bool picked = false;
     window->pickerHook = [&](frmParameter &) { picked = true; };
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
     // Another program's write holds up the purge until the buttons were pressed.
     platform::db::Connection other;
-    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+    ASSERT_NO_FATAL_FAILURE(holdUpABackupsPurge(other));
 
     bool pressed = false;
     bool backupRunning = false;
