@@ -265,8 +265,8 @@ int main(int argc, char **argv)
         displays << x.display();
     else
         std::printf("no X server (DISPLAY unset, no Xvfb): offscreen only\n");
-    std::printf("%-10s %-22s %10s %10s %12s %10s\n", "platform", "window", "idle %", "wait %", "wait / idle",
-                "wait s");
+    std::printf("%-10s %-22s %10s %10s %12s %10s   (goal: a wait under 5 %% of a core)\n", "platform", "window",
+                "idle %", "wait %", "wait / idle", "wait s");
     for (const QString &display : displays) {
         for (const QByteArray mode : {"main", "report", "collector"}) {
             const auto f = bench::runChild({QString::fromLatin1(mode), folder, n}, config, display);

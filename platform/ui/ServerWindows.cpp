@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <QtMath>
 
 #include <xcb/xcb.h>
 
