@@ -146,16 +146,12 @@ private:
 
 int child(const QByteArray &, const QString &folder)
 {
-    auto start = bench::startAsAdmin(folder, AdminPassword);
-    frmMain *window = start ? start->mainWindow() : nullptr;
-    if (!window)
+    std::unique_ptr<ProgramStart> start;
+    frmReports *shown = bench::showReports(start, folder, AdminPassword);
+    if (!shown)
         return 1;
     printFigure("started", bench::statusMb("VmRSS"));
-    frmReports &reports = window->reportsWindow();
-    reports.Form_Load();
-    reports.show();
-    QCoreApplication::processEvents();
-
+    frmReports &reports = *shown;
     QElapsedTimer step;
     step.start();
     reports.cmdMakeReport->click();

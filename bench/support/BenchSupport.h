@@ -86,13 +86,16 @@ inline bool nocaseCopy(const QString &from, const QString &to)
     return reindexed;
 }
 
-// Starts program with arguments offscreen, with settings of its own (configHome); what it
-// writes to stderr goes to ours.
+// Starts program with arguments offscreen, or on the X server xDisplay when one is given,
+// with settings of its own (configHome); what it writes to stderr goes to ours.
 inline void startOffscreen(QProcess &process, const QString &program, const QStringList &arguments,
-                           const QString &configHome)
+                           const QString &configHome, const QString &xDisplay = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), xDisplay.isEmpty() ? QStringLiteral("offscreen")
+                                                                     : QStringLiteral("xcb"));
+    if (!xDisplay.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), xDisplay);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

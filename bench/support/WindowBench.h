@@ -5,6 +5,7 @@
 // own that prints "name value" lines, and the peak memory of that process.
 
 #include "admin/login/frmPassword.h"
+#include "admin/records/reports/frmReports.h"
 #include "bench/support/BenchSupport.h"
 #include "cardadmin/ProgramStart.h"
 #include "cardadmin/frmMain.h"
@@ -106,12 +107,28 @@ inline std::unique_ptr<ProgramStart> startAsAdmin(const QString &folder, int pas
     return start;
 }
 
-// This program run again offscreen with arguments and its own settings (config): the figures
-// it printed, by name.
-inline QHash<QByteArray, double> runChild(const QStringList &arguments, const QString &config)
+// CardAdmin started on folder as startAsAdmin starts it (held in start), with its report
+// window loaded and shown; none when the start failed.
+inline frmReports *showReports(std::unique_ptr<ProgramStart> &start, const QString &folder, int password)
+{
+    start = startAsAdmin(folder, password);
+    frmMain *window = start ? start->mainWindow() : nullptr;
+    if (!window)
+        return nullptr;
+    frmReports &reports = window->reportsWindow();
+    reports.Form_Load();
+    reports.show();
+    QCoreApplication::processEvents();
+    return &reports;
+}
+
+// This program run again offscreen (or on the X server xDisplay) with arguments and its own
+// settings (config): the figures it printed, by name.
+inline QHash<QByteArray, double> runChild(const QStringList &arguments, const QString &config,
+                                          const QString &xDisplay = QString())
 {
     QProcess process;
-    startOffscreen(process, QCoreApplication::applicationFilePath(), arguments, config);
+    startOffscreen(process, QCoreApplication::applicationFilePath(), arguments, config, xDisplay);
     QHash<QByteArray, double> figures;
     if (!process.waitForFinished(900000))
         process.kill();

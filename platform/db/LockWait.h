@@ -13,8 +13,10 @@ namespace platform::db {
 //    Observe alive on that thread; none, nothing is told) how long it has waited, and -1 once
 //    the statement has returned.
 //  - Painted: every 100 ms a wait on the window's thread calls the program's painter (Painter),
-//    which lays out and repaints the visible windows and does nothing else. No input, timer,
-//    socket data, posted call or close is delivered: they wait until the statement returns.
+//    which lays out and paints what changed in the visible windows (a control whose look
+//    changed, a window the window system uncovered or resized) and does nothing else. No input,
+//    timer, socket data, posted call or close is delivered: they wait until the statement
+//    returns.
 //  - Inside the wait (while the observer or the painter runs) the waiting connection refuses
 //    every statement (Locked, in use). A grid read by the painter serves the rows it holds and
 //    fetches the rest once the wait is over (over(), posted); any other read runs on its own

@@ -1,24 +1,35 @@
 #pragma once
 
 // The program's windows while a statement waits for another program's lock (see
-// platform/db/LockWait.h): what asked to be laid out is laid out, a window the window system
-// resized meanwhile takes its new size, and every visible window is repainted at once. No other
-// event is delivered: no input, timer, socket data or posted call runs inside the wait, and a
-// window shown meanwhile is painted without waiting for the window system to say it is mapped.
+// platform/db/LockWait.h): what changed is painted, nothing else. What asked to be laid out is
+// laid out; a control whose look changed (an update() since the last paint: a new status
+// text, a window shown) is repainted; a window the window system resized takes its new size
+// and is drawn whole; what the window system uncovered is drawn again (ServerWindows). A
+// control that did not change is not painted again. No other event is delivered: no input,
+// timer, socket data or posted call runs inside the wait, and a window shown meanwhile is
+// painted without waiting for the window system to say it is mapped.
 // A program (and the test main) holds one for its whole run.
 
 #include "platform/db/LockWait.h"
+#include "platform/ui/ServerWindows.h"
+
+#include <QMetaObject>
 
 namespace platform::ui {
 
 class WaitPainting {
 public:
     WaitPainting();
-
-    static void paintWindows();
+    ~WaitPainting();
+    WaitPainting(const WaitPainting &) = delete;
+    WaitPainting &operator=(const WaitPainting &) = delete;
 
 private:
+    void paint();
+
+    ServerWindows m_server;
     db::LockWait::Painter m_painter;
+    QMetaObject::Connection m_waitOver;
 };
 
 } // namespace platform::ui

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -37,7 +39,39 @@ void WorkProgress::paintPending()
 }
 
 namespace {
+
 bool g_asideRunning = false;
+
+// The frames a style animation asks for (a busy bar's stripes, thirty a second) held back and
+// drawn at the pace of the work's ticks.
+class AnimationPace : public QObject {
+public:
+    AnimationPace() { QCoreApplication::instance()->installEventFilter(this); }
+    ~AnimationPace() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void step()
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(m_due))
+            if (widget)
+                widget->update();
+        m_due.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::StyleAnimationUpdate || !watched->isWidgetType())
+            return false;
+        QPointer<QWidget> widget(static_cast<QWidget *>(watched));
+        if (!m_due.contains(widget))
+            m_due << widget;
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_due;
+};
+
 } // namespace
 
 bool WorkProgress::runAside(const std::function<void()> &work, const std::function<void()> &tick)
@@ -56,13 +90,15 @@ bool WorkProgress::runAside(const std::function<void()> &work, const std::functi
         work();
     }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    AnimationPace pace;
     QTimer ticks;
     ticks.setInterval(IntervalMs);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&pace] { pace.step(); });
     if (tick) {
         QObject::connect(&ticks, &QTimer::timeout, &loop, tick);
         tick();
-        ticks.start();
     }
+    ticks.start();
     worker->start();
     loop.exec();
     worker->wait();

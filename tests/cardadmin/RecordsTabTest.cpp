@@ -14,6 +14,7 @@
 #include "reader/link/LinkJob.h"
 #include "admin/login/LoginTable.h"
 #include "admin/login/frmPassword.h"
+#include "admin/personnel/frmParameter.h"
 #include "admin/personnel/UsersPage.h"
 #include "admin/records/RecordsPage.h"
 #include "cardadmin/ProgramStart.h"
@@ -56,6 +57,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
+#include <QNetworkDatagram>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,16 @@ protected:
     {
         window->mnuAccessCounters->trigger();
         return window->accessCounterWindow();
+    }
+
+    // A backup can be made (its folder is there), and another program's write on other, not
+    // ended, holds up its purge until other's transaction ends.
+    void holdUpABackupsPurge(platform::db::Connection &other)
+    {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
+        ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
+        ASSERT_TRUE(other.beginTrans());
+        ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
     }
 
     // Runs handler once, when line has received a frame with these letters.
@@ -703,6 +717,53 @@ INSTANTIATE_TEST_SUITE_P(Each, LockWaitInLanguage, ::testing::ValuesIn(lockedWor
                                  + "_" + QString(Language::columnNames().at(info.param.language)).remove(u' ').toStdString();
                          });
 
+// A users Save waiting for another program's lock paints what changes: the status line each
+// time its count goes on; the page's other controls, which stay as they were, are painted
+// once with the wait's first paint and not again.
+TEST_F(RecordsTab, AWaitPaintsTheStatusLineAndNotTheUnchangedPage)
+{
+    // An operator's screen, on which the window's foot is in view.
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    window->show();
+    window->TabMain->setCurrentIndex(frmMain::UsersPageIndex);
+    QCoreApplication::processEvents();
+    UsersPage *users = window->usersPage();
+    users->txtFields[3]->setText(QStringLiteral("Deniz"));
+    emit users->txtFields[3]->textEdited(QStringLiteral("Deniz"));
+    QCoreApplication::processEvents();
+    const QString waiting = QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+
+    testsupport::BusyTimeout deadline(10000);
+    testsupport::HeldDatabase other(folder.file(QStringLiteral("TQ200IP_DB10.mdb")));
+    ASSERT_TRUE(other.held());
+    QStringList statusPainted;
+    QStringList unchangedPainted;
+    testsupport::PaintWatch painted([&](QWidget *w) {
+        if (!other.held())
+            return;
+        if (w == window->lblStatus) {
+            statusPainted << window->lblStatus->text();
+            // The count has gone on once: the other program lets go.
+            if (window->lblStatus->text() == waiting + QStringLiteral("1"))
+                other.release();
+        } else if (!statusPainted.isEmpty()
+                   && (w == users->cmdRefresh || w == users->cmdFind || w == users->grdRecords->viewport())) {
+            unchangedPainted << (w == users->grdRecords->viewport() ? QStringLiteral("grdRecords") : w->objectName());
+        }
+    });
+    painted.watch(window);
+    users->cmdUpdate->click();
+
+    EXPECT_FALSE(other.held());
+    EXPECT_TRUE(statusPainted.contains(waiting + QStringLiteral("0"))) << statusPainted.join(u'|').toStdString();
+    EXPECT_TRUE(statusPainted.contains(waiting + QStringLiteral("1"))) << statusPainted.join(u'|').toStdString();
+    EXPECT_TRUE(unchangedPainted.isEmpty()) << unchangedPainted.join(u',').toStdString();
+    platform::db::Recordset rs;
+    ASSERT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 7")));
+    EXPECT_EQ(rs.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Deniz"));
+}
+
 // Backup with the pass-counter window open: while the copy and the purge run (the purge held up
 // here by another program's write) the counter window's command is refused and the main window
 // stays disabled; both take commands again once the backup has ended.
@@ -712,11 +773,8 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
     ASSERT_NE(counters, nullptr);
     window->show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
     platform::db::Connection other;
-    ASSERT_TRUE(other.open(folder.file(QStringLiteral("TQ200IP_DB10.mdb"))));
-    ASSERT_TRUE(other.beginTrans());
-    ASSERT_GE(other.execute(QStringLiteral("Delete * From AccessDatas Where [Kart ID] = -1")), 0);
+    ASSERT_NO_FATAL_FAILURE(holdUpABackupsPurge(other));
 
     bool checked = false;
     bool mainEnabled = true;
@@ -746,5 +804,87 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
     EXPECT_TRUE(counters->cmdReadSingleAccessCounter->isEnabled());
     EXPECT_FALSE(window->link().jobRunning());
 }
+
+// Backup beside the pass-counter window, in two languages: while the copy and the purge run,
+// its broadcast asks nothing and sends nothing, and its status line says why; the search
+// opens no dialog either. Once the backup has ended the broadcast asks and sends.
+class CounterWindowBesideABackup : public RecordsTab, public ::testing::WithParamInterface<int> {
+protected:
+    int languageIndex() const override { return GetParam(); }
+
+    QString T(const QString &text) const
+    {
+        Language language(folder.path());
+        EXPECT_TRUE(language.open());
+        language.setLanguageIndex(GetParam());
+        return language.Translate(text);
+    }
+};
+
+TEST_P(CounterWindowBesideABackup, RefusesToAskOrSendAndSaysWhyUntilTheBackupEnds)
+{
+    // Broadcasts go to this test on loopback.
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    frmAccessCounter::Broadcast loopback;
+    loopback.address = QHostAddress::LocalHost;
+    loopback.remotePort = listener.localPort();
+    loopback.localPort = 0;
+    QPointer<frmAccessCounter> counters;
+    frmAccessCounter::open(counters, window->counterContext(), QStringLiteral("empty"), loopback);
+    ASSERT_FALSE(counters.isNull());
+    window->show();
+    QCoreApplication::processEvents();
+    bool picked = false;
+    window->pickerHook = [&](frmParameter &) { picked = true; };
+    // Another program's write holds up the purge until the buttons were pressed.
+    platform::db::Connection other;
+    ASSERT_NO_FATAL_FAILURE(holdUpABackupsPurge(other));
+
+    bool pressed = false;
+    bool backupRunning = false;
+    QStringList shownMeanwhile;
+    QString statusMeanwhile;
+    QTimer::singleShot(50, window, [&] {
+        pressed = true;
+        const qsizetype before = prompt.shown.size();
+        counters->cmdWriteSingleAccessCountersUDP->click();
+        counters->cmdFind->click();
+        backupRunning = window->link().jobRunning() && !window->isEnabled();
+        shownMeanwhile = prompt.shown.mid(before);
+        statusMeanwhile = counters->lblStatus->text();
+        other.rollbackTrans();
+    });
+    window->recordsPage()->cmdBackup->click();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(backupRunning);
+    EXPECT_TRUE(shownMeanwhile.isEmpty()) << shownMeanwhile.join(u'|').toStdString();
+    EXPECT_FALSE(picked);
+    EXPECT_FALSE(listener.hasPendingDatagrams());
+    const QString why = T(reader::LinkJob::inUseText());
+    EXPECT_EQ(statusMeanwhile.toStdString(), why.toStdString());
+    if (GetParam() != 0) {
+        EXPECT_NE(why, reader::LinkJob::inUseText());
+    }
+    // Said whole on the status line.
+    EXPECT_GE(counters->lblStatus->contentsRect().width(), counters->lblStatus->fontMetrics().horizontalAdvance(why));
+    EXPECT_EQ(prompt.last(), T(QStringLiteral("Yedekleme işlemi tamamlandı")));
+    EXPECT_TRUE(window->isEnabled());
+    // The backup is over: the status line no longer says so, and the broadcast asks and sends.
+    EXPECT_TRUE(counters->lblStatus->text().isEmpty()) << counters->lblStatus->text().toStdString();
+    const qsizetype before = prompt.shown.size();
+    counters->cmdWriteSingleAccessCountersUDP->click();
+    ASSERT_EQ(prompt.shown.size(), before + 2) << prompt.shown.mid(before).join(u'|').toStdString();
+    EXPECT_TRUE(prompt.shown.at(before).endsWith(
+        T(QStringLiteral("Geçiş sayaç hafızasını değiştirmek istediğinizden emin misiniz")) + QStringLiteral("?")));
+    ASSERT_TRUE(listener.waitForReadyRead(2000));
+    EXPECT_TRUE(listener.receiveDatagram().data().startsWith("%ICF0000000000007"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TurkishAndEnglish, CounterWindowBesideABackup, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
 
 } // namespace

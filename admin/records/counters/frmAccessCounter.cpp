@@ -315,15 +315,31 @@ void frmAccessCounter::closeEvent(QCloseEvent *event)
 void frmAccessCounter::applyRights()
 {
     const bool full = m_context.fullRights();
-    const reader::ReaderLink *link = m_context.link;
-    const bool linkTaken = link && link->jobRunning() && link->jobWindow() != this;
+    const bool taken = jobElsewhere();
     for (QPushButton *b : {cmdWriteSingleAccessCounters, cmdEraseSingleAccessCounters,
                            cmdDeleteAllAccessCounters})
-        b->setEnabled(full && !m_running && !linkTaken);
-    // The broadcast needs no reader link.
+        b->setEnabled(full && !m_running && !taken);
+    // The broadcast needs no reader link: it is refused when pressed during another job.
     cmdWriteSingleAccessCountersUDP->setEnabled(full && !m_running);
-    cmdReadSingleAccessCounter->setEnabled(!m_running && !linkTaken);
+    cmdReadSingleAccessCounter->setEnabled(!m_running && !taken);
     cmdFind->setEnabled(!m_running);
+    // The other job is over: what the status line said of it goes.
+    if (!taken && lblStatus->text() == T(reader::LinkJob::inUseText()))
+        lblStatus->clear();
+}
+
+bool frmAccessCounter::jobElsewhere() const
+{
+    const reader::ReaderLink *link = m_context.link;
+    return link && link->jobRunning() && link->jobWindow() != this;
+}
+
+bool frmAccessCounter::refusedForJobElsewhere()
+{
+    if (!jobElsewhere())
+        return false;
+    lblStatus->setText(T(reader::LinkJob::inUseText()));
+    return true;
 }
 
 void frmAccessCounter::open(QPointer<frmAccessCounter> &window, const CounterContext &context,
@@ -446,7 +462,7 @@ std::optional<qint32> frmAccessCounter::selectedUser() const
 
 void frmAccessCounter::cmdFind_Click()
 {
-    if (m_running || !m_context.pickUser)
+    if (m_running || !m_context.pickUser || refusedForJobElsewhere())
         return;
     if (const auto picked = m_context.pickUser())
         showUser(*picked);
@@ -642,7 +658,7 @@ void frmAccessCounter::runCounterCommand(CounterCommand command)
 
 void frmAccessCounter::cmdWriteSingleAccessCountersUDP_Click()
 {
-    if (m_running || !m_context.fullRights() || usersEmpty())
+    if (m_running || !m_context.fullRights() || refusedForJobElsewhere() || usersEmpty())
         return;
     const auto counters = counterFields();
     if (!counters)
@@ -655,6 +671,12 @@ void frmAccessCounter::cmdWriteSingleAccessCountersUDP_Click()
              + T(QStringLiteral("Geçiş sayaç hafızasını değiştirmek istediğinizden emin misiniz"))
              + QStringLiteral("?")))
         return;
+    // The broadcast is the program's one job while it is sent.
+    const reader::LinkJob job(*m_context.link, this);
+    if (!job.granted()) {
+        refusedForJobElsewhere();
+        return;
+    }
 
     setCommandRunning(true);
     // A new socket for every broadcast, bound to the local port when it is free.

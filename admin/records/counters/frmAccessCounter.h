@@ -75,8 +75,9 @@ void ReadMainWindowCounter(const CounterContext &context);
 // The pass-counter window: the users of the main database, the user the buttons act on, and
 // the buttons that read, write and erase pass counters on the current reader or broadcast
 // one user's counters to every reader over UDP. Modeless; one command at a time, and none while
-// another window's reader job holds the link (the reader buttons are disabled then). The window
-// stays open while its own command waits: a close asked for meanwhile is done after it.
+// another window's job holds the program's one job (the reader buttons are disabled then; the
+// broadcast and the search are refused, the status line saying why). The window stays open
+// while its own command waits: a close asked for meanwhile is done after it.
 class frmAccessCounter : public QWidget {
     Q_OBJECT
 public:
@@ -153,6 +154,11 @@ private:
     bool openLink(const QString &deviceText);
     void setCommandRunning(bool running);
     void applyRights();
+    // Another window's job holds the program's one job (a reader job, a backup aside).
+    bool jobElsewhere() const;
+    // During another window's job what would ask the operator or send is refused, said in the
+    // status line: a message box would hold that job's end until it was answered.
+    bool refusedForJobElsewhere();
     QString T(const QString &text) const { return m_context.translate(text); }
 
     CounterContext m_context;

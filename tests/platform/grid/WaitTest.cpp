@@ -1,8 +1,10 @@
 // A statement that waits for another program's lock runs nothing but paints: a posted call, a
 // timer, a click and a close that were pending before the wait are handled only after the
-// statement has returned, while the window is painted during the wait. A read made inside the
-// wait runs on a connection that is not waiting, or fails with an error where it cannot run;
-// it never looks like an empty table.
+// statement has returned, while the window is painted during the wait. What is painted is
+// what changed: the status line each time its text changes, a window resized or shown during
+// the wait whole, and not a control that stayed as it was. A read made inside the wait runs on
+// a connection that is not waiting, or fails with an error where it cannot run; it never
+// looks like an empty table.
 
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
@@ -12,14 +14,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using platform::db::Connection;
@@ -48,6 +54,21 @@ protected:
 
     QString file(const QString &name) const { return QDir(folder.path()).filePath(name); }
 
+    // A wait on the main database, the other program holding it until let go; the status line
+    // counts the tells of the wait as the programs' windows do.
+    bool waitWithStatus(QLabel &status, const std::function<void(int told, testsupport::HeldDatabase &held)> &onTold)
+    {
+        testsupport::HeldDatabase held(file(QStringLiteral("main.mdb")));
+        int told = 0;
+        const LockWait::Observe observe([&](int waitedMs) {
+            if (waitedMs < 0)
+                return;
+            status.setText(QStringLiteral("BEKLEYİNİZ... %1").arg(++told));
+            onTold(told, held);
+        });
+        return held.held() && db.execute(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Bekleyen')")) == 1;
+    }
+
     static constexpr int Rows = 600;
     QTemporaryDir folder;
     Connection db;
@@ -60,6 +81,8 @@ TEST_F(WaitTest, NothingButPaintsRunsUntilTheStatementReturns)
     window.resize(300, 200);
     QPushButton button(QStringLiteral("Kaydet"), &window);
     button.setGeometry(0, 0, 120, 40);
+    QLabel status(&window);
+    status.setGeometry(0, 160, 300, 30);
     window.show();
     QApplication::processEvents();
 
@@ -82,10 +105,16 @@ TEST_F(WaitTest, NothingButPaintsRunsUntilTheStatementReturns)
 
     testsupport::HeldDatabase held(file(QStringLiteral("main.mdb")));
     ASSERT_TRUE(held.held());
+    // The status line counts the wait.
+    int told = 0;
+    const LockWait::Observe observe([&](int waitedMs) {
+        if (waitedMs >= 0)
+            status.setText(QString::number(++told));
+    });
     int paints = 0;
     bool ranInside = false;
     testsupport::PaintWatch watch([&](QWidget *painted) {
-        if (painted != &window)
+        if (painted != &status)
             return;
         ranInside = ranInside || posted || timed || clicked || !window.isVisible();
         if (++paints == 3)
@@ -108,6 +137,109 @@ TEST_F(WaitTest, NothingButPaintsRunsUntilTheStatementReturns)
     EXPECT_TRUE(timed);
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The status line is painted with each text the wait gives it; the button beside it, which
+// does not change, is not painted again.
+TEST_F(WaitTest, TheChangedStatusLineIsPaintedAndTheUnchangedButtonIsNot)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new QPushButton(QStringLiteral("Kaydet"));
+    auto *status = new QLabel;
+    layout->addWidget(button);
+    layout->addWidget(status);
+    layout->addStretch();
+    window.resize(400, 200);
+    window.show();
+    QApplication::processEvents();
+
+    const testsupport::BusyTimeout deadline(10000);
+    bool waiting = false;
+    QStringList statusPainted;
+    int buttonPaints = 0;
+    testsupport::PaintWatch watch([&](QWidget *painted) {
+        if (!waiting)
+            return;
+        if (painted == status)
+            statusPainted << status->text();
+        if (painted == button)
+            ++buttonPaints;
+    });
+    watch.watch(&window);
+    QStringList statusSet;
+    waiting = true;
+    EXPECT_TRUE(waitWithStatus(*status, [&](int, testsupport::HeldDatabase &held) {
+        // The other program lets go once the fourth text has been painted.
+        if (statusSet.size() < 4)
+            statusSet << status->text();
+        else if (statusPainted.contains(statusSet.last()))
+            held.release();
+    }));
+    waiting = false;
+
+    ASSERT_EQ(statusSet.size(), 4);
+    for (const QString &text : std::as_const(statusSet))
+        EXPECT_TRUE(statusPainted.contains(text)) << text.toStdString();
+    EXPECT_EQ(buttonPaints, 0);
+}
+
+// A window that changes during the wait (resized by the program, or shown) is painted whole,
+// at its size, while the wait goes on.
+TEST_F(WaitTest, AWindowResizedOrShownDuringTheWaitIsPaintedWhole)
+{
+    const struct {
+        const char *name;
+        std::function<void(QWidget &window, QWidget &other)> change;
+        bool other;
+    } cases[] = {
+        {"resized", [](QWidget &window, QWidget &) { window.resize(640, 420); }, false},
+        {"shown", [](QWidget &, QWidget &other) { other.show(); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *status = new QLabel;
+        layout->addWidget(new QPushButton(QStringLiteral("Kaydet")));
+        layout->addWidget(status);
+        window.resize(400, 200);
+        window.show();
+        QWidget other;
+        (new QVBoxLayout(&other))->addWidget(new QLabel(QStringLiteral("Geçiş Sayaçları")));
+        other.resize(300, 150);
+        QApplication::processEvents();
+
+        QWidget &changed = c.other ? other : window;
+        bool changedYet = false;
+        bool paintedWhole = false;
+        // The paints of the changed window itself, with the region each covers.
+        struct Watch : QObject {
+            std::function<void(const QRegion &)> painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted(static_cast<QPaintEvent *>(event)->region());
+                return false;
+            }
+        } watch;
+        watch.painted = [&](const QRegion &region) {
+            paintedWhole = paintedWhole || (changedYet && region.contains(changed.rect()));
+        };
+        changed.installEventFilter(&watch);
+
+        const testsupport::BusyTimeout deadline(10000);
+        EXPECT_TRUE(waitWithStatus(*status, [&](int told, testsupport::HeldDatabase &held) {
+            if (told == 1) {
+                c.change(window, other);
+                changedYet = true;
+            } else if (paintedWhole) {
+                held.release();
+            }
+        }));
+        EXPECT_TRUE(paintedWhole);
+        EXPECT_TRUE(changed.isVisible());
+    }
 }
 
 TEST_F(WaitTest, AReadInsideTheWaitReadsItsRowsOrSaysItCannot)
