@@ -202,7 +202,7 @@ int child(const QByteArray &, const QString &folder)
     // The main window's personnel list.
     {
         PreviewFromPress personnel;
-        personnel.pressed(window->cmdPrint);
+        personnel.pressed(start->mainWindow()->cmdPrint);
         printFigure("personnel", personnel.firstPage);
         printFigure("personnelStall", personnel.stall);
         printFigure("personnelPages", personnel.pages);
