@@ -239,7 +239,9 @@ bool AccessRecordStore::undo()
                 == 1);
     if (!kept || !m_connection.commitTrans()) {
         failFromConnection();
-        m_connection.rollbackTrans();
+        // The failure is told; a rollback refused keeps the transaction open, and the next
+        // begin() fails and says so: nothing is committed unseen.
+        (void)m_connection.rollbackTrans();
         m_connection.clearError();
         return false;
     }
@@ -254,7 +256,9 @@ void AccessRecordStore::rollback()
     if (!m_open)
         return;
     m_open = false;
-    m_connection.rollbackTrans();
+    // A rollback refused keeps the transaction open: the next begin() fails and says so, so
+    // the rows are never committed unseen.
+    (void)m_connection.rollbackTrans();
     m_connection.clearError();
     m_added = 0;
     m_keptPending = 0;

@@ -53,40 +53,40 @@ public:
 
     // Starts a download's rows. False when the transaction cannot start (database locked or
     // closed): nothing is stored.
-    bool begin();
+    [[nodiscard]] bool begin();
     // One row. False when it could not be written: the download's rows are rolled back and
     // every later add() fails until begin() runs again.
-    bool StoreAccessRecord(const AccessRecord &record);
-    bool add(qint16 device, qint32 card, qint16 passType, const QDate &date, const QTime &time)
+    [[nodiscard]] bool StoreAccessRecord(const AccessRecord &record);
+    [[nodiscard]] bool add(qint16 device, qint32 card, qint16 passType, const QDate &date, const QTime &time)
     {
         return StoreAccessRecord({device, card, passType, date, time});
     }
-    bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
+    [[nodiscard]] bool add(qint16 device, qint32 card, qint16 passType, const QDateTime &time)
     {
         return add(device, card, passType, time.date(), time.time());
     }
     // Keeps the download with its rows; its id is set. False, with the rows rolled back, when
     // it cannot be written.
-    bool keep(StoredDownload &download);
+    [[nodiscard]] bool keep(StoredDownload &download);
     // Keeps every row added since begin(). False when they cannot be kept (then none is).
-    bool commit();
+    [[nodiscard]] bool commit();
     // Drops every row added since begin().
     void rollback();
     // Deletes the rows and the kept download of the last commit(); false when they could not
     // be deleted.
-    bool undo();
+    [[nodiscard]] bool undo();
 
     // The kept downloads whose lines are not all written, oldest first.
-    bool unwritten(QList<StoredDownload> &downloads);
+    [[nodiscard]] bool unwritten(QList<StoredDownload> &downloads);
     // The kept downloads of a reader that is to be erased, oldest first.
-    bool held(qint16 device, QList<StoredDownload> &downloads);
+    [[nodiscard]] bool held(qint16 device, QList<StoredDownload> &downloads);
     // A kept download's lines are all written.
-    bool linesWritten(qint64 id);
+    [[nodiscard]] bool linesWritten(qint64 id);
     // A kept download is no longer needed.
-    bool drop(qint64 id);
+    [[nodiscard]] bool drop(qint64 id);
     // None of a reader's kept downloads is needed (its memory was erased). Inside a download's
     // transaction it goes with the rows.
-    bool dropReader(qint16 device);
+    [[nodiscard]] bool dropReader(qint16 device);
 
     // Rows added since begin() (kept after a commit()).
     int added() const { return m_added; }

@@ -35,7 +35,7 @@ public:
     // The whole table into Config.cfg through a new file and a rename, keeping bytes beyond
     // the table; the file is left readable by its owner only. False when nothing was written,
     // with the reason when asked.
-    bool save(const QString &programFolder, platform::db::Reason *reason = nullptr) const;
+    [[nodiscard]] bool save(const QString &programFolder, platform::db::Reason *reason = nullptr) const;
     // Config.cfg of the program folder, for the messages that name it.
     static QString filePath(const QString &programFolder);
     // True once load() has run: before that a save would overwrite the file with zeros.

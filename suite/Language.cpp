@@ -79,7 +79,7 @@ bool Language::read(platform::db::Connection &connection, const QString &table, 
         return false;
     for (int c = 0; c < rs.fieldCount(); ++c)
         held->columns << rs.fieldName(c);
-    for (; !rs.eof(); rs.moveNext()) {
+    while (!rs.eof()) {
         QStringList row;
         row.reserve(held->columns.size());
         for (int c = 0; c < held->columns.size(); ++c) {
@@ -87,6 +87,9 @@ bool Language::read(platform::db::Connection &connection, const QString &table, 
             row << (value.isNull() ? QString() : value.toString());
         }
         held->rows << row;
+        // A row that cannot be read is no end of the table.
+        if (!rs.moveNext())
+            return false;
     }
     return true;
 }

@@ -30,9 +30,9 @@ public:
     // The start-up step: an index below 0 or above 50 in config becomes 0, then the language
     // database is opened. False when it cannot be: the caller shows openFailureMessage() and
     // ends the program.
-    bool startUp(ProgConfigRecord &config);
+    [[nodiscard]] bool startUp(ProgConfigRecord &config);
     // Opens LangConnection on the program folder's language database and reads its tables.
-    bool open();
+    [[nodiscard]] bool open();
     // The message shown when the language database cannot be opened.
     QString openFailureMessage() const;
     // The tables of the opened database that could not be read (ChLS, ChPO): their texts stay

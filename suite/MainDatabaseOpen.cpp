@@ -82,8 +82,9 @@ bool columnsOf(Connection &connection, const QString &table, QHash<QString, QStr
     // A query of no rows: only a missing table fails it (a locked one waits, then fails as in
     // use).
     PreparedQuery probe(connection, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table));
+    // It returns no row, so first() is false whatever happens: its error is read next.
     if (probe.isValid())
-        probe.first();
+        (void)probe.first();
     *error = probe.errorNumber();
     if (*error != platform::db::Error::None)
         return false;

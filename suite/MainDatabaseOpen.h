@@ -42,8 +42,8 @@ struct MainDatabaseOpen {
 
     // Opens connection on path and checks it: the required columns and, where present, the
     // columns the calling program adds.
-    static MainDatabaseOpen open(platform::db::Connection &connection, const QString &path,
-                                 const QList<Column> &addedColumns = {});
+    [[nodiscard]] static MainDatabaseOpen open(platform::db::Connection &connection, const QString &path,
+                                               const QList<Column> &addedColumns = {});
 
     // The message for an outcome other than Usable, ending in "Program kapatılacak!".
     QString failureMessage(const Translator &T, const QString &path) const;

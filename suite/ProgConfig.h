@@ -38,8 +38,8 @@ void decodeProgConfig(const QByteArray &bytes, ProgConfigRecord &record);
 void ReadProgConfig(const QString &programFolder, ProgConfigRecord &record);
 // The record into ProgConfig.cfg, keeping bytes beyond it. False when it could not be written,
 // with the reason when asked.
-bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record,
-                    platform::db::Reason *reason = nullptr);
+[[nodiscard]] bool SaveProgConfig(const QString &programFolder, const ProgConfigRecord &record,
+                                  platform::db::Reason *reason = nullptr);
 // ProgConfig.cfg of the program folder, for the messages that name it.
 QString ProgConfigPath(const QString &programFolder);
 

@@ -21,7 +21,7 @@ public:
     QByteArray read(qsizetype maxBytes) const;
     // False when nothing was written; the old file then stays as it was, and reason (when
     // given) says why: read-only, disk full, folder missing or other.
-    bool write(const QByteArray &record, platform::db::Reason *reason = nullptr) const;
+    [[nodiscard]] bool write(const QByteArray &record, platform::db::Reason *reason = nullptr) const;
 
 private:
     QFileDevice::Permissions createPermissions() const;

@@ -43,7 +43,8 @@ UserLookup::~UserLookup() = default;
 void UserLookup::ensureIndexes(Connection &connection)
 {
     for (const char *sql : kIndexes) {
-        connection.execute(QString::fromLatin1(sql));
+        // A database that cannot take the index still answers, only slower.
+        (void)connection.execute(QString::fromLatin1(sql));
         connection.clearError();
     }
 }

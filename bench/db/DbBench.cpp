@@ -130,7 +130,8 @@ Figures layerMs(Connection &db, const QString &jetSql, Recordset::LockType lock,
         QElapsedTimer timer;
         timer.start();
         Recordset rs;
-        rs.open(db, jetSql, lock);
+        if (!rs.open(db, jetSql, lock))
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(rs.errorText()));
         f.openMs = double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         for (int row = 0; row < FirstScreen; ++row)
@@ -142,13 +143,12 @@ Figures layerMs(Connection &db, const QString &jetSql, Recordset::LockType lock,
         f.countMs = double(timer.nsecsElapsed()) / 1e6;
         if (append) {
             timer.restart();
-            rs.addNew();
-            rs.setValue(QStringLiteral("ID"), 1);
-            rs.setValue(QStringLiteral("Kart ID"), 100001);
-            rs.setValue(QStringLiteral("Cihaz ID"), 1);
-            rs.setValue(QStringLiteral("Gecis Tipi"), 1);
-            rs.setValue(QStringLiteral("Tarih"), QDateTime::currentDateTime());
-            if (!rs.updateBatch() || rs.recordCount() != count + 1)
+            const bool set = rs.addNew() && rs.setValue(QStringLiteral("ID"), 1)
+                             && rs.setValue(QStringLiteral("Kart ID"), 100001)
+                             && rs.setValue(QStringLiteral("Cihaz ID"), 1)
+                             && rs.setValue(QStringLiteral("Gecis Tipi"), 1)
+                             && rs.setValue(QStringLiteral("Tarih"), QDateTime::currentDateTime());
+            if (!set || !rs.updateBatch() || rs.recordCount() != count + 1)
                 std::fprintf(stderr, "append failed: %s\n", qPrintable(rs.errorText()));
             f.appendMs = double(timer.nsecsElapsed()) / 1e6;
         }
@@ -168,10 +168,14 @@ double walkMs(Connection &db, const QString &jetSql, int *walked)
     if (!rs.open(db, jetSql))
         std::fprintf(stderr, "walk: %s\n", qPrintable(rs.errorText()));
     *walked = 0;
-    for (; !rs.eof(); rs.moveNext()) {
+    while (!rs.eof()) {
         for (int c = 0; c < rs.fieldCount(); ++c)
             (void)rs.value(c);
         ++*walked;
+        if (!rs.moveNext()) {
+            std::fprintf(stderr, "walk: %s\n", qPrintable(rs.errorText()));
+            break;
+        }
     }
     return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -76,7 +76,8 @@ int main(int argc, char **argv)
     QuietView view;
     reader::ReaderLink link(folder.path(), settings, view);
     reader::ReaderCommands commands(link);
-    link.OpenSerialPort();
+    // Whether both opened is checked next.
+    (void)link.OpenSerialPort();
     link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(line.tcpPort()));
     if (!link.isSerialOpen() || !link.isSocketConnected()) {
         std::fprintf(stderr, "link did not open\n");

@@ -121,12 +121,13 @@ bool Connection::endTrans(bool &ok)
         const int number = m_errorNumber;
         const QString text = m_errorText;
         const Reason reason = m_reason;
-        rollbackTrans();
+        // The commit's failure is the one told; a rollback refused here finds no transaction
+        // left (SQLite ended it with the failed commit).
+        (void)rollbackTrans();
         setError(number, text, reason);
         return false;
     }
-    rollbackTrans();
-    return true;
+    return rollbackTrans();
 }
 
 bool Connection::setRowChecks(bool on)

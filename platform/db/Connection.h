@@ -24,12 +24,12 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens an existing database file; a missing file fails and nothing is created.
-    bool open(const QString &path);
+    [[nodiscard]] bool open(const QString &path);
     // Opens an existing database file that this connection only reads: every write fails.
-    bool openReadOnly(const QString &path);
+    [[nodiscard]] bool openReadOnly(const QString &path);
     // Makes a new, empty database file (readable by its owner only) and opens it; fails when
     // the file exists.
-    bool create(const QString &path);
+    [[nodiscard]] bool create(const QString &path);
     void close();
     // 1 open, 0 closed (ADO's State).
     int state() const;
@@ -38,27 +38,27 @@ public:
     // Runs one Jet statement (CREATE TABLE, CREATE [UNIQUE] INDEX, ALTER TABLE ... ADD
     // COLUMN, DROP, INSERT, UPDATE, DELETE). Returns the number of rows an INSERT, UPDATE or
     // DELETE changed, 0 for other statements, -1 on failure.
-    long long execute(const QString &jetSql, const QVariantList &params = {});
+    [[nodiscard]] long long execute(const QString &jetSql, const QVariantList &params = {});
 
     // ADO's BeginTrans, CommitTrans and RollbackTrans: one transaction at a time; false, with
     // the error, when it cannot start or end.
-    bool beginTrans();
-    bool commitTrans();
-    bool rollbackTrans();
+    [[nodiscard]] bool beginTrans();
+    [[nodiscard]] bool commitTrans();
+    [[nodiscard]] bool rollbackTrans();
     // Ends a transaction begun with beginTrans: commits it when ok, else rolls it back. A commit
     // that fails is rolled back too, sets ok false and gives false (reason() says why).
-    bool endTrans(bool &ok);
+    [[nodiscard]] bool endTrans(bool &ok);
     bool inTransaction() const;
     // Whether writes test rows against the tables' type and size checks. Turned off only while
     // columns are added with the program's own defaults: adding a column to a table of many
     // rows then does not test every row again against every column's checks.
-    bool setRowChecks(bool on);
+    [[nodiscard]] bool setRowChecks(bool on);
     // Runs change (which adds columns to table) with the table's rows set aside in a temporary
     // table, then puts them back under their own row ids, the new columns taking their
     // defaults: SQLite tests every row of a table at each column added, which a table of tens
     // of thousands of rows then does not wait for. Meant inside a transaction; false, with the
     // error, when the rows could not be set aside or put back (the caller rolls back).
-    bool withRowsSetAside(const QString &table, const std::function<void()> &change);
+    [[nodiscard]] bool withRowsSetAside(const QString &table, const std::function<void()> &change);
 
     // What the statements on this database have read since it was opened: the rows they
     // returned and the virtual machine steps they took (a statement's steps count once it is

@@ -21,7 +21,7 @@ public:
     };
     // Fails when the target exists, its folder is missing or the copy fails; nothing is left
     // behind then (no partial copy, no journal beside it).
-    static Result copy(Connection &source, const QString &targetPath);
+    [[nodiscard]] static Result copy(Connection &source, const QString &targetPath);
 };
 
 } // namespace platform::db

@@ -31,16 +31,16 @@ public:
     bool isValid() const;
 
     // Binds the values and runs a statement that returns no rows; false on an error.
-    bool exec(const QVariantList &params = {});
+    [[nodiscard]] bool exec(const QVariantList &params = {});
     // Binds the values and steps to the first row of a SELECT: false when there is none or
     // on an error (see errorNumber).
-    bool first(const QVariantList &params = {});
-    bool next();
+    [[nodiscard]] bool first(const QVariantList &params = {});
+    [[nodiscard]] bool next();
     QVariant value(int column) const;
     // The same with values of the form the database stores (whole numbers, UTF-8 text), bound
     // with no conversion: for a statement run for every record of a download.
-    bool execStored(std::initializer_list<StoredValue> params);
-    bool firstStored(std::initializer_list<StoredValue> params);
+    [[nodiscard]] bool execStored(std::initializer_list<StoredValue> params);
+    [[nodiscard]] bool firstStored(std::initializer_list<StoredValue> params);
     qint64 integer(int column) const;
     // Lets go of the rows read so far.
     void reset();

@@ -47,15 +47,15 @@ public:
     // Opens a Jet SELECT; "?" in it take params. The first row becomes current. A statement
     // that returns no rows (ALTER TABLE, UPDATE, ...) is executed instead, and the recordset
     // stays closed, as ADO does.
-    bool open(Connection &connection, const QString &jetSql, LockType lock = LockType::ReadOnly,
-              const QVariantList &params = {});
+    [[nodiscard]] bool open(Connection &connection, const QString &jetSql, LockType lock = LockType::ReadOnly,
+                            const QVariantList &params = {});
     void close();
     // 1 open, 0 closed (ADO's State).
     int state() const;
     // Runs the query again (with the current sort); the first row becomes current. Refused
     // (Error::NotAllowed) while an edit is pending. A re-read that fails leaves the recordset
     // without rows (closed when its columns could not be read); the next requery tries again.
-    bool requery();
+    [[nodiscard]] bool requery();
     QString source() const;
     LockType lockType() const;
     // Written through to its table: optimistic lock and a query over one table.
@@ -66,14 +66,14 @@ public:
     int recordCount() const;
     // 1-based position of the current row, or PositionBof/PositionEof/PositionUnknown.
     int absolutePosition() const;
-    bool setAbsolutePosition(int position);
+    [[nodiscard]] bool setAbsolutePosition(int position);
     // Moving away from a pending edit writes it first (a failed write keeps the row; a new row
     // given no value is dropped). moveNext() past EOF and movePrevious() before BOF are
     // errors (Error::NoCurrentRecord).
-    bool moveFirst();
-    bool moveLast();
-    bool moveNext();
-    bool movePrevious();
+    [[nodiscard]] bool moveFirst();
+    [[nodiscard]] bool moveLast();
+    [[nodiscard]] bool moveNext();
+    [[nodiscard]] bool movePrevious();
 
     int fieldCount() const;
     QString fieldName(int field) const;
@@ -84,19 +84,20 @@ public:
     bool fieldPadded(int field) const;
     QVariant value(int field) const;
     QVariant value(const QString &name) const;
-    bool setValue(int field, const QVariant &value);
-    bool setValue(const QString &name, const QVariant &value);
+    [[nodiscard]] bool setValue(int field, const QVariant &value);
+    [[nodiscard]] bool setValue(const QString &name, const QVariant &value);
     // The value of a row without moving to it (for grids); null when there is none.
     QVariant valueAt(int row, int field) const;
 
-    bool addNew();
-    bool update();
+    [[nodiscard]] bool addNew();
+    [[nodiscard]] bool update();
+    // Fails only on a closed recordset, which holds no edit to drop: its result may be let go.
     bool cancelUpdate();
     // With optimistic locking only the current row has pending changes: updateBatch()
     // writes them as update() does, cancelBatch() drops them as cancelUpdate() does.
-    bool updateBatch() { return update(); }
+    [[nodiscard]] bool updateBatch() { return update(); }
     bool cancelBatch() { return cancelUpdate(); }
-    bool deleteCurrent();
+    [[nodiscard]] bool deleteCurrent();
     EditMode editMode() const;
     // The fields given a value in the pending edit (setValue since addNew or since the edit
     // began), in field order; none without an edit.
@@ -106,12 +107,12 @@ public:
     // that meets "[col]=n", "col = -5", "[col]=#date#" or "[col]='text'" (apostrophes
     // doubled); =, <>, <, >, <=, >= compare as Jet does. No such row: EOF. A criterion that
     // cannot be read sets an error and keeps the current row.
-    bool find(const QString &criterion, FindStart start = FindStart::CurrentRow);
+    [[nodiscard]] bool find(const QString &criterion, FindStart start = FindStart::CurrentRow);
     // Orders the rows by one field (query order after it), the field as this recordset names
     // it even where a join has two columns of that name; an empty name restores the query's
     // order. The first row becomes current. A sort that fails keeps the rows, their order and
     // the current row.
-    bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    [[nodiscard]] bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortField() const;
     // A result reached anywhere and walked whole (a report printed from its grid): each time
     // its query runs (open, requery, sort) its rows are copied once, in order, into a

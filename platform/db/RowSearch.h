@@ -56,13 +56,13 @@ public:
     // meets condition, whose one "?" takes value. offset: how many query rows come before it
     // in that order; rows that tie with it in the order are not counted, so the match is at
     // offset or among the rows that follow it with the same keys.
-    Result first(qint64 from, const QString &condition, const QVariant &value, qint64 *offset);
+    [[nodiscard]] Result first(qint64 from, const QString &condition, const QVariant &value, qint64 *offset);
 
     enum class Read { Done, Far, Failed };
     // After first() found a row: the query rows offset..offset+limit-1 in order, as stored
     // (the rowid first when the query has it), read from the row found. Far: they lie no
     // nearer to it than to the first row (read them from the first).
-    Read readNear(qint64 offset, qint64 limit, QList<QVariantList> *rows);
+    [[nodiscard]] Read readNear(qint64 offset, qint64 limit, QList<QVariantList> *rows);
 
     int errorNumber() const { return m_errorNumber; }
     QString errorText() const { return m_errorText; }

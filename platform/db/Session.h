@@ -21,8 +21,8 @@ public:
     Session &operator=(const Session &) = delete;
 
     // Opens an existing file, or makes a new one when create is set; readOnly refuses writes.
-    bool open(const QString &path, bool create, int *errorNumber, QString *errorText,
-              bool readOnly = false);
+    [[nodiscard]] bool open(const QString &path, bool create, int *errorNumber, QString *errorText,
+                            bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }

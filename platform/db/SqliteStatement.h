@@ -30,12 +30,12 @@ public:
     QString errorText() const { return m_errorText; }
     Reason reason() const { return m_reason; }
 
-    bool bind(const QVariantList &values);
-    bool bind(std::initializer_list<StoredValue> values);
+    [[nodiscard]] bool bind(const QVariantList &values);
+    [[nodiscard]] bool bind(std::initializer_list<StoredValue> values);
     // Steps once: true with a row, false at the end or on an error (see errorNumber).
-    bool next();
+    [[nodiscard]] bool next();
     // Steps to the end: false on an error.
-    bool run();
+    [[nodiscard]] bool run();
     // Ready to run again with new values; the error is cleared.
     void reset();
 

@@ -40,7 +40,8 @@ void drain(Transport &transport, const ExchangeRow &row)
         transport.takeIn(0);
     }
     // Stale input is dropped on every transport, so a late reply never answers this request.
-    transport.takeAll();
+    // A transport that cannot be read fails the exchange's own wait (bytesWaiting) next.
+    (void)transport.takeAll();
 }
 
 } // namespace
@@ -62,8 +63,9 @@ ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qi
     const qint16 newDevice = numbered ? qint16(named) : qint16(-1);
     const platform::Clock &clock = platform::Clock::instance();
     const qint64 deadline = clock.monotonicMs() + qint64(row.timeoutSeconds) * 1000;
-    // A failed send is not reported: the wait runs into the deadline.
-    transport.send(frame);
+    // A failed send is not reported: the wait runs into the deadline (the command's time-out
+    // result, which the window shows).
+    (void)transport.send(frame);
 
     for (;;) {
         const qint64 waiting = transport.bytesWaiting();

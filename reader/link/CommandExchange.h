@@ -22,14 +22,14 @@ struct ExchangeOutcome {
     std::optional<ReplyFrame> reply;
 };
 
-ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qint16 device,
-                                const QByteArray &frame);
+[[nodiscard]] ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qint16 device,
+                                              const QByteArray &frame);
 
 // Runs a command row: the exchange, then its result by the row's rules. replyOut receives
 // the located reply when the test ran.
 template <class R>
-R RunCommand(Transport &transport, const CommandRow<R> &row, qint16 device,
-             const QByteArray &payload = QByteArray(), ReplyFrame *replyOut = nullptr)
+[[nodiscard]] R RunCommand(Transport &transport, const CommandRow<R> &row, qint16 device,
+                           const QByteArray &payload = QByteArray(), ReplyFrame *replyOut = nullptr)
 {
     R result = row.initial;
     // The frame's device number is three digits: another number is not sent.

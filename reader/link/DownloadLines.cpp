@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace reader {
 
 DownloadLines::DownloadLines(const QString &programFolder) : m_folder(programFolder) {}
@@ -30,14 +32,17 @@ QList<qint64> DownloadLines::sizes(const QDate &day) const
     return sizes;
 }
 
-bool DownloadLines::cutBack(const QDate &day, const QList<qint64> &sizes) const
+bool DownloadLines::cutBack(const QDate &day, const QList<qint64> &sizes, Failed *failed) const
 {
     const QStringList files = paths(day);
     bool cut = true;
     for (qsizetype i = 0; i < files.size() && i < sizes.size(); ++i) {
         const QFileInfo info(files[i]);
-        if (info.isFile() && info.size() > sizes[i])
-            cut = QFile::resize(files[i], sizes[i]) && cut;
+        if (info.isFile() && info.size() > sizes[i] && !QFile::resize(files[i], sizes[i])) {
+            if (cut && failed)
+                *failed = {files[i], platform::db::reasonOfSystemError(errno)};
+            cut = false;
+        }
     }
     return cut;
 }
@@ -46,15 +51,18 @@ DownloadLines::Written DownloadLines::write(const StoredDownload &download, int 
                                             const Record &record, int eventsEvery,
                                             Failed *failed) const
 {
-    // What an earlier try left of these lines goes first.
-    cutBack(download.day, download.sizes);
+    // What an earlier try left of these lines goes first: lines written after it would be
+    // there twice.
+    if (!cutBack(download.day, download.sizes, failed))
+        return Written::LinesFailed;
     if (!download.unread.isEmpty()) {
         LineFile unread(paths(download.day).last());
         // One write: the download's unread lines go in together or not at all.
         if (!unread.open() || !unread.append(download.unread)) {
             if (failed)
                 *failed = {unread.path(), unread.failure()};
-            cutBack(download.day, download.sizes);
+            // The failure is told; a part left uncut goes at the next write's first cut.
+            (void)cutBack(download.day, download.sizes);
             return Written::UnreadFailed;
         }
     }
@@ -78,7 +86,8 @@ DownloadLines::Written DownloadLines::write(const StoredDownload &download, int 
         return Written::All;
     if (failed)
         *failed = lines;
-    cutBack(download.day, download.sizes);
+    // The failure is told; a part left uncut goes at the next write's first cut.
+    (void)cutBack(download.day, download.sizes);
     return Written::LinesFailed;
 }
 

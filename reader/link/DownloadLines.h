@@ -42,18 +42,20 @@ public:
     QStringList paths(const QDate &day) const;
     // Their sizes now (0 for a missing file).
     QList<qint64> sizes(const QDate &day) const;
-    // Cuts each file back to its size; a file that is not longer is left as it is.
-    bool cutBack(const QDate &day, const QList<qint64> &sizes) const;
+    // Cuts each file back to its size; a file that is not longer is left as it is. False when
+    // one could not be cut; failed (when given) names the first and why.
+    [[nodiscard]] bool cutBack(const QDate &day, const QList<qint64> &sizes,
+                                             Failed *failed = nullptr) const;
 
     // Writes the download's lines, records 1..count of record; the files are first cut back
     // to the download's sizes. Every eventsEvery records the window's events run. A failure
     // leaves the files at the download's sizes, and says which file failed and why in failed.
-    Written write(const StoredDownload &download, int count, const Record &record,
-                  int eventsEvery, Failed *failed = nullptr) const;
+    [[nodiscard]] Written write(const StoredDownload &download, int count, const Record &record,
+                                int eventsEvery, Failed *failed = nullptr) const;
 
     // The records of a stored download, decoded again into table entries 1..n; n, or -1 when
     // one does not decode.
-    static int decode(const StoredDownload &download, OfflineLogTable &table);
+    [[nodiscard]] static int decode(const StoredDownload &download, OfflineLogTable &table);
 
 private:
     QString m_folder;

@@ -59,8 +59,8 @@ public:
 
     // Runs step(0) .. step(count - 1). question(i) is asked after step i failed; with no
     // question the job goes on. Progress is reported as steps run of count.
-    Result run(int count, const std::function<Step(int index)> &step,
-               const std::function<QString(int index)> &question = {}) const;
+    [[nodiscard]] Result run(int count, const std::function<Step(int index)> &step,
+                             const std::function<QString(int index)> &question = {}) const;
 
 private:
     JobCallbacks m_callbacks;

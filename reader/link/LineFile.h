@@ -27,17 +27,17 @@ public:
 
     // Opens the file for appending, creating it when missing; false when it cannot be opened
     // (then nothing is written).
-    bool open();
+    [[nodiscard]] bool open();
     bool isOpen() const { return m_file != nullptr; }
 
     // Appends text (whole lines, their ends included); false when it did not go in whole,
     // and then whatever part went in is taken out again.
-    bool append(const QByteArray &text);
+    [[nodiscard]] bool append(const QByteArray &text);
 
     // The file's size now: what cutBack takes the file back to.
     qint64 size() const;
     // Takes out everything appended beyond size; false when the file could not be cut.
-    bool cutBack(qint64 size);
+    [[nodiscard]] bool cutBack(qint64 size);
 
     // Why the last open or append failed: read-only, disk full, folder missing or other.
     platform::db::Reason failure() const { return m_failure; }

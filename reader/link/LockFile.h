@@ -23,7 +23,7 @@ public:
 
     // Takes the lock, waiting up to waitMs for another program to let it go; the window's
     // events run meanwhile.
-    Result acquire(qint64 waitMs);
+    [[nodiscard]] Result acquire(qint64 waitMs);
     // Lets it go (also at destruction).
     void release();
     bool isHeld() const { return m_held; }

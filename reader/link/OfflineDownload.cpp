@@ -44,7 +44,9 @@ OfflineDownloadResult OfflineDownload::Run(Transport &transport, DrainKind drain
     const platform::Clock &clock = platform::Clock::instance();
     const qint64 deadline = clock.monotonicMs() + limits.overallMs;
     const ExchangeRow row = requestRow(drain);
-    CommandExchange(transport, row, device, CommandFrame(row.letters, device));
+    // The request waits for no reply of its own: the stream is received below, and a transport
+    // that cannot be read or a request not sent ends it as silence (an incomplete download).
+    (void)CommandExchange(transport, row, device, CommandFrame(row.letters, device));
 
     OfflineDownloadResult result;
     OfflineStream stream(table);

@@ -85,13 +85,13 @@ public:
     void setProgress(OfflineDownloadProgress progress) { m_progress = std::move(progress); }
 
     // The download on the link's serial or TCP transport; the link must be open.
-    OfflineDownloadResult ReadOfflineRecordsSerial(qint16 device);
-    OfflineDownloadResult ReadOfflineRecordsTcp(qint16 device);
+    [[nodiscard]] OfflineDownloadResult ReadOfflineRecordsSerial(qint16 device);
+    [[nodiscard]] OfflineDownloadResult ReadOfflineRecordsTcp(qint16 device);
 
     // The one routine behind both: drain of the given kind, request, reception.
-    static OfflineDownloadResult Run(Transport &transport, DrainKind drain, qint16 device,
-                                     OfflineLogTable &table, const OfflineDownloadLimits &limits,
-                                     const OfflineDownloadProgress &progress = {});
+    [[nodiscard]] static OfflineDownloadResult Run(Transport &transport, DrainKind drain, qint16 device,
+                                                   OfflineLogTable &table, const OfflineDownloadLimits &limits,
+                                                   const OfflineDownloadProgress &progress = {});
 
 private:
     ReaderLink &m_link;

@@ -56,10 +56,10 @@ public:
     void ShowPortState(qint16 state);
     // Opens the serial port with the settings page's port, baud rate and parity: 1 open
     // (also when it was open already), 2 failed. Sets PortState to 1 or 3; shows nothing.
-    int OpenSerialPort();
+    [[nodiscard]] int OpenSerialPort();
     // Opens COM comNumber with a settings text such as "38400,o,8,1": 1 open (also when
     // the port was open already), 2 failed. Leaves PortState alone.
-    int OpenSerialPortWith(int comNumber, const QString &settingsText);
+    [[nodiscard]] int OpenSerialPortWith(int comNumber, const QString &settingsText);
     // Closes both transports, PortState 2, shows it.
     void ClosePort();
     // Closes both transports and nothing else.

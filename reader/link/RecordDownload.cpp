@@ -182,7 +182,7 @@ RecordDownloadResult RecordDownload::run(const RecordDownloadRequest &request,
     // The reader holds none of the records kept for it now. Should this not reach the
     // database, its next stream does not start with them, and they go then.
     if (erased >= 1)
-        sink.dropReader(device);
+        (void)sink.dropReader(device);
     return result;
 }
 
@@ -308,9 +308,9 @@ RecordDownloadResult::Failure RecordDownload::store(const RecordDownloadRequest 
     // A mark that does not reach the database costs nothing: the next store writes the same
     // lines again in their place.
     if (stored.erase)
-        sink.linesWritten(stored.id);
+        (void)sink.linesWritten(stored.id);
     else
-        sink.drop(stored.id);
+        (void)sink.drop(stored.id);
     result.stored = count;
     result.unreadKept = int(unread.size());
     return Failure::None;

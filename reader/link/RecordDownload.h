@@ -204,8 +204,8 @@ public:
     // the reader is left at once.
     void setReaderWaitMs(qint64 ms) { m_readerWaitMs = ms; }
 
-    RecordDownloadResult run(const RecordDownloadRequest &request, const RecordSink &sink,
-                             const JobLoop &job, const StageHook &stage = {});
+    [[nodiscard]] RecordDownloadResult run(const RecordDownloadRequest &request, const RecordSink &sink,
+                                           const JobLoop &job, const StageHook &stage = {});
 
 private:
     OfflineDownloadResult download(const RecordDownloadRequest &request, int count,

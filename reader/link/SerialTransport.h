@@ -14,8 +14,8 @@ public:
     explicit SerialTransport(QSerialPort &port);
 
     qint64 bytesWaiting() override;
-    std::optional<QByteArray> takeAll() override;
-    bool send(const QByteArray &bytes) override;
+    [[nodiscard]] std::optional<QByteArray> takeAll() override;
+    [[nodiscard]] bool send(const QByteArray &bytes) override;
     // Empties the driver's buffers too: a drain leaves the system's input to it.
     void purge() override;
     bool purgeDropsInput() const override { return true; }

@@ -20,8 +20,8 @@ public:
     QTcpSocket *socket() const { return m_socket; }
 
     qint64 bytesWaiting() override;
-    std::optional<QByteArray> takeAll() override;
-    bool send(const QByteArray &bytes) override;
+    [[nodiscard]] std::optional<QByteArray> takeAll() override;
+    [[nodiscard]] bool send(const QByteArray &bytes) override;
     void purge() override {}
 
 protected:

@@ -32,9 +32,9 @@ public:
     // Bytes waiting to be read; -1 when the transport cannot be read (port closed, no socket).
     virtual qint64 bytesWaiting() = 0;
     // Every byte waiting, removed from the transport; no value when the read fails.
-    virtual std::optional<QByteArray> takeAll() = 0;
+    [[nodiscard]] virtual std::optional<QByteArray> takeAll() = 0;
     // Sends bytes in one write; false when they could not be handed over.
-    virtual bool send(const QByteArray &bytes) = 0;
+    [[nodiscard]] virtual bool send(const QByteArray &bytes) = 0;
     // Discards what the driver still holds in either direction (serial only).
     virtual void purge() = 0;
     // purge() discards what the system holds for input too: a drain need not read it in first.
