@@ -1,6 +1,7 @@
 #include "cardadmin/MainStartup.h"
 
 #include "admin/login/PasswordHash.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/MainDatabaseOpen.h"
@@ -193,7 +194,23 @@ QString MainStartup::readOnlyDatabaseMessage() const
 void MainStartup::run(const QString &statement)
 {
     m_executed << statement;
-    m_data.MainConnection.execute(statement);
+    if (m_data.MainConnection.execute(statement) < 0)
+        refused(m_data.MainConnection.reason());
+}
+
+void MainStartup::refused(platform::db::Reason reason)
+{
+    if (!m_refused)
+        m_refused = reason;
+}
+
+bool MainStartup::tellRefused()
+{
+    if (!m_refused)
+        return true;
+    platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), *m_refused));
+    m_refused.reset();
+    return false;
 }
 
 bool MainStartup::open(Recordset &rs, const QString &sql, bool writable)
@@ -243,14 +260,19 @@ void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSte
     if (!table.isEmpty() && rs.recordCount() >= SetAsideFrom && db.beginTrans()) {
         const bool unchecked = db.setRowChecks(false);
         const QStringList before = m_executed;
+        const std::optional<platform::db::Reason> refusedBefore = m_refused;
         bool ok = db.withRowsSetAside(table, addColumns);
         if (ok)
             setValues();
+        // Turning the checks back on reads nothing: it fails only on a closed connection.
         if (unchecked)
-            db.setRowChecks(true);
+            (void)db.setRowChecks(true);
         done = db.endTrans(ok) && ok;
-        if (!done)
-            m_executed = before; // rolled back: the columns are added one by one below
+        if (!done) {
+            // Rolled back: the columns are added one by one below.
+            m_executed = before;
+            m_refused = refusedBefore;
+        }
         db.clearError();
     }
     if (!done) {
@@ -258,19 +280,22 @@ void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSte
         const bool unchecked = db.setRowChecks(false);
         addColumns();
         setValues();
+        // Turning the checks back on reads nothing: it fails only on a closed connection.
         if (unchecked)
-            db.setRowChecks(true);
+            (void)db.setRowChecks(true);
         if (batched) {
             bool ok = true;
-            db.endTrans(ok);
+            if (!db.endTrans(ok))
+                refused(db.reason());
         }
         db.clearError();
     }
     // A column added leaves the others as they were: the rows are read again once.
-    rs.requery();
+    if (!rs.requery())
+        refused(rs.reason());
 }
 
-void MainStartup::openLoginTables()
+bool MainStartup::openLoginTables()
 {
     open(m_data.TimeZoneIDsRecordset, QStringLiteral("Select * From TimeZoneIDs"), false);
 
@@ -287,12 +312,11 @@ void MainStartup::openLoginTables()
         run(LoginTable::createStatement());
         for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
             run(LoginTable::addHashColumnStatement(slot));
-        open(rs, sql, true);
-        if (!(rs.recordCount() > 0))
-            table.addDefaultRow(hashes);
-        if (batched)
-            m_data.MainConnection.commitTrans();
-        return;
+        if (!open(rs, sql, true) || (!(rs.recordCount() > 0) && !table.addDefaultRow(hashes)))
+            refused(rs.reason());
+        if (batched && !m_data.MainConnection.commitTrans())
+            refused(m_data.MainConnection.reason());
+        return tellRefused();
     }
     // A table from before the hashes gains their columns, and its numbers are replaced.
     if (opened == Opened::Yes) {
@@ -302,14 +326,14 @@ void MainStartup::openLoginTables()
         addMissingColumns(rs, true, hashColumns);
         table.hashPlainPasswords(hashAside);
     }
+    return tellRefused();
 }
 
 bool MainStartup::runBeforeLogin()
 {
     if (!openConnection())
         return false;
-    openLoginTables();
-    return true;
+    return openLoginTables();
 }
 
 void MainStartup::openGroups()
@@ -415,4 +439,5 @@ void MainStartup::runAfterLogin()
     openUsersAccess();
     migrateUsers();
     openViews();
+    (void)tellRefused(); // said; the program goes on with what it could open
 }

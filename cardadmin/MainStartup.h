@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Language;
 class MainData;
 
@@ -49,8 +51,9 @@ public:
     // The message shown when the main database cannot be written; it names the file.
     QString readOnlyDatabaseMessage() const;
     // Stage 3: TimeZoneIDs and ProgInit (created with its default row when missing; password
-    // numbers found in it replaced by their hashes).
-    void openLoginTables();
+    // numbers found in it replaced by their hashes). False, said, when a login table could not
+    // be made or brought up to date: the program would refuse every password.
+    [[nodiscard]] bool openLoginTables();
     // Stages 2 and 3; false when the program must end.
     bool runBeforeLogin();
 
@@ -65,7 +68,7 @@ public:
     void migrateUsers();
     // Stage 9: the views and the remaining recordsets.
     void openViews();
-    // Stages 5 to 9.
+    // Stages 5 to 9; a table or column that could not be made is said.
     void runAfterLogin();
 
     // Every statement this start-up ran that changes the database (CREATE, ALTER, INSERT,
@@ -79,8 +82,13 @@ private:
     // Opens rs; only the missing-table error counts as TableMissing.
     Opened testedOpen(platform::db::Recordset &rs, const QString &sql, bool writable);
     bool open(platform::db::Recordset &rs, const QString &sql, bool writable);
-    // Runs one changing statement on MainConnection; failures are passed over.
+    // Runs one changing statement on MainConnection; a failure is kept (refused) and the steps
+    // go on.
     void run(const QString &statement);
+    // Keeps the first failure of the stages since the last tellRefused().
+    void refused(platform::db::Reason reason);
+    // Says the failure kept, naming the database and why; false when there was one.
+    bool tellRefused();
     // Opens a lookup table, creating it with its rows when it is missing.
     void openCreatedTable(platform::db::Recordset &rs, const QString &table,
                           const QString &create, const QStringList &inserts);
@@ -93,4 +101,5 @@ private:
     const Language &m_language;
     LoginTable::Defaults m_defaults;
     QStringList m_executed;
+    std::optional<platform::db::Reason> m_refused;
 };

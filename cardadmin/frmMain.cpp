@@ -741,10 +741,7 @@ frmMain::LoadResult frmMain::Form_Load()
 bool frmMain::LoadBeforeLogin()
 {
     LoadLayout();
-    if (!OpenMainDatabase())
-        return false;
-    OpenLoginTables();
-    return true;
+    return OpenMainDatabase() && OpenLoginTables();
 }
 
 frmMain::LoadResult frmMain::LoadFromLogin()
@@ -783,9 +780,9 @@ bool frmMain::OpenMainDatabase()
     return m_startup->openConnection();
 }
 
-void frmMain::OpenLoginTables()
+bool frmMain::OpenLoginTables()
 {
-    m_startup->openLoginTables();
+    return m_startup->openLoginTables();
 }
 
 bool frmMain::LoginOperator()

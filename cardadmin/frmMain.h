@@ -102,7 +102,7 @@ public:
     // The stages of the load.
     void LoadLayout();
     bool OpenMainDatabase();
-    void OpenLoginTables();
+    bool OpenLoginTables();
     bool LoginOperator();
     void OpenGroups();
     void OpenLookupTables();

@@ -105,7 +105,8 @@ void CollectionRun::run()
     download.setReaderWaitMs(0);
     AccessRecordStore store(m_mainConnection);
     const reader::JobLoop job;
-    job.run(int(active.size()), [&](int index) {
+    // Each reader that failed is kept in m_needAttention, which the window names.
+    (void)job.run(int(active.size()), [&](int index) {
         const qint16 device = active.at(index);
         if (visit(device, download, store, job))
             return reader::JobLoop::Step::Done;

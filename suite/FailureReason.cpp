@@ -92,3 +92,13 @@ QString SaveFailureText(const Translator &T, const QString &databasePath, Reason
 {
     return DatabaseFailureText(T(QStringLiteral("Kayıt yapılamadı")), databasePath, T, reason);
 }
+
+QString ReadFailureText(const Translator &T, const QString &databasePath, Reason reason)
+{
+    return DatabaseFailureText(T(QStringLiteral("Hata oluştu")), databasePath, T, reason);
+}
+
+QString ReadFailureText(const Language &language, const QString &databasePath, Reason reason)
+{
+    return ReadFailureText(translatorOf(language), databasePath, reason);
+}

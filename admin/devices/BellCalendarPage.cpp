@@ -231,14 +231,18 @@ void BellCalendarPage::store(const QString &column, const QVariant &value)
     if (m_showing || !m_fullRights || m_calendar.state() != 1 || m_calendar.bof()
         || m_calendar.eof())
         return;
-    // A value the column refuses leaves it as it was.
-    m_calendar.setValue(column, value);
+    // A value the column refuses leaves it as it was, and is said.
+    if (!m_calendar.setValue(column, value))
+        platform::showMessage(SaveFailureText(T, m_db.path(), m_calendar.reason()));
 }
 
 void BellCalendarPage::moveToSelectedDay()
 {
-    // A day without a row leaves the page on the row it shows.
-    m_calendar.setAbsolutePosition(TabRingDays->currentIndex() + 1);
+    // A day without a row leaves the page on the row it shows; a row that cannot be read is
+    // said.
+    const int day = TabRingDays->currentIndex() + 1;
+    if (day <= m_calendar.recordCount() && !m_calendar.setAbsolutePosition(day))
+        platform::showMessage(ReadFailureText(T, m_db.path(), m_calendar.reason()));
 }
 
 void BellCalendarPage::TabRingDays_Click()
@@ -251,7 +255,11 @@ void BellCalendarPage::ReloadBellCalendar()
 {
     // The reload shows what the table holds: edits not yet stored are dropped.
     m_calendar.cancelUpdate();
-    m_calendar.requery();
+    if (!m_calendar.requery()) {
+        platform::showMessage(ReadFailureText(T, m_db.path(), m_calendar.reason()));
+        showRow();
+        return;
+    }
     moveToSelectedDay();
     showRow();
 }
@@ -279,16 +287,21 @@ void BellCalendarPage::cmdCopyFromMonday_Click()
     if (!m_fullRights || m_calendar.state() != 1 || m_calendar.bof() || m_calendar.eof())
         return;
     Recordset monday;
-    monday.open(m_db, calendarSql(), Recordset::LockType::Optimistic);
-    if (monday.state() != 1 || monday.recordCount() <= 0)
+    if (!monday.open(m_db, calendarSql(), Recordset::LockType::Optimistic) || monday.recordCount() < 0
+        || (monday.recordCount() > 0 && !monday.moveFirst())) {
+        platform::showMessage(ReadFailureText(T, m_db.path(), monday.reason()));
         return;
-    monday.moveFirst();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        // A column that cannot be copied keeps its value; the others are still copied.
-        for (const QString &column : {activeColumn(slot), timeColumn(slot), durationColumn(slot)})
-            m_calendar.setValue(column, monday.value(column));
     }
-    m_calendar.updateBatch();
+    if (monday.recordCount() == 0)
+        return;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        // A column that cannot be copied keeps its value, which the row shows after; the
+        // others are still copied.
+        for (const QString &column : {activeColumn(slot), timeColumn(slot), durationColumn(slot)})
+            (void)m_calendar.setValue(column, monday.value(column));
+    }
+    if (!m_calendar.updateBatch())
+        platform::showMessage(SaveFailureText(T, m_db.path(), m_calendar.reason()));
     monday.close();
     showRow();
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
+#include "suite/FailureReason.h"
 #include "reader/link/JobLoop.h"
 #include "reader/link/LinkJob.h"
 #include "reader/link/ReaderCommands.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 using platform::db::Recordset;
 using namespace BellSlot;
@@ -48,9 +50,12 @@ BellCalendarTransfer::Outcome BellCalendarTransfer::transfer(Direction direction
         return Outcome::NotConfirmed;
 
     Recordset rows;
-    rows.open(m_db, calendarSql(), sending ? Recordset::LockType::ReadOnly
-                                           : Recordset::LockType::Optimistic);
-    if (rows.state() != 1 || rows.recordCount() < 1) {
+    if (!rows.open(m_db, calendarSql(), sending ? Recordset::LockType::ReadOnly
+                                                : Recordset::LockType::Optimistic)) {
+        platform::tell(ReadFailureText(T, m_db.path(), rows.reason()));
+        return Outcome::Empty;
+    }
+    if (rows.recordCount() < 1) {
         platform::tell(T(QStringLiteral("Zil Takvimi boş")));
         return Outcome::Empty;
     }
@@ -73,16 +78,25 @@ BellCalendarTransfer::Outcome BellCalendarTransfer::transfer(Direction direction
     const reader::Via via = m_operation.via();
     const QString working = T(sending ? QStringLiteral("Zil takvimi gönderiliyor")
                                       : QStringLiteral("Zil takvimi alınıyor"));
-    rows.moveFirst();
+    if (!rows.moveFirst()) {
+        platform::tell(ReadFailureText(T, m_db.path(), rows.reason()));
+        m_operation.end();
+        return Outcome::Empty;
+    }
 
     QStringList failed;
+    // A day that cannot be read stops the transfer: its slots are not sent or stored elsewhere.
+    std::optional<platform::db::Reason> unread;
     // A received day is written once its 24 slots are done.
     auto finishDay = [&](int day) {
         if (!sending && rows.editMode() != Recordset::EditMode::None && !rows.update()) {
             failed << QString::number(day);
             rows.cancelUpdate();
         }
-        rows.moveNext();
+        if (rows.moveNext())
+            return true;
+        unread = rows.reason();
+        return false;
     };
 
     reader::JobCallbacks callbacks;
@@ -99,8 +113,8 @@ BellCalendarTransfer::Outcome BellCalendarTransfer::transfer(Direction direction
         [&](int step) {
             const int day = step / SlotCount + 1;
             const int slot = step % SlotCount + 1;
-            if (slot == 1 && day > 1)
-                finishDay(day - 1);
+            if (slot == 1 && day > 1 && !finishDay(day - 1))
+                return reader::JobLoop::Step::Stop;
             loop.status(T(QStringLiteral("Cihaz")) + QStringLiteral(": ") + QString::number(device)
                         + QStringLiteral(" : ") + working + QStringLiteral("... ")
                         + QString::number(day) + QLatin1Char(':') + QString::number(slot));
@@ -129,11 +143,14 @@ BellCalendarTransfer::Outcome BellCalendarTransfer::transfer(Direction direction
         rows.cancelUpdate();
         if (!sending)
             reload();
+        if (unread)
+            platform::tell(ReadFailureText(T, m_db.path(), *unread));
         m_operation.end();
         return Outcome::Stopped;
     }
+    // The move past the last day reads nothing that is used; its day's write is checked.
     if (days > 0)
-        finishDay(days);
+        (void)finishDay(days);
 
     showProgress(days * SlotCount, maximum, false);
     m_operation.setStatus(QString());
@@ -174,10 +191,10 @@ bool BellCalendarTransfer::receiveSlot(Recordset &row, reader::Via via, qint16 d
     // A reply about another slot is no answer to this one.
     if (!fields || fields->day != day || fields->slot != slot)
         return false;
-    row.setValue(activeColumn(slot), fields->active);
-    row.setValue(durationColumn(slot), fields->duration);
-    row.setValue(timeColumn(slot), storedTime(fields->time));
-    return true;
+    // A value the row refuses is no slot received.
+    return row.setValue(activeColumn(slot), fields->active)
+           && row.setValue(durationColumn(slot), fields->duration)
+           && row.setValue(timeColumn(slot), storedTime(fields->time));
 }
 
 void BellCalendarTransfer::showProgress(int value, int maximum, bool visible)

@@ -121,8 +121,9 @@ bool LoginTable::hashPlainPasswords(const Hasher &hasher)
 {
     if (m_rs.state() != 1)
         return false;
-    bool ok = true;
-    for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext()) {
+    // A row that cannot be read ends the walk (a failed move leaves no current row) and fails it.
+    bool ok = m_rs.moveFirst();
+    for (; !m_rs.eof(); ok = m_rs.moveNext() && ok) {
         QList<int> plainSlots;
         QList<qint32> passwords;
         for (int slot = 0; slot <= SlotCount; ++slot) {
@@ -152,8 +153,7 @@ bool LoginTable::hashPlainPasswords(const Hasher &hasher)
             ok = false;
         }
     }
-    m_rs.requery();
-    return ok;
+    return m_rs.requery() && ok;
 }
 
 bool LoginTable::setPassword(int slot, qint32 password)
@@ -254,9 +254,10 @@ bool LoginTable::writeRow()
 {
     if (!m_rs.update()) {
         m_rs.cancelUpdate();
-        m_rs.requery();
+        // The refusal is what is told; a re-read that fails too is tried again at the next write.
+        (void)m_rs.requery();
         return false;
     }
-    m_rs.requery();
-    return true;
+    // A row written that cannot be read back fails too: the login reads the table.
+    return m_rs.requery();
 }

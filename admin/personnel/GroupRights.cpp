@@ -17,8 +17,9 @@ const QString DeleteGroupRights =
 
 Result failed(Connection &db, platform::db::Reason reason)
 {
+    // The first failure is the one told; nothing of the transaction is committed either way.
     if (db.inTransaction())
-        db.rollbackTrans();
+        (void)db.rollbackTrans();
     return {Outcome::Failed, reason};
 }
 
@@ -36,19 +37,23 @@ Result grant(Connection &db, const QVariant &group, QList<int> devices, bool ent
                     Recordset::LockType::ReadOnly, {group}))
         return failed(db, users.reason());
     if (users.recordCount() < 1) {
-        db.rollbackTrans();
+        // Nothing was written in the transaction: a rollback refused loses nothing.
+        (void)db.rollbackTrans();
         return {Outcome::NoUsers, platform::db::Reason::None};
     }
     if (db.execute(DeleteGroupRights, {group}) < 0)
         return failed(db, db.reason());
     const QString insert = QStringLiteral(
         "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) VALUES (?, ?, ?, ?, ?)");
-    for (; !users.eof(); users.moveNext()) {
+    while (!users.eof()) {
         const QVariant id = users.value(0);
         const QVariant card = users.value(1);
         for (int device : std::as_const(devices))
             if (db.execute(insert, {id, card, device, entry, exit}) < 0)
                 return failed(db, db.reason());
+        // A user that cannot be read is no end of the group.
+        if (!users.moveNext())
+            return failed(db, users.reason());
     }
     if (!db.commitTrans())
         return failed(db, db.reason());

@@ -312,16 +312,24 @@ bool GroupsPage::storePanel()
     return true;
 }
 
-bool GroupsPage::numberTaken(int number)
+std::optional<bool> GroupsPage::numberTaken(int number)
 {
     const Recordset &groups = m_data.GroupsRecordset;
     const QVariant own = isAdding() ? QVariant() : groups.value(QStringLiteral("Kayit No"));
     Recordset others;
-    others.open(m_data.MainConnection, QStringLiteral("Select [Kayit No] From Groups Where [Grup No] = ?"),
-                platform::db::Recordset::LockType::ReadOnly, {number});
-    for (; others.state() == 1 && !others.eof(); others.moveNext())
+    if (!others.open(m_data.MainConnection, QStringLiteral("Select [Kayit No] From Groups Where [Grup No] = ?"),
+                     platform::db::Recordset::LockType::ReadOnly, {number})) {
+        m_unreadReason = others.reason();
+        return std::nullopt;
+    }
+    while (!others.eof()) {
         if (own.isNull() || others.value(0) != own)
             return true;
+        if (!others.moveNext()) {
+            m_unreadReason = others.reason();
+            return std::nullopt;
+        }
+    }
     return false;
 }
 
@@ -383,15 +391,20 @@ void GroupsPage::cmdGrupNoAta_Click()
     if (!m_fullRights || !isAdding())
         return;
     Recordset numbers;
-    if (!numbers.open(m_data.MainConnection, QStringLiteral("select [Grup No] from Groups Order By [Grup No]")))
+    if (!numbers.open(m_data.MainConnection, QStringLiteral("select [Grup No] from Groups Order By [Grup No]"))) {
+        tell(ReadFailureText(m_language, m_data.databasePath(), numbers.reason()));
         return;
+    }
     // The number proposed counts as typed: the new group is not dropped without a word.
     if (numbers.recordCount() < 1) {
         txtGFields[0]->setText(QStringLiteral("1"));
         markEdited();
         return;
     }
-    numbers.moveLast();
+    if (!numbers.moveLast()) {
+        tell(ReadFailureText(m_language, m_data.databasePath(), numbers.reason()));
+        return;
+    }
     const qint64 highest = numbers.value(0).toLongLong();
     if (highest < MaxGroupNo) {
         txtGFields[0]->setText(QString::number(highest + 1));
@@ -455,25 +468,37 @@ bool GroupsPage::saveRow()
     const QString duplicate = T(QStringLiteral("Bu grup no daha önce girişmiş")) + QStringLiteral(". ")
                               + T(QStringLiteral("1-255 arası farklı bir grup no seçiniz")) + QStringLiteral("!");
     bool written = false;
-    if (numberTaken(int(number))) {
+    const std::optional<bool> taken = numberTaken(int(number));
+    if (!taken) {
+        // The edit stays for the next press.
+        tell(ReadFailureText(m_language, m_data.databasePath(), m_unreadReason));
+        return false;
+    }
+    if (*taken) {
         tell(duplicate);
         discardRow();
     } else {
         const QVariant stored = isAdding() ? QVariant() : groups.value(QStringLiteral("Grup No"));
+        const bool renumbering = !stored.isNull() && stored.toLongLong() > 0 && stored.toLongLong() != qint64(number);
+        const std::optional<bool> storedTaken = renumbering ? numberTaken(stored.toInt()) : false;
+        if (!storedTaken) {
+            tell(ReadFailureText(m_language, m_data.databasePath(), m_unreadReason));
+            return false;
+        }
         if (!storePanel())
             return false;
         // A renumbered group keeps its users: they follow it in the same write. The personal
         // group's users keep their own limits, and a number another row still holds keeps its.
-        const bool renumbered = !stored.isNull() && stored.toLongLong() > 0
-                                && stored.toLongLong() != qint64(number) && !numberTaken(stored.toInt());
+        const bool renumbered = renumbering && !*storedTaken;
         platform::db::Connection &db = m_data.MainConnection;
         const bool transaction = renumbered && db.beginTrans();
         if (renumbered
             && db.execute(QStringLiteral("Update Users Set [Grup No] = ? Where [Grup No] = ?"),
                           {qint64(number), stored}) < 0) {
             tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), db.reason()));
+            // The failure is told; the transaction wrote nothing else.
             if (transaction)
-                db.rollbackTrans();
+                (void)db.rollbackTrans();
             groups.cancelUpdate();
             return false;
         }
@@ -482,9 +507,10 @@ bool GroupsPage::saveRow()
         if (transaction && !db.endTrans(written)) {
             // The row went in but was rolled back: the stored groups are read again.
             tell(personnel::saveFailureMessage(m_language, m_data.databasePath(), db.reason()));
-            groups.requery();
-            groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
-                        Recordset::FindStart::FirstRow);
+            if (!groups.requery()
+                || !groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
+                                Recordset::FindStart::FirstRow))
+                tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
             return false;
         }
         if (!written) {
@@ -526,11 +552,9 @@ void GroupsPage::cmdDeleteGroup_Click()
         tell(FailureWithReason(T(QStringLiteral("Grup silinemedi")), m_language, groups.reason()));
         return;
     }
-    groups.moveNext();
-    if (groups.eof()) {
-        groups.requery();
-        groups.moveLast();
-    }
+    // The group is deleted; a re-read that fails is said.
+    if (!groups.moveNext() || (groups.eof() && (!groups.requery() || !groups.moveLast())))
+        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
     if (m_usersReread)
         m_usersReread();
     leaveAddMode();
@@ -547,7 +571,8 @@ void GroupsPage::reread()
     Recordset &groups = m_data.GroupsRecordset;
     if (groups.state() == 1)
         groups.cancelUpdate();
-    groups.requery();
+    if (!groups.requery())
+        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
     datGroups->setRecordset(&groups);
     FormatGroupsGrid();
     leaveAddMode();
@@ -558,7 +583,10 @@ void GroupsPage::cmdFindGroup_Click()
     if (isAdding() || !m_guard.settle(RowGuard::Way::Write))
         return;
     Recordset found;
-    found.open(m_data.MainConnection, QStringLiteral("Select [Grup No],[Grup Adi] From Groups Order by [Grup No]"));
+    if (!found.open(m_data.MainConnection, QStringLiteral("Select [Grup No],[Grup Adi] From Groups Order by [Grup No]"))) {
+        tell(ReadFailureText(m_language, m_data.databasePath(), found.reason()));
+        return;
+    }
     frmParameter dialog(m_language, this);
     dialog.setRecordset(&found);
     for (const char *column : GridColumns) {
@@ -574,11 +602,13 @@ void GroupsPage::cmdFindGroup_Click()
         return;
     Recordset &groups = m_data.GroupsRecordset;
     const int before = groups.absolutePosition();
-    groups.find(QStringLiteral("[Grup No]=") + QString::number(dialog.ReturnITEMValue.toLongLong()),
-                Recordset::FindStart::FirstRow);
-    // Not found: the group shown before stays.
-    if (groups.eof() && before > 0)
-        groups.setAbsolutePosition(before);
+    const bool searched = groups.find(QStringLiteral("[Grup No]=") + QString::number(dialog.ReturnITEMValue.toLongLong()),
+                                      Recordset::FindStart::FirstRow);
+    // Not found, or not read: the group shown before stays (a read that failed is said).
+    if (groups.eof() && before > 0 && !groups.setAbsolutePosition(before))
+        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+    else if (!searched)
+        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
 }
 
 void GroupsPage::cmdGroupTimeZoneSettings_Click()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "admin/personnel/RowGuard.h"
+#include "platform/db/Error.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class Language;
 class MainData;
@@ -96,8 +98,8 @@ private:
     void leaveAddMode();
     // Drops the pending changes of the current row (a new row goes).
     void discardRow();
-    // Another group holds this number.
-    bool numberTaken(int number);
+    // Another group holds this number; no value when the groups could not be read.
+    std::optional<bool> numberTaken(int number);
     QString T(const QString &text) const;
 
     MainData &m_data;
@@ -110,5 +112,6 @@ private:
     bool m_fullRights = false;
     bool m_showing = false;
     bool m_edited = false; // the panel holds values the row does not
+    platform::db::Reason m_unreadReason = platform::db::Reason::None; // why numberTaken read nothing
     RowGuard m_guard;
 };

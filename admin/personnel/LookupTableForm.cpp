@@ -80,8 +80,9 @@ LookupTableForm::LookupTableForm(Table table, platform::db::Connection &db, cons
     buildControls();
     connect(m_rs.get(), &Recordset::moveComplete, this, &LookupTableForm::datPrimaryRS_MoveComplete);
     connect(m_rs.get(), &Recordset::reset, this, &LookupTableForm::datPrimaryRS_MoveComplete);
-    // A table that cannot be opened leaves the grid empty.
-    m_rs->open(db, QString::fromUtf8(m_setup.query), Recordset::LockType::Optimistic);
+    // A table that cannot be opened leaves the grid empty, and is said.
+    if (!m_rs->open(db, QString::fromUtf8(m_setup.query), Recordset::LockType::Optimistic))
+        platform::showMessage(ReadFailureText(m_language, m_databasePath, m_rs->reason()));
     // The grid's headers name the number and the name in the interface language.
     for (const char *column : {m_setup.numberColumn, "Adi"})
         datPrimaryRS->setColumnCaption(QString::fromUtf8(column), T(QString::fromUtf8(column)));
@@ -148,21 +149,24 @@ void LookupTableForm::buildControls()
         connect(cmdMove[i], &QPushButton::clicked, this, [this, i] {
             if (AddMode || m_rs->state() != 1 || m_rs->recordCount() < 1)
                 return;
+            bool moved = true;
             switch (i) {
             case 0:
-                m_rs->moveFirst();
+                moved = m_rs->moveFirst();
                 break;
             case 1:
                 if (m_rs->absolutePosition() > 1)
-                    m_rs->movePrevious();
+                    moved = m_rs->movePrevious();
                 break;
             case 2:
                 if (m_rs->absolutePosition() < m_rs->recordCount())
-                    m_rs->moveNext();
+                    moved = m_rs->moveNext();
                 break;
             default:
-                m_rs->moveLast();
+                moved = m_rs->moveLast();
             }
+            if (!moved)
+                platform::showMessage(ReadFailureText(m_language, m_databasePath, m_rs->reason()));
         });
     }
     navigator->addWidget(cmdMove[0]);
@@ -287,12 +291,15 @@ void LookupTableForm::cmdDelete_Click()
             FailureWithReason(T(QStringLiteral("Kayıt silinemedi")), m_language, m_rs->reason()));
         return;
     }
-    m_rs->moveNext();
-    if (m_rs->eof()) {
-        m_rs->requery();
+    // The row is deleted; a re-read that fails is said.
+    bool read = m_rs->moveNext();
+    if (read && m_rs->eof()) {
+        read = m_rs->requery();
         datPrimaryRS->setRecordset(m_rs.get());
-        m_rs->moveLast();
+        read = read && m_rs->moveLast();
     }
+    if (!read)
+        platform::showMessage(ReadFailureText(m_language, m_databasePath, m_rs->reason()));
     AddMode = false;
     browsing();
 }
@@ -302,7 +309,8 @@ void LookupTableForm::cmdRefresh_Click()
     if (m_rs->state() != 1)
         return;
     m_rs->cancelUpdate();
-    m_rs->requery();
+    if (!m_rs->requery())
+        platform::showMessage(ReadFailureText(m_language, m_databasePath, m_rs->reason()));
     datPrimaryRS->setRecordset(m_rs.get());
 }
 
@@ -329,6 +337,7 @@ void LookupTableForm::showAndReread(Table table, MainData &data, const Language 
     Recordset &copy = data.*(setupOf(table).copy);
     if (copy.state() == 1) {
         copy.cancelUpdate();
-        copy.requery();
+        if (!copy.requery())
+            platform::showMessage(ReadFailureText(language, data.databasePath(), copy.reason()));
     }
 }

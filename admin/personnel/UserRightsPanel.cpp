@@ -150,7 +150,8 @@ void UserRightsPanel::OpenUserRightsView(const QVariant &userId)
 void UserRightsPanel::reopen()
 {
     Recordset &rights = m_data.UsersAccessRecordset;
-    rights.open(m_data.MainConnection, ViewSql, Recordset::LockType::Optimistic, {m_userId});
+    if (!rights.open(m_data.MainConnection, ViewSql, Recordset::LockType::Optimistic, {m_userId}))
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rights.reason()));
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();
 }
@@ -188,25 +189,26 @@ void UserRightsPanel::cmdAddDevice_Click()
     const bool exit = chkOutput->checkState() == Qt::Checked;
     // The pair is kept unique: an existing row is changed with Save only.
     Recordset pair;
-    pair.open(m_data.MainConnection,
-              QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ?"),
-              Recordset::LockType::ReadOnly, {user->id, device});
-    if (pair.state() != 1 || !pair.eof())
+    if (!pair.open(m_data.MainConnection,
+                   QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ?"),
+                   Recordset::LockType::ReadOnly, {user->id, device})) {
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), pair.reason()));
+        return;
+    }
+    if (!pair.eof())
         return;
     Recordset &rights = m_data.UsersAccessRecordset;
-    if (!rights.addNew())
-        return;
-    rights.setValue(QStringLiteral("ID"), user->id);
-    rights.setValue(QStringLiteral("Kart ID"), user->cardId);
-    rights.setValue(QStringLiteral("Cihaz No"), device);
-    rights.setValue(QStringLiteral("Giris"), entry);
-    rights.setValue(QStringLiteral("Cikis"), exit);
-    if (!rights.update())
+    if (!rights.addNew() || !rights.setValue(QStringLiteral("ID"), user->id)
+        || !rights.setValue(QStringLiteral("Kart ID"), user->cardId)
+        || !rights.setValue(QStringLiteral("Cihaz No"), device) || !rights.setValue(QStringLiteral("Giris"), entry)
+        || !rights.setValue(QStringLiteral("Cikis"), exit) || !rights.update())
         return refused();
-    rights.requery();
+    // The row is written; a re-read that fails is said.
+    const bool read = rights.requery();
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();
-    rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device), Recordset::FindStart::FirstRow);
+    if (!read || !rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device), Recordset::FindStart::FirstRow))
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rights.reason()));
 }
 
 void UserRightsPanel::refused()
@@ -230,13 +232,13 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
             platform::showMessage(personnel::saveFailureMessage(m_language, m_data.databasePath(), rights.reason()));
         return;
     }
-    rights.setValue(QStringLiteral("ID"), user->id);
-    rights.setValue(QStringLiteral("Kart ID"), user->cardId);
-    rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked);
-    rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked);
-    if (!rights.update())
+    if (!rights.setValue(QStringLiteral("ID"), user->id) || !rights.setValue(QStringLiteral("Kart ID"), user->cardId)
+        || !rights.setValue(QStringLiteral("Giris"), chkInput->checkState() == Qt::Checked)
+        || !rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked) || !rights.update())
         return refused();
-    rights.requery();
+    // The row is written; a re-read that fails is said.
+    if (!rights.requery())
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rights.reason()));
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();
 }
@@ -246,11 +248,13 @@ void UserRightsPanel::cmdDeleteDevice_Click()
     Recordset &rights = m_data.UsersAccessRecordset;
     if (!shownUser() || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
         return;
-    if (!rights.deleteCurrent())
+    if (!rights.deleteCurrent()) {
+        platform::showMessage(FailureWithReason(T(QStringLiteral("Kayıt silinemedi")), m_language, rights.reason()));
         return;
-    rights.moveNext();
-    if (rights.eof() && rights.recordCount() > 0)
-        rights.moveLast();
+    }
+    // The row is deleted; a read that fails is said.
+    if (!rights.moveNext() || (rights.eof() && rights.recordCount() > 0 && !rights.moveLast()))
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rights.reason()));
 }
 
 void UserRightsPanel::cmdDeleteDevicesAll_Click()
@@ -263,9 +267,13 @@ void UserRightsPanel::cmdDeleteDevicesAll_Click()
             platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
         != platform::PromptAnswer::Yes)
         return;
-    m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId});
+    if (m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId}) < 0)
+        platform::showMessage(
+            FailureWithReason(T(QStringLiteral("Kayıt silinemedi")), m_language, m_data.MainConnection.reason()));
     reopen();
-    m_data.UsersAccessRecordset.moveLast();
+    Recordset &rights = m_data.UsersAccessRecordset;
+    if (rights.state() == 1 && rights.recordCount() > 0 && !rights.moveLast())
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rights.reason()));
 }
 
 void UserRightsPanel::datUsersAccess_MoveComplete()

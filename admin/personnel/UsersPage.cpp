@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 using platform::ui::named;
@@ -58,6 +59,13 @@ void tell(const QString &text)
 QString saveFailure(const Language &language, const MainData &data, platform::db::Reason reason)
 {
     return DatabaseFailureText(language.Translate(QStringLiteral("Kayıt yapılamadı")), data.databasePath(),
+                               language, reason);
+}
+
+// "Kullanıcı okunamadı: <database file> (<why>)".
+QString unreadUsers(const Language &language, const MainData &data, platform::db::Reason reason)
+{
+    return DatabaseFailureText(language.Translate(QStringLiteral("Kullanıcı okunamadı")), data.databasePath(),
                                language, reason);
 }
 
@@ -549,13 +557,16 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
     QList<int> chosen;
     for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
         chosen << list->currentIndex();
-    // Users that cannot be read now leave the grid on the user it showed.
-    if (users.requery())
+    // Users that cannot be read now leave the grid on the user it showed, and are said.
+    bool read = users.requery();
+    if (read)
         positionOn(id);
     if (adding)
-        users.addNew();
+        read = users.addNew() && read;
     else if (!id.isNull())
-        users.find(idCriterion(id), Recordset::FindStart::FirstRow);
+        read = users.find(idCriterion(id), Recordset::FindStart::FirstRow) && read;
+    if (!read)
+        tell(unreadUsers(m_language, m_data, users.reason()));
     setKeptValues(adding, id);
     m_showing = true;
     int i = 0;
@@ -679,8 +690,13 @@ void UsersPage::positionOn(const QVariant &id)
     Recordset &view = m_data.UsersView;
     if (view.state() != 1)
         return;
-    if (id.isNull() || !view.find(idCriterion(id), Recordset::FindStart::FirstRow) || view.eof())
-        view.moveFirst();
+    const bool searched = id.isNull() || view.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    if (searched && !id.isNull() && !view.eof())
+        return;
+    // Not found, or not read: the first user is shown, and a read that failed is said.
+    const bool moved = view.moveFirst();
+    if (!searched || !moved)
+        tell(unreadUsers(m_language, m_data, view.reason()));
 }
 
 bool UsersPage::showUser(const QVariant &id)
@@ -689,23 +705,28 @@ bool UsersPage::showUser(const QVariant &id)
     if (id.isNull() || view.state() != 1)
         return false;
     const QVariant shown = shownUserId();
-    view.find(idCriterion(id), Recordset::FindStart::FirstRow);
-    if (onRow(view))
+    const bool searched = view.find(idCriterion(id), Recordset::FindStart::FirstRow);
+    if (searched && onRow(view))
         return true;
-    // Not found: the user shown before stays.
+    // Not found, or not read (said): the user shown before stays.
+    if (!searched)
+        tell(unreadUsers(m_language, m_data, view.reason()));
     positionOn(shown);
     return false;
 }
 
 void UsersPage::rereadAll(const QVariant &id)
 {
-    for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset,
-                          &m_data.BolumlerRecordset, &m_data.SirketlerRecordset})
-        rs->requery();
-    m_data.UsersRecordset.requery();
-    m_data.UsersView.requery();
+    // The first re-read that fails is said.
+    std::optional<platform::db::Reason> unread;
+    for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset, &m_data.BolumlerRecordset,
+                          &m_data.SirketlerRecordset, &m_data.UsersRecordset, &m_data.UsersView})
+        if (!rs->requery() && !unread)
+            unread = rs->reason();
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
+    if (unread)
+        tell(unreadUsers(m_language, m_data, *unread));
 }
 
 void UsersPage::datUsersDisplay_MoveComplete()
@@ -726,17 +747,18 @@ void UsersPage::datUsersDisplay_MoveComplete()
             // The edit stays: the grid goes back to the user being edited.
             m_following = true;
             const QVariant editedId = users.value(QStringLiteral("ID"));
-            if (!editedId.isNull())
-                view.find(idCriterion(editedId), Recordset::FindStart::FirstRow);
+            if (!editedId.isNull() && !view.find(idCriterion(editedId), Recordset::FindStart::FirstRow))
+                tell(unreadUsers(m_language, m_data, view.reason()));
             m_following = false;
             return;
         }
         if (users.state() == 1) {
             const int shown = users.absolutePosition();
             users.clearError();
-            if (id.isNull())
-                users.moveFirst();
-            else if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow)
+            if (id.isNull()) {
+                if (!users.moveFirst())
+                    return keepShownUser(users, shown);
+            } else if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow)
                      && users.errorNumber() != platform::db::Error::None)
                 return keepShownUser(users, shown);
         }
@@ -753,11 +775,12 @@ void UsersPage::keepShownUser(const Recordset &unread, int usersPosition)
     const bool said = unread.errorNumber() != platform::db::Error::None;
     // Both lists back on the user shown before, by the places they had (nothing is read).
     Recordset &users = m_data.UsersRecordset;
+    // A place no longer in range leaves a list where it is; the user not read is said below.
     if (users.state() == 1 && usersPosition > 0 && users.absolutePosition() != usersPosition)
-        users.setAbsolutePosition(usersPosition);
+        (void)users.setAbsolutePosition(usersPosition);
     if (m_syncedRow > 0) {
         m_following = true;
-        m_data.UsersView.setAbsolutePosition(m_syncedRow);
+        (void)m_data.UsersView.setAbsolutePosition(m_syncedRow);
         m_following = false;
     }
     if (said)
@@ -940,8 +963,9 @@ void UsersPage::reread()
     if (users.state() == 1)
         users.cancelUpdate();
     NewRecord = 0;
-    users.requery();
-    m_data.UsersView.requery();
+    const bool read = users.requery();
+    if (!m_data.UsersView.requery() || !read)
+        tell(unreadUsers(m_language, m_data, (read ? m_data.UsersView : users).reason()));
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
     FormatUsersGrid();
@@ -953,14 +977,19 @@ void UsersPage::cmdLastID_Click()
     if (!m_fullRights || !isAdding())
         return;
     Recordset ids;
-    if (!ids.open(m_data.MainConnection, QStringLiteral("select ID from Users Order By ID")))
+    if (!ids.open(m_data.MainConnection, QStringLiteral("select ID from Users Order By ID"))) {
+        tell(unreadUsers(m_language, m_data, ids.reason()));
         return;
+    }
     if (ids.recordCount() < 1) {
         txtFields[1]->setText(QStringLiteral("1"));
         m_edited = true;
         return;
     }
-    ids.moveLast();
+    if (!ids.moveLast()) {
+        tell(unreadUsers(m_language, m_data, ids.reason()));
+        return;
+    }
     const qint64 highest = ids.value(QStringLiteral("ID")).toLongLong();
     if (highest < MaxUserID) {
         txtFields[1]->setText(QString::number(highest + 1));
@@ -1008,16 +1037,19 @@ void UsersPage::cmdFind_Click()
     if (isAdding())
         return;
     Recordset found;
-    found.open(m_data.MainConnection,
-               // The users' own columns are named, so that a sort by one of them is not ambiguous.
-               QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
-                              "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
-                              "Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
-                              "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
-                              "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
-                              "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
-                              "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
-                              "Sirketler.[Sirket No] Order by Users.ID"));
+    if (!found.open(m_data.MainConnection,
+                    // The users' own columns are named, so that a sort by one of them is not ambiguous.
+                    QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
+                                   "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
+                                   "Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
+                                   "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
+                                   "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
+                                   "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
+                                   "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
+                                   "Sirketler.[Sirket No] Order by Users.ID"))) {
+        tell(unreadUsers(m_language, m_data, found.reason()));
+        return;
+    }
     frmParameter dialog(m_language, this);
     dialog.setRecordset(&found);
     // The lookup names are shown but not searched.

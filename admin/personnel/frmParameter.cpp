@@ -8,6 +8,7 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 
 #include <QComboBox>
@@ -105,9 +106,10 @@ void frmParameter::cmbSearchCriter_Click()
     const QString column = chosenColumn();
     if (!rs || column.isEmpty() || rs->fieldIndex(column) < 0)
         return;
-    // A sort the data layer cannot run leaves the query's order.
+    // A sort the data layer cannot run leaves the query's order; a sort refused keeps the rows
+    // in the order they had, so nothing is lost.
     if (!rs->setSort(column))
-        rs->setSort(QString());
+        (void)rs->setSort(QString());
 }
 
 void frmParameter::txtSearchText_Enter()
@@ -122,8 +124,12 @@ void frmParameter::txtSearchText_Enter()
     if (!rs || rs->state() != 1)
         return;
     // A column the recordset does not have searches nothing.
-    if (const std::optional<QString> criterion = SearchCriterion::build(*rs, chosenColumn(), value))
-        rs->find(*criterion, Recordset::FindStart::FirstRow);
+    const std::optional<QString> criterion = SearchCriterion::build(*rs, chosenColumn(), value);
+    // A search that could not read the rows is no "not found".
+    if (criterion && !rs->find(*criterion, Recordset::FindStart::FirstRow)) {
+        platform::showMessage(FailureWithReason(T(QStringLiteral("Hata oluştu")), m_language, rs->reason()));
+        return;
+    }
     if (rs->eof())
         platform::showMessage(T(QStringLiteral("Girilen değere ilişkin kayıt bulunamadı")));
 }

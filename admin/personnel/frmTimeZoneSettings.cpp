@@ -269,7 +269,8 @@ void frmTimeZoneSettings::storeCheck(int index)
 {
     if (m_showing || !m_fullRights || !onRow(m_row))
         return;
-    m_row.setValue(checkColumn(index), chkFields[index]->isChecked());
+    if (!m_row.setValue(checkColumn(index), chkFields[index]->isChecked()))
+        platform::showMessage(personnel::refusedValueMessage(m_language, checkColumn(index), m_row));
 }
 
 bool frmTimeZoneSettings::storeTexts(bool report)

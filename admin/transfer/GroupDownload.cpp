@@ -46,10 +46,12 @@ bool GroupDownload::StoreReceivedGroup(Recordset &groups, const records::GroupFi
     if (!groups.addNew())
         return false;
     const QVariantMap columns = records::receivedColumns(group);
+    // A value the table refuses is no group stored as received.
+    bool set = true;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        groups.setValue(it.key(), it.value());
-    groups.setValue(QStringLiteral("Grup Adi"), QStringLiteral("Grup ") + QString::number(k));
-    if (groups.update())
+        set = groups.setValue(it.key(), it.value()) && set;
+    set = groups.setValue(QStringLiteral("Grup Adi"), QStringLiteral("Grup ") + QString::number(k)) && set;
+    if (set && groups.update())
         return true;
     groups.cancelUpdate();
     return false;

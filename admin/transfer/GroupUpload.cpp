@@ -36,7 +36,10 @@ std::optional<QList<GroupUpload::Row>> GroupUpload::readGroups(int &listSize)
             columns.append({name, index});
     QList<Row> rows;
     int position = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    // A group that cannot be read fails the read: it is not left out unseen.
+    if (!rs.moveFirst())
+        return std::nullopt;
+    while (!rs.eof()) {
         ++position;
         QVariantMap row;
         for (const auto &[name, index] : columns)
@@ -45,6 +48,8 @@ std::optional<QList<GroupUpload::Row>> GroupUpload::readGroups(int &listSize)
         // The personal group stands for the users' own limits; it is left out by its number.
         if (group.groupNumber != records::PersonalGroup)
             rows.append({position, group});
+        if (!rs.moveNext())
+            return std::nullopt;
     }
     listSize = position;
     return rows;

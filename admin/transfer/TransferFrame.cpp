@@ -3,7 +3,9 @@
 #include "admin/transfer/ReaderSelection.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Prompt.h"
+#include "platform/db/Connection.h"
 #include "reader/link/ReaderLink.h"
+#include "suite/FailureReason.h"
 
 #include <QStringList>
 
@@ -49,6 +51,11 @@ void TransferFrame::message(const QString &text) const
 {
     showHeldCount();
     platform::showMessage(text, platform::PromptIcon::None);
+}
+
+void TransferFrame::readFailed(platform::db::Reason reason) const
+{
+    message(ReadFailureText([this](const QString &text) { return T(text); }, db().path(), reason));
 }
 
 QString TransferFrame::DeviceStatusText(const QString &step, const QString &tail) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/transfer/TransferCommands.h"
+#include "platform/db/Error.h"
 #include "reader/link/JobLoop.h"
 
 #include <QList>
@@ -48,6 +49,8 @@ public:
     ReaderSelection &selection() const { return m_selection; }
     TransferCommands &commands() { return m_commands; }
     QString T(const QString &text) const { return m_translate ? m_translate(text) : text; }
+    // Tells that the database could not be read, naming its file and why.
+    void readFailed(platform::db::Reason reason) const;
 
     // The endings of a confirmation: "?", "? ", and the two with a note on a new line.
     static QString plainEnding() { return QStringLiteral("?"); }

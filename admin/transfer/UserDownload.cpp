@@ -69,14 +69,16 @@ UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &d
     if (!user.open(db, QStringLiteral("Select * From Users Where ID = ?"),
                    Recordset::LockType::Optimistic, {n}))
         return Stored::Unreadable;
-    if (user.eof()) {
-        user.addNew();
-        user.setValue(QStringLiteral("ID"), n);
+    if (user.eof() && (!user.addNew() || !user.setValue(QStringLiteral("ID"), n))) {
+        if (writeFailure)
+            *writeFailure = user.reason();
+        user.cancelUpdate();
+        return Stored::NotWritten;
     }
-    // A value the column cannot take leaves that column as it was.
+    // A value the column cannot take leaves that column as it was; the user is stored with it.
     const QVariantMap columns = records::receivedColumns(*received);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        user.setValue(it.key(), it.value());
+        (void)user.setValue(it.key(), it.value());
     if (!user.update()) {
         const platform::db::Reason reason = user.reason();
         user.cancelUpdate();
@@ -89,20 +91,15 @@ UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &d
     }
 
     Recordset access;
-    access.open(db,
-                QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
-                               "Order by ID, [Cihaz No]"),
-                Recordset::LockType::Optimistic, {n, device});
-    if (access.state() != 1)
+    if (!access.open(db,
+                     QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
+                                    "Order by ID, [Cihaz No]"),
+                     Recordset::LockType::Optimistic, {n, device}))
         return Stored::Unreadable;
-    if (access.eof())
-        access.addNew();
-    access.setValue(QStringLiteral("ID"), n);
-    access.setValue(QStringLiteral("Kart ID"), received->fields.cardId.value_or(0));
-    access.setValue(QStringLiteral("Cihaz No"), device);
-    access.setValue(QStringLiteral("Giris"), received->entry);
-    access.setValue(QStringLiteral("Cikis"), received->exit);
-    if (!access.update()) {
+    if ((access.eof() && !access.addNew()) || !access.setValue(QStringLiteral("ID"), n)
+        || !access.setValue(QStringLiteral("Kart ID"), received->fields.cardId.value_or(0))
+        || !access.setValue(QStringLiteral("Cihaz No"), device) || !access.setValue(QStringLiteral("Giris"), received->entry)
+        || !access.setValue(QStringLiteral("Cikis"), received->exit) || !access.update()) {
         access.cancelUpdate();
         return Stored::Unreadable;
     }

@@ -47,8 +47,14 @@ std::optional<QList<records::UserFields>> readWholeRows(platform::db::Connection
     const UserColumns columns(rs);
     QList<records::UserFields> users;
     users.reserve(rs.recordCount());
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    // A user that cannot be read fails the read: he is not left out unseen.
+    if (!rs.moveFirst())
+        return std::nullopt;
+    while (!rs.eof()) {
         users.append(columns.read(rs));
+        if (!rs.moveNext())
+            return std::nullopt;
+    }
     return users;
 }
 
@@ -89,12 +95,16 @@ std::optional<QList<records::UserFields>> readUserList(platform::db::Connection 
     if (anyPersonal) {
         QHash<qint64, records::AccessLimitFields> limits;
         Recordset personal;
-        if (personal.open(db, QStringLiteral("Select * From Users Where [Grup No] = 0 Order by ID"))) {
-            const UserColumns columns(personal);
-            for (personal.moveFirst(); !personal.eof(); personal.moveNext()) {
-                const records::UserFields user = columns.read(personal);
-                limits.insert(user.id.value_or(0), user.limit);
-            }
+        // Limits that cannot be read fail the read: a user is never sent without his own.
+        if (!personal.open(db, QStringLiteral("Select * From Users Where [Grup No] = 0 Order by ID"))
+            || !personal.moveFirst())
+            return std::nullopt;
+        const UserColumns columns(personal);
+        while (!personal.eof()) {
+            const records::UserFields user = columns.read(personal);
+            limits.insert(user.id.value_or(0), user.limit);
+            if (!personal.moveNext())
+                return std::nullopt;
         }
         for (records::UserFields &user : users)
             if (user.groupNumber == records::PersonalGroup)
@@ -108,7 +118,8 @@ qint64 highestUserId(platform::db::Connection &db)
     Recordset rs;
     if (!rs.open(db, QStringLiteral("Select ID From Users Order by ID")) || rs.recordCount() < 1)
         return 0;
-    rs.moveLast();
+    if (!rs.moveLast())
+        return 0;
     return rs.value(0).toLongLong();
 }
 
@@ -118,15 +129,23 @@ ReaderRights::ReaderRights(platform::db::Connection &db, qint16 device)
     if (!rs.open(db,
                  QStringLiteral("Select ID, Giris, Cikis From UsersAccess Where [Cihaz No] = ? "
                                 "Order by ID, [Cihaz No]"),
-                 Recordset::LockType::ReadOnly, {device}))
+                 Recordset::LockType::ReadOnly, {device})
+        || !rs.moveFirst()) {
+        m_reason = rs.reason();
         return;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QVariant id = rs.value(0);
-        if (id.isNull() || m_rights.contains(id.toLongLong()))
-            continue;
-        m_rights.insert(id.toLongLong(), {!rs.value(1).isNull() && rs.value(1).toBool(),
-                                          !rs.value(2).isNull() && rs.value(2).toBool()});
     }
+    while (!rs.eof()) {
+        const QVariant id = rs.value(0);
+        if (!id.isNull() && !m_rights.contains(id.toLongLong()))
+            m_rights.insert(id.toLongLong(), {!rs.value(1).isNull() && rs.value(1).toBool(),
+                                              !rs.value(2).isNull() && rs.value(2).toBool()});
+        if (!rs.moveNext()) {
+            m_rights.clear();
+            m_reason = rs.reason();
+            return;
+        }
+    }
+    m_read = true;
 }
 
 } // namespace UserRows

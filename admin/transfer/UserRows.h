@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "reader/records/UserRecord.h"
 
 #include <QHash>
@@ -36,9 +37,14 @@ class ReaderRights {
 public:
     ReaderRights(platform::db::Connection &db, qint16 device);
     Rights of(qint64 userId) const { return m_rights.value(userId); }
+    // The rights were read whole; else none is known, and why not.
+    bool read() const { return m_read; }
+    platform::db::Reason reason() const { return m_reason; }
 
 private:
     QHash<qint64, Rights> m_rights;
+    bool m_read = false;
+    platform::db::Reason m_reason = platform::db::Reason::None;
 };
 
 } // namespace UserRows

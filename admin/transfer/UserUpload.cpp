@@ -87,6 +87,12 @@ UserUpload::Outcome UserUpload::cmdSendUserAll_Click()
                                                       : selection.currentDevice();
     selection.setCurrentDevice(device);
     const UserRows::ReaderRights rights(f.db(), device);
+    // Users are never sent without the rights they have.
+    if (!rights.read()) {
+        f.readFailed(rights.reason());
+        f.EndBusy();
+        return Outcome::Failed;
+    }
 
     const JobLoop loop(f.countingCallbacks());
     const auto run = loop.run(
@@ -164,7 +170,13 @@ UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
     const qint16 device = f.selection().currentDevice();
     const records::UserFields user = UserRows::currentUser(m_users);
     const qint64 id = idOf(user);
-    const UserRows::Rights rights = UserRows::ReaderRights(f.db(), device).of(id);
+    const UserRows::ReaderRights readerRights(f.db(), device);
+    if (!readerRights.read()) {
+        f.readFailed(readerRights.reason());
+        f.EndBusy();
+        return Outcome::Failed;
+    }
+    const UserRows::Rights rights = readerRights.of(id);
     f.status(f.DeviceStatusText(QStringLiteral("Kullanıcı gönderiliyor"),
                                 QStringLiteral("... ID: ") + QString::number(id)));
     const bool sent = sendUser(device, user, rights.entry, rights.exit, false);
@@ -217,6 +229,10 @@ UserUpload::Outcome UserUpload::cmdSendAllUsersAllDevices_Click()
 
             f.progress(0, count);
             const UserRows::ReaderRights rights(f.db(), device);
+            if (!rights.read()) {
+                f.readFailed(rights.reason());
+                return TransferFrame::Work::Abort;
+            }
             const JobLoop userLoop(f.countingCallbacks());
             const auto run = userLoop.run(
                 count,

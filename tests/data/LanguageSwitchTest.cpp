@@ -117,9 +117,8 @@ protected:
         MainData data(folder.path());
         Language language(folder.path());
         MainStartup startup(data, language);
-        if (!startup.openConnection())
+        if (!startup.openConnection() || !startup.openLoginTables())
             return false;
-        startup.openLoginTables();
         startup.runAfterLogin();
         return fill(data.MainConnection);
     }

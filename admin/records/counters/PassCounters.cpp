@@ -30,9 +30,11 @@ std::optional<Limit> EffectiveAccessLimit(const platform::db::Recordset &user,
         return Limit{columnValue(user, type), columnValue(user, count)};
     if (groups.state() != 1 || groups.recordCount() <= 0)
         return std::nullopt;
-    groups.find(QStringLiteral("[Grup No]=") + QString::number(group),
-                platform::db::Recordset::FindStart::FirstRow);
-    if (groups.eof() || groups.bof())
+    // Groups that cannot be read give no limit either; the error stays for the caller to say.
+    groups.clearError();
+    if (!groups.find(QStringLiteral("[Grup No]=") + QString::number(group),
+                     platform::db::Recordset::FindStart::FirstRow)
+        || groups.eof() || groups.bof())
         return std::nullopt;
     return Limit{columnValue(groups, type), columnValue(groups, count)};
 }

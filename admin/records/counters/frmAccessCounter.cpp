@@ -15,6 +15,7 @@
 #include "reader/link/ReaderCommands.h"
 #include "reader/link/ReaderLink.h"
 #include "suite/Devices.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 
 #include <QCheckBox>
@@ -42,6 +43,20 @@ using platform::ui::twipsRect;
 void tell(const QString &text)
 {
     platform::showMessage(text);
+}
+
+// The groups or users of the counter window could not be read: the database and why.
+void tellUnread(const CounterContext &c, const Recordset &rs)
+{
+    tell(ReadFailureText(c.translate, c.connection ? c.connection->path() : QString(), rs.reason()));
+}
+
+// No limit for the user: the groups could not be read, or the user's group has none.
+void tellNoLimit(const CounterContext &c, const Recordset &groups)
+{
+    if (groups.errorNumber() != platform::db::Error::None)
+        return tellUnread(c, groups);
+    tell(c.translate(QStringLiteral("Bu kullanıcının grup ayarı yapılmamış")));
 }
 
 bool ask(const QString &text)
@@ -142,10 +157,8 @@ void ReadMainWindowCounter(const CounterContext &c)
         return;
     }
     const auto limit = PassCounters::EffectiveAccessLimit(*c.users, *c.groups);
-    if (!limit) {
-        tell(T(QStringLiteral("Bu kullanıcının grup ayarı yapılmamış")));
-        return;
-    }
+    if (!limit)
+        return tellNoLimit(c, *c.groups);
     const int slotCount = PassCounters::CounterSlots(limit->type, useSingleCounter(c, device));
     tell(PassCounters::MainWindowResult(T, *user, *limit, slotCount,
                                         PassCounters::CounterValues(text)));
@@ -265,14 +278,18 @@ void frmAccessCounter::load()
 {
     setActiveDevice(m_context.currentDevice());
     auto &db = *m_context.connection;
-    GroupsRecordsetAC->open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]"));
-    UsersRecordsetAC->open(db, QStringLiteral("SELECT * FROM Users ORDER BY Users.ID"));
+    // What cannot be read is said; the window shows what could be.
+    if (!GroupsRecordsetAC->open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]")))
+        tellUnread(m_context, *GroupsRecordsetAC);
+    if (!UsersRecordsetAC->open(db, QStringLiteral("SELECT * FROM Users ORDER BY Users.ID")))
+        tellUnread(m_context, *UsersRecordsetAC);
     if (UsersRecordsetAC->recordCount() > 0) {
-        if (const auto id = currentId(m_context.users))
-            UsersRecordsetAC->find(QStringLiteral("ID=") + QString::number(*id),
-                                   Recordset::FindStart::FirstRow);
+        if (const auto id = currentId(m_context.users);
+            id && !UsersRecordsetAC->find(QStringLiteral("ID=") + QString::number(*id), Recordset::FindStart::FirstRow))
+            tellUnread(m_context, *UsersRecordsetAC);
     }
-    UsersViewAC->open(db, usersViewSql());
+    if (!UsersViewAC->open(db, usersViewSql()))
+        tellUnread(m_context, *UsersViewAC);
     datUsersDisplayAC->setRecordset(UsersViewAC.get());
     RefreshGridAC();
     datUsersDisplayAC_MoveComplete();
@@ -355,10 +372,10 @@ void frmAccessCounter::open(QPointer<frmAccessCounter> &window, const CounterCon
     window->show();
     window->raise();
     window->activateWindow();
-    if (const auto id = currentId(context.users))
-        window->UsersViewAC->find(QStringLiteral("ID=") + QString::number(*id),
-                                  loaded ? Recordset::FindStart::CurrentRow
-                                         : Recordset::FindStart::FirstRow);
+    if (const auto id = currentId(context.users);
+        id && !window->UsersViewAC->find(QStringLiteral("ID=") + QString::number(*id),
+                                         loaded ? Recordset::FindStart::CurrentRow : Recordset::FindStart::FirstRow))
+        tellUnread(context, *window->UsersViewAC);
 }
 
 void frmAccessCounter::setActiveDevice(qint16 device)
@@ -436,9 +453,9 @@ void frmAccessCounter::datUsersDisplayAC_MoveComplete()
     lblID->setText(UsersViewAC->value(QStringLiteral("ID")).toString());
     lblName->setText(UsersViewAC->value(QStringLiteral("Adi")).toString());
     lblSurname->setText(UsersViewAC->value(QStringLiteral("Soyadi")).toString());
-    // The buttons act on the user the list shows.
-    UsersRecordsetAC->find(QStringLiteral("ID=") + QString::number(*id),
-                           Recordset::FindStart::FirstRow);
+    // The buttons act on the user the list shows. A user not read leaves them none; a press
+    // finds the user again and says a read that fails.
+    (void)UsersRecordsetAC->find(QStringLiteral("ID=") + QString::number(*id), Recordset::FindStart::FirstRow);
 }
 
 bool frmAccessCounter::showUser(qint32 id)
@@ -447,11 +464,17 @@ bool frmAccessCounter::showUser(qint32 id)
     // before stays, and so do the rows the buttons act on.
     const auto shown = currentId(UsersViewAC.get());
     const QString criterion = QStringLiteral("[ID]=") + QString::number(id);
-    UsersViewAC->find(criterion, Recordset::FindStart::FirstRow);
+    // A read that fails is said.
+    bool read = UsersViewAC->find(criterion, Recordset::FindStart::FirstRow);
     if (UsersViewAC->eof() && shown)
-        UsersViewAC->find(QStringLiteral("[ID]=") + QString::number(*shown), Recordset::FindStart::FirstRow);
-    if (const auto listed = currentId(UsersViewAC.get()))
-        UsersRecordsetAC->find(QStringLiteral("[ID]=") + QString::number(*listed), Recordset::FindStart::FirstRow);
+        read = UsersViewAC->find(QStringLiteral("[ID]=") + QString::number(*shown), Recordset::FindStart::FirstRow)
+               && read;
+    if (!read)
+        tellUnread(m_context, *UsersViewAC);
+    if (const auto listed = currentId(UsersViewAC.get());
+        listed
+        && !UsersRecordsetAC->find(QStringLiteral("[ID]=") + QString::number(*listed), Recordset::FindStart::FirstRow))
+        tellUnread(m_context, *UsersRecordsetAC);
     return currentId(UsersViewAC.get()) == id;
 }
 
@@ -520,9 +543,9 @@ void frmAccessCounter::cmdReadSingleAccessCounter_Click()
         return;
     }
     const auto listed = currentId(UsersViewAC.get());
-    if (listed)
-        UsersRecordsetAC->find(QStringLiteral("ID = ") + QString::number(*listed),
-                               Recordset::FindStart::FirstRow);
+    if (listed && !UsersRecordsetAC->find(QStringLiteral("ID = ") + QString::number(*listed),
+                                          Recordset::FindStart::FirstRow))
+        return tellUnread(m_context, *UsersRecordsetAC);
     const auto user = selectedUser();
     const qint16 device = m_context.currentDevice();
     const QString deviceText = deviceHead(m_context.translate, device);
@@ -548,10 +571,8 @@ void frmAccessCounter::cmdReadSingleAccessCounter_Click()
         return;
     }
     const auto limit = PassCounters::EffectiveAccessLimit(*UsersRecordsetAC, *GroupsRecordsetAC);
-    if (!limit) {
-        tell(T(QStringLiteral("Bu kullanıcının grup ayarı yapılmamış")));
-        return;
-    }
+    if (!limit)
+        return tellNoLimit(m_context, *GroupsRecordsetAC);
     const int slotCount = PassCounters::CounterSlots(limit->type, useSingleCounter(m_context, device));
     const auto labels = PassCounters::WindowResult(*limit, slotCount, PassCounters::CounterValues(text),
                                                    chkKalan->isChecked());

@@ -14,6 +14,7 @@
 #include "platform/ui/WholeColumnsGrid.h"
 #include "platform/ui/WorkProgress.h"
 #include "platform/clock/Clock.h"
+#include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
 #include "suite/NumericText.h"
@@ -299,10 +300,13 @@ void frmReports::openLists()
 {
     // The grids and combos of the previous showing are gone: the lists can be replaced.
     m_lists.clear();
-    auto add = [this](std::unique_ptr<Recordset> &list, const QString &sql, Recordset::LockType lock,
-                      const QString &field) {
+    // A list that cannot be read stays empty; the first such failure is said.
+    std::optional<platform::db::Reason> unread;
+    auto add = [this, &unread](std::unique_ptr<Recordset> &list, const QString &sql, Recordset::LockType lock,
+                               const QString &field) {
         list = std::make_unique<Recordset>();
-        list->open(m_data.MainConnection, sql, lock);
+        if (!list->open(m_data.MainConnection, sql, lock) && !unread)
+            unread = list->reason();
         m_lists.push_back(std::make_unique<LookupList>(LookupList{list, sql, lock, field}));
         auto *model = new RecordsetModel(m_body);
         model->setRecordset(list.get());
@@ -333,6 +337,8 @@ void frmReports::openLists()
     bindCombo(cmbKartTipiG, *cardTypes);
     add(ReportPersonList, QStringLiteral("select * from Users P Order by P.[Kayit No]"),
         Lock::ReadOnly, adi);
+    if (unread)
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), *unread));
 }
 
 void frmReports::bindCombo(QComboBox *box, LookupList &list)
@@ -347,9 +353,9 @@ void frmReports::bindCombo(QComboBox *box, LookupList &list)
     box->setCurrentIndex(-1);
     Recordset *rs = list.list.get();
     // The clicked row becomes the list's current row, for both tabs.
-    connect(box, &QComboBox::activated, this, [rs](int row) {
-        if (row >= 0)
-            rs->setAbsolutePosition(row + 1);
+    connect(box, &QComboBox::activated, this, [this, rs](int row) {
+        if (row >= 0 && !rs->setAbsolutePosition(row + 1))
+            platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), rs->reason()));
     });
 }
 
@@ -679,8 +685,10 @@ void frmReports::cmdAra_Click()
     const std::optional<qint32> id = pickUser();
     if (!id || !ReportPersonList || ReportPersonList->state() != 1)
         return;
-    ReportPersonList->find(QStringLiteral("ID=") + QString::number(*id),
-                           Recordset::FindStart::FirstRow);
+    if (!ReportPersonList->find(QStringLiteral("ID=") + QString::number(*id), Recordset::FindStart::FirstRow)) {
+        platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), ReportPersonList->reason()));
+        return;
+    }
     if (ReportPersonList->eof())
         return;
     lblPersonelAdi->setText(ReportPersonList->value(QStringLiteral("Adi")).toString()

@@ -24,8 +24,7 @@ QString preparedDatabase()
         MainData data(prepared.path());
         Language turkish(prepared.path());
         MainStartup startup(data, turkish);
-        made = made && startup.openConnection();
-        startup.openLoginTables();
+        made = made && startup.openConnection() && startup.openLoginTables();
         startup.runAfterLogin();
     }
     return made ? prepared.file(MainData::fileName()) : QString();
@@ -45,7 +44,7 @@ void PersonnelFixture::SetUp()
     data = std::make_unique<MainData>(folder.path());
     MainStartup startup(*data, *language);
     ASSERT_TRUE(startup.openConnection());
-    startup.openLoginTables();
+    ASSERT_TRUE(startup.openLoginTables());
     startup.runAfterLogin();
 }
 
