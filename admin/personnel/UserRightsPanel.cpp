@@ -267,8 +267,9 @@ void UserRightsPanel::cmdDeleteDevicesAll_Click()
             platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
         != platform::PromptAnswer::Yes)
         return;
+    // Refused: the rights stay as shown, and why is said.
     if (m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId}) < 0)
-        platform::showMessage(
+        return platform::showMessage(
             FailureWithReason(T(QStringLiteral("Kayıt silinemedi")), m_language, m_data.MainConnection.reason()));
     reopen();
     Recordset &rights = m_data.UsersAccessRecordset;

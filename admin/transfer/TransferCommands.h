@@ -20,16 +20,16 @@ class TransferCommands {
 public:
     TransferCommands(reader::ReaderLink &link, const ReaderSelection &selection);
 
-    qint16 SendUserRecord(qint16 device, const records::UserFields &user, bool entry, bool exit);
-    qint32 SendUserCount(qint16 device, qint32 count);
-    qint16 EraseAllUsers(qint16 device);
+    [[nodiscard]] qint16 SendUserRecord(qint16 device, const records::UserFields &user, bool entry, bool exit);
+    [[nodiscard]] qint32 SendUserCount(qint16 device, qint32 count);
+    [[nodiscard]] qint16 EraseAllUsers(qint16 device);
     // The read-back of ReadUserRecordSerial/Tcp, with the reader's mark of an unused slot (the
     // user's reply with "-" at the start of its card field) told apart as ReplyVacant.
-    QByteArray ReadUserRecord(qint16 device, qint32 user);
-    qint16 DeleteUser(qint16 device, qint32 user);
-    qint16 SendGroupRecord(qint16 device, const records::GroupFields &group);
-    QByteArray ReceiveGroupRecord(qint16 device, qint16 group);
-    qint16 EraseGroupMemory(qint16 device);
+    [[nodiscard]] QByteArray ReadUserRecord(qint16 device, qint32 user);
+    [[nodiscard]] qint16 DeleteUser(qint16 device, qint32 user);
+    [[nodiscard]] qint16 SendGroupRecord(qint16 device, const records::GroupFields &group);
+    [[nodiscard]] QByteArray ReceiveGroupRecord(qint16 device, qint16 group);
+    [[nodiscard]] qint16 EraseGroupMemory(qint16 device);
 
     // Nanoseconds spent in the commands since the last reset.
     qint64 commandNanoseconds() const { return m_commandNs; }

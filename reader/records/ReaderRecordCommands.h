@@ -25,35 +25,35 @@ public:
     explicit ReaderRecordCommands(reader::ReaderLink &link) : m_link(link) {}
 
     // The group record of group: 1 accepted, -1 any other reply, 0 no reply.
-    qint16 SendGroupRecordSerial(qint16 device, const GroupFields &group);
-    qint16 SendGroupRecordTcp(qint16 device, const GroupFields &group);
+    [[nodiscard]] qint16 SendGroupRecordSerial(qint16 device, const GroupFields &group);
+    [[nodiscard]] qint16 SendGroupRecordTcp(qint16 device, const GroupFields &group);
 
     // The user record of user with the rights at this reader: 1 accepted, -1 any other
     // reply, 0 no reply, reader::UnsafeText for a name holding frame or control characters
     // (nothing is sent).
-    qint16 SendUserRecordSerial(qint16 device, const UserFields &user, bool entry, bool exit);
-    qint16 SendUserRecordTcp(qint16 device, const UserFields &user, bool entry, bool exit);
+    [[nodiscard]] qint16 SendUserRecordSerial(qint16 device, const UserFields &user, bool entry, bool exit);
+    [[nodiscard]] qint16 SendUserRecordTcp(qint16 device, const UserFields &user, bool entry, bool exit);
 
     // The whole reply as received, "ERROR" (another user number, a card field starting
     // with "-", a cut record), "INVALID" (card 0) or "TIMEOUT".
-    QByteArray ReadUserRecordSerial(qint16 device, qint32 user);
-    QByteArray ReadUserRecordTcp(qint16 device, qint32 user);
+    [[nodiscard]] QByteArray ReadUserRecordSerial(qint16 device, qint32 user);
+    [[nodiscard]] QByteArray ReadUserRecordTcp(qint16 device, qint32 user);
 
     // 1 deleted, -1 any other reply, 0 no reply.
-    qint16 DeleteUserSerial(qint16 device, qint32 user);
-    qint16 DeleteUserTcp(qint16 device, qint32 user);
+    [[nodiscard]] qint16 DeleteUserSerial(qint16 device, qint32 user);
+    [[nodiscard]] qint16 DeleteUserTcp(qint16 device, qint32 user);
 
     // The count clamped to 1..60000 (below 1 sent as 2000): 1 accepted, -1 otherwise.
-    qint32 SendUserCountSerial(qint16 device, qint32 count);
-    qint32 SendUserCountTcp(qint16 device, qint32 count);
+    [[nodiscard]] qint32 SendUserCountSerial(qint16 device, qint32 count);
+    [[nodiscard]] qint32 SendUserCountTcp(qint16 device, qint32 count);
 
     // The whole reply as received, "ERROR" (another group number, a cut record) or "TIMEOUT".
-    QByteArray ReceiveGroupRecordSerial(qint16 device, qint16 group);
-    QByteArray ReceiveGroupRecordTcp(qint16 device, qint16 group);
+    [[nodiscard]] QByteArray ReceiveGroupRecordSerial(qint16 device, qint16 group);
+    [[nodiscard]] QByteArray ReceiveGroupRecordTcp(qint16 device, qint16 group);
 
     // 1 erased ("TE" in the reply), -1 any other reply, 0 no reply.
-    qint16 EraseGroupMemorySerial(qint16 device);
-    qint16 EraseGroupMemoryTcp(qint16 device);
+    [[nodiscard]] qint16 EraseGroupMemorySerial(qint16 device);
+    [[nodiscard]] qint16 EraseGroupMemoryTcp(qint16 device);
 
 private:
     using Via = reader::Via;

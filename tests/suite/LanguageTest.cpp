@@ -329,12 +329,14 @@ TEST(ShippedLanguageData, EveryRowHasTurkishAndEnglish)
         platform::db::Recordset rs;
         ASSERT_TRUE(rs.open(db, QStringLiteral("Select * From ") + QLatin1String(table))) << table;
         EXPECT_GT(rs.recordCount(), 0) << table;
-        for (; !rs.eof(); rs.moveNext()) {
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext()) {
             const QString turkce = rs.value(QStringLiteral("Turkce")).toString();
             EXPECT_FALSE(turkce.trimmed().isEmpty()) << table << " row " << rs.absolutePosition();
             EXPECT_FALSE(rs.value(QStringLiteral("English")).toString().trimmed().isEmpty())
                 << table << ": " << turkce.toStdString();
         }
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     }
 }
 

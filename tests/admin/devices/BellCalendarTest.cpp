@@ -120,12 +120,14 @@ protected:
     {
         Calendar c{};
         Recordset rs;
-        rs.open(db, calendarSql());
-        for (int day = 0; day < DayCount && !rs.eof(); ++day, rs.moveNext())
+        EXPECT_TRUE(rs.open(db, calendarSql()));
+        bool moved = true;
+        for (int day = 0; day < DayCount && !rs.eof(); ++day, moved = rs.moveNext())
             for (int slot = 1; slot <= SlotCount; ++slot)
                 c[day][slot - 1] = {rs.value(activeColumn(slot)).toInt() != 0,
                                     rs.value(timeColumn(slot)).toDateTime().time(),
                                     rs.value(durationColumn(slot)).toInt()};
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         return c;
     }
 
@@ -226,7 +228,7 @@ TEST_F(BellCalendarFixture, SendLeavesOutADurationItsFieldCannotCarry)
                                         "[Zaman-5 Sure] = ? WHERE [Haftanin Gunu] = 1"),
                          {-5, 120, 214748364}),
               1);
-    calendar.requery();
+    ASSERT_TRUE(calendar.requery());
     bellPage->cmdSendCalendar->click();
 
     const QList<QByteArray> frames = fake.framesWith("ZW");
@@ -450,7 +452,7 @@ TEST_P(BellDurationTyping, StoresAWholeNumberOfTwoDigitsOrKeepsTheStoredValue)
     bellPage->cmdUpdateZilTakvimi->click();
 
     Recordset rs;
-    rs.open(db, calendarSql());
+    ASSERT_TRUE(rs.open(db, calendarSql()));
     const QVariant stored = rs.value(durationColumn(1));
     ASSERT_FALSE(stored.isNull()) << "typed " << GetParam().typed;
     EXPECT_EQ(stored.toInt(), GetParam().stored);

@@ -156,6 +156,34 @@ TEST_F(RightsTest, DeleteRemovesTheCurrentRowAndDeleteAllOnlyThisUsersRows)
     EXPECT_EQ(rights().size(), 6);
 }
 
+// A Delete All the database refuses (another program holds the file) says why, in the interface
+// language, and the rights stay.
+TEST_F(RightsTest, DeleteAllTheDatabaseRefusesSaysWhyAndKeepsTheRights)
+{
+    struct Case {
+        int languageIndex;
+        QString said;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("Kayıt silinemedi: Veritabanı başka bir program tarafından kullanılıyor")},
+        {1, QStringLiteral("The record could not be deleted: The database is in use by another program")},
+    };
+    open();
+    for (const Case &c : cases) {
+        language->setLanguageIndex(c.languageIndex);
+        prompt.shown.clear();
+        {
+            unusabledb::Holder holder(folder.file(MainData::fileName()), true);
+            ASSERT_TRUE(holder.ok(true));
+            panel->cmdDeleteDevicesAll->click();
+        }
+        ASSERT_EQ(prompt.shown.size(), 2) << qPrintable(prompt.shown.join(QLatin1Char('|')));
+        EXPECT_EQ(prompt.last(), c.said);
+        EXPECT_EQ(rightsOf(5).size(), 3);
+        EXPECT_EQ(shownDevices(), QStringList({"1", "2", "3"}));
+    }
+}
+
 TEST_F(RightsTest, RowOfDeviceZeroShowsTheFirstEntry)
 {
     run(QStringLiteral("UPDATE UsersAccess SET [Cihaz No] = 0 WHERE ID = 5 AND [Cihaz No] = 2"));

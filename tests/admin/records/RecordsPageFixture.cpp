@@ -42,7 +42,7 @@ void RecordsPageFixture::SetUp()
     window.currentDevice = [this] { return currentDevice; };
     window.refreshGrid = [this] {
         ++refreshRuns;
-        data->AccessDatasRecordset.requery();
+        EXPECT_TRUE(data->AccessDatasRecordset.requery());
     };
     window.status = &lblStatus;
     page = std::make_unique<RecordsPage>(*data, *link, *commands, settings, window);
@@ -78,16 +78,17 @@ void RecordsPageFixture::addAccessRow(qint32 card, const QDateTime &time)
 qint64 RecordsPageFixture::accessRows()
 {
     Recordset rs;
-    rs.open(data->MainConnection, QStringLiteral("Select * From AccessDatas"));
+    EXPECT_TRUE(rs.open(data->MainConnection, QStringLiteral("Select * From AccessDatas")));
     return rs.recordCount();
 }
 
 QStringList RecordsPageFixture::accessRowTexts()
 {
     Recordset rs;
-    rs.open(data->MainConnection, QStringLiteral("Select * From AccessDatas Order By [Kayit No]"));
+    EXPECT_TRUE(rs.open(data->MainConnection, QStringLiteral("Select * From AccessDatas Order By [Kayit No]")));
     QStringList rows;
-    for (rs.moveFirst(); rs.state() == 1 && !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; rs.state() == 1 && !rs.eof(); moved = rs.moveNext())
         rows << QStringLiteral("%1,%2,%3,%4,%5")
                     .arg(rs.value(QStringLiteral("ID")).toString(),
                          rs.value(QStringLiteral("Kart ID")).toString(),
@@ -95,5 +96,6 @@ QStringList RecordsPageFixture::accessRowTexts()
                          rs.value(QStringLiteral("Gecis Tipi")).toString(),
                          rs.value(QStringLiteral("Tarih")).toDateTime().toString(
                              QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return rows;
 }

@@ -574,7 +574,7 @@ protected:
         if (!copy.open(path))
             return -1;
         platform::db::Recordset rs;
-        rs.open(copy, QStringLiteral("Select * From AccessDatas"));
+        EXPECT_TRUE(rs.open(copy, QStringLiteral("Select * From AccessDatas")));
         return rs.recordCount();
     }
 };
@@ -699,7 +699,7 @@ protected:
     {
         platform::db::Session::setBusyTimeoutMs(kDefaultWait);
         if (collector.inTransaction())
-            collector.rollbackTrans();
+            EXPECT_TRUE(collector.rollbackTrans());
         BackupTest::TearDown();
     }
     const int kDefaultWait = platform::db::Session::busyTimeoutMs();
@@ -712,7 +712,7 @@ TEST_F(BackupMeetsALockTest, ThePurgeWaitsForTheOtherProgramsStore)
     const platform::db::LockWait::Observe observe([this, &told](int waitedMs) {
         ++told;
         if (waitedMs >= 0 && collector.inTransaction())
-            collector.commitTrans();
+            EXPECT_TRUE(collector.commitTrans());
     });
     page->cmdBackup_Click();
     EXPECT_GT(told, 0);
@@ -728,7 +728,7 @@ TEST_F(BackupMeetsALockTest, APurgeThatStillMeetsTheLockIsSaidAndTheCopyKept)
                                             "Veritabanı başka bir program tarafından kullanılıyor"));
     EXPECT_FALSE(prompt.shown.contains(QStringLiteral("Yedekleme işlemi tamamlandı")));
     EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
-    collector.rollbackTrans();
+    ASSERT_TRUE(collector.rollbackTrans());
     EXPECT_EQ(accessRows(), 5);
     EXPECT_FALSE(link->busy().isBusy());
 }
@@ -741,7 +741,7 @@ TEST_F(BackupMeetsALockTest, ADeleteAllThatStillMeetsTheLockIsSaid)
     page->cmdDeleteLogs_Click();
     EXPECT_EQ(prompt.last(), QStringLiteral("Geçiş verileri silinemedi: "
                                             "Veritabanı başka bir program tarafından kullanılıyor"));
-    collector.rollbackTrans();
+    ASSERT_TRUE(collector.rollbackTrans());
     EXPECT_EQ(accessRows(), 5);
 }
 

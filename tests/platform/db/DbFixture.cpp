@@ -34,8 +34,10 @@ QVariantList DbTest::column(const QString &sql, const QString &field)
     platform::db::Recordset rs;
     QVariantList values;
     EXPECT_TRUE(rs.open(db, sql)) << qPrintable(rs.errorText());
-    for (; !rs.eof(); rs.moveNext())
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext())
         values << rs.value(field);
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return values;
 }
 

@@ -82,8 +82,10 @@ protected:
     static int walked(Recordset &rs)
     {
         int n = 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        bool moved = rs.moveFirst();
+        for (; !rs.eof(); moved = rs.moveNext())
             ++n;
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         return n;
     }
 };

@@ -61,7 +61,7 @@ TEST_F(LockWaitTest, AWriteWaitsForTheOtherProgramsStoreAndThenRuns)
     LockWaitSetting setting(60000, [&](int waitedMs) {
         told << waitedMs;
         if (waitedMs >= 0 && other.inTransaction())
-            other.commitTrans();
+            EXPECT_TRUE(other.commitTrans());
     });
     EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO Sirketler (Adi) Values('CardAdmin')")), 1);
     EXPECT_EQ(db.reason(), Reason::None);
@@ -83,7 +83,7 @@ TEST_F(LockWaitTest, ALockThatOutlastsTheWaitFailsAsInUse)
     EXPECT_EQ(told.last(), -1);
     // Told while it waited, every so often, not at every try.
     EXPECT_LT(told.size(), 10);
-    other.rollbackTrans();
+    ASSERT_TRUE(other.rollbackTrans());
 }
 
 TEST_F(LockWaitTest, ADatabaseHeldExclusivelyIsWaitedForAtOpen)

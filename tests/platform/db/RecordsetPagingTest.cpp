@@ -93,11 +93,13 @@ TEST_P(PagingTest, KeepsOrderAndCountThroughWritesAndRefetches)
     // Every row, in a walk from the first.
     ASSERT_TRUE(rs.moveFirst());
     int position = 0;
-    for (; !rs.eof(); rs.moveNext(), ++position) {
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext(), ++position) {
         ASSERT_LT(position, model.size());
         ASSERT_EQ(rs.value(0).toInt(), model[position].id) << "at " << position;
         ASSERT_EQ(rs.value(1).toString(), model[position].name) << "at " << position;
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(position, model.size());
     // The table holds what the recordset shows, in the query's order once requeried.
     ASSERT_TRUE(rs.requery());

@@ -432,8 +432,10 @@ TEST_F(RecordsetTest, SortOrdersByOneFieldAsJetDoes)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(rs.absolutePosition(), 1);
     QStringList names;
-    for (; !rs.eof(); rs.moveNext())
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext())
         names << rs.value(QStringLiteral("Adi")).toString().trimmed();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(names, (QStringList{"ahmet", "Cem", "çiğdem", "Deniz", "ılgaz", "İsmail", "Zafer"}));
     ASSERT_TRUE(rs.setSort(QStringLiteral("Adi"), Qt::DescendingOrder));
     EXPECT_EQ(rs.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Zafer"));

@@ -93,8 +93,10 @@ TEST_P(JoinSortTest, SortsByTheRecordsetsOwnColumn)
     ASSERT_TRUE(rs.setSort(QString::fromUtf8(GetParam().field), GetParam().order)) << qPrintable(rs.errorText());
     EXPECT_EQ(rs.errorNumber(), Error::None);
     QList<int> ids;
-    for (; !rs.eof(); rs.moveNext())
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext())
         ids << rs.value(QStringLiteral("ID")).toInt();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(ids, GetParam().ids);
     EXPECT_EQ(rs.recordCount(), 4);
 }
@@ -124,8 +126,10 @@ TEST_F(JoinTest, RefusedSortKeepsTheRowsInTheirOrder)
     EXPECT_EQ(rs.absolutePosition(), 2);
     EXPECT_EQ(rs.recordCount(), 3);
     QList<int> ids;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         ids << rs.value(QStringLiteral("ID")).toInt();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
 }
 
@@ -143,8 +147,10 @@ TEST_F(JoinTest, SortFailingWhileReadingKeepsTheRowsInTheirOrder)
     EXPECT_EQ(rs.sortField(), QString());
     EXPECT_EQ(rs.absolutePosition(), 3);
     QList<int> ids;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         ids << rs.value(QStringLiteral("Numara")).toInt();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
     // Sorting works again once the query does.
     ASSERT_TRUE(rs.setSort(QStringLiteral("Adi"))) << qPrintable(rs.errorText());
@@ -185,7 +191,8 @@ TEST_P(JoinWalkTest, WalksForwardRunningTheQueryAFewTimesOnly)
     probeCalls = 0;
     int walked = 0;
     bool inOrder = true;
-    for (; !rs.eof(); rs.moveNext()) {
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext()) {
         // Sorted by name the numbers fall, otherwise they rise.
         const int expected = sorted ? WalkRows - walked : walked + 1;
         inOrder = inOrder && rs.value(QStringLiteral("Numara")).toInt() == expected
@@ -193,6 +200,7 @@ TEST_P(JoinWalkTest, WalksForwardRunningTheQueryAFewTimesOnly)
                          == (expected % 2 ? QStringLiteral("Alfa") : QStringLiteral("Beta"));
         ++walked;
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(rs.errorNumber(), Error::None) << qPrintable(rs.errorText());
     EXPECT_EQ(walked, WalkRows);
     EXPECT_TRUE(inOrder);
@@ -229,7 +237,7 @@ TEST_F(JoinTest, WalkThatWritesKeepsItsChangesAndOrder)
         }
         ++expected;
         ++walked;
-        rs.moveNext();
+        ASSERT_TRUE(rs.moveNext());
     }
     EXPECT_EQ(rs.errorNumber(), Error::None) << qPrintable(rs.errorText());
     EXPECT_EQ(walked, WalkRows);
@@ -239,12 +247,14 @@ TEST_F(JoinTest, WalkThatWritesKeepsItsChangesAndOrder)
     // Back over the rows: the updated ones in their old places with their new values.
     QList<int> ids;
     bool changesKept = true;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext()) {
         const int n = rs.value(QStringLiteral("ID")).toInt();
         ids << n;
         if (n % 50 == 0 && n % 70 != 0)
             changesKept = changesKept && rs.value(QStringLiteral("Soyadi")).toString() == QStringLiteral("A%1").arg(n);
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_TRUE(changesKept);
     QList<int> expectedIds;
     for (int n = 1; n <= WalkRows; ++n)

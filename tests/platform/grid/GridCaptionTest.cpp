@@ -70,7 +70,7 @@ TEST_F(GridCaptions, ColumnsAreAsWideAsTheirWidestValue)
                          {QDateTime(QDate(2014, 12, 28), QTime(23, 5))}),
               1);
     QLocale::setDefault(QLocale(QStringLiteral("en")));
-    rs.requery();
+    ASSERT_TRUE(rs.requery());
     model.setRecordset(&rs);
     QHeaderView *header = view.horizontalHeader();
     for (int c = 0; c < 3; ++c)

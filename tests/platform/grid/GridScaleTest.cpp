@@ -122,7 +122,7 @@ TEST_F(GridScale, OpeningCaptioningRefreshingAndAppendingReadAboutAPage)
     QApplication::processEvents();
     EXPECT_LE(rowsRead(), RowsBound) << "requery";
     ASSERT_TRUE(rs.addNew());
-    rs.setValue(QStringLiteral("ID"), 7);
+    ASSERT_TRUE(rs.setValue(QStringLiteral("ID"), 7));
     ASSERT_TRUE(rs.update());
     QApplication::processEvents();
     EXPECT_LE(rowsRead(), RowsBound) << "append";
@@ -170,7 +170,7 @@ TEST_F(GridScale, TheWindowPaintsDuringALockWaitAndFetchesAfterIt)
             Recordset probe;
             statementRefused = !probe.open(db, QStringLiteral("Select Count(*) From AccessDatas"))
                 && probe.reason() == db::Reason::InUse;
-            other.commitTrans();
+            EXPECT_TRUE(other.commitTrans());
         }
     });
     rowsRead();

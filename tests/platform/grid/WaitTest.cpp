@@ -267,8 +267,10 @@ TEST_F(WaitTest, AReadInsideTheWaitReadsItsRowsOrSaysItCannot)
         Recordset rs;
         if (rs.open(other, QStringLiteral("Select * From Sirketler"))) {
             otherCount = rs.recordCount();
-            for (; !rs.eof(); rs.moveNext())
+            bool moved = true;
+            for (; !rs.eof(); moved = rs.moveNext())
                 ++otherWalked;
+            EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         }
         // The waiting connection cannot: said, not an empty table.
         Recordset onWaiting;
@@ -298,8 +300,10 @@ TEST_F(WaitTest, AReadInsideTheWaitReadsItsRowsOrSaysItCannot)
     // After the wait the same walk reads every row.
     ASSERT_TRUE(before.requery());
     int walked = 0;
-    for (; !before.eof(); before.moveNext())
+    bool moved = true;
+    for (; !before.eof(); moved = before.moveNext())
         ++walked;
+    EXPECT_TRUE(moved) << qPrintable(before.errorText());
     EXPECT_EQ(walked, Rows + 1);
 }
 

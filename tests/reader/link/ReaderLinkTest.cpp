@@ -257,11 +257,12 @@ TEST_F(Link, EveryOpenSetsTheReaderAndTransportItIsOpenTo)
     const QList<Open> opens{
         {"Toggle serial", "4", true, [this] { link->TogglePortConnection(); }},
         {"Toggle TCP", "5", false, [this] { link->TogglePortConnection(); }},
-        {"OpenSerialPort", "6", true, [this] { link->OpenSerialPort(); }},
+        // Each row checks the state the open leaves, not its result.
+        {"OpenSerialPort", "6", true, [this] { (void)link->OpenSerialPort(); }},
         {"ConnectTcp", "7", false,
          [this] { link->ConnectTcp(QStringLiteral("127.0.0.1"), qint16(fake.tcpPort())); }},
         {"Fixed serial settings", "8", true,
-         [this] { link->OpenSerialPortWith(1, QStringLiteral("38400,o,8,1")); }},
+         [this] { (void)link->OpenSerialPortWith(1, QStringLiteral("38400,o,8,1")); }},
     };
     for (const Open &open : opens) {
         link->ClosePort();

@@ -29,17 +29,21 @@ QStringList accessRows(Recordset &rs)
     QStringList rows;
     if (rs.state() != 1)
         return {QStringLiteral("<not open: %1>").arg(rs.errorText())};
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         rows << rs.value(QStringLiteral("ID")).toString() + QLatin1Char('@')
                     + rs.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("dd HH:mm:ss"));
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return rows;
 }
 
 std::set<int> ids(Recordset &rs)
 {
     std::set<int> set;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         set.insert(rs.value(QStringLiteral("ID")).toInt());
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return set;
 }
 
@@ -146,7 +150,7 @@ TEST_P(AccessReportRows, GivesExactlyItsRows)
 {
     const ReportStatement s = accessReport(GetParam().filter);
     Recordset rs;
-    rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params);
+    ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params));
     EXPECT_EQ(accessRows(rs), GetParam().rows);
     if (rs.state() == 1) {
         EXPECT_EQ(rs.recordCount(), GetParam().rows.size());
@@ -188,8 +192,10 @@ TEST_F(ReportDb, EveryColumnSortsTheResultKeepingItsRows)
         EXPECT_TRUE(rs.setSort(name)) << name.toStdString() << ": " << rs.errorText().toStdString();
         EXPECT_EQ(rs.recordCount(), 9) << name.toStdString();
         QList<QVariant> values;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        bool moved = rs.moveFirst();
+        for (; !rs.eof(); moved = rs.moveNext())
             values << rs.value(i);
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         EXPECT_EQ(values.size(), 9) << name.toStdString();
         for (int r = 1; r < values.size(); ++r) {
             const bool numbers = !values[r - 1].isNull() && !values[r].isNull()
@@ -217,7 +223,7 @@ TEST_P(PrintSort, OrdersByTheColumnThenNewestFirst)
     Recordset rs;
     rs.setCopiedWhenRun(true);
     ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params)) << rs.errorText().toStdString();
-    rs.setSort(QString::fromUtf8(GetParam().column));
+    ASSERT_TRUE(rs.setSort(QString::fromUtf8(GetParam().column)));
     const QStringList keys = accessRows(rs);
     EXPECT_EQ(keys.size(), 9);
     EXPECT_EQ(keys.mid(0, GetParam().firstRows.size()), GetParam().firstRows);
@@ -244,7 +250,7 @@ TEST_F(ReportDb, ValuesTravelAsParametersNotAsText)
     EXPECT_FALSE(s.sql().contains(QStringLiteral("1=1")));
     EXPECT_FALSE(s.sql().contains(QStringLiteral("2024")));
     Recordset rs;
-    rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params);
+    ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params));
     EXPECT_EQ(accessRows(rs), QStringList());
 }
 
@@ -252,14 +258,16 @@ TEST_F(ReportDb, ValuesTravelAsParametersNotAsText)
 QStringList wholeRows(Connection &db, const QString &sql, const QVariantList &params = {})
 {
     Recordset rows;
-    rows.open(db, sql, Recordset::LockType::ReadOnly, params);
+    EXPECT_TRUE(rows.open(db, sql, Recordset::LockType::ReadOnly, params));
     QStringList out;
-    for (; !rows.eof(); rows.moveNext()) {
+    bool moved = true;
+    for (; !rows.eof(); moved = rows.moveNext()) {
         QStringList cells;
         for (int i = 0; i < 12; ++i)
             cells << rows.value(i).toString();
         out << cells.join(QLatin1Char('|'));
     }
+    EXPECT_TRUE(moved) << qPrintable(rows.errorText());
     return out;
 }
 
@@ -277,7 +285,7 @@ TEST_F(ReportDb, RecordsOfTheSameSecondLaterStoredFirstEqualOnesOnce)
     AccessFilter f = dates(wholeDay(QDate(2024, 3, 6)));
     const ReportStatement s = accessReport(f);
     Recordset rs;
-    rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params);
+    ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params));
     EXPECT_EQ(accessRows(rs), QStringList({"10@06 07:00:00", "30@06 07:00:00", "20@06 07:00:00"}));
 }
 
@@ -385,8 +393,10 @@ TEST_F(ReportDb, PersonnelListEveryUserOnceById)
     Recordset rs;
     ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params));
     QList<int> order;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         order << rs.value(QStringLiteral("ID")).toInt();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_EQ(order, QList<int>({5, 10, 20, 30, 40}));
 }
 
@@ -403,7 +413,7 @@ TEST_F(ReportDb, BackupIsReadButNeverWritten)
     EXPECT_EQ(source.path(), backup);
     const ReportStatement s = accessReport({});
     Recordset rs;
-    rs.open(source.connection(), s.sql(), Recordset::LockType::ReadOnly, s.params);
+    ASSERT_TRUE(rs.open(source.connection(), s.sql(), Recordset::LockType::ReadOnly, s.params));
     EXPECT_EQ(accessRows(rs), QStringList({"10@02 03:04:05"}));
     EXPECT_EQ(source.connection().execute(QStringLiteral("DELETE FROM AccessDatas")), -1);
     rs.close();
