@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/login/LoginTable.h"
+#include "platform/db/Error.h"
 
 #include <QString>
 #include <QStringList>

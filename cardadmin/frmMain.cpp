@@ -75,6 +75,12 @@ using platform::ui::named;
 using platform::ui::twips;
 using platform::ui::twipsRect;
 
+// A read of the main database failed: its file and why.
+void tellUnread(const Language &language, const MainData &data, platform::db::Reason reason)
+{
+    platform::showMessage(ReadFailureText(language, data.databasePath(), reason));
+}
+
 // Where every page frame stands while it is the visible one.
 constexpr int PageLeft = 2550;
 constexpr int PageTop = 1350;
@@ -524,16 +530,19 @@ std::optional<qint32> frmMain::pickCounterUser()
     UserEditing = 0;
     // Built for every search, so it holds users added since the window was loaded.
     Recordset users;
-    users.open(m_data.MainConnection,
-               QStringLiteral(
-                   "SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
-                   "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, Bolumler.Adi AS Bolum, "
-                   "Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
-                   "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
-                   "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
-                   "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
-                   "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
-                   "Sirketler.[Sirket No] Order by Users.ID"));
+    if (!users.open(m_data.MainConnection,
+                    QStringLiteral(
+                        "SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
+                        "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, Bolumler.Adi AS Bolum, "
+                        "Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
+                        "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
+                        "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
+                        "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
+                        "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
+                        "Sirketler.[Sirket No] Order by Users.ID"))) {
+        tellUnread(m_language, m_data, users.reason());
+        return std::nullopt;
+    }
     frmParameter dialog(m_language, AccessCounterFormOpen() ? static_cast<QWidget *>(m_accessCounter)
                                                     : this);
     dialog.setRecordset(&users);
@@ -623,14 +632,20 @@ std::optional<qint32> frmMain::pickReportPerson()
 {
     // Every column of the users but the keypad code, which is not shown in clear.
     Recordset columns;
-    columns.open(m_data.MainConnection, QStringLiteral("Select * From Users Where 1 = 0"));
+    if (!columns.open(m_data.MainConnection, QStringLiteral("Select * From Users Where 1 = 0"))) {
+        tellUnread(m_language, m_data, columns.reason());
+        return std::nullopt;
+    }
     QStringList shown;
     for (int c = 0; c < columns.fieldCount(); ++c)
         if (columns.fieldName(c).compare(QLatin1String("Sifre"), Qt::CaseInsensitive) != 0)
             shown << QLatin1Char('[') + columns.fieldName(c) + QLatin1Char(']');
     Recordset users;
-    users.open(m_data.MainConnection,
-               QStringLiteral("Select ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" From Users Order by ID"));
+    if (!users.open(m_data.MainConnection,
+                    QStringLiteral("Select ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" From Users Order by ID"))) {
+        tellUnread(m_language, m_data, users.reason());
+        return std::nullopt;
+    }
     frmParameter dialog(m_language, m_reports);
     dialog.setRecordset(&users);
     // The column names as they are.
@@ -694,8 +709,9 @@ void frmMain::buildRecordsPage()
     window.ensureConnected = [this] { return m_ops->EnsureConnected(); };
     window.currentDevice = [this] { return m_settingsPage->currentDeviceId(); };
     window.refreshGrid = [this] {
-        m_data.AccessDatasRecordset.requery();
-        m_data.AccessDatasView.requery();
+        const bool read = m_data.AccessDatasRecordset.requery();
+        if (!m_data.AccessDatasView.requery() || !read)
+            tellUnread(m_language, m_data, (read ? m_data.AccessDatasView : m_data.AccessDatasRecordset).reason());
         bindAccessDataGrid();
     };
     window.status = lblStatus;
@@ -827,7 +843,8 @@ void frmMain::bindGrids()
     FormatUsersGrid();
     if (view.state() == 1)
         m_settingsPage->lblTotalPersonel->setText(platform::displayNumber(view.recordCount()));
-    view.moveFirst();
+    if (view.state() == 1 && !view.moveFirst())
+        tellUnread(m_language, m_data, view.reason());
 
     m_accessDataGridBound = false;
     if (frSettings[RecordsPageIndex]->isVisible())
@@ -1070,8 +1087,9 @@ void frmMain::mnuChangeLanguage_Click(int Index)
     RewriteTimeZoneNames();
     cmdRefreshGroup_Click();
     cmdRefresh_Click();
-    m_data.UsersRecordset.requery();
-    m_data.UsersView.requery();
+    const bool read = m_data.UsersRecordset.requery();
+    if (!m_data.UsersView.requery() || !read)
+        tellUnread(m_language, m_data, (read ? m_data.UsersView : m_data.UsersRecordset).reason());
     datUsersDisplay->setRecordset(&m_data.UsersView);
     FormatUsersGrid();
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
@@ -1138,7 +1156,8 @@ void LookupListMenu(frmMain &window, LookupTableForm::Table table, const Languag
         return;
     LookupTableForm::showAndReread(table, window.data(), language, window.loginState().FullRights == 1, &window);
     window.cmdRefresh_Click();
-    window.data().AccessDatasView.requery();
+    if (!window.data().AccessDatasView.requery())
+        tellUnread(language, window.data(), window.data().AccessDatasView.reason());
     window.FormatAccessDataGrid();
 }
 
@@ -1178,23 +1197,28 @@ void frmMain::RewriteTimeZoneNames()
 {
     Recordset &rs = m_data.TimeZoneIDsRecordset;
     rs.close();
-    rs.open(m_data.MainConnection,
-            QStringLiteral("Select * From TimeZoneIDs Order By [Gecis Sinirlama Tipi]"),
-            Recordset::LockType::Optimistic);
+    if (!rs.open(m_data.MainConnection,
+                 QStringLiteral("Select * From TimeZoneIDs Order By [Gecis Sinirlama Tipi]"),
+                 Recordset::LockType::Optimistic))
+        return tellUnread(m_language, m_data, rs.reason());
     // The stored names change the database: view-only operators keep them as they are.
-    if (m_login.FullRights != 1 || rs.state() != 1 || rs.recordCount() < 1)
+    if (m_login.FullRights != 1 || rs.recordCount() < 1)
         return;
+    // A name that cannot be read or stored stops the others, and is said.
     const QStringList &names = timeZoneTypeNames();
     for (int k = 0; k < names.size(); ++k) {
-        if (!rs.find(QStringLiteral("[Gecis Sinirlama Tipi] = ") + QString::number(k),
-                     Recordset::FindStart::FirstRow)
-            || rs.eof())
+        if (!rs.find(QStringLiteral("[Gecis Sinirlama Tipi] = ") + QString::number(k), Recordset::FindStart::FirstRow))
+            return tellUnread(m_language, m_data, rs.reason());
+        if (rs.eof())
             continue;
-        rs.setValue(QStringLiteral("Adi"), T(names.at(k)));
-        rs.update();
+        if (!rs.setValue(QStringLiteral("Adi"), T(names.at(k))) || !rs.update()) {
+            const platform::db::Reason reason = rs.reason();
+            rs.cancelUpdate();
+            return platform::showMessage(SaveFailureText(m_language, m_data.databasePath(), reason));
+        }
     }
-    rs.updateBatch();
-    rs.requery();
+    if (!rs.requery())
+        tellUnread(m_language, m_data, rs.reason());
 }
 
 // ---- The link's view of the window ----

@@ -93,6 +93,11 @@ QString SaveFailureText(const Translator &T, const QString &databasePath, Reason
     return DatabaseFailureText(T(QStringLiteral("Kayıt yapılamadı")), databasePath, T, reason);
 }
 
+QString SaveFailureText(const Language &language, const QString &databasePath, Reason reason)
+{
+    return SaveFailureText(translatorOf(language), databasePath, reason);
+}
+
 QString ReadFailureText(const Translator &T, const QString &databasePath, Reason reason)
 {
     return DatabaseFailureText(T(QStringLiteral("Hata oluştu")), databasePath, T, reason);

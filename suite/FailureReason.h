@@ -33,6 +33,7 @@ QString DatabaseFailureText(const QString &failed, const QString &path, const La
                             platform::db::Reason reason);
 // "Kayıt yapılamadı: <database file> (<why>)": a save the database refused.
 QString SaveFailureText(const Translator &T, const QString &databasePath, platform::db::Reason reason);
+QString SaveFailureText(const Language &language, const QString &databasePath, platform::db::Reason reason);
 // "Hata oluştu: <database file> (<why>)": a read or a move the database refused.
 QString ReadFailureText(const Translator &T, const QString &databasePath, platform::db::Reason reason);
 QString ReadFailureText(const Language &language, const QString &databasePath, platform::db::Reason reason);

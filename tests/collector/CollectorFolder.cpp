@@ -126,13 +126,15 @@ QStringList CollectorFolder::accessRows() const
     platform::db::Recordset rs;
     if (!rs.open(db, QStringLiteral("Select * From AccessDatas Order by [Kayit No]")))
         return rows;
-    for (; !rs.eof(); rs.moveNext()) {
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext()) {
         QStringList fields;
         for (const char *name : {"ID", "Kart ID", "Cihaz ID", "Gecis Tipi"})
             fields << rs.value(QString::fromLatin1(name)).toString();
         fields << rs.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         rows << fields.join(QLatin1Char(','));
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return rows;
 }
 

@@ -109,19 +109,19 @@ protected:
         ASSERT_GE(db.execute(QStringLiteral("CREATE TABLE Groups ([Grup No] INTEGER, "
                                             "[Gecis Sinirlama Tipi] INTEGER, [Gecis Sayisi] INTEGER)")),
                   0);
-        db.execute(QStringLiteral("INSERT INTO Users VALUES (1, 0, 8, 10)"));
-        db.execute(QStringLiteral("INSERT INTO Users VALUES (2, 3, 1, 99)"));
-        db.execute(QStringLiteral("INSERT INTO Users VALUES (3, 5, 1, 99)"));
-        db.execute(QStringLiteral("INSERT INTO Groups VALUES (1, 2, 4)"));
-        db.execute(QStringLiteral("INSERT INTO Groups VALUES (3, 3, 6)"));
-        users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID"));
-        groups.open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]"));
+        EXPECT_GE(db.execute(QStringLiteral("INSERT INTO Users VALUES (1, 0, 8, 10)")), 0);
+        EXPECT_GE(db.execute(QStringLiteral("INSERT INTO Users VALUES (2, 3, 1, 99)")), 0);
+        EXPECT_GE(db.execute(QStringLiteral("INSERT INTO Users VALUES (3, 5, 1, 99)")), 0);
+        EXPECT_GE(db.execute(QStringLiteral("INSERT INTO Groups VALUES (1, 2, 4)")), 0);
+        EXPECT_GE(db.execute(QStringLiteral("INSERT INTO Groups VALUES (3, 3, 6)")), 0);
+        EXPECT_TRUE(users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID")));
+        EXPECT_TRUE(groups.open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]")));
     }
 
     std::optional<Limit> limitOfUser(int id)
     {
-        users.find(QStringLiteral("ID=") + QString::number(id),
-                   platform::db::Recordset::FindStart::FirstRow);
+        EXPECT_TRUE(users.find(QStringLiteral("ID=") + QString::number(id),
+                               platform::db::Recordset::FindStart::FirstRow));
         return EffectiveAccessLimit(users, groups);
     }
 

@@ -96,9 +96,11 @@ bool hasTotal(const QString &text, const QString &caption, int count)
 QStringList gridAccessRows(Recordset &rs)
 {
     QStringList rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         rows << rs.value(QStringLiteral("ID")).toString() + QLatin1Char('@')
                     + rs.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("dd HH:mm:ss"));
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return rows;
 }
 
@@ -630,8 +632,10 @@ TEST_F(ReportWindow, WindowPaintsWithItsBarWhileTheReportsQueryRuns)
     // Sorted by surname, as the grid shows it.
     QStringList surnames;
     Recordset &rs = *form.AccessReportResult;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    bool moved = rs.moveFirst();
+    for (; !rs.eof(); moved = rs.moveNext())
         surnames << rs.value(QStringLiteral("Soyadi")).toString().trimmed();
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     QStringList sorted = surnames;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(surnames, sorted);
@@ -947,12 +951,14 @@ TEST_F(ReportWindow, LookupListsShowNamesWithoutTheirPadding)
         ASSERT_TRUE(names.open(data.MainConnection, QString::fromUtf8(c.sql))) << name.toStdString();
         ASSERT_EQ(c.list->count(), names.recordCount()) << name.toStdString();
         int widest = 0;
-        for (int row = 0; !names.eof(); names.moveNext(), ++row) {
+        bool moved = true;
+        for (int row = 0; !names.eof(); moved = names.moveNext(), ++row) {
             const QString stored = names.value(0).toString();
             ASSERT_GT(stored.size(), stored.trimmed().size()) << "the column pads: " << name.toStdString();
             EXPECT_EQ(c.list->itemText(row), stored.trimmed()) << name.toStdString();
             widest = std::max(widest, c.list->fontMetrics().horizontalAdvance(stored.trimmed()));
         }
+        ASSERT_TRUE(moved) << qPrintable(names.errorText());
         // The box, its frame and its arrow beside the longest name.
         EXPECT_LE(c.list->sizeHint().width(), std::max(widest + 80, c.list->minimumWidth()))
             << name.toStdString();
