@@ -130,7 +130,10 @@ int main(int argc, char **argv)
         int stored = 0;
         {
             platform::db::Connection db;
-            db.open(dbPath);
+            if (!db.open(dbPath)) {
+                std::fprintf(stderr, "database did not open: %s\n", qPrintable(db.errorText()));
+                return 1;
+            }
             AccessRecordStore store(db);
             reader::RecordDownload sequence(link, commands, table, folder.path());
             reader::RecordDownloadRequest request;

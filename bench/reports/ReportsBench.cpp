@@ -108,10 +108,14 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         platform::db::Connection own;
-        own.openReadOnly(dbPath);
         platform::db::Recordset result;
         result.setCopiedWhenRun(true);
-        result.open(own, statement.sql(), platform::db::Recordset::LockType::ReadOnly, statement.params);
+        if (!own.openReadOnly(dbPath)
+            || !result.open(own, statement.sql(), platform::db::Recordset::LockType::ReadOnly, statement.params)) {
+            std::fprintf(stderr, "report did not run: %s%s\n", qPrintable(own.errorText()),
+                         qPrintable(result.errorText()));
+            return 1;
+        }
         const int listed = result.recordCount();
         const double reportRunMs = timer.nsecsElapsed() / 1e6;
 

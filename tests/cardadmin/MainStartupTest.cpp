@@ -78,19 +78,21 @@ protected:
     QVariantList column(const QString &sql, const QString &field)
     {
         Connection db;
-        db.open(dbPath());
+        EXPECT_TRUE(db.open(dbPath()));
         Recordset rs;
         EXPECT_TRUE(rs.open(db, sql)) << sql.toStdString();
         QVariantList values;
-        for (; !rs.eof(); rs.moveNext())
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext())
             values << rs.value(field);
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         return values;
     }
 
     int count(const QString &table)
     {
         Connection db;
-        db.open(dbPath());
+        EXPECT_TRUE(db.open(dbPath()));
         Recordset rs;
         if (!rs.open(db, QStringLiteral("Select * From ") + table))
             return -1;
@@ -100,9 +102,9 @@ protected:
     QStringList columns(const QString &table)
     {
         Connection db;
-        db.open(dbPath());
+        EXPECT_TRUE(db.open(dbPath()));
         Recordset rs;
-        rs.open(db, QStringLiteral("Select * From ") + table);
+        EXPECT_TRUE(rs.open(db, QStringLiteral("Select * From ") + table));
         return fieldNames(rs);
     }
 
@@ -600,10 +602,12 @@ TEST_F(MainStartupTest, UsersViewListsEachUserOnceInIdOrder)
                            QStringLiteral("Soyadi"), QStringLiteral("Grup Adi"), QStringLiteral("Sirket"),
                            QStringLiteral("Bolum"), QStringLiteral("Departman"), QStringLiteral("Kart Tipi")}));
     QVariantList ids, groupNames;
-    for (view.moveFirst(); !view.eof(); view.moveNext()) {
+    bool moved = view.moveFirst();
+    for (; !view.eof(); moved = view.moveNext()) {
         ids << view.value(QStringLiteral("ID"));
         groupNames << view.value(QStringLiteral("Grup Adi")).toString().trimmed();
     }
+    EXPECT_TRUE(moved) << qPrintable(view.errorText());
     EXPECT_EQ(ids, (QVariantList{2, 5, 9}));
     EXPECT_EQ(groupNames, (QVariantList{QStringLiteral("Grup 1"), QStringLiteral("Grup 1"), QString()}));
     EXPECT_EQ(view.recordCount(), data.UsersRecordset.recordCount());
@@ -612,7 +616,7 @@ TEST_F(MainStartupTest, UsersViewListsEachUserOnceInIdOrder)
     EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Grup Adi"));
     EXPECT_EQ(grid.data(grid.index(1, 0)).toInt(), 5);
-    view.moveLast();
+    ASSERT_TRUE(view.moveLast());
     EXPECT_TRUE(view.value(QStringLiteral("Sirket")).isNull());
     EXPECT_TRUE(view.value(QStringLiteral("Departman")).isNull());
 
@@ -622,7 +626,7 @@ TEST_F(MainStartupTest, UsersViewListsEachUserOnceInIdOrder)
     EXPECT_EQ(records.recordCount(), 2);
     EXPECT_EQ(records.value(QStringLiteral("ID")), QVariant(2));
     EXPECT_EQ(records.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Ali"));
-    records.moveNext();
+    ASSERT_TRUE(records.moveNext());
     EXPECT_EQ(records.value(QStringLiteral("ID")), QVariant(0));
     EXPECT_TRUE(records.value(QStringLiteral("Adi")).isNull());
 

@@ -138,7 +138,7 @@ protected:
     qint64 accessRows()
     {
         platform::db::Recordset rs;
-        rs.open(window->data().MainConnection, QStringLiteral("Select * From AccessDatas"));
+        EXPECT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select * From AccessDatas")));
         return rs.recordCount();
     }
 
@@ -788,7 +788,7 @@ TEST_F(RecordsTab, TheCounterWindowWaitsForABackupToEnd)
         counters->cmdReadSingleAccessCounter_Click();
         counters->cmdDeleteAllAccessCounters_Click();
         stillDisabledAfterRefusal = !window->isEnabled() && window->link().jobRunning();
-        other.rollbackTrans();
+        EXPECT_TRUE(other.rollbackTrans());
     });
     window->recordsPage()->cmdBackup->click();
 
@@ -853,7 +853,7 @@ TEST_P(CounterWindowBesideABackup, RefusesToAskOrSendAndSaysWhyUntilTheBackupEnd
         backupRunning = window->link().jobRunning() && !window->isEnabled();
         shownMeanwhile = prompt.shown.mid(before);
         statusMeanwhile = counters->lblStatus->text();
-        other.rollbackTrans();
+        EXPECT_TRUE(other.rollbackTrans());
     });
     window->recordsPage()->cmdBackup->click();
 

@@ -94,8 +94,10 @@ protected:
         QStringList values;
         if (!db.open(program.databaseFile()) || !rs.open(db, sql))
             return values;
-        for (; !rs.eof(); rs.moveNext())
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext())
             values << rs.value(0).toString().trimmed();
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         return values;
     }
 

@@ -55,8 +55,8 @@ protected:
         }
         for (const QVariantList &user : {QVariantList{7, 700, QStringLiteral("Zeki"), QStringLiteral("Er")},
                                          QVariantList{3, 300, QStringLiteral("Oya"), QStringLiteral("Tan")}})
-            run->window->data().MainConnection.execute(
-                QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (?,?,?,?)"), user);
+            EXPECT_GE(run->window->data().MainConnection.execute(
+                          QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (?,?,?,?)"), user), 0);
     }
     static void TearDownTestSuite()
     {
@@ -202,7 +202,7 @@ TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)
         offered = picker.cmbSearchCriter->count();
         platform::db::Recordset *users = picker.datSearch->recordset();
         ASSERT_NE(users, nullptr);
-        users->find(QStringLiteral("ID=3"), platform::db::Recordset::FindStart::FirstRow);
+        EXPECT_TRUE(users->find(QStringLiteral("ID=3"), platform::db::Recordset::FindStart::FirstRow));
         picker.cmdSelect_Click();
     };
     reports.chkAllPersonel->click();
@@ -217,8 +217,8 @@ TEST_F(ReportsWiring, PersonPickerOffersTheUsersAndReturnsTheChosenId)
     const std::function<void(frmParameter &)> noPerson[] = {
         [](frmParameter &picker) { picker.cmdClose_Click(); },
         [](frmParameter &picker) {
-            picker.datSearch->recordset()->find(QStringLiteral("ID=999"),
-                                                platform::db::Recordset::FindStart::FirstRow);
+            EXPECT_TRUE(picker.datSearch->recordset()->find(QStringLiteral("ID=999"),
+                                                            platform::db::Recordset::FindStart::FirstRow));
             picker.cmdSelect_Click();
         }};
     for (const auto &hook : noPerson) {

@@ -80,9 +80,9 @@ QVariant lastUser()
 QString timeZoneName(frmMain &window, int type)
 {
     Recordset rs;
-    rs.open(window.data().MainConnection,
-            QStringLiteral("Select * From TimeZoneIDs Where [Gecis Sinirlama Tipi] = ?"),
-            Recordset::LockType::ReadOnly, {type});
+    EXPECT_TRUE(rs.open(window.data().MainConnection,
+                        QStringLiteral("Select * From TimeZoneIDs Where [Gecis Sinirlama Tipi] = ?"),
+                        Recordset::LockType::ReadOnly, {type}));
     return rs.eof() ? QString() : rs.value(QStringLiteral("Adi")).toString();
 }
 
@@ -854,7 +854,7 @@ TEST_F(MainWindowRun, AWaitForAnotherProgramsLockShowsInTheStatusLine)
             return;
         seen << window->lblStatus->text();
         if (collector.inTransaction())
-            collector.commitTrans();
+            EXPECT_TRUE(collector.commitTrans());
     });
     watch.watch(window);
     EXPECT_GE(window->data().MainConnection.execute(QStringLiteral("Delete * From AccessDatas")), 0);
@@ -1114,7 +1114,7 @@ TEST_P(MainWindowSettles, AsksAboutTheUsersTypingFirst)
     const QString question = QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?");
     EXPECT_EQ(prompt.shown.value(0), c.page == 2 ? question : QStringLiteral("Kullanıcı Ayarları\r\n") + question);
     Recordset stored;
-    stored.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 5"));
+    ASSERT_TRUE(stored.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 5")));
     EXPECT_EQ(stored.value(0).toString().trimmed(), QString::fromUtf8(c.stored));
     EXPECT_EQ(name->text(), QStringLiteral("Veli"));
     EXPECT_EQ(window->mnuChangeLanguage[1]->isChecked() || windowShown, c.ran);
@@ -1168,9 +1168,9 @@ TEST_P(MainWindowClose, AsksAboutWhatThePagesHoldUnsaved)
                                              : QStringLiteral("Kullanıcı No: 5 : Değişiklikleri Kaydetmek İstiyor musunuz?"));
     EXPECT_EQ(closed, c.closed);
     Recordset stored;
-    stored.open(window->data().MainConnection,
-                c.group ? QStringLiteral("Select [Grup Adi] From Groups Where [Grup No] = 1")
-                        : QStringLiteral("Select Adi From Users Where ID = 5"));
+    ASSERT_TRUE(stored.open(window->data().MainConnection,
+                            c.group ? QStringLiteral("Select [Grup Adi] From Groups Where [Grup No] = 1")
+                                    : QStringLiteral("Select Adi From Users Where ID = 5")));
     EXPECT_EQ(stored.value(0).toString().trimmed(), QString::fromUtf8(c.stored));
     if (!c.closed) {
         EXPECT_EQ(name->text(), QStringLiteral("Veli"));
@@ -1219,10 +1219,12 @@ TEST_P(MainWindowTabSwitch, ANewUserTypedInIsSavedOrDroppedAsTheOperatorSays)
     EXPECT_EQ(prompt.shown.value(0),
               c.typed ? QStringLiteral("Kullanıcı No: 40 : Değişiklikleri Kaydetmek İstiyor musunuz?") : QString());
     Recordset stored;
-    stored.open(window->data().MainConnection, QStringLiteral("Select ID From Users Order By ID"));
+    ASSERT_TRUE(stored.open(window->data().MainConnection, QStringLiteral("Select ID From Users Order By ID")));
     QStringList ids;
-    for (; !stored.eof(); stored.moveNext())
+    bool moved = true;
+    for (; !stored.eof(); moved = stored.moveNext())
         ids << stored.value(0).toString();
+    EXPECT_TRUE(moved) << qPrintable(stored.errorText());
     EXPECT_EQ(ids.join(QLatin1Char(' ')), QString::fromUtf8(c.users));
     EXPECT_EQ(window->TabMain->currentIndex(), c.page);
     EXPECT_EQ(window->frSettings[2]->isVisibleTo(window), c.page == 2);

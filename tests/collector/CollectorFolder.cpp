@@ -134,7 +134,9 @@ QStringList CollectorFolder::accessRows() const
         fields << rs.value(QStringLiteral("Tarih")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         rows << fields.join(QLatin1Char(','));
     }
-    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
+    // A row not read shows in the rows compared.
+    if (!moved)
+        rows << QStringLiteral("<not read: %1>").arg(rs.errorText());
     return rows;
 }
 

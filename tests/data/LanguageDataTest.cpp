@@ -218,7 +218,8 @@ TEST(ShippedLanguageData, EveryRowHasAWordingInEveryLanguage)
         Recordset rs;
         ASSERT_TRUE(rs.open(shipped.db, QStringLiteral("Select * From ") + QLatin1String(table)));
         EXPECT_GT(rs.recordCount(), 0) << table;
-        for (; !rs.eof(); rs.moveNext()) {
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext()) {
             QStringList empty;
             for (const QString &column : Language::columnNames())
                 if (rs.value(column).toString().trimmed().isEmpty())
@@ -232,6 +233,7 @@ TEST(ShippedLanguageData, EveryRowHasAWordingInEveryLanguage)
             incomplete << QStringLiteral("%1 \"%2\": %3")
                               .arg(QLatin1String(table), key, empty.join(QStringLiteral(", ")));
         }
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     }
     EXPECT_TRUE(incomplete.isEmpty()) << "Rows without a wording:\n  "
                                       << incomplete.join(QStringLiteral("\n  ")).toStdString();
@@ -249,7 +251,8 @@ TEST(ShippedLanguageData, EveryKeyGivesItsOwnRowsWording)
     ASSERT_TRUE(rs.open(shipped.db, QStringLiteral("Select * From ChLS")));
     QStringList wrong;
     int caseTwins = 0;
-    for (; !rs.eof(); rs.moveNext()) {
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext()) {
         const QString key = rs.value(QStringLiteral("Turkce")).toString();
         caseTwins += shipped.rowCount(key) > 1 ? 1 : 0;
         for (int index = 0; index < Language::LanguageCount; ++index) {
@@ -260,6 +263,7 @@ TEST(ShippedLanguageData, EveryKeyGivesItsOwnRowsWording)
                                                             language.Translate(key));
         }
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     EXPECT_GE(caseTwins, 6);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
 }
@@ -291,7 +295,8 @@ TEST(ShippedLanguageData, EachLanguageIsWrittenInItsScript)
     for (const char *table : {"ChLS", "ChPO"}) {
         Recordset rs;
         ASSERT_TRUE(rs.open(shipped.db, QStringLiteral("Select * From ") + QLatin1String(table)));
-        for (; !rs.eof(); rs.moveNext()) {
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext()) {
             // The language menu names each language in its own words.
             if (rs.value(QStringLiteral("OName")).toString().startsWith(QLatin1String("mnuChangeLanguage")))
                 continue;
@@ -313,6 +318,7 @@ TEST(ShippedLanguageData, EachLanguageIsWrittenInItsScript)
                                  .arg(QLatin1String(table), QLatin1String(column), turkish, text);
             }
         }
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n  ")).toStdString();
 }
@@ -352,12 +358,14 @@ protected:
         Recordset rs;
         if (!rs.open(db, sql))
             return out;
-        for (; !rs.eof(); rs.moveNext()) {
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext()) {
             QStringList row;
             for (int i = 0; i < rs.fieldCount(); ++i)
                 row << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
             out << row;
         }
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
         return out;
     }
 

@@ -48,7 +48,7 @@ protected:
     QVariant stored(const QString &column)
     {
         Recordset &rs = data.ProgInitRecordset;
-        rs.requery();
+        EXPECT_TRUE(rs.requery());
         return rs.value(column);
     }
 
@@ -131,7 +131,7 @@ TEST_F(LoginTest, EveryPasswordIsAHashInTheTable)
 TEST_F(LoginTest, NoRowMeansNoLogin)
 {
     ASSERT_TRUE(data.ProgInitRecordset.deleteCurrent());
-    data.ProgInitRecordset.requery();
+    ASSERT_TRUE(data.ProgInitRecordset.requery());
     frmPassword dialog(language, table, state);
     dialog.txtUserName->setText(QStringLiteral("admin"));
     dialog.txtPassword->setText(QStringLiteral("5860"));
@@ -208,7 +208,7 @@ TEST_P(AdminPasswordChange, ChecksInOrder)
     window.txtNewRAdmin->setText(c.again);
     window.cmdChangeAdminPassword_Click();
     EXPECT_EQ(prompt.shown, QStringList{c.message});
-    data.ProgInitRecordset.requery();
+    ASSERT_TRUE(data.ProgInitRecordset.requery());
     EXPECT_TRUE(table.adminMatches(c.adminAfter));
     EXPECT_TRUE(stored(LoginTable::passwordColumn(0)).isNull());
 }
@@ -255,7 +255,7 @@ TEST_P(SlotChange, ChecksInOrder)
     window.cmdChangePassword_Click();
     EXPECT_EQ(prompt.shown, QStringList{c.message});
 
-    data.ProgInitRecordset.requery();
+    ASSERT_TRUE(data.ProgInitRecordset.requery());
     if (c.message == kChanged) {
         EXPECT_EQ(table.slotName(5).trimmed(), c.user.trimmed());
         EXPECT_TRUE(table.slotPasswordMatches(5, 55));

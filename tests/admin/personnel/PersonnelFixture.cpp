@@ -61,7 +61,7 @@ void PersonnelFixture::start()
                           &data->DepartmanlarRecordset, &data->KartTipleriRecordset, &data->UsersAccessRecordset,
                           &data->UsersRecordset, &data->UsersView, &data->TimeZoneIDsRecordset})
         if (rs->state() == 1)
-            rs->requery();
+            ASSERT_TRUE(rs->requery());
 }
 
 std::unique_ptr<UsersPage> PersonnelFixture::usersPage(short &newRecord, short &userEditing, QLabel &total,
@@ -73,7 +73,7 @@ std::unique_ptr<UsersPage> PersonnelFixture::usersPage(short &newRecord, short &
     page->fillLookupLists();
     page->datUsersDisplay->setRecordset(&data->UsersView);
     page->FormatUsersGrid();
-    data->UsersView.moveFirst();
+    EXPECT_TRUE(data->UsersView.moveFirst());
     return page;
 }
 
@@ -117,12 +117,14 @@ QStringList PersonnelFixture::column(const QString &sql)
     QStringList rows;
     if (!rs.open(seed, sql))
         return {QStringLiteral("query failed: ") + rs.errorText()};
-    for (; !rs.eof(); rs.moveNext()) {
+    bool moved = true;
+    for (; !rs.eof(); moved = rs.moveNext()) {
         QStringList values;
         for (int f = 0; f < rs.fieldCount(); ++f)
             values << rs.value(f).toString().trimmed();
         rows << values.join(QLatin1Char(' '));
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return rows;
 }
 

@@ -278,13 +278,13 @@ TEST_F(ShownUserTest, ASaveWhoseCommitIsKeptOutStaysOnTheShownUser)
     ASSERT_TRUE(reader.open(data->databasePath()));
     platform::db::Recordset held;
     const auto saveWhileARead = [&] {
-        reader.execute(QStringLiteral("BEGIN"));
+        EXPECT_GE(reader.execute(QStringLiteral("BEGIN")), 0);
         ASSERT_TRUE(held.open(reader, QStringLiteral("Select ID From Users")));
         platform::db::Session::setBusyTimeoutMs(100);
         usersPage->cmdUpdate->click();
         platform::db::Session::setBusyTimeoutMs(defaultWait);
         held.close();
-        reader.execute(QStringLiteral("ROLLBACK"));
+        EXPECT_GE(reader.execute(QStringLiteral("ROLLBACK")), 0);
         EXPECT_EQ(prompt.last(), QStringLiteral("Kayıt yapılamadı: ") + data->databasePath()
                                      + QStringLiteral(" (Veritabanı başka bir program tarafından kullanılıyor)"));
     };
@@ -336,7 +336,7 @@ TEST_F(ShownUserTest, ARightsChangeKeptOutByALockIsSaid)
     rights->cmdAddDevice->click();
     EXPECT_EQ(prompt.shown, (QStringList{kept, kept}));
     platform::db::Session::setBusyTimeoutMs(defaultWait);
-    other.rollbackTrans();
+    ASSERT_TRUE(other.rollbackTrans());
     EXPECT_EQ(rightsRows(), QStringList{QStringLiteral("ID=7|Cihaz No=5|Giris=-1|Cikis=0")});
     EXPECT_EQ(data->UsersAccessRecordset.recordCount(), 1);
 }

@@ -60,8 +60,8 @@ void TransferFixture::SetUp()
         ASSERT_TRUE(startup.runBeforeLogin());
         startup.runAfterLogin();
         // Only the rows a test adds.
-        fresh.MainConnection.execute(QStringLiteral("Delete * From Users"));
-        fresh.MainConnection.execute(QStringLiteral("Delete * From UsersAccess"));
+        ASSERT_GE(fresh.MainConnection.execute(QStringLiteral("Delete * From Users")), 0);
+        ASSERT_GE(fresh.MainConnection.execute(QStringLiteral("Delete * From UsersAccess")), 0);
         fresh.MainConnection.close();
         ASSERT_TRUE(QFile::copy(shipped.file(MainData::fileName()), startedFile));
         prepared = true;
@@ -240,7 +240,8 @@ QStringList TransferFixture::rows(const QString &sql)
     QStringList lines;
     Recordset rs;
     EXPECT_TRUE(rs.open(data->MainConnection, sql)) << sql.toStdString();
-    for (; rs.state() == 1 && !rs.eof(); rs.moveNext()) {
+    bool moved = true;
+    for (; rs.state() == 1 && !rs.eof(); moved = rs.moveNext()) {
         QStringList fields;
         for (int i = 0; i < rs.fieldCount(); ++i) {
             const QVariant v = rs.value(i);
@@ -249,6 +250,7 @@ QStringList TransferFixture::rows(const QString &sql)
         }
         lines << fields.join(QLatin1Char('|'));
     }
+    EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     return lines;
 }
 

@@ -277,7 +277,7 @@ TEST_F(UserDownloadTest, AUserTheDatabaseCannotTakeIsSaidWithTheReason)
     ASSERT_EQ(other.execute(QStringLiteral("Update Users Set Adi = 'Kilit' Where ID = 7")), 1);
 
     buttons->cmdReceiveUserSelected->click();
-    other.rollbackTrans();
+    ASSERT_TRUE(other.rollbackTrans());
     platform::db::Session::setBusyTimeoutMs(wait);
 
     EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 7 : Kayıt yapılamadı: "
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UserDownloadTest, SelectedUserOfAnEmptyTableIsUserOne)
 {
     fake.reader(5)->users.insert(1, slot(1, "0000000321"));
-    data->UsersRecordset.requery();
+    ASSERT_TRUE(data->UsersRecordset.requery());
 
     buttons->cmdReceiveUserSelected_Click();
 

@@ -393,7 +393,7 @@ TEST_F(UserUploadTest, AnEmptyUsersTableEndsWithItsMessage)
     addReader(5, Via::Tcp);
     selectReader(5);
     run(QStringLiteral("Delete * From Users"));
-    data->UsersRecordset.requery();
+    ASSERT_TRUE(data->UsersRecordset.requery());
 
     buttons->cmdSendUserAll_Click();
     buttons->cmdSendUserSelected_Click();

@@ -50,8 +50,8 @@ protected:
               "INSERT INTO Users VALUES (317, 31700, 'Can', 'Yıldız', 4, 0, 0, 0, 0, 0, 0)",
               "INSERT INTO Groups VALUES (4, 'Vardiya', 3, 2)"})
             ASSERT_GE(db.execute(QString::fromUtf8(sql)), 0) << sql;
-        users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID"));
-        groups.open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]"));
+        EXPECT_TRUE(users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID")));
+        EXPECT_TRUE(groups.open(db, QStringLiteral("SELECT * FROM Groups ORDER BY [Grup No]")));
 
         context.connection = &db;
         context.users = &users;
@@ -81,8 +81,8 @@ protected:
 
     frmAccessCounter &openOn(int userId)
     {
-        users.find(QStringLiteral("ID=") + QString::number(userId),
-                   Recordset::FindStart::FirstRow);
+        EXPECT_TRUE(users.find(QStringLiteral("ID=") + QString::number(userId),
+                               Recordset::FindStart::FirstRow));
         frmAccessCounter::open(window, context, QStringLiteral("empty"), broadcast);
         return *window;
     }
@@ -133,12 +133,12 @@ TEST_P(AccessCounterTest, EscapeClosesTheWindow)
 
 TEST_P(AccessCounterTest, AnEmptyUserListRefusesAndAClosedWindowIsGone)
 {
-    users.open(db, QStringLiteral("SELECT * FROM Users WHERE ID < 0"));
+    ASSERT_TRUE(users.open(db, QStringLiteral("SELECT * FROM Users WHERE ID < 0")));
     frmAccessCounter::open(window, context, QStringLiteral("empty"), broadcast);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("empty")});
 
-    users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID"));
+    ASSERT_TRUE(users.open(db, QStringLiteral("SELECT * FROM Users ORDER BY ID")));
     openOn(7);
     ASSERT_FALSE(window.isNull());
     window->close();
@@ -220,7 +220,7 @@ TEST_P(AccessCounterTest, AGarbledReplyIsTheReadsFailureInBothWindows)
         EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 12 : Geçiş sayaç hafızası okunamadı!"));
         EXPECT_EQ(window->lblAccessCounter[0]->text(), QStringLiteral("9"));
 
-        users.find(QStringLiteral("ID=12"), Recordset::FindStart::FirstRow);
+        ASSERT_TRUE(users.find(QStringLiteral("ID=12"), Recordset::FindStart::FirstRow));
         ReadMainWindowCounter(context);
         EXPECT_EQ(prompt.last(),
                   QStringLiteral("Kullanıcı No: 12 : Bu kullanıcının geçiş sayaç hafızası okunamadı!"));
@@ -316,14 +316,14 @@ TEST_P(AccessCounterTest, AViewOnlyOperatorCannotEraseOrWrite)
 TEST_P(AccessCounterTest, MainWindowReadTellsTheRemainingPasses)
 {
     fake.reader(5)->counters.insert("00012", "003005010");
-    users.find(QStringLiteral("ID=12"), Recordset::FindStart::FirstRow);
+    ASSERT_TRUE(users.find(QStringLiteral("ID=12"), Recordset::FindStart::FirstRow));
     ReadMainWindowCounter(context);
     EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı No: 12 : Bu personelin geçiş sayaç hafızası; \r\n"
                                             "1. Saat Dilimi Kalan:  7 \r\n2. Saat Dilimi Kalan:  5 \r\n"
                                             "3. Saat Dilimi Kalan:  0"));
     EXPECT_EQ(mainStatus.last(), QString());
 
-    users.find(QStringLiteral("ID=317"), Recordset::FindStart::FirstRow);
+    ASSERT_TRUE(users.find(QStringLiteral("ID=317"), Recordset::FindStart::FirstRow));
     fake.reader(5)->counters.insert("00317", "005000000");
     ReadMainWindowCounter(context);
     EXPECT_EQ(prompt.last(),
