@@ -37,7 +37,7 @@ protected:
                          QStringLiteral("Adi"));
         page->datGroups->setRecordset(&data->GroupsRecordset);
         page->FormatGroupsGrid();
-        data->GroupsRecordset.moveFirst();
+        EXPECT_TRUE(data->GroupsRecordset.moveFirst());
     }
     void newGroup(const QString &number, const QString &name, const QString &passes)
     {
@@ -63,8 +63,8 @@ TEST_F(GroupsPageTest, SaveWhenTheGroupTableCouldNotBeReadSaysWhy)
     {
         unusabledb::Holder holder(folder.file(MainData::fileName()), true);
         ASSERT_TRUE(holder.ok(true));
-        data->GroupsRecordset.open(data->MainConnection, QStringLiteral("Select * From Groups Order By [Grup No]"),
-                                   Recordset::LockType::Optimistic);
+        ASSERT_FALSE(data->GroupsRecordset.open(data->MainConnection, QStringLiteral("Select * From Groups Order By [Grup No]"),
+                                               Recordset::LockType::Optimistic));
     }
     ASSERT_TRUE(data->GroupsRecordset.eof());
     page->txtGFields[1]->setText(QStringLiteral("Kapı"));
@@ -317,10 +317,10 @@ TEST_F(GroupsPageTest, CancelDropsTheNewGroup)
 
 TEST_F(GroupsPageTest, NewIsRefusedWhenTheTableHoldsAllTwoHundredFiftySixGroups)
 {
-    seed.beginTrans();
+    ASSERT_TRUE(seed.beginTrans());
     for (int n = 3; n <= 254; ++n)
         addGroup(n, QStringLiteral("G") + QString::number(n));
-    seed.commitTrans();
+    ASSERT_TRUE(seed.commitTrans());
     open();
     page->cmdAddGroup_Click(); // 255 rows: the 256th may begin
     EXPECT_EQ(NewRecordGr, -1);

@@ -91,11 +91,11 @@ TEST_F(LookupFormTest, CancelAndCloseDropTheNewRow)
 TEST_F(LookupFormTest, DeleteMovesToTheNextRowOrTheNewLastAndEmptiesTheList)
 {
     auto form = openForm(Table::KartTipleri);
-    form->recordset().setAbsolutePosition(2); // Memur
+    ASSERT_TRUE(form->recordset().setAbsolutePosition(2)); // Memur
     form->cmdDelete_Click();
     EXPECT_EQ(prompt.last(), QStringLiteral("Bu kart tipini silmek istiyor musunuz?"));
     EXPECT_EQ(form->txtFields[1]->text(), QStringLiteral("İşçi"));
-    form->recordset().moveLast();
+    ASSERT_TRUE(form->recordset().moveLast());
     form->cmdDelete_Click();
     EXPECT_EQ(form->txtFields[1]->text(), QStringLiteral("İşçi"));
     EXPECT_EQ(form->lblPosition->text(), QStringLiteral("Kayıt: 2"));
@@ -152,7 +152,7 @@ TEST_F(LookupFormTest, SavedRowAppearsInTheUsersPageListAfterTheWindowCloses)
     page.setFullRights(true);
     page.fillLookupLists();
     page.datUsersDisplay->setRecordset(&data->UsersView);
-    data->UsersView.moveFirst();
+    ASSERT_TRUE(data->UsersView.moveFirst());
     const int before = page.cmbBolum->count();
 
     QTimer::singleShot(0, [] {

@@ -42,7 +42,7 @@ protected:
         page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
         page->setFullRights(fullRights);
         page->datUsersDisplay->setRecordset(&data->UsersView);
-        data->UsersView.moveFirst();
+        EXPECT_TRUE(data->UsersView.moveFirst());
         panel = page->rights();
     }
     QStringList rightsOf(int id)
@@ -98,7 +98,7 @@ TEST_F(RightsTest, AddOfAnExistingPairChangesNothingEvenWithOtherBoxes)
 TEST_F(RightsTest, SaveChangesTheGridsRowWhateverDeviceIsChosen)
 {
     open();
-    data->UsersAccessRecordset.setAbsolutePosition(3); // device 3
+    ASSERT_TRUE(data->UsersAccessRecordset.setAbsolutePosition(3)); // device 3
     EXPECT_EQ(panel->cmbDeviceList->currentText(), QStringLiteral("3"));
     panel->cmbDeviceList->setCurrentIndex(6);
     panel->chkInput->setCheckState(Qt::PartiallyChecked); // greyed: off
@@ -116,9 +116,9 @@ TEST_F(RightsTest, SaveWhenTheRightsCouldNotBeReadSaysWhy)
     {
         unusabledb::Holder holder(folder.file(MainData::fileName()), true);
         ASSERT_TRUE(holder.ok(true));
-        data->UsersAccessRecordset.open(data->MainConnection,
-                                        QStringLiteral("Select * From UsersAccess Where ID = 5 Order by ID, [Cihaz No]"),
-                                        Recordset::LockType::Optimistic);
+        ASSERT_FALSE(data->UsersAccessRecordset.open(data->MainConnection,
+                                                    QStringLiteral("Select * From UsersAccess Where ID = 5 Order by ID, [Cihaz No]"),
+                                                    Recordset::LockType::Optimistic));
     }
     ASSERT_TRUE(data->UsersAccessRecordset.eof());
     panel->chkOutput->setChecked(true);
@@ -134,7 +134,7 @@ TEST_F(RightsTest, DeleteRemovesTheCurrentRowAndDeleteAllOnlyThisUsersRows)
 {
     open();
     page->grdRecords->selectRow(1);
-    data->UsersAccessRecordset.setAbsolutePosition(3);
+    ASSERT_TRUE(data->UsersAccessRecordset.setAbsolutePosition(3));
     panel->cmdDeleteDevice_Click();
     EXPECT_EQ(rightsOf(7), QStringList({"7 700 1 -1 0", "7 700 2 0 -1"}));
     EXPECT_EQ(currentDevice(), 2); // the last row was deleted: the new last one
@@ -189,7 +189,7 @@ TEST_F(RightsTest, RowOfDeviceZeroShowsTheFirstEntry)
     run(QStringLiteral("UPDATE UsersAccess SET [Cihaz No] = 0 WHERE ID = 5 AND [Cihaz No] = 2"));
     open();
     panel->cmbDeviceList->setCurrentIndex(9);
-    data->UsersAccessRecordset.moveFirst();
+    ASSERT_TRUE(data->UsersAccessRecordset.moveFirst());
     EXPECT_EQ(currentDevice(), 0);
     EXPECT_EQ(panel->cmbDeviceList->currentIndex(), 0);
     EXPECT_FALSE(panel->chkInput->isChecked());
@@ -246,7 +246,7 @@ protected:
     void openWindow(int groupRow)
     {
         open();
-        data->GroupsRecordset.setAbsolutePosition(groupRow);
+        EXPECT_TRUE(data->GroupsRecordset.setAbsolutePosition(groupRow));
         window = std::make_unique<frmDevicePermissions>(*data, *language);
         window->setRightsRefresh([this] { page->reopenRights(); });
     }
@@ -286,7 +286,7 @@ TEST_F(DevicePermissionsTest, GrantWithNothingChosenOrAGroupWithoutUsersChangesN
     EXPECT_EQ(prompt.last(), QStringLiteral("Lütfen en az bir cihaz seçimi yapınız!"));
     EXPECT_EQ(rights().size(), 9);
 
-    data->GroupsRecordset.setAbsolutePosition(1); // group 0: no users
+    ASSERT_TRUE(data->GroupsRecordset.setAbsolutePosition(1)); // group 0: no users
     window->lstDeviceList->item(0)->setSelected(true);
     window->cmdAddDeviceForAllPersonel_Click();
     EXPECT_EQ(prompt.last(),

@@ -73,7 +73,7 @@ protected:
     void openDialog()
     {
         start();
-        rs.open(data->MainConnection, QStringLiteral("Select ID, [Kart ID], Adi, Soyadi From Users Order By ID"));
+        EXPECT_TRUE(rs.open(data->MainConnection, QStringLiteral("Select ID, [Kart ID], Adi, Soyadi From Users Order By ID")));
         dialog = std::make_unique<frmParameter>(*language);
         dialog->setRecordset(&rs);
         for (const char *name : {"ID", "Kart ID", "Adi", "Soyadi"})
@@ -130,10 +130,10 @@ TEST_F(SearchDialogTest, DateIsComparedAsADate)
 {
     start();
     Recordset groups;
-    groups.open(data->MainConnection,
-                QStringLiteral("Select [Grup No], [Grup Adi], [Baslangic Tarihi] From Groups Order By [Grup No]"));
+    ASSERT_TRUE(groups.open(data->MainConnection,
+                            QStringLiteral("Select [Grup No], [Grup Adi], [Baslangic Tarihi] From Groups Order By [Grup No]")));
     run(QStringLiteral("UPDATE Groups SET [Baslangic Tarihi] = '2024-03-05 00:00:00' WHERE [Grup No] = 2"));
-    groups.requery();
+    ASSERT_TRUE(groups.requery());
     frmParameter window(*language);
     window.setRecordset(&groups);
     window.cmbSearchCriter->addItem(QStringLiteral("Baslangic Tarihi"));

@@ -328,7 +328,7 @@ TEST_F(TimeZoneEditorTest, UserOfThePersonalGroupGetsHisOwnLimit)
     addUser(9, 900, QStringLiteral("Ece"), 0);
     start();
     Recordset &users = data->UsersRecordset;
-    users.moveFirst();
+    ASSERT_TRUE(users.moveFirst());
     frmTimeZoneSettings editor(users, *language);
     editor.Tag = QStringLiteral("U");
     editor.setFullRights(true);

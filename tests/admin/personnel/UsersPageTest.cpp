@@ -140,8 +140,8 @@ TEST_F(UsersPageTest, SaveWhenTheUserTableCouldNotBeReadSaysWhy)
         // Another program holds the file while the users are read, and at the Save.
         unusabledb::Holder holder(folder.file(MainData::fileName()), true);
         ASSERT_TRUE(holder.ok(true));
-        data->UsersRecordset.open(data->MainConnection, QStringLiteral("SELECT * FROM Users ORDER BY ID"),
-                                  Recordset::LockType::Optimistic);
+        ASSERT_FALSE(data->UsersRecordset.open(data->MainConnection, QStringLiteral("SELECT * FROM Users ORDER BY ID"),
+                                              Recordset::LockType::Optimistic));
         // The page shows no user: the rows could not be read.
         ASSERT_TRUE(data->UsersRecordset.eof());
         type(page->txtFields[3], QStringLiteral("Deniz"));
