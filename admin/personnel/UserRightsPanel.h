@@ -67,8 +67,11 @@ private:
     // entered, no user), and then nothing is changed.
     std::optional<User> shownUser() const;
     void enableButtons();
-    // A write of the rights view refused: dropped from the view, the reason said.
+    // A write of the rights view refused: dropped from the view, the reason said; the device
+    // list and the boxes keep what was chosen.
     void refused();
+    // The rights view read again after a write, on the row of this device (0: the first row).
+    void rereadOn(int device);
     void reopen();
     QString T(const QString &text) const;
 
