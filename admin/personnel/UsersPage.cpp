@@ -1133,7 +1133,7 @@ void UsersPage::cmbGroup_Click()
 
 void UsersPage::cmdGroupTimeZoneSettings_Click()
 {
-    frmTimeZoneSettings editor(m_data.UsersRecordset, m_language, this);
+    frmTimeZoneSettings editor(m_data.UsersRecordset, m_data.databasePath(), m_language, this);
     editor.Tag = QStringLiteral("U");
     editor.setNewRowPending(isAdding());
     editor.setFullRights(m_fullRights);
