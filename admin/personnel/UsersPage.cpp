@@ -1088,8 +1088,12 @@ void UsersPage::cmdFind_Click()
     UserEditing = 0;
     if (isAdding())
         return;
+    // The list searched has a connection of its own, so that a search through many rows
+    // runs aside while the windows paint.
+    platform::db::Connection own;
+    const bool ownConnection = own.openReadOnly(m_data.databasePath());
     Recordset found;
-    found.open(m_data.MainConnection,
+    (void)found.open(ownConnection ? own : m_data.MainConnection, // a failure is said below
                // The users' own columns are named, so that a sort by one of them is not ambiguous.
                QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
                               "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
@@ -1099,8 +1103,11 @@ void UsersPage::cmdFind_Click()
                               "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
                               "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
                               "Sirketler.[Sirket No] Order by Users.ID"));
+    if (found.state() != 1)
+        return tellUnread(found.reason());
     frmParameter dialog(m_language, this);
     dialog.setRecordset(&found);
+    dialog.setWorkAside(ownConnection);
     // The lookup names are shown but not searched.
     const QStringList shownOnly = {QStringLiteral("Sirket"), QStringLiteral("Departman"), QStringLiteral("Bolum"),
                                    QStringLiteral("Kart Tipi")};
