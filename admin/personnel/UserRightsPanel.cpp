@@ -228,6 +228,12 @@ void UserRightsPanel::rereadOn(int device)
                           Recordset::FindStart::FirstRow); // the rows were just read: the new one is among them
 }
 
+void UserRightsPanel::tellNotDeleted(platform::db::Reason reason)
+{
+    platform::showMessage(
+        DatabaseFailureText(T(QStringLiteral("Kayıt silinemedi")), m_data.databasePath(), m_language, reason));
+}
+
 void UserRightsPanel::refused()
 {
     // What the device list and the boxes hold stays for the operator to try again: dropping
@@ -271,10 +277,11 @@ void UserRightsPanel::cmdDeleteDevice_Click()
     if (!shownUser() || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
         return;
     if (!rights.deleteCurrent())
-        return;
-    rights.moveNext();
+        return tellNotDeleted(rights.reason());
+    // The row after the deleted one, or the last when it was the last.
+    (void)rights.moveNext(); // past the last row it stands at EOF, tested next
     if (rights.eof() && rights.recordCount() > 0)
-        rights.moveLast();
+        (void)rights.moveLast(); // rows held: the move cannot fail
 }
 
 void UserRightsPanel::cmdDeleteDevicesAll_Click()
@@ -287,9 +294,10 @@ void UserRightsPanel::cmdDeleteDevicesAll_Click()
             platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
         != platform::PromptAnswer::Yes)
         return;
-    m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId});
+    if (m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId}) < 0)
+        return tellNotDeleted(m_data.MainConnection.reason());
     reopen();
-    m_data.UsersAccessRecordset.moveLast();
+    (void)m_data.UsersAccessRecordset.moveLast(); // none left: there is no row to stand on
 }
 
 void UserRightsPanel::datUsersAccess_MoveComplete()

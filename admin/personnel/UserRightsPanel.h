@@ -12,6 +12,10 @@ class QComboBox;
 class QPushButton;
 class QTableView;
 
+namespace platform::db {
+enum class Reason;
+}
+
 namespace platform::grid {
 class RecordsetModel;
 }
@@ -70,6 +74,8 @@ private:
     // A write of the rights view refused: dropped from the view, the reason said; the device
     // list and the boxes keep what was chosen.
     void refused();
+    // "Kayıt silinemedi: <database file> (<why>)".
+    void tellNotDeleted(platform::db::Reason reason);
     // The rights view read again after a write, on the row of this device (0: the first row).
     void rereadOn(int device);
     void reopen();

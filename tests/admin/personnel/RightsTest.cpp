@@ -102,13 +102,16 @@ TEST_F(RightsTest, AddOfAnExistingPairChangesNothingEvenWithOtherBoxesAndSaysSo)
 
 // An "Ekle" the read-only program folder refuses: the message names the file, the device list
 // and the boxes keep what the operator chose, and the next "Ekle" once the file can be written
-// writes that right once; a further one writes nothing and says why.
+// writes that right once; a further one writes nothing and says why. A delete refused by the
+// read-only folder is said too.
 struct RefusedAddCase {
     const char *name;
     int languageIndex; // 0 Turkish, 1 English
     const char *refused; // "<failed>: <file> (<why>)"
     const char *readOnly;
     const char *exists;
+    const char *notDeleted;
+    const char *deleteAll;
 };
 
 using testsupport::PrintTo;
@@ -160,11 +163,16 @@ TEST_P(RightsRefusedAdd, KeepsWhatWasChosenAndTheNextAddWritesItOnce)
             GTEST_SKIP() << "root's override of file permissions could not be set aside";
         ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         panel->cmdAddDevice->click();
+        // Reader 1's right deleted: refused too, and said.
+        panel->cmdDeleteDevice->click();
+        prompt.answer(PromptAnswer::Yes);
+        panel->cmdDeleteDevicesAll->click();
     }
     writable();
-    EXPECT_EQ(prompt.shown, QStringList{QString::fromUtf8(c.refused) + QStringLiteral(": ")
-                                        + folder.file(MainData::fileName()) + QStringLiteral(" (")
-                                        + QString::fromUtf8(c.readOnly) + QStringLiteral(")")});
+    const QString why = QStringLiteral(": ") + folder.file(MainData::fileName()) + QStringLiteral(" (")
+                        + QString::fromUtf8(c.readOnly) + QStringLiteral(")");
+    EXPECT_EQ(prompt.shown, (QStringList{QString::fromUtf8(c.refused) + why, QString::fromUtf8(c.notDeleted) + why,
+                                         QString::fromUtf8(c.deleteAll), QString::fromUtf8(c.notDeleted) + why}));
     EXPECT_EQ(column(rows), QStringList{"5 1 -1 0"});
     EXPECT_EQ(panel->cmbDeviceList->currentIndex(), 2);
     EXPECT_TRUE(panel->chkInput->isChecked());
@@ -184,9 +192,11 @@ TEST_P(RightsRefusedAdd, KeepsWhatWasChosenAndTheNextAddWritesItOnce)
 
 const RefusedAddCase kRefusedAdds[] = {
     {"Turkish", 0, "Kayıt yapılamadı", "Dosya veya klasör salt okunur",
-     "Bu kullanıcının bu cihaz için izni zaten var. İzni değiştirmek için Kaydet'e basınız"},
+     "Bu kullanıcının bu cihaz için izni zaten var. İzni değiştirmek için Kaydet'e basınız", "Kayıt silinemedi",
+     "Tüm cihazları izin listesinden silmek istiyor musunuz?"},
     {"English", 1, "The record could not be saved", "The file or folder is read-only",
-     "This user already has a right on this reader. Press Save to change it"},
+     "This user already has a right on this reader. Press Save to change it", "The record could not be deleted",
+     "Do you want to delete all readers from the permission list?"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, RightsRefusedAdd, ::testing::ValuesIn(kRefusedAdds), testsupport::caseName);
