@@ -148,11 +148,25 @@ TEST_P(FindAfterDelete, ReadsThePagesAfterItAndFindsAsTheTableHasThem)
         ASSERT_TRUE(rs.setAbsolutePosition(deletedId));
     }
     ASSERT_TRUE(rs.deleteCurrent()) << qPrintable(rs.errorText());
+    const int place = deletedId; // the row after the deleted one took its place
 
     Recordset fresh;
     ASSERT_TRUE(fresh.open(db, sql()));
     ASSERT_EQ(rs.recordCount(), Rows - 1);
     ASSERT_EQ(fresh.recordCount(), Rows - 1);
+    // The pages not read yet, before and after the deleted row, as the table has them.
+    const QList<int> all = idsFrom(fresh, 1);
+    EXPECT_EQ(idsFrom(rs, 1), all);
+    // From the deleted row's place on: the next row that meets it, by key and by text.
+    for (const char *criterion : {"[ID] >= 580", "[Adi] = 'a2'", "[ID] = 700"}) {
+        ASSERT_TRUE(rs.setAbsolutePosition(place));
+        ASSERT_TRUE(fresh.setAbsolutePosition(place));
+        ASSERT_TRUE(rs.find(QLatin1String(criterion))) << qPrintable(rs.errorText());
+        ASSERT_TRUE(fresh.find(QLatin1String(criterion)));
+        ASSERT_FALSE(rs.eof()) << criterion;
+        EXPECT_EQ(rs.absolutePosition(), fresh.absolutePosition()) << criterion;
+        EXPECT_EQ(id(), fresh.value(QStringLiteral("ID")).toInt()) << criterion;
+    }
     // Finds from the row deleted, then from the first row, land where the table has the rows.
     for (const int wanted : {601, 599, 612, 1000, 1}) {
         const QString criterion = QStringLiteral("[ID] = %1").arg(wanted);
@@ -164,11 +178,8 @@ TEST_P(FindAfterDelete, ReadsThePagesAfterItAndFindsAsTheTableHasThem)
     }
     ASSERT_TRUE(rs.find(QStringLiteral("[ID] = %1").arg(deletedId), Recordset::FindStart::FirstRow));
     EXPECT_TRUE(rs.eof()) << "the deleted row is found no more";
-    // The rows from a page before the deleted row to the last, as the table has them.
-    ASSERT_TRUE(rs.find(QStringLiteral("[ID] = 601"), Recordset::FindStart::FirstRow));
-    const QList<int> after = idsFrom(rs, 300);
-    EXPECT_EQ(after, idsFrom(fresh, 300));
-    EXPECT_FALSE(after.contains(deletedId));
+    EXPECT_EQ(idsFrom(rs, 1), all);
+    EXPECT_FALSE(all.contains(deletedId));
 }
 
 const DeleteCase kDeletes[] = {
