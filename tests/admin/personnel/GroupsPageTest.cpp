@@ -416,9 +416,7 @@ protected:
     void SetUp() override
     {
         GroupsPageTest::SetUp();
-        ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
-        ASSERT_TRUE(language->open());
-        language->setLanguageIndex(GetParam().languageIndex);
+        ASSERT_NO_FATAL_FAILURE(useLanguage(GetParam().languageIndex));
         run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = 6 WHERE [Grup No] = 2"));
         open();
         page->grdRecordsGroups->selectRow(2);

@@ -123,9 +123,7 @@ protected:
         PersonnelFixture::SetUp();
         addUser(5, 500, QStringLiteral("Ali"), 1);
         addRight(5, 1, true, false, 500);
-        ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
-        ASSERT_TRUE(language->open());
-        language->setLanguageIndex(GetParam().languageIndex);
+        ASSERT_NO_FATAL_FAILURE(useLanguage(GetParam().languageIndex));
         start();
         page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
         page->setFullRights(true);

@@ -37,44 +37,22 @@ struct LongLockCase {
 
 using testsupport::PrintTo;
 
-class UsersLongLock : public PersonnelFixture, public ::testing::WithParamInterface<LongLockCase> {
+class UsersLongLock : public ShownUsersPageTest<LongLockCase> {
 protected:
     void SetUp() override
     {
         PersonnelFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(addUsers(1, Users));
-        ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
-        ASSERT_TRUE(language->open());
-        language->setLanguageIndex(GetParam().languageIndex);
-        start();
-        page = usersPage(NewRecord, UserEditing, total);
-        page->resize(1200, 800);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_NO_FATAL_FAILURE(showPage(Users));
         const QRect place = page->grdRecords->visualRect(page->datUsersDisplay->index(Shown - 1, 1));
         QTest::mouseClick(page->grdRecords->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
         ASSERT_EQ(page->txtFields[1]->text(), QString::number(Shown));
     }
-
-    void TearDown() override
-    {
-        page.reset();
-        PersonnelFixture::TearDown();
-    }
-
-    QString databaseFile() const { return folder.file(MainData::fileName()); }
-    int selectedRow() const { return page->grdRecords->selectionModel()->currentIndex().row(); }
 
     static void type(QLineEdit *edit, const QString &text)
     {
         edit->setText(text);
         emit edit->textEdited(text);
     }
-
-    short NewRecord = 0;
-    short UserEditing = 0;
-    QLabel total;
-    std::unique_ptr<UsersPage> page;
 };
 
 TEST_P(UsersLongLock, IsSaidAfterOneWaitThePanelStaysOnTheUserAndWhatIsTypedThenIsSaved)
