@@ -125,6 +125,7 @@ void frmParameter::onRecordset(const std::function<void()> &work)
         return work();
     // The grid reads no row while the rows are worked on off the window's thread.
     Recordset *rs = datSearch->recordset();
+    QWidget *focused = focusWidget();
     const QList<QWidget *> inputs = {cmbSearchCriter, txtSearchText, cmdSelect, cmdClose, grdSearch};
     for (QWidget *w : inputs)
         w->setEnabled(false);
@@ -137,7 +138,8 @@ void frmParameter::onRecordset(const std::function<void()> &work)
     datSearch->setRecordset(rs);
     for (QWidget *w : inputs)
         w->setEnabled(true);
-    txtSearchText->setFocus();
+    if (focused)
+        focused->setFocus();
 }
 
 void frmParameter::txtSearchText_Enter()
