@@ -10,6 +10,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RawValues.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/reader/link/LinkFixture.h"
@@ -825,25 +826,8 @@ protected:
         BackupTest::TearDown();
     }
 
-    // The first column of the rows of sql run on its own handle, joined by " | ".
-    static QString value(const QString &path, const char *sql)
-    {
-        sqlite3 *raw = nullptr;
-        QStringList values;
-        if (sqlite3_open(QFile::encodeName(path).constData(), &raw) == SQLITE_OK) {
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) == SQLITE_OK)
-                while (sqlite3_step(stmt) == SQLITE_ROW)
-                    values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close(raw);
-        return values.join(QStringLiteral(" | "));
-    }
-    static QString indexes(const QString &path)
-    {
-        return value(path, "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
-    }
+    static QString value(const QString &path, const char *sql) { return testsupport::rawValues(path, sql); }
+    static QString indexes(const QString &path) { return testsupport::rawIndexes(path); }
     QString copyPath() { return folder.file("Yedek/" + BackupName); }
 
     // Another program (the collector) stores card 77, passed on 20 November, in a transaction

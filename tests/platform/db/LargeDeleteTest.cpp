@@ -7,8 +7,7 @@
 #include "tests/platform/db/DbFixture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
-
-#include <QFile>
+#include "tests/support/RawValues.h"
 
 #include <sqlite3.h>
 
@@ -19,21 +18,7 @@ namespace {
 
 constexpr int Rows = 60000;
 
-// Runs sql on its own handle and gives each row's first column as text, joined by " | ".
-QString read(const QString &path, const char *sql)
-{
-    sqlite3 *raw = nullptr;
-    QStringList values;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(raw);
-    return values.join(QStringLiteral(" | "));
-}
+using testsupport::rawValues;
 
 // The access-record table with its ordered index on the moment, two scattered ones and a
 // unique one, and Rows records a minute apart whose cards come in no order.
@@ -66,10 +51,7 @@ protected:
         ASSERT_EQ(indexesBefore.count(QStringLiteral("CREATE")), 4);
     }
 
-    QString indexes() const
-    {
-        return read(path(), "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
-    }
+    QString indexes() const { return testsupport::rawIndexes(path()); }
     // The moment of record x.
     static QDateTime moment(int x) { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60LL * x); }
 
@@ -98,11 +80,11 @@ TEST_P(LargeDeletePlan, LeavesTheLaterRowsAndTheIndexesAsTheyWere)
     ASSERT_EQ(result.deleted, GetParam().upTo) << qPrintable(db.errorText());
     EXPECT_EQ(result.plan, GetParam().plan);
     EXPECT_EQ(result.indexesRebuilt, GetParam().rebuilt);
-    EXPECT_EQ(read(path(), "SELECT COUNT(*) || ' from ' || IFNULL(MIN(\"Kayit No\"), 'none') FROM AccessDatas"),
+    EXPECT_EQ(rawValues(path(), "SELECT COUNT(*) || ' from ' || IFNULL(MIN(\"Kayit No\"), 'none') FROM AccessDatas"),
               GetParam().upTo == Rows ? QStringLiteral("0 from none")
                                       : QStringLiteral("%1 from %2").arg(Rows - GetParam().upTo).arg(GetParam().upTo + 1));
     EXPECT_EQ(indexes(), indexesBefore);
-    EXPECT_EQ(read(path(), "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(rawValues(path(), "PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(WorkCache::size(db), cacheBefore);
 }
@@ -133,9 +115,9 @@ TEST_F(LargeDeleteTest, AFullDiskInTheMiddleLeavesTableAndIndexesAsTheyWere)
         EXPECT_EQ(db.reason(), Reason::DiskFull) << qPrintable(db.errorText());
         EXPECT_FALSE(db.inTransaction());
         db.close();
-        EXPECT_EQ(read(path(), "SELECT COUNT(*) FROM AccessDatas"), QString::number(Rows));
+        EXPECT_EQ(rawValues(path(), "SELECT COUNT(*) FROM AccessDatas"), QString::number(Rows));
         EXPECT_EQ(indexes(), indexesBefore);
-        EXPECT_EQ(read(path(), "PRAGMA integrity_check"), QStringLiteral("ok"));
+        EXPECT_EQ(rawValues(path(), "PRAGMA integrity_check"), QStringLiteral("ok"));
     }
 }
 
@@ -145,14 +127,14 @@ TEST_F(LargeDeleteTest, InsideAnotherTransactionNothingIsDeleted)
     EXPECT_EQ(purgeUpTo(Rows).deleted, -1);
     EXPECT_NE(db.errorNumber(), Error::None);
     ASSERT_TRUE(db.rollbackTrans());
-    EXPECT_EQ(read(path(), "SELECT COUNT(*) FROM AccessDatas"), QString::number(Rows));
+    EXPECT_EQ(rawValues(path(), "SELECT COUNT(*) FROM AccessDatas"), QString::number(Rows));
 }
 
 // The cache is raised only where the database outgrows it, and set back after.
 TEST_F(LargeDeleteTest, AWorkCacheHoldsTheDatabaseForItsSpan)
 {
     const qint64 before = WorkCache::size(db);
-    const qint64 pages = read(path(), "PRAGMA page_count").toLongLong();
+    const qint64 pages = rawValues(path(), "PRAGMA page_count").toLongLong();
     ASSERT_GT(pages * 4096, -before * 1024) << "the table outgrows the default cache";
     {
         const WorkCache cache(db);
