@@ -1,7 +1,7 @@
 #include "platform/db/LargeDelete.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/PreparedQuery.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/SqliteStatement.h"
@@ -30,9 +30,16 @@ LargeDelete::Result LargeDelete::run(Connection &connection, const QString &tabl
         connection.setError(statement.errorNumber(), statement.errorText(), statement.reason());
         return false;
     };
-    auto count = [&](const QString &condition, const QVariantList &values, long long &rows) {
-        PreparedQuery query(connection, QStringLiteral("SELECT COUNT(*) FROM ") + table + condition);
-        if (!query.first(values))
+    // The first value of a Jet SELECT, run inside before and after (SQLite SQL).
+    auto count = [&](const QString &before, const QString &jetSelect, const QString &after,
+                     const QVariantList &values, long long &rows) {
+        const JetSql::Result sql = JetSql::translate(jetSelect);
+        if (!sql.ok) {
+            connection.setError(sql.errorNumber, sql.errorText);
+            return false;
+        }
+        SqliteStatement query(session, before + sql.sql + after);
+        if (!query.isValid() || !query.bind(values) || !query.next())
             return failed(query);
         rows = query.integer(0);
         return true;
@@ -64,11 +71,16 @@ LargeDelete::Result LargeDelete::run(Connection &connection, const QString &tabl
     if (!connection.beginTrans())
         return result;
     const QString condition = QStringLiteral(" WHERE ") + where;
-    long long rows = 0;
     long long total = 0;
+    long long rows = 0;
     QList<Index> indexes;
-    bool ok = count(condition, params, rows) && count(QString(), {}, total);
-    if (ok && rows >= FewRows && rows * 4 >= total) {
+    // The rows that go are counted only as far as the plan needs: up to a quarter of the table.
+    bool ok = count(QString(), QStringLiteral("SELECT COUNT(*) FROM ") + table, QString(), {}, total);
+    const long long enough = qMax(FewRows, (total + 3) / 4);
+    ok = ok
+        && count(QStringLiteral("SELECT COUNT(*) FROM ("), QStringLiteral("SELECT 1 FROM ") + table + condition,
+                 QStringLiteral(" LIMIT ") + QString::number(enough) + QLatin1Char(')'), params, rows);
+    if (ok && rows >= enough) {
         result.plan = Plan::IndexesRebuilt;
         ok = scattered(indexes);
         for (const Index &index : indexes)
