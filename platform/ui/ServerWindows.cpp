@@ -1,6 +1,7 @@
 #include "platform/ui/ServerWindows.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 #include <QtMath>
 
@@ -121,6 +122,17 @@ void ServerWindows::stop()
     xcb_flush(m_connection);
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
         std::free(event);
+}
+
+} // namespace platform::ui
+
+namespace platform::ui {
+
+void ServerWindows::sendProgramRequests()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t *own = x11 ? x11->connection() : nullptr)
+        xcb_flush(own);
 }
 
 } // namespace platform::ui

@@ -38,6 +38,9 @@ public:
     QHash<QWidget *, Change> look(const QWidgetList &windows);
     // The wait is over: no window is watched any more.
     void stop();
+    // Sends what the program asked of the server on Qt's own connection (a window hidden or
+    // shown, what was painted): Qt sends it from its event loop, which does not run meanwhile.
+    static void sendProgramRequests();
 
 private:
     bool connected();
