@@ -8,7 +8,10 @@ namespace platform::ui {
 
 WaitPainting::WaitPainting() : m_painter([this] { paint(); })
 {
-    m_waitOver = QObject::connect(&db::LockWait::instance(), &db::LockWait::over, [this] { m_server.stop(); });
+    m_waitOver = QObject::connect(&db::LockWait::instance(), &db::LockWait::over, [this] {
+        m_server.stop();
+        m_input.waitOver(m_server.serverTime());
+    });
 }
 
 WaitPainting::~WaitPainting()
@@ -21,6 +24,7 @@ void WaitPainting::paint()
     // A window hidden just before the wait (a question answered) is gone from the screen before
     // the server is asked what it uncovered.
     ServerWindows::sendProgramRequests();
+    m_input.waitBegins(m_server.inputExtension());
     QWidgetList windows;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible())

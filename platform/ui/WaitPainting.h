@@ -12,6 +12,7 @@
 
 #include "platform/db/LockWait.h"
 #include "platform/ui/ServerWindows.h"
+#include "platform/ui/WaitInput.h"
 
 #include <QMetaObject>
 
@@ -28,6 +29,7 @@ private:
     void paint();
 
     ServerWindows m_server;
+    WaitInput m_input;
     db::LockWait::Painter m_painter;
     QMetaObject::Connection m_waitOver;
 };
