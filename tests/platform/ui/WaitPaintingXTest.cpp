@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/LockWait.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"
@@ -48,7 +49,8 @@ public:
 
     bool connected() const { return m_screen; }
 
-    // The colour the screen shows at a point.
+    // The colour the screen shows at a point; NoPixel when it cannot be read.
+    static constexpr QRgb NoPixel = 0xFF000000;
     QRgb pixel(QPoint at) const
     {
         xcb_get_image_reply_t *image = xcb_get_image_reply(
@@ -56,11 +58,13 @@ public:
             xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(at.x()), int16_t(at.y()), 1, 1,
                           ~0u),
             nullptr);
-        quint32 value = 0xFFFFFFFF;
-        if (image && xcb_get_image_data_length(image) >= 4)
+        quint32 value = NoPixel;
+        if (image && xcb_get_image_data_length(image) >= 4) {
             std::memcpy(&value, xcb_get_image_data(image), 4);
+            value &= 0xFFFFFF;
+        }
         std::free(image);
-        return value == 0xFFFFFFFF ? value : value & 0xFFFFFF;
+        return value;
     }
     // Another program's window of one colour over rect, on the screen until it is taken away.
     xcb_window_t cover(const QRect &rect, QRgb colour)
@@ -197,12 +201,23 @@ protected:
     ASSERT_TRUE(server.connected())
 
 // Another program's window over ours, taken away during the wait: the area is drawn again
-// before the wait ends, not left showing that window.
-TEST_F(WaitPaintingOnX, AnAreaUncoveredDuringTheWaitIsPaintedAgain)
+// before the wait ends, not left showing that window, over the window's own ground and over
+// its controls (a grid's rows) alike.
+struct UncoveredCase {
+    const char *name;
+    bool overControls;
+};
+using testsupport::PrintTo;
+
+class UncoveredDuringTheWait : public WaitPaintingOnX, public ::testing::WithParamInterface<UncoveredCase> {};
+
+TEST_P(UncoveredDuringTheWait, IsPaintedAgain)
 {
     ON_X_SERVER();
     ASSERT_TRUE(showWindow());
-    const QPoint at = window.plainPoint();
+    const QPoint at = GetParam().overControls ? window.rowPoint(4) : window.plainPoint();
+    const QRgb drawn = server.pixel(at);
+    ASSERT_NE(drawn, ServerSide::NoPixel);
     const xcb_window_t other = server.cover(QRect(at - QPoint(40, 40), QSize(80, 80)), Red);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.pixel(at) == Red; }, 10000));
 
@@ -216,9 +231,13 @@ TEST_F(WaitPaintingOnX, AnAreaUncoveredDuringTheWaitIsPaintedAgain)
             return false;
         }
         shown = server.pixel(at);
-        return takenAway && shown == Green;
-    })) << "the uncovered area shows " << std::hex << shown;
+        return takenAway && shown == drawn;
+    })) << "the uncovered area shows " << std::hex << shown << " for " << drawn;
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, UncoveredDuringTheWait,
+                         ::testing::Values(UncoveredCase{"WindowGround", false}, UncoveredCase{"GridRows", true}),
+                         testsupport::caseName);
 
 // A window that the window manager resizes during the wait takes its new size and is drawn
 // whole, the part it gained included.
@@ -253,6 +272,7 @@ TEST_F(WaitPaintingOnX, AQuestionClosedAsTheWaitBeginsGoesAndAClickOnItsPlaceIsD
     ASSERT_TRUE(showWindow());
     const QPoint row = window.rowPoint(4);
     const QRgb rowColour = server.pixel(row);
+    ASSERT_NE(rowColour, ServerSide::NoPixel);
     QWidget question(&window, Qt::Dialog);
     question.setAutoFillBackground(true);
     QPalette red = question.palette();
