@@ -28,6 +28,8 @@ public:
     // The wait is over at the server's time serverTime: a press made up to then and delivered
     // later is dropped. No time known: nothing more is dropped.
     void waitOver(std::optional<quint32> serverTime);
+    // A painted wait began and is not over yet.
+    bool waiting() const { return m_waiting; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

@@ -10,7 +10,9 @@ WaitPainting::WaitPainting() : m_painter([this] { paint(); })
 {
     m_waitOver = QObject::connect(&db::LockWait::instance(), &db::LockWait::over, [this] {
         m_server.stop();
-        m_input.waitOver(m_server.serverTime());
+        // Also told when a view's put-off read may try again, with no wait painted.
+        if (m_input.waiting())
+            m_input.waitOver(m_server.serverTime());
     });
 }
 
