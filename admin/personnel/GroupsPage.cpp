@@ -510,7 +510,7 @@ bool GroupsPage::saveRow()
             if (!groups.requery()
                 || !groups.find(QStringLiteral("[Grup No]=") + QString::number(stored.toLongLong()),
                                 Recordset::FindStart::FirstRow))
-                tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+                tellGroupsUnread();
             return false;
         }
         if (!written) {
@@ -549,12 +549,17 @@ void GroupsPage::cmdDeleteGroup_Click()
         return;
     }
     if (!groups.deleteCurrent()) {
-        tell(FailureWithReason(T(QStringLiteral("Grup silinemedi")), m_language, groups.reason()));
+        tell(DatabaseFailureText(T(QStringLiteral("Grup silinemedi")), m_data.databasePath(), m_language,
+                                 groups.reason()));
         return;
     }
-    // The group is deleted; a re-read that fails is said.
-    if (!groups.moveNext() || (groups.eof() && (!groups.requery() || !groups.moveLast())))
-        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+    (void)groups.moveNext(); // past the last row it stands at EOF, which is what is tested next
+    if (groups.eof()) {
+        if (groups.requery())
+            (void)groups.moveLast(); // rows just read; an empty list has no last row to show
+        else
+            tellGroupsUnread();
+    }
     if (m_usersReread)
         m_usersReread();
     leaveAddMode();
@@ -571,11 +576,18 @@ void GroupsPage::reread()
     Recordset &groups = m_data.GroupsRecordset;
     if (groups.state() == 1)
         groups.cancelUpdate();
-    if (!groups.requery())
-        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+    const bool read = groups.requery();
     datGroups->setRecordset(&groups);
     FormatGroupsGrid();
     leaveAddMode();
+    if (!read)
+        tellGroupsUnread();
+}
+
+void GroupsPage::tellGroupsUnread()
+{
+    tell(DatabaseFailureText(T(QStringLiteral("Gruplar okunamadı")), m_data.databasePath(), m_language,
+                             m_data.GroupsRecordset.reason()));
 }
 
 void GroupsPage::cmdFindGroup_Click()
@@ -606,14 +618,14 @@ void GroupsPage::cmdFindGroup_Click()
                                       Recordset::FindStart::FirstRow);
     // Not found, or not read: the group shown before stays (a read that failed is said).
     if (groups.eof() && before > 0 && !groups.setAbsolutePosition(before))
-        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+        tellGroupsUnread();
     else if (!searched)
-        tell(ReadFailureText(m_language, m_data.databasePath(), groups.reason()));
+        tellGroupsUnread();
 }
 
 void GroupsPage::cmdGroupTimeZoneSettings_Click()
 {
-    frmTimeZoneSettings editor(m_data.GroupsRecordset, m_language, this);
+    frmTimeZoneSettings editor(m_data.GroupsRecordset, m_data.databasePath(), m_language, this);
     editor.Tag = QStringLiteral("G");
     editor.setNewRowPending(isAdding());
     editor.setFullRights(m_fullRights);

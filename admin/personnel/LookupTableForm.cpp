@@ -80,9 +80,8 @@ LookupTableForm::LookupTableForm(Table table, platform::db::Connection &db, cons
     buildControls();
     connect(m_rs.get(), &Recordset::moveComplete, this, &LookupTableForm::datPrimaryRS_MoveComplete);
     connect(m_rs.get(), &Recordset::reset, this, &LookupTableForm::datPrimaryRS_MoveComplete);
-    // A table that cannot be opened leaves the grid empty, and is said.
-    if (!m_rs->open(db, QString::fromUtf8(m_setup.query), Recordset::LockType::Optimistic))
-        platform::showMessage(ReadFailureText(m_language, m_databasePath, m_rs->reason()));
+    // A table that cannot be opened leaves the grid empty; a Save or a Delete then says why.
+    (void)m_rs->open(db, QString::fromUtf8(m_setup.query), Recordset::LockType::Optimistic);
     // The grid's headers name the number and the name in the interface language.
     for (const char *column : {m_setup.numberColumn, "Adi"})
         datPrimaryRS->setColumnCaption(QString::fromUtf8(column), T(QString::fromUtf8(column)));

@@ -62,13 +62,6 @@ QString saveFailure(const Language &language, const MainData &data, platform::db
                                language, reason);
 }
 
-// "Kullanıcı okunamadı: <database file> (<why>)".
-QString unreadUsers(const Language &language, const MainData &data, platform::db::Reason reason)
-{
-    return DatabaseFailureText(language.Translate(QStringLiteral("Kullanıcı okunamadı")), data.databasePath(),
-                               language, reason);
-}
-
 // The message of a refused write of a user row.
 QString userWriteFailure(const Language &language, const MainData &data, const Recordset &users)
 {
@@ -486,7 +479,11 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
     // A user's rights are his under his number only: they move with him, and rows left under
     // his new number by no one are not given to him. All of it or none.
     platform::db::Connection &db = m_data.MainConnection;
-    const bool transaction = db.beginTrans();
+    const bool transaction = !db.inTransaction();
+    if (transaction && !db.beginTrans()) {
+        failure = saveFailure(m_language, m_data, db.reason());
+        return Written::Refused;
+    }
     bool written = true;
     if (adding || renumbered) {
         written = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
@@ -566,7 +563,7 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
     else if (!id.isNull())
         read = users.find(idCriterion(id), Recordset::FindStart::FirstRow) && read;
     if (!read)
-        tell(unreadUsers(m_language, m_data, users.reason()));
+        tellUnread(users.reason());
     setKeptValues(adding, id);
     m_showing = true;
     int i = 0;
@@ -607,7 +604,7 @@ bool UsersPage::saveRow(bool dropDuplicate)
     UserEditing = 0;
     m_edited = false;
     NewRecord = 0;
-    rereadAll(shownId);
+    (void)rereadAll(shownId); // a failed re-read is said by it
     FormatUsersGrid();
     leaveAddMode();
     return written == Written::Yes;
@@ -696,7 +693,7 @@ void UsersPage::positionOn(const QVariant &id)
     // Not found, or not read: the first user is shown, and a read that failed is said.
     const bool moved = view.moveFirst();
     if (!searched || !moved)
-        tell(unreadUsers(m_language, m_data, view.reason()));
+        tellUnread(view.reason());
 }
 
 bool UsersPage::showUser(const QVariant &id)
@@ -710,23 +707,48 @@ bool UsersPage::showUser(const QVariant &id)
         return true;
     // Not found, or not read (said): the user shown before stays.
     if (!searched)
-        tell(unreadUsers(m_language, m_data, view.reason()));
+        tellUnread(view.reason());
     positionOn(shown);
     return false;
 }
 
-void UsersPage::rereadAll(const QVariant &id)
+bool UsersPage::usersReadable(platform::db::Reason *why)
 {
-    // The first re-read that fails is said.
-    std::optional<platform::db::Reason> unread;
+    // One read of the table the lists hold: held by another program past the wait, it fails
+    // here after one wait, and the lists keep the rows they have.
+    Recordset probe;
+    if (probe.open(m_data.MainConnection, QStringLiteral("Select ID From Users Where ID = ?"),
+                   Recordset::LockType::ReadOnly, {shownUserId().toLongLong()}))
+        return true;
+    *why = probe.reason();
+    return false;
+}
+
+void UsersPage::tellUnread(platform::db::Reason reason)
+{
+    tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı okunamadı")), m_data.databasePath(), m_language, reason));
+}
+
+bool UsersPage::rereadAll(const QVariant &id)
+{
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (!usersReadable(&reason)) {
+        tellUnread(reason);
+        return false;
+    }
+    bool read = true;
     for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset, &m_data.BolumlerRecordset,
-                          &m_data.SirketlerRecordset, &m_data.UsersRecordset, &m_data.UsersView})
-        if (!rs->requery() && !unread)
-            unread = rs->reason();
+                          &m_data.SirketlerRecordset, &m_data.UsersRecordset, &m_data.UsersView}) {
+        if (!rs->requery() && read) {
+            read = false;
+            reason = rs->reason();
+        }
+    }
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
-    if (unread)
-        tell(unreadUsers(m_language, m_data, *unread));
+    if (!read)
+        tellUnread(reason);
+    return read;
 }
 
 void UsersPage::datUsersDisplay_MoveComplete()
@@ -748,7 +770,7 @@ void UsersPage::datUsersDisplay_MoveComplete()
             m_following = true;
             const QVariant editedId = users.value(QStringLiteral("ID"));
             if (!editedId.isNull() && !view.find(idCriterion(editedId), Recordset::FindStart::FirstRow))
-                tell(unreadUsers(m_language, m_data, view.reason()));
+                tellUnread(view.reason());
             m_following = false;
             return;
         }
@@ -877,8 +899,10 @@ void UsersPage::cmdUpdate_Click()
     };
     if (unread()) {
         if (!isAdding() && platform::trimBlanks(txtFields[1]->text()).isEmpty()) {
-            // The panel shows no user to save: it shows the user read, to be edited.
-            reread();
+            // The panel shows no user to save: it shows the user read, to be edited. One
+            // that cannot be read is said below.
+            platform::db::Reason ignored = platform::db::Reason::None;
+            (void)rereadLists(&ignored);
             if (onRow(users))
                 return;
         } else {
@@ -917,33 +941,65 @@ void UsersPage::cmdDelete_Click()
                             platform::PromptIcon::None))
         return;
     const QVariant id = view.value(QStringLiteral("ID"));
+    const auto refused = [this](platform::db::Reason reason) {
+        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı silinemedi")), m_data.databasePath(), m_language,
+                                 reason));
+    };
+    // The user is deleted on the row the panel shows him on; a row that cannot be found for
+    // him (another program holds the table) leaves the panel where it was.
+    if (!onRow(users) || users.value(QStringLiteral("ID")) != id) {
+        const int shown = users.absolutePosition();
+        users.clearError();
+        if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow) || users.eof()) {
+            const platform::db::Reason reason = users.reason();
+            const bool failed = users.errorNumber() != platform::db::Error::None;
+            if (shown > 0)
+                (void)users.setAbsolutePosition(shown); // rows already read: the panel's user again
+            if (failed)
+                refused(reason);
+            return;
+        }
+    }
+
+    // The rights rows first, then the user: both or neither. The row's unsaved values come back
+    // should the delete be refused.
+    platform::db::Connection &db = m_data.MainConnection;
+    const bool transaction = !db.inTransaction();
+    if (transaction && !db.beginTrans())
+        return refused(db.reason());
+    keepSetValues(false, id);
+    users.cancelUpdate();
+    bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
+    platform::db::Reason failure = deleted ? platform::db::Reason::None : db.reason();
+    const bool rowGone = deleted && users.deleteCurrent();
+    if (deleted && !rowGone) {
+        deleted = false;
+        failure = users.reason();
+    }
+    if (transaction && !db.endTrans(deleted))
+        failure = db.reason();
+    if (!deleted) {
+        refused(failure);
+        // Nothing changed: the lists stay and the panel keeps the user and what it holds. A
+        // row the list let go of while its delete was rolled back is read again.
+        if (rowGone) {
+            m_edited = false;
+            (void)rereadAll(id); // a failed re-read is said by it
+        } else {
+            setKeptValues(false, id);
+        }
+        return;
+    }
+
     // The user after the deleted one, or before it when it was the last.
     const int idField = view.fieldIndex(QStringLiteral("ID"));
     const int row = view.absolutePosition() - 1;
     const QVariant nextId = row + 1 < view.recordCount() ? view.valueAt(row + 1, idField)
                                                          : view.valueAt(row - 1, idField);
     m_edited = false;
-    users.cancelUpdate();
-    if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow) || users.eof())
-        return;
-
-    // The rights rows first, then the user: both or neither.
-    platform::db::Connection &db = m_data.MainConnection;
-    const bool transaction = db.beginTrans();
-    bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
-    platform::db::Reason failure = deleted ? platform::db::Reason::None : db.reason();
-    if (deleted && !users.deleteCurrent()) {
-        deleted = false;
-        failure = users.reason();
-    }
-    if (transaction && !db.endTrans(deleted))
-        failure = db.reason();
-    if (!deleted)
-        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı silinemedi")), m_data.databasePath(), m_language,
-                                 failure));
-
+    m_kept = {};
     UserEditing = 0;
-    rereadAll(deleted ? nextId : id);
+    (void)rereadAll(nextId); // a failed re-read is said by it
     FormatUsersGrid();
     leaveAddMode();
 }
@@ -956,20 +1012,34 @@ void UsersPage::cmdRefresh_Click()
 
 void UsersPage::reread()
 {
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (!rereadLists(&reason))
+        tellUnread(reason);
+}
+
+bool UsersPage::rereadLists(platform::db::Reason *why)
+{
     UserEditing = 0;
+    // Users that cannot be read now leave the lists and the panel as they are.
+    if (!usersReadable(why))
+        return false;
     const QVariant id = shownUserId();
     Recordset &users = m_data.UsersRecordset;
     m_edited = false;
     if (users.state() == 1)
         users.cancelUpdate();
     NewRecord = 0;
-    const bool read = users.requery();
-    if (!m_data.UsersView.requery() || !read)
-        tell(unreadUsers(m_language, m_data, (read ? m_data.UsersView : users).reason()));
+    bool read = users.requery();
+    *why = users.reason();
+    if (!m_data.UsersView.requery() && read) {
+        read = false;
+        *why = m_data.UsersView.reason();
+    }
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
     FormatUsersGrid();
     leaveAddMode();
+    return read;
 }
 
 void UsersPage::cmdLastID_Click()
@@ -978,7 +1048,7 @@ void UsersPage::cmdLastID_Click()
         return;
     Recordset ids;
     if (!ids.open(m_data.MainConnection, QStringLiteral("select ID from Users Order By ID"))) {
-        tell(unreadUsers(m_language, m_data, ids.reason()));
+        tellUnread(ids.reason());
         return;
     }
     if (ids.recordCount() < 1) {
@@ -987,7 +1057,7 @@ void UsersPage::cmdLastID_Click()
         return;
     }
     if (!ids.moveLast()) {
-        tell(unreadUsers(m_language, m_data, ids.reason()));
+        tellUnread(ids.reason());
         return;
     }
     const qint64 highest = ids.value(QStringLiteral("ID")).toLongLong();
@@ -1036,22 +1106,26 @@ void UsersPage::cmdFind_Click()
     UserEditing = 0;
     if (isAdding())
         return;
+    // The list searched has a connection of its own, so that a search through many rows
+    // runs aside while the windows paint.
+    platform::db::Connection own;
+    const bool ownConnection = own.openReadOnly(m_data.databasePath());
     Recordset found;
-    if (!found.open(m_data.MainConnection,
-                    // The users' own columns are named, so that a sort by one of them is not ambiguous.
-                    QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
-                                   "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
-                                   "Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
-                                   "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
-                                   "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
-                                   "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
-                                   "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
-                                   "Sirketler.[Sirket No] Order by Users.ID"))) {
-        tell(unreadUsers(m_language, m_data, found.reason()));
-        return;
-    }
+    (void)found.open(ownConnection ? own : m_data.MainConnection, // a failure is said below
+               // The users' own columns are named, so that a sort by one of them is not ambiguous.
+               QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
+                              "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
+                              "Bolumler.Adi AS Bolum, Departmanlar.Adi AS Departman, KartTipleri.Adi AS [Kart Tipi] "
+                              "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = "
+                              "Departmanlar.[Departman No]) LEFT JOIN Bolumler ON Users.[Bolum No] = "
+                              "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
+                              "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
+                              "Sirketler.[Sirket No] Order by Users.ID"));
+    if (found.state() != 1)
+        return tellUnread(found.reason());
     frmParameter dialog(m_language, this);
     dialog.setRecordset(&found);
+    dialog.setWorkAside(ownConnection);
     // The lookup names are shown but not searched.
     const QStringList shownOnly = {QStringLiteral("Sirket"), QStringLiteral("Departman"), QStringLiteral("Bolum"),
                                    QStringLiteral("Kart Tipi")};
@@ -1084,7 +1158,7 @@ void UsersPage::cmbGroup_Click()
 
 void UsersPage::cmdGroupTimeZoneSettings_Click()
 {
-    frmTimeZoneSettings editor(m_data.UsersRecordset, m_language, this);
+    frmTimeZoneSettings editor(m_data.UsersRecordset, m_data.databasePath(), m_language, this);
     editor.Tag = QStringLiteral("U");
     editor.setNewRowPending(isAdding());
     editor.setFullRights(m_fullRights);
