@@ -326,6 +326,40 @@ TEST_F(BellCalendarFixture, EmptyCalendarIsReportedBeforeTheLink)
     EXPECT_TRUE(fake.frames().isEmpty());
 }
 
+// A calendar that cannot be read (another program holds the file) is said with the file and why,
+// in the interface language, not taken for an empty one; nothing goes to the reader.
+TEST_F(BellCalendarFixture, CalendarThatCannotBeReadIsSaidNotTakenForEmpty)
+{
+    struct Case {
+        const char *name;
+        Translator translate;
+        QString failed;
+        QString why;
+    };
+    const Case cases[] = {
+        {"Turkish", untranslated, QStringLiteral("Hata oluştu"),
+         QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor")},
+        {"Translated", [](const QString &text) { return QStringLiteral("<") + text + QStringLiteral(">"); },
+         QStringLiteral("<Hata oluştu>"), QStringLiteral("<Veritabanı başka bir program tarafından kullanılıyor>")},
+    };
+    const QString file = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
+    for (const Case &c : cases) {
+        BellCalendarTransfer translated(db, *page, *link, *commands, connectStep(), c.translate);
+        bellPage->setTransfer(&translated);
+        prompt.shown.clear();
+        {
+            unusabledb::Holder holder(file, true);
+            ASSERT_TRUE(holder.ok(true));
+            bellPage->cmdSendCalendar->click();
+        }
+        EXPECT_EQ(prompt.last(), c.failed + QStringLiteral(": ") + file + QStringLiteral(" (") + c.why + QStringLiteral(")"))
+            << c.name;
+    }
+    bellPage->setTransfer(transfer.get());
+    EXPECT_EQ(connectRuns, 0);
+    EXPECT_TRUE(fake.frames().isEmpty());
+}
+
 TEST_F(BellCalendarFixture, UnreachableReaderEndsWithoutProgressOrMessage)
 {
     connectFails = true;

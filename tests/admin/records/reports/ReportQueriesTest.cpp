@@ -223,7 +223,9 @@ TEST_P(PrintSort, OrdersByTheColumnThenNewestFirst)
     Recordset rs;
     rs.setCopiedWhenRun(true);
     ASSERT_TRUE(rs.open(db, s.sql(), Recordset::LockType::ReadOnly, s.params)) << rs.errorText().toStdString();
-    ASSERT_TRUE(rs.setSort(QString::fromUtf8(GetParam().column)));
+    // A name that is no column is refused, keeping the statement's order, which the rows show.
+    const bool sorted = rs.setSort(QString::fromUtf8(GetParam().column));
+    EXPECT_EQ(sorted, !QString::fromUtf8(GetParam().name).endsWith(QLatin1String("_StatementOrder")));
     const QStringList keys = accessRows(rs);
     EXPECT_EQ(keys.size(), 9);
     EXPECT_EQ(keys.mid(0, GetParam().firstRows.size()), GetParam().firstRows);
