@@ -248,9 +248,14 @@ TEST_P(UnwritableSettingsFile, IsSaidWithTheFileAndTheReason)
     }
     disk.reset();
 
-    EXPECT_EQ(prompt.shown, QStringList{QString::fromUtf8(c.said) + QStringLiteral(": ") + path
-                                        + QStringLiteral(" (") + QString::fromUtf8(c.why)
-                                        + QStringLiteral(")")});
+    QStringList said{QString::fromUtf8(c.said) + QStringLiteral(": ") + path + QStringLiteral(" (")
+                     + QString::fromUtf8(c.why) + QStringLiteral(")")};
+    // A full disk refuses the database as well: the limit types' names, stored anew in the
+    // language chosen, are said first.
+    if (languageFile && c.fault == FileFault::DiskFull)
+        said.prepend(QStringLiteral("The record could not be saved: ") + folder.file(MainData::fileName())
+                     + QStringLiteral(" (The disk is full)"));
+    EXPECT_EQ(prompt.shown, said);
     if (c.fault != FileFault::FileIsAFolder) {
         EXPECT_EQ(filebytes::readAll(path), before);
     }
