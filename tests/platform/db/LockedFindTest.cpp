@@ -128,8 +128,10 @@ protected:
     {
         QList<int> ids;
         EXPECT_TRUE(set.setAbsolutePosition(position)) << qPrintable(set.errorText());
-        for (; !set.eof(); set.moveNext())
+        bool moved = true;
+        for (; !set.eof(); moved = set.moveNext())
             ids << set.value(QStringLiteral("ID")).toInt();
+        EXPECT_TRUE(moved) << qPrintable(set.errorText());
         return ids;
     }
 };
