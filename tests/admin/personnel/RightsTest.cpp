@@ -128,7 +128,7 @@ protected:
         page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
         page->setFullRights(true);
         page->datUsersDisplay->setRecordset(&data->UsersView);
-        data->UsersView.moveFirst();
+        ASSERT_TRUE(data->UsersView.moveFirst());
         panel = page->rights();
     }
     void TearDown() override
