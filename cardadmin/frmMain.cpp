@@ -741,16 +741,14 @@ frmMain::LoadResult frmMain::Form_Load()
 bool frmMain::LoadBeforeLogin()
 {
     LoadLayout();
-    if (!OpenMainDatabase())
-        return false;
-    OpenLoginTables();
-    return true;
+    return OpenMainDatabase() && OpenLoginTables();
 }
 
 frmMain::LoadResult frmMain::LoadFromLogin()
 {
     if (!LoginOperator())
         return LoadResult::NoLogin;
+    emit loggedIn();
     grantRights();
     OpenGroups();
     OpenLookupTables();
@@ -780,12 +778,14 @@ void frmMain::LoadLayout()
 bool frmMain::OpenMainDatabase()
 {
     m_startup = std::make_unique<MainStartup>(m_data, m_language);
+    if (m_loadAside)
+        m_startup->setAside(m_loadAside);
     return m_startup->openConnection();
 }
 
-void frmMain::OpenLoginTables()
+bool frmMain::OpenLoginTables()
 {
-    m_startup->openLoginTables();
+    return m_startup->openLoginTables();
 }
 
 bool frmMain::LoginOperator()

@@ -159,12 +159,16 @@ Session::~Session()
 }
 
 bool Session::open(const QString &path, bool create, int *errorNumber, QString *errorText,
-                   bool readOnly)
+                   Reason *reason, bool readOnly)
 {
     close();
     const QFileInfo info(path);
+    *reason = Reason::Other;
     if (!create && !info.isFile()) {
         *errorNumber = Error::GeneralFailure;
+        *reason = !info.exists() ? (QFileInfo(info.absolutePath()).isDir() ? Reason::FileMissing
+                                                                          : Reason::FolderMissing)
+                                 : Reason::NotAFile;
         *errorText = QStringLiteral("Could not find file '%1'").arg(path);
         return false;
     }
@@ -173,11 +177,22 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
         *errorText = QStringLiteral("File '%1' already exists").arg(path);
         return false;
     }
+    if (!create && !info.isReadable()) {
+        *errorNumber = Error::GeneralFailure;
+        *reason = Reason::NoAccess;
+        *errorText = QStringLiteral("Cannot read '%1'").arg(path);
+        return false;
+    }
     const int flags = readOnly ? SQLITE_OPEN_READONLY
                                : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
         *errorNumber = Error::GeneralFailure;
+        if (db) {
+            int number = 0;
+            QString text;
+            classify(db, &number, &text, reason);
+        }
         *errorText = QStringLiteral("Cannot open '%1': %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
         return false;
@@ -200,8 +215,12 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
     if (probe != SQLITE_OK) {
         if ((probe & 0xFF) == SQLITE_BUSY || (probe & 0xFF) == SQLITE_LOCKED) {
             *errorNumber = Error::Locked;
+            *reason = Reason::InUse;
             *errorText = QStringLiteral("'%1' is locked by another program").arg(path);
         } else {
+            int number = 0;
+            QString text;
+            classify(m_db, &number, &text, reason);
             *errorNumber = Error::GeneralFailure;
             *errorText = QStringLiteral("'%1' is not a database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
         }
@@ -284,6 +303,9 @@ void Session::classify(sqlite3 *db, int *number, QString *text, Reason *reason)
     } else if (primary == SQLITE_FULL) {
         *number = Error::GeneralFailure;
         *reason = Reason::DiskFull;
+    } else if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        *number = Error::GeneralFailure;
+        *reason = Reason::NotADatabase;
     } else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
         *number = Error::GeneralFailure;
         *reason = diskReason(db);

@@ -21,7 +21,8 @@ public:
     Session &operator=(const Session &) = delete;
 
     // Opens an existing file, or makes a new one when create is set; readOnly refuses writes.
-    bool open(const QString &path, bool create, int *errorNumber, QString *errorText,
+    // A failure gives its error number, text and the reason the operator is told.
+    bool open(const QString &path, bool create, int *errorNumber, QString *errorText, Reason *reason,
               bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }

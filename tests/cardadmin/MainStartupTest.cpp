@@ -303,8 +303,9 @@ TEST_F(MainStartupTest, NoDatabaseFileShowsTheFatalMessageAndWritesNothing)
     MainData data(folder.path());
     MainStartup startup(data, language, defaults);
     EXPECT_FALSE(startup.runBeforeLogin());
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Veritabanına bağlantı sağlanamadı: ") + dbPath()
+                                        + QStringLiteral(" (Dosya bulunamadı), Lutfen kontrol ediniz, "
+                                                         "Program kapatılacak!")});
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_EQ(startup.executedStatements(), QStringList());
 }
