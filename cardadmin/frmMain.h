@@ -90,6 +90,8 @@ public:
     // users): aside while a window paints. WorkProgress::runAside unless set.
     using LoadAside = std::function<bool(const std::function<void()> &work)>;
     void setLoadAside(LoadAside aside) { m_loadAside = std::move(aside); }
+    // The database stages of the load, once the main database is open.
+    const class MainStartup *startup() const { return m_startup.get(); }
 
     // The whole load: stages 1 to 11 in their order.
     LoadResult Form_Load();
