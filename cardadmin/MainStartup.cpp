@@ -238,7 +238,8 @@ void MainStartup::addMissingColumns(Recordset &rs, const QString &sql, bool quer
         return;
 
     constexpr int SetAsideFrom = 1000;
-    if (table.isEmpty() || rs.recordCount() < SetAsideFrom) {
+    // Aside only outside a transaction of this connection, which the other one would wait for.
+    if (table.isEmpty() || rs.recordCount() < SetAsideFrom || m_data.MainConnection.inTransaction()) {
         addColumns(m_data.MainConnection, missing, QString());
         // A column added leaves the others as they were: the rows are read again once.
         (void)rs.requery(); // a failed re-read leaves the recordset unopened, as the stages expect
@@ -376,7 +377,22 @@ bool MainStartup::runBeforeLogin()
     return openConnection() && openLoginTables();
 }
 
+void MainStartup::inOneCommit(const std::function<void()> &stage)
+{
+    Connection &db = m_data.MainConnection;
+    bool ok = db.beginTrans();
+    stage();
+    if (ok)
+        (void)db.endTrans(ok); // a commit that fails is rolled back whole: the next start tries again
+    db.clearError();
+}
+
 void MainStartup::openGroups()
+{
+    inOneCommit([this] { openGroupsTable(); });
+}
+
+void MainStartup::openGroupsTable()
 {
     Recordset &rs = m_data.GroupsRecordset;
     const QString sql = QStringLiteral("Select * From Groups Order By [Grup No]");
@@ -416,6 +432,11 @@ void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QS
 
 void MainStartup::openLookupTables()
 {
+    inOneCommit([this] { openLookupTablesOnce(); });
+}
+
+void MainStartup::openLookupTablesOnce()
+{
     open(m_data.AccessModesRecordset, QStringLiteral("Select * From AccessModes"), false);
     openCreatedTable(m_data.SirketlerRecordset, QStringLiteral("Sirketler"),
                      QStringLiteral("CREATE TABLE Sirketler ([Sirket No] COUNTER CONSTRAINT "
@@ -439,6 +460,11 @@ void MainStartup::openLookupTables()
 }
 
 void MainStartup::openUsersAccess()
+{
+    inOneCommit([this] { openUsersAccessTable(); });
+}
+
+void MainStartup::openUsersAccessTable()
 {
     Recordset &rs = m_data.UsersAccessRecordset;
     if (testedOpen(rs, QStringLiteral("Select * From UsersAccess Order By ID, [Cihaz No]"), true)

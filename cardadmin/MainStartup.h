@@ -103,6 +103,12 @@ private:
     bool createLoginTable(platform::db::Recordset &rs, const QString &sql);
     // Says that failed (a Turkish text) for the database file and reason, ending the program.
     bool loginTableFailure(const QString &failed, platform::db::Reason reason);
+    // Runs a stage's statements in one transaction: a first start waits for the disk once a
+    // stage, not once a statement.
+    void inOneCommit(const std::function<void()> &stage);
+    void openGroupsTable();
+    void openLookupTablesOnce();
+    void openUsersAccessTable();
     // Opens a lookup table, creating it with its rows when it is missing.
     void openCreatedTable(platform::db::Recordset &rs, const QString &table,
                           const QString &create, const QStringList &inserts);
