@@ -399,17 +399,19 @@ void MainStartup::openGroupsTable()
     bool queried = false;
     switch (testedOpen(rs, sql, true)) {
     case Opened::TableMissing:
-        run(groupsCreateStatement());
-        run(kGroupZeroInsert);
-        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
-        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(2,'Grup 2')"));
+        // A statement that fails is passed over: the table or row is missing at the next start,
+        // which makes it again.
+        (void)run(groupsCreateStatement());
+        (void)run(kGroupZeroInsert);
+        (void)run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
+        (void)run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(2,'Grup 2')"));
         queried = open(rs, sql, true);
         break;
     case Opened::Yes:
         // Group 0 is added only when the open table shows none: a failed query adds nothing.
         if (rs.find(QStringLiteral("[Grup No] = 0"), Recordset::FindStart::FirstRow)
             && rs.eof())
-            run(kGroupZeroInsert);
+            (void)run(kGroupZeroInsert); // a group 0 not added is added at the next start
         queried = rs.requery();
         break;
     case Opened::Failed:
@@ -424,9 +426,10 @@ void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QS
     const QString sql = QStringLiteral("Select * From ") + table;
     if (testedOpen(rs, sql, true) != Opened::TableMissing)
         return;
-    run(create);
+    // Passed over when it fails, as at every start: a table not made is made at the next one.
+    (void)run(create);
     for (const QString &insert : inserts)
-        run(insert);
+        (void)run(insert);
     open(rs, sql, true);
 }
 
@@ -470,7 +473,8 @@ void MainStartup::openUsersAccessTable()
     if (testedOpen(rs, QStringLiteral("Select * From UsersAccess Order By ID, [Cihaz No]"), true)
         != Opened::TableMissing)
         return;
-    run(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint "
+    // Passed over when it fails: a table not made is made at the next start.
+    (void)run(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint "
                        "PRIMARY KEY, [ID] INTEGER, [Kart ID] INTEGER, [Cihaz No] INTEGER, [Giris] "
                        "YESNO DEFAULT NO,[Cikis] YESNO DEFAULT NO)"));
     open(rs,

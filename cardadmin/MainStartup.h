@@ -97,8 +97,8 @@ private:
     bool open(platform::db::Recordset &rs, const QString &sql, bool writable);
     // Runs one changing statement on MainConnection; false when it failed (the connection
     // holds why).
-    bool run(const QString &statement);
-    bool run(platform::db::Connection &db, const QString &statement);
+    [[nodiscard]] bool run(const QString &statement);
+    [[nodiscard]] bool run(platform::db::Connection &db, const QString &statement);
     // ProgInit created with its default row in one transaction; false, said, when not.
     bool createLoginTable(platform::db::Recordset &rs, const QString &sql);
     // Says that failed (a Turkish text) for the database file and reason, ending the program.
