@@ -6,6 +6,7 @@
 #include "suite/MainData.h"
 #include "suite/MainDatabaseOpen.h"
 #include "platform/db/Error.h"
+#include "platform/db/PreparedQuery.h"
 #include "platform/text/PathInText.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WorkProgress.h"
@@ -256,6 +257,10 @@ void MainStartup::addMissingColumns(Recordset &rs, const QString &sql, bool quer
     };
     if (!m_aside || !m_aside(work))
         work();
+    // The other connection changed the table: this one reads the schema again before the
+    // recordset describes its columns (a statement notices a change only when it runs).
+    platform::db::PreparedQuery schema(m_data.MainConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    (void)schema.first(); // a failure shows in the open just below, which then fails too
     (void)open(rs, sql, true); // unopened when it fails, as the stages expect
 }
 

@@ -77,8 +77,14 @@ void frmSplash::tmSplash_Timer()
 
 void frmSplash::showWait(const QString &text)
 {
-    lblWait->setText(text);
-    lblWait->setVisible(!text.isEmpty());
+    showLine(lblWait, text);
+}
+
+void frmSplash::showLine(QLabel *line, const QString &text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+    // The splash comes up for a line it shows.
     if (!text.isEmpty() && !isVisible()) {
         show();
         raise();
@@ -92,13 +98,8 @@ QString frmSplash::waitText() const
 
 void frmSplash::showWork(const QString &text)
 {
-    lblWork->setText(text);
-    lblWork->setVisible(!text.isEmpty());
     prgWork->setVisible(!text.isEmpty());
-    if (!text.isEmpty() && !isVisible()) {
-        show();
-        raise();
-    }
+    showLine(lblWork, text);
 }
 
 QString frmSplash::workText() const

@@ -37,6 +37,8 @@ protected:
 
 private:
     void closeSplash();
+    // line shows text, the splash coming up for it; an empty text hides the line.
+    void showLine(QLabel *line, const QString &text);
 
     QTimer tmSplash;
     QLabel *lblProduct = nullptr;

@@ -8,6 +8,7 @@
 #include "cardadmin/frmSplash.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
+#include "platform/db/Recordset.h"
 #include "suite/ProgConfig.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
@@ -132,6 +133,11 @@ TEST_P(FirstStart, OfManyUsersPaintsTheSplashWhileTheColumnsAreAddedAside)
         startup->executedStatements().filter(QStringLiteral("Users ")).size();
     EXPECT_EQ(usersStatements, MainStartup::usersColumnSteps().size() + 4);
     EXPECT_EQ(startup->statementsRunAside(), usersStatements);
+    // The users' recordset, opened again on the main connection, has every column: the base
+    // ones and those added aside.
+    const platform::db::Recordset &users = start.mainWindow()->data().UsersRecordset;
+    EXPECT_EQ(users.fieldCount(), 7 + MainStartup::usersColumnSteps().size());
+    EXPECT_GE(users.fieldIndex(QStringLiteral("Grup No")), 0);
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
 }
 
