@@ -413,7 +413,10 @@ struct Recordset::Private {
         if (field >= 0) {
             terms = QStringLiteral("c%1").arg(field + (withRowid ? 1 : 0));
             const QString &collation = columns[field].collation;
-            if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            if (collation.compare(QLatin1String("JET"), Qt::CaseInsensitive) == 0)
+                // Each row's key made once: the sort compares bytes, not texts letter by letter.
+                terms = QStringLiteral("jet_sortkey(%1)").arg(terms);
+            else if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
                 terms += QStringLiteral(" COLLATE ") + collation;
             if (order == Qt::DescendingOrder)
                 terms += QStringLiteral(" DESC");
