@@ -1148,3 +1148,41 @@ TEST_F(ReportWindow, ResultsCopyIsFreedWhenReplacedAndWhenTheWindowCloses)
     EXPECT_EQ(form.AccessReportResult, nullptr);
     EXPECT_EQ(form.PresenceReportResult, nullptr);
 }
+
+namespace {
+
+// Calls handed to the window's thread (queued calls and signals) while it lives.
+class HandOffs : public QObject {
+public:
+    HandOffs() { qApp->installEventFilter(this); }
+    ~HandOffs() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The report's statement and its copy run aside without handing each row to the window's
+// thread: the calls handed over stay as many whatever the number of rows.
+TEST_F(ReportWindow, RunHandsNoRowToTheWindowsThread)
+{
+    const auto handOffs = [this](int records) {
+        EXPECT_TRUE(reportdb::addManyRecords(data.databasePath(), records));
+        HandOffs counted;
+        EXPECT_EQ(run(), QString::number(records + 9));
+        EXPECT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
+                  records);
+        return counted.count;
+    };
+    const int few = handOffs(2000);
+    const int many = handOffs(40000);
+    // Twenty times the rows; a call more at most, for a tick of the bar.
+    EXPECT_LE(many, few + 1) << few << " calls for 2,000 rows";
+}
