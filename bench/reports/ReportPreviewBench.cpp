@@ -9,6 +9,7 @@
 //   middle one by the page box, then zooming in and out and paging;
 // - "Kayıt Sırala" by Adi, to the sorted grid, with the longest time the window's event loop
 //   did not turn meanwhile; then "Yazdır" again, to the first page and to the last;
+// - "Kapat", which frees the results' copies;
 // - the main window's "Personel Listesi" (60,000 users), to the preview's first page, with the
 //   longest time its event loop did not turn.
 // Memory: the process's peak over the session, against the shipped database's.
@@ -207,7 +208,14 @@ int child(const QByteArray &, const QString &folder)
         sorted.pressed(reports.cmdPrint);
         printFigure("sortedFirst", sorted.firstPage);
     }
-    reports.hide();
+    {
+        // "Kapat": the results' copies go with the window.
+        Stall stalled;
+        step.restart();
+        reports.cmdClose[0]->click();
+        printFigure("close", bench::msSince(step));
+        printFigure("closeStall", stalled.longest());
+    }
 
     // The main window's personnel list.
     {
@@ -437,6 +445,7 @@ int main(int argc, char **argv)
             {"  event loop still during it", "sortStall", "", "250 ms at most"},
             {"Yazdır sorted, first page", "sortedFirst", "sortFirst", "1000 ms at most"},
             {"Yazdır sorted, last page", "sortedLast", "last", "1000 ms at most"},
+            {"Kapat (the copies freed)", "close", "", "250 ms at most"},
             {"Personel Listesi, first page", "personnel", "personnelFirst", "1000 ms at most"},
             {"  (the whole list)", "personnel", "personnel", ""},
             {"  event loop still until then", "personnelStall", "", "250 ms at most"},

@@ -833,9 +833,8 @@ std::optional<frmReports::Failure> frmReports::sortResult(Recordset &result, Rec
     {
         const Recordset::UsedAside aside(result);
         runAside([&result, column, &sorted] {
-            sorted = result.setSort(column);
-            if (sorted)
-                result.recordCount();
+            // Counted there too: a count that cannot be read is the sort's failure.
+            sorted = result.setSort(column) && result.recordCount() >= 0;
         });
     }
     if (shown)
@@ -892,13 +891,14 @@ std::optional<frmReports::Failure> frmReports::makeResult(std::unique_ptr<Record
                 failed = Failure{QDir::toNativeSeparators(path), connection->reason()};
                 return;
             }
-            opened = made->open(*connection, statement.sql(), Recordset::LockType::ReadOnly, statement.params);
+            // Counted here, so that the grid's first paint reads only the rows it shows; rows
+            // that cannot be counted are no result.
+            opened = made->open(*connection, statement.sql(), Recordset::LockType::ReadOnly, statement.params)
+                     && made->recordCount() >= 0;
             if (!opened) {
                 failed = failureOf(*made, path);
                 return;
             }
-            // Counted here, so that the grid's first paint reads only the rows it shows.
-            made->recordCount();
             // The replaced result's copy goes with its connection, here: at a million rows it is
             // a hundred megabytes.
             if (replaced)
