@@ -1020,17 +1020,25 @@ TEST_F(ReportWindow, ReportThatCannotBeMadeIsSaidAndTheLastResultKept)
         SCOPED_TRACE(c.name);
         language.setLanguageIndex(c.index);
         testsupport::ScriptedPrompt prompt;
+        // "Rapor Oluştur" over records whose copy outgrows the full folder: said once; the
+        // records go again after.
+        const auto runOnFullFolder = [&] {
+            const qsizetype said = prompt.shown.size();
+            ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
+            {
+                testsupport::FileSizeLimit full(FullFolder);
+                form.cmdMakeReport->click();
+            }
+            ASSERT_EQ(prompt.shown.size(), said + 1);
+            EXPECT_TRUE(namesTemporaryFolder(prompt.last(), QString::fromUtf8(c.notMade), QString::fromUtf8(c.noRoom)))
+                << qPrintable(prompt.last());
+            ASSERT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
+                      SpilledRecords);
+        };
         // The names of an earlier showing's result, as the load offers them.
         const int offered = form.cmbSearchCriter->count();
         // The first run of the window meets the full folder: no count, nothing to print.
-        ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
-        {
-            testsupport::FileSizeLimit full(FullFolder);
-            form.cmdMakeReport->click();
-        }
-        ASSERT_EQ(prompt.shown.size(), 1);
-        EXPECT_TRUE(namesTemporaryFolder(prompt.last(), QString::fromUtf8(c.notMade), QString::fromUtf8(c.noRoom)))
-            << qPrintable(prompt.last());
+        runOnFullFolder();
         EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("0"));
         EXPECT_EQ(form.datReports->recordset(), nullptr);
         EXPECT_EQ(form.cmbSearchCriter->count(), offered);
@@ -1039,18 +1047,9 @@ TEST_F(ReportWindow, ReportThatCannotBeMadeIsSaidAndTheLastResultKept)
         EXPECT_TRUE(collector.texts.isEmpty());
 
         // A report made, then one that cannot be: the made one stays, shown and printed.
-        ASSERT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
-                  SpilledRecords);
         EXPECT_EQ(run(), QStringLiteral("9"));
         ASSERT_EQ(prompt.shown.size(), 2);
-        ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
-        {
-            testsupport::FileSizeLimit full(FullFolder);
-            form.cmdMakeReport->click();
-        }
-        ASSERT_EQ(prompt.shown.size(), 3);
-        EXPECT_TRUE(namesTemporaryFolder(prompt.last(), QString::fromUtf8(c.notMade), QString::fromUtf8(c.noRoom)))
-            << qPrintable(prompt.last());
+        runOnFullFolder();
         EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("9"));
         EXPECT_EQ(form.datReports->rowCount(), 9);
         EXPECT_EQ(rows(), AllRows);
@@ -1059,8 +1058,6 @@ TEST_F(ReportWindow, ReportThatCannotBeMadeIsSaidAndTheLastResultKept)
         EXPECT_EQ(printedAccessRows(collector.texts.first()), AllRows);
         EXPECT_EQ(prompt.shown.size(), 3);
 
-        ASSERT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
-                  SpilledRecords);
         form.cmdClose[0]->click();
         form.Form_Load();
         form.show();
