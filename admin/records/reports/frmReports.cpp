@@ -988,8 +988,6 @@ void frmReports::print(bool access)
         platform::showMessage(T(QStringLiteral("Yazdırılacak rapor yok")));
         return;
     }
-    const std::optional<ReportConnectionChoice> &source = access ? m_accessSource : m_presenceSource;
-    const QString databasePath = source ? source->path() : m_data.databasePath();
     beginBusy();
     // The sort chosen in the list orders the printed report as it orders the grid; a name the
     // report has no column of keeps its order.
@@ -1002,6 +1000,12 @@ void frmReports::print(bool access)
             sayFailure(QStringLiteral("Rapor yazdırılamadı"), *failed);
             return;
         }
+    }
+    // Rows that cannot be counted are not printed with a count.
+    if (result->recordCount() < 0) {
+        endBusy();
+        sayFailure(QStringLiteral("Rapor yazdırılamadı"), Failure{ReportTemporaryFolder(), result->reason()});
+        return;
     }
     std::optional<ResultRows> rows;
     rows.emplace(*result);
@@ -1042,9 +1046,10 @@ void frmReports::print(bool access)
         output(report);
     else
         ReportPrinter::preview(report, this);
-    // Rows that could not be read were printed empty: the print is said to have failed.
+    // Rows that could not be read were printed empty: the print is said to have failed. They
+    // are read from the result's copy, in the temporary folder.
     if (rows->failed())
-        sayFailure(QStringLiteral("Rapor yazdırılamadı"), failureOf(*result, databasePath));
+        sayFailure(QStringLiteral("Rapor yazdırılamadı"), Failure{ReportTemporaryFolder(), result->reason()});
 }
 
 void frmReports::cmdPrint_Click()

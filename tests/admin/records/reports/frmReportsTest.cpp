@@ -133,6 +133,7 @@ protected:
              english(QStringLiteral("Rapor oluşturulamadı"), QStringLiteral("The report could not be made")),
              english(QStringLiteral("Kayıtlar sıralanamadı"), QStringLiteral("The records could not be sorted")),
              english(QStringLiteral("Yazdırılacak rapor yok"), QStringLiteral("There is no report to print")),
+             english(QStringLiteral("Rapor yazdırılamadı"), QStringLiteral("The report could not be printed")),
              english(QStringLiteral("Diskte yer kalmadı"), QStringLiteral("No room left on the disk"))},
             {caption(QStringLiteral("Me"), QStringLiteral("Raporlar"), QStringLiteral("Reports")),
              caption(QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
@@ -1182,4 +1183,25 @@ TEST_F(ReportWindow, RunHandsNoRowToTheWindowsThread)
     const int many = handOffs(40000);
     // Twenty times the rows; a call more at most, for a tick of the bar.
     EXPECT_LE(many, few + 1) << few << " calls for 2,000 rows";
+}
+
+// A print whose rows cannot be read from the result's copy is said to have failed, naming the
+// temporary folder, in the interface language; no report with a count is printed.
+TEST_F(ReportWindow, PrintThatCannotReadItsRowsIsSaid)
+{
+    for (const LanguageCase &c : Languages) {
+        SCOPED_TRACE(c.name);
+        language.setLanguageIndex(c.index);
+        testsupport::ScriptedPrompt prompt;
+        EXPECT_EQ(run(), QStringLiteral("9"));
+        // The connection the copy lives on is gone.
+        const_cast<platform::db::Connection *>(form.accessResultConnection())->close();
+        form.cmdPrint->click();
+        ASSERT_EQ(prompt.shown.size(), 1);
+        const QString failed = c.index == 0 ? QStringLiteral("Rapor yazdırılamadı: ")
+                                            : QStringLiteral("The report could not be printed: ");
+        EXPECT_TRUE(prompt.last().startsWith(failed + ReportTemporaryFolder() + QStringLiteral(" (")))
+            << qPrintable(prompt.last());
+        EXPECT_TRUE(collector.texts.isEmpty());
+    }
 }
