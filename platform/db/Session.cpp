@@ -42,6 +42,19 @@ void likeJet(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, JetText::like(textOf(argv[1]), pattern) ? 1 : 0);
 }
 
+// jet_sortkey(text): bytes that sort as the text does in the collation JET; other values as
+// they are (a null first, numbers before texts as the collation has them).
+void sortKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray key = JetText::sortKeyUtf8(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 void cdate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -206,6 +219,7 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "jet_cdate", 1, utf8, nullptr, cdate,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "jet_sortkey", 1, utf8, nullptr, sortKey, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "jet_hidden", 1, SQLITE_UTF8, this, hidden, nullptr, nullptr, nullptr);
 
     // A file that is no SQLite database fails here, not at the first query; so does one that
