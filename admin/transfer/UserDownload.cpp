@@ -1,6 +1,7 @@
 #include "admin/transfer/UserDownload.h"
 
 #include "admin/transfer/ReaderSelection.h"
+#include "admin/transfer/SharedCommit.h"
 #include "admin/transfer/TransferFrame.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -109,6 +110,29 @@ UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &d
     return Stored::Stored;
 }
 
+UserDownload::Stored UserDownload::storeUser(SharedCommit &commit, const QByteArray &reply,
+                                             qint32 n, qint16 device)
+{
+    if (!commit.beginRow()) {
+        m_writeFailure = commit.reason();
+        return Stored::NotWritten;
+    }
+    const Stored stored = StoreReceivedUser(m_frame.db(), reply, n, device, &m_writeFailure);
+    // A user is stored whole or not at all: his Users row goes with his rights.
+    if (!commit.endRow(stored == Stored::Stored)) {
+        m_writeFailure = commit.reason();
+        return Stored::NotWritten;
+    }
+    return stored;
+}
+
+// T("Alınan kullanıcı sayısı") + ": " + the users stored.
+QString UserDownload::storedCountText(const SharedCommit &commit) const
+{
+    return m_frame.T(QStringLiteral("Alınan kullanıcı sayısı")) + QStringLiteral(": ")
+        + QString::number(commit.committedRows());
+}
+
 UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
 {
     TransferFrame &f = m_frame;
@@ -124,10 +148,21 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
     f.showProgress(true);
     const qint16 device = f.selection().currentDevice();
 
-    reader::JobCallbacks callbacks = f.jobCallbacks(false);
+    // The users are committed together, and before every question: nothing waits on the
+    // operator uncommitted, and a stop keeps every user stored before it.
+    SharedCommit commit(f.db());
+    bool commitFailed = false;
+    const auto commitNow = [&] {
+        commitFailed = commitFailed || !commit.commit();
+        return !commitFailed;
+    };
+    reader::JobCallbacks callbacks = f.countingCallbacks();
     callbacks.progress = [&f](int done, int) {
         if ((done + 1) / 2 <= ProgressMaximum)
-            f.progress((done + 1) / 2, ProgressMaximum);
+            f.countProgress((done + 1) / 2, ProgressMaximum);
+    };
+    callbacks.askToContinue = [&](const QString &question) {
+        return commitNow() && f.ContinuePrompt(question);
     };
     QString failure;
     const JobLoop loop(callbacks);
@@ -135,16 +170,20 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
         count,
         [&](int index) {
             const qint32 n = index + 1;
-            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar alınıyor"),
-                                        QStringLiteral("... ") + QString::number(n)));
+            f.countStatus(QStringLiteral("Kullanıcılar alınıyor"), n);
             const QByteArray reply = f.commands().ReadUserRecord(device, n);
             if (reply == records::ReplyInvalid || reply == ReplyVacant)
                 return JobLoop::Step::Done; // the slot holds no user
             Stored stored = Stored::Unreadable;
             if (!isFailedReadBack(reply))
-                stored = StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure);
-            if (stored == Stored::Stored || stored == Stored::EmptySlot)
+                stored = storeUser(commit, reply, n, device);
+            if (stored == Stored::Stored || stored == Stored::EmptySlot) {
+                if (!commit.commitWhenDue()) {
+                    commitFailed = true;
+                    return JobLoop::Step::Stop;
+                }
                 return JobLoop::Step::Done;
+            }
             m_failedUsers << n;
             if (stored == Stored::NotWritten)
                 failure = writeFailureText();
@@ -158,11 +197,27 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
             return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
                 + QString::number(index + 1) + QStringLiteral(" : ") + failure;
         });
+    // What is still open is committed before the end is shown.
+    // A failure here is kept in commitFailed and said below.
+    (void)commitNow();
+    f.showHeldCount();
 
-    if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
-        // The status line keeps the user it stopped at.
+    if (commitFailed) {
+        // The users since the last commit are not stored; those before it are.
+        m_writeFailure = commit.reason();
         f.showProgress(false);
         refresh();
+        f.message(writeFailureText() + QStringLiteral(". ") + storedCountText(commit));
+        f.EndBusy();
+        return Outcome::Failed;
+    }
+    if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
+        // The status line keeps the user it stopped at; the operator is told how many were
+        // stored.
+        f.showProgress(false);
+        refresh();
+        f.message(f.T(QStringLiteral("Kullanıcı bilgileri tam alınamadı")) + QStringLiteral("! ")
+                  + storedCountText(commit));
         f.EndBusy();
         return Outcome::Stopped;
     }
@@ -208,7 +263,13 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
     } else if (reply == ReplyVacant) {
         f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
     } else {
-        switch (StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure)) {
+        SharedCommit commit(f.db());
+        Stored stored = storeUser(commit, reply, n, device);
+        if (!commit.commit()) {
+            m_writeFailure = commit.reason();
+            stored = Stored::NotWritten;
+        }
+        switch (stored) {
         case Stored::EmptySlot:
             f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
             break;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class SharedCommit;
 class TransferFrame;
 
 namespace platform::db {
@@ -58,6 +59,9 @@ public:
 
 private:
     qint32 userCountToRead();
+    // StoreReceivedUser as one row of the shared commit: the user is stored whole or not at all.
+    Stored storeUser(SharedCommit &commit, const QByteArray &reply, qint32 n, qint16 device);
+    QString storedCountText(const SharedCommit &commit) const;
     QString writeFailureText() const;
     void refresh();
 
