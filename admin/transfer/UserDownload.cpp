@@ -1,6 +1,7 @@
 #include "admin/transfer/UserDownload.h"
 
 #include "admin/transfer/ReaderSelection.h"
+#include "admin/transfer/ReceivedUserWriter.h"
 #include "admin/transfer/SharedCommit.h"
 #include "admin/transfer/TransferFrame.h"
 #include "platform/db/Connection.h"
@@ -56,68 +57,14 @@ QString UserDownload::writeFailureText() const
                              [&f](const QString &text) { return f.T(text); }, m_writeFailure);
 }
 
-UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &db,
-                                                     const QByteArray &reply, qint32 n,
-                                                     qint16 device, platform::db::Reason *writeFailure)
-{
-    const auto received = records::parseUserReply(reply, device);
-    if (!received)
-        return Stored::Unreadable;
-    if (received->isEmptySlot())
-        return Stored::EmptySlot;
-
-    Recordset user;
-    if (!user.open(db, QStringLiteral("Select * From Users Where ID = ?"),
-                   Recordset::LockType::Optimistic, {n}))
-        return Stored::Unreadable;
-    if (user.eof()) {
-        user.addNew();
-        user.setValue(QStringLiteral("ID"), n);
-    }
-    // A value the column cannot take leaves that column as it was.
-    const QVariantMap columns = records::receivedColumns(*received);
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        user.setValue(it.key(), it.value());
-    if (!user.update()) {
-        const platform::db::Reason reason = user.reason();
-        user.cancelUpdate();
-        if (reason == platform::db::Reason::Duplicate)
-            return Stored::CardClash;
-        // Nothing of this user is written, his rights neither.
-        if (writeFailure)
-            *writeFailure = reason;
-        return Stored::NotWritten;
-    }
-
-    Recordset access;
-    access.open(db,
-                QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
-                               "Order by ID, [Cihaz No]"),
-                Recordset::LockType::Optimistic, {n, device});
-    if (access.state() != 1)
-        return Stored::Unreadable;
-    if (access.eof())
-        access.addNew();
-    access.setValue(QStringLiteral("ID"), n);
-    access.setValue(QStringLiteral("Kart ID"), received->fields.cardId.value_or(0));
-    access.setValue(QStringLiteral("Cihaz No"), device);
-    access.setValue(QStringLiteral("Giris"), received->entry);
-    access.setValue(QStringLiteral("Cikis"), received->exit);
-    if (!access.update()) {
-        access.cancelUpdate();
-        return Stored::Unreadable;
-    }
-    return Stored::Stored;
-}
-
-UserDownload::Stored UserDownload::storeUser(SharedCommit &commit, const QByteArray &reply,
-                                             qint32 n, qint16 device)
+UserDownload::Stored UserDownload::storeUser(SharedCommit &commit, ReceivedUserWriter &writer,
+                                             const QByteArray &reply, qint32 n, qint16 device)
 {
     if (!commit.beginRow()) {
         m_writeFailure = commit.reason();
         return Stored::NotWritten;
     }
-    const Stored stored = StoreReceivedUser(m_frame.db(), reply, n, device, &m_writeFailure);
+    const Stored stored = writer.store(reply, n, device, &m_writeFailure);
     // A user is stored whole or not at all: his Users row goes with his rights.
     if (!commit.endRow(stored == Stored::Stored)) {
         m_writeFailure = commit.reason();
@@ -151,6 +98,7 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
     // The users are committed together, and before every question: nothing waits on the
     // operator uncommitted, and a stop keeps every user stored before it.
     SharedCommit commit(f.db());
+    ReceivedUserWriter writer(f.db());
     bool commitFailed = false;
     const auto commitNow = [&] {
         commitFailed = commitFailed || !commit.commit();
@@ -176,7 +124,7 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
                 return JobLoop::Step::Done; // the slot holds no user
             Stored stored = Stored::Unreadable;
             if (!isFailedReadBack(reply))
-                stored = storeUser(commit, reply, n, device);
+                stored = storeUser(commit, writer, reply, n, device);
             if (stored == Stored::Stored || stored == Stored::EmptySlot) {
                 if (!commit.commitWhenDue()) {
                     commitFailed = true;
@@ -264,7 +212,8 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
         f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
     } else {
         SharedCommit commit(f.db());
-        Stored stored = storeUser(commit, reply, n, device);
+        ReceivedUserWriter writer(f.db());
+        Stored stored = storeUser(commit, writer, reply, n, device);
         if (!commit.commit()) {
             m_writeFailure = commit.reason();
             stored = Stored::NotWritten;

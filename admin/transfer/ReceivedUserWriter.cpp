@@ -1,0 +1,182 @@
+#include "admin/transfer/ReceivedUserWriter.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "reader/records/RecordColumns.h"
+#include "reader/records/UserRecord.h"
+
+using platform::db::PreparedQuery;
+using platform::db::Reason;
+using platform::db::Recordset;
+using Stored = UserDownload::Stored;
+
+namespace {
+
+// The columns of the record that take its values as they are.
+bool onlyPlain(const QVariantMap &columns)
+{
+    static const QStringList plain{records::columnNames::kCardId, records::columnNames::kPassword,
+                                   records::columnNames::kFirstName,
+                                   records::columnNames::kSurname,
+                                   records::columnNames::kGroupNumber};
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        if (!plain.contains(it.key()))
+            return false;
+    return true;
+}
+
+QVariant yesNo(bool on)
+{
+    return on ? qint64(-1) : qint64(0);
+}
+
+} // namespace
+
+ReceivedUserWriter::ReceivedUserWriter(platform::db::Connection &db) : m_db(db)
+{
+}
+
+PreparedQuery &ReceivedUserWriter::statement(const QString &jetSql)
+{
+    std::shared_ptr<PreparedQuery> &held = m_statements[jetSql];
+    if (!held)
+        held = std::make_shared<PreparedQuery>(m_db, jetSql);
+    return *held;
+}
+
+Stored ReceivedUserWriter::store(const QByteArray &reply, qint32 n, qint16 device,
+                                 Reason *writeFailure)
+{
+    const auto received = records::parseUserReply(reply, device);
+    if (!received)
+        return Stored::Unreadable;
+    if (received->isEmptySlot())
+        return Stored::EmptySlot;
+
+    const QVariantMap columns = records::receivedColumns(*received);
+    const qint64 card = received->fields.cardId.value_or(0);
+    Reason reason = Reason::None;
+    const Plain plain = onlyPlain(columns) ? writeUser(n, columns, &reason) : Plain::NotTaken;
+    if (plain == Plain::Refused && reason == Reason::Duplicate)
+        return Stored::CardClash;
+    if (plain != Plain::Written) {
+        // Column by column: what a column cannot take leaves it as it was.
+        const Stored stored = writeUserRow(n, columns, writeFailure);
+        if (stored != Stored::Stored)
+            return stored;
+    }
+    if (!writeRights(n, card, device, received->entry, received->exit)
+        && !writeRightsRow(n, card, device, received->entry, received->exit))
+        return Stored::Unreadable;
+    return Stored::Stored;
+}
+
+ReceivedUserWriter::Plain ReceivedUserWriter::writeUser(qint32 n, const QVariantMap &columns,
+                                                        Reason *reason)
+{
+    PreparedQuery &find = statement(QStringLiteral("Select ID From Users Where ID = ?"));
+    if (!find.isValid())
+        return Plain::NotTaken;
+    const bool exists = find.first({n});
+    if (!exists && find.errorNumber() != 0)
+        return Plain::NotTaken;
+    find.reset();
+
+    QStringList names;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << QLatin1Char('[') + it.key() + QLatin1Char(']');
+        values << it.value();
+    }
+    QString sql;
+    if (exists) {
+        // The names are never none: the record always carries the two names.
+        sql = QStringLiteral("Update Users Set ") + names.join(QStringLiteral(" = ?, "))
+            + QStringLiteral(" = ? Where ID = ?");
+        values << n;
+    } else {
+        names.prepend(QStringLiteral("ID"));
+        values.prepend(n);
+        sql = QStringLiteral("Insert Into Users (") + names.join(QStringLiteral(", "))
+            + QStringLiteral(") Values (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+            + QStringLiteral(")");
+    }
+    PreparedQuery &write = statement(sql);
+    if (!write.isValid())
+        return Plain::NotTaken;
+    if (write.exec(values))
+        return Plain::Written;
+    *reason = write.reason();
+    return Plain::Refused;
+}
+
+bool ReceivedUserWriter::writeRights(qint32 n, qint64 card, qint16 device, bool entry, bool exit)
+{
+    PreparedQuery &find = statement(QStringLiteral(
+        "Select [Kayit No] From UsersAccess Where ID = ? And [Cihaz No] = ? Order by ID, [Cihaz No]"));
+    if (!find.isValid())
+        return false;
+    const bool exists = find.first({n, device});
+    if (!exists && find.errorNumber() != 0)
+        return false;
+    const QVariant key = exists ? find.value(0) : QVariant();
+    find.reset();
+    if (exists) {
+        PreparedQuery &update = statement(QStringLiteral(
+            "Update UsersAccess Set ID = ?, [Kart ID] = ?, [Cihaz No] = ?, Giris = ?, Cikis = ? "
+            "Where [Kayit No] = ?"));
+        return update.isValid() && update.exec({n, card, device, yesNo(entry), yesNo(exit), key});
+    }
+    PreparedQuery &add = statement(QStringLiteral(
+        "Insert Into UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) Values (?, ?, ?, ?, ?)"));
+    return add.isValid() && add.exec({n, card, device, yesNo(entry), yesNo(exit)});
+}
+
+Stored ReceivedUserWriter::writeUserRow(qint32 n, const QVariantMap &columns, Reason *writeFailure)
+{
+    Recordset user;
+    if (!user.open(m_db, QStringLiteral("Select * From Users Where ID = ?"),
+                   Recordset::LockType::Optimistic, {n}))
+        return Stored::Unreadable;
+    if (user.eof()) {
+        user.addNew();
+        user.setValue(QStringLiteral("ID"), n);
+    }
+    // A value the column cannot take leaves that column as it was.
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        user.setValue(it.key(), it.value());
+    if (!user.update()) {
+        const Reason reason = user.reason();
+        user.cancelUpdate();
+        if (reason == Reason::Duplicate)
+            return Stored::CardClash;
+        // Nothing of this user is written, his rights neither.
+        if (writeFailure)
+            *writeFailure = reason;
+        return Stored::NotWritten;
+    }
+    return Stored::Stored;
+}
+
+bool ReceivedUserWriter::writeRightsRow(qint32 n, qint64 card, qint16 device, bool entry, bool exit)
+{
+    Recordset access;
+    access.open(m_db,
+                QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
+                               "Order by ID, [Cihaz No]"),
+                Recordset::LockType::Optimistic, {n, device});
+    if (access.state() != 1)
+        return false;
+    if (access.eof())
+        access.addNew();
+    access.setValue(QStringLiteral("ID"), n);
+    access.setValue(QStringLiteral("Kart ID"), card);
+    access.setValue(QStringLiteral("Cihaz No"), device);
+    access.setValue(QStringLiteral("Giris"), entry);
+    access.setValue(QStringLiteral("Cikis"), exit);
+    if (!access.update()) {
+        access.cancelUpdate();
+        return false;
+    }
+    return true;
+}
