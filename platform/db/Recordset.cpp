@@ -303,8 +303,21 @@ struct Recordset::Private {
             out->clear();
             dropSnapshot();
             snapshotFailed = true;
-        } else if (fetchNearFound(offset, limit, out)) {
-            return true;
+        } else {
+            switch (fetchNearFound(offset, limit, out)) {
+            case RowSearch::Read::Done:
+                return true;
+            case RowSearch::Read::Failed:
+                // Another program's lock that outlasted the wait is this fetch's failure: the
+                // same rows read from the first row would wait for it again.
+                if (foundSearch->errorNumber() == Error::Locked)
+                    return LockWait::quiet()
+                               ? false
+                               : fail(foundSearch->errorNumber(), foundSearch->errorText(), foundSearch->reason());
+                break;
+            case RowSearch::Read::Far:
+                break;
+            }
         }
         SqliteStatement st(*session, rowsSql(limit, offset, hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
@@ -320,18 +333,20 @@ struct Recordset::Private {
 
     static constexpr long long SnapshotSteps = 100000;
 
-    // Rows near the row the last find reached, read from it rather than after all before them.
-    bool fetchNearFound(qint64 offset, qint64 limit, QList<CachedRow> *out)
+    // Rows near the row the last find reached, read from it rather than after all before them
+    // (Far: none found, or they lie no nearer to it than to the first row).
+    RowSearch::Read fetchNearFound(qint64 offset, qint64 limit, QList<CachedRow> *out)
     {
         if (!foundSearch)
-            return false;
+            return RowSearch::Read::Far;
         QList<QVariantList> stored;
-        if (foundSearch->readNear(offset, limit, &stored) != RowSearch::Read::Done)
-            return false;
+        const RowSearch::Read read = foundSearch->readNear(offset, limit, &stored);
+        if (read != RowSearch::Read::Done)
+            return read;
         for (const QVariantList &row : std::as_const(stored))
             out->append(readStored(int(row.size()), [&row](int i) { return row.at(i); }));
         lastFetchSteps = 0;
-        return true;
+        return read;
     }
 
     // Copies the rows of the query, as a page fetch would read them, in their order.
@@ -679,6 +694,9 @@ struct Recordset::Private {
                 break;
             }
         }
+        // Rows that cannot be counted now: the find's failure, not a second wait in the search.
+        if (rows.takeFailure())
+            return Search::Failed;
         int match = -1;
         const qint64 from = rows.queryOffsetAt(start);
         if (from >= 0) {
@@ -1126,7 +1144,11 @@ bool Recordset::addNew()
         return false;
     if (!d->commitPending())
         return false;
+    d->rows.takeFailure();
     const int p = d->rows.size();
+    // The new row's place is after the rows counted: without the count it has none.
+    if (d->rows.takeFailure())
+        return false;
     Private::Edit edit;
     edit.mode = EditMode::Adding;
     edit.row.values = QVariantList(d->columns.size());

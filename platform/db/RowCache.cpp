@@ -129,11 +129,9 @@ void RowCache::ensureTotal()
         m_total = n + m_touched.size();
         return;
     }
-    if (failed(Deferred::Count))
-        return;
-    // Without a count, the rows seen so far are all there are (the failure is said): rows
-    // added here keep their places.
-    m_total = knownRows() + m_deleted.size();
+    // Put off for a view; otherwise the caller's error. The count stays unknown, so the next
+    // read counts again: a count that failed once is never taken for the rows seen so far.
+    (void)failed(Deferred::Count);
 }
 
 int RowCache::size()
@@ -282,6 +280,10 @@ void RowCache::remove(int position)
 void RowCache::append(const CachedRow &row)
 {
     ensureTotal();
+    // A row written although the rows could not be counted (the failure is said): the rows
+    // seen so far are all there are, so that the added row keeps its place.
+    if (m_total < 0)
+        m_total = knownRows() + m_deleted.size();
     m_added.append(row);
     m_hidden.insert(row.rowid);
 }

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOption>
 
 namespace platform::ui {
 
@@ -110,8 +111,20 @@ int WholeColumnsGrid::wholeColumnsWidth() const
         width += qMax(verticalHeader()->width(), verticalHeader()->sizeHint().width());
     // A grid of many rows shows its vertical bar beside the columns.
     if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-        width += verticalScrollBar()->sizeHint().width();
+        width += verticalBarRoom();
     return width;
+}
+
+int WholeColumnsGrid::verticalBarRoom() const
+{
+    // The bar's width (a bar laid over the contents ends the columns before it too), and the
+    // space a style that frames the contents alone keeps between the frame and the bar.
+    QStyleOption option;
+    option.initFrom(this);
+    int room = verticalScrollBar()->sizeHint().width();
+    if (frameStyle() != QFrame::NoFrame && style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, this))
+        room += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, this);
+    return room;
 }
 
 QSize WholeColumnsGrid::sizeHint() const

@@ -35,6 +35,8 @@ private:
     // dates kept in view.
     void fitLater(bool grow);
     void keepDatesInView();
+    // What the vertical scroll bar takes beside the columns, as the style lays it out.
+    int verticalBarRoom() const;
 
     // The operator holds the header (sizing a column).
     bool m_columnsHeld = false;
