@@ -285,38 +285,56 @@ void expectLateRefusalDropped(int fd, reader::ReaderLink &link, reader::Via via,
     EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
 }
 
+// A link on the test clock, connected over loopback TCP to a reader the test plays itself: it
+// acknowledges each door-relay frame, unless told to keep silent, and keeps the frames.
+struct DoorRelayPeer {
+    // Listens, connects the link and takes its connection.
+    void open()
+    {
+        // A reader's port is a signed 16-bit number.
+        for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
+            server.listen(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(server.isListening());
+        link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
+        ASSERT_TRUE(link.isSocketConnected());
+        ASSERT_TRUE(clock.waitFor([this] { return server.hasPendingConnections(); }, 1000));
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [this] {
+            frames << peer->readAll();
+            if (!silent)
+                peer->write("$DT001O**\r");
+        });
+    }
+    // A refusal the reader sends now, waiting at the link's socket.
+    void refuseNow()
+    {
+        peer->write("$DT001E**\r");
+        ASSERT_TRUE(peer->waitForBytesWritten(1000));
+    }
+    int fd() { return int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor()); }
+
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock{clock};
+    testsupport::TempFolder folder;
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    QTcpServer server;
+    reader::ReaderLink link{folder.path(), settings, view};
+    QTcpSocket *peer = nullptr;
+    QList<QByteArray> frames;
+    bool silent = false;
+};
+
 // What a reader sent after its reply was read (a late answer to an earlier command) waits at the
 // socket when the next command starts moments later, the window's events not due: the drain
 // takes it in without a pass of the event loop and drops it, so it never answers the request.
 TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
 {
-    testsupport::TestClock clock;
-    testsupport::ScopedClock scopedClock(clock);
-    testsupport::TempFolder folder;
-    FixedLinkSettings settings;
-    RecordingLinkView view;
-    QTcpServer server;
-    // A reader's port is a signed 16-bit number.
-    for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
-        server.listen(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(server.isListening());
-    reader::ReaderLink link(folder.path(), settings, view);
-    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
-    ASSERT_TRUE(link.isSocketConnected());
-    ASSERT_TRUE(clock.waitFor([&server] { return server.hasPendingConnections(); }, 1000));
-    QTcpSocket *peer = server.nextPendingConnection();
-    // The reader acknowledges each door-relay frame.
-    QList<QByteArray> frames;
-    QObject::connect(peer, &QTcpSocket::readyRead, [peer, &frames] {
-        frames << peer->readAll();
-        peer->write("$DT001O**\r");
-    });
-
+    DoorRelayPeer reader;
+    ASSERT_NO_FATAL_FAILURE(reader.open());
     // A refusal is on its way, and has come, before the command.
-    peer->write("$DT001E**\r");
-    ASSERT_TRUE(peer->waitForBytesWritten(1000));
-    const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
-    expectLateRefusalDropped(fd, link, reader::Via::Tcp, frames);
+    ASSERT_NO_FATAL_FAILURE(reader.refuseNow());
+    expectLateRefusalDropped(reader.fd(), reader.link, reader::Via::Tcp, reader.frames);
 }
 
 // Quick whole replies let the drain skip asking the system for stale input; a command that
@@ -324,41 +342,19 @@ TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
 // never answers it.
 TEST(StaleInput, ALateReplyAfterQuickOnesIsDroppedBeforeTheNextRequest)
 {
-    testsupport::TestClock clock;
-    testsupport::ScopedClock scopedClock(clock);
-    testsupport::TempFolder folder;
-    FixedLinkSettings settings;
-    RecordingLinkView view;
-    QTcpServer server;
-    for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
-        server.listen(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(server.isListening());
-    reader::ReaderLink link(folder.path(), settings, view);
-    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
-    ASSERT_TRUE(link.isSocketConnected());
-    ASSERT_TRUE(clock.waitFor([&server] { return server.hasPendingConnections(); }, 1000));
-    QTcpSocket *peer = server.nextPendingConnection();
-    // The reader acknowledges each door-relay frame, unless it is made to keep silent.
-    QList<QByteArray> frames;
-    bool silent = false;
-    QObject::connect(peer, &QTcpSocket::readyRead, [peer, &frames, &silent] {
-        frames << peer->readAll();
-        if (!silent)
-            peer->write("$DT001O**\r");
-    });
-    reader::ReaderCommands commands(link);
+    DoorRelayPeer reader;
+    ASSERT_NO_FATAL_FAILURE(reader.open());
+    reader::ReaderCommands commands(reader.link);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(commands.TriggerRelay(reader::Via::Tcp, 1), 1);
-    silent = true;
+    reader.silent = true;
     EXPECT_NE(commands.TriggerRelay(reader::Via::Tcp, 1), 1);
-    silent = false;
-    frames.clear();
+    reader.silent = false;
+    reader.frames.clear();
 
     // Its refusal comes late, before the next command.
-    peer->write("$DT001E**\r");
-    ASSERT_TRUE(peer->waitForBytesWritten(1000));
-    const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
-    expectLateRefusalDropped(fd, link, reader::Via::Tcp, frames);
+    ASSERT_NO_FATAL_FAILURE(reader.refuseNow());
+    expectLateRefusalDropped(reader.fd(), reader.link, reader::Via::Tcp, reader.frames);
 }
 
 // The same on the serial line, the reader on a pseudo-terminal: the late refusal waits at the
