@@ -110,25 +110,42 @@ ReceivedUserWriter::Plain ReceivedUserWriter::writeUser(qint32 n, const QVariant
     return Plain::Refused;
 }
 
+bool ReceivedUserWriter::readRightsKeys(qint16 device)
+{
+    if (m_keysDevice == device)
+        return true;
+    m_rightsKeys.clear();
+    PreparedQuery rows(m_db, QStringLiteral("Select ID, [Kayit No] From UsersAccess Where [Cihaz No] = ? "
+                                            "Order by ID, [Cihaz No], [Kayit No]"));
+    if (!rows.isValid())
+        return false;
+    for (bool more = rows.first({device}); more; more = rows.next()) {
+        const QVariant id = rows.value(0);
+        if (!id.isNull() && !m_rightsKeys.contains(id.toInt()))
+            m_rightsKeys.insert(id.toInt(), rows.value(1));
+    }
+    if (rows.errorNumber() != 0)
+        return false;
+    m_keysDevice = device;
+    return true;
+}
+
 bool ReceivedUserWriter::writeRights(qint32 n, qint64 card, qint16 device, bool entry, bool exit)
 {
-    PreparedQuery &find = statement(QStringLiteral(
-        "Select [Kayit No] From UsersAccess Where ID = ? And [Cihaz No] = ? Order by ID, [Cihaz No]"));
-    if (!find.isValid())
+    if (!readRightsKeys(device))
         return false;
-    const bool exists = find.first({n, device});
-    if (!exists && find.errorNumber() != 0)
-        return false;
-    const QVariant key = exists ? find.value(0) : QVariant();
-    find.reset();
-    if (exists) {
+    const auto key = m_rightsKeys.constFind(n);
+    if (key != m_rightsKeys.cend()) {
         PreparedQuery &update = statement(QStringLiteral(
             "Update UsersAccess Set ID = ?, [Kart ID] = ?, [Cihaz No] = ?, Giris = ?, Cikis = ? "
             "Where [Kayit No] = ?"));
-        return update.isValid() && update.exec({n, card, device, yesNo(entry), yesNo(exit), key});
+        // A row gone since (none changed) is looked for again row by row.
+        return update.isValid() && update.exec({n, card, device, yesNo(entry), yesNo(exit), *key})
+            && update.changes() == 1;
     }
     PreparedQuery &add = statement(QStringLiteral(
         "Insert Into UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) Values (?, ?, ?, ?, ?)"));
+    // A user number comes once a run, so the row added needs no key here.
     return add.isValid() && add.exec({n, card, device, yesNo(entry), yesNo(exit)});
 }
 

@@ -1,7 +1,8 @@
 // The floor of the user receive: a blocking client that asks 127.0.0.1:<port> for users 1..count
 // ("%UC" frames), reads each reply to its "**" + CR and stores the user as the program does:
-// his Users row found by ID and updated, or added, and his UsersAccess row for the reader,
-// each user a savepoint of its own inside a transaction committed every 250 ms. Prints how
+// his Users row found by ID and updated, or added, and his UsersAccess row for the reader
+// (the reader's rows looked up once, at the start), each user a savepoint of its own inside a
+// transaction committed every 250 ms. Prints how
 // many users were stored and the milliseconds the whole receive took. Plain system calls and
 // SQLite's C API, no suite code.
 //
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -77,8 +79,13 @@ int main(int argc, char **argv)
                                            "[Grup No] = ? WHERE rowid = ?");
     sqlite3_stmt *addUser = prepare(db, "INSERT INTO Users (ID, [Kart ID], Sifre, Adi, Soyadi, [Grup No]) "
                                         "VALUES (?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt *findRight = prepare(db, "SELECT rowid FROM UsersAccess WHERE ID = ? AND [Cihaz No] = ? "
-                                          "ORDER BY ID, [Cihaz No]");
+    std::unordered_map<long long, long long> rights; // user -> his first row for the reader
+    sqlite3_stmt *readRights = prepare(db, "SELECT ID, rowid FROM UsersAccess WHERE [Cihaz No] = ? "
+                                           "ORDER BY ID, [Cihaz No], rowid");
+    sqlite3_bind_int(readRights, 1, device);
+    while (sqlite3_step(readRights) == SQLITE_ROW)
+        rights.emplace(sqlite3_column_int64(readRights, 0), sqlite3_column_int64(readRights, 1));
+    sqlite3_finalize(readRights);
     sqlite3_stmt *updateRight = prepare(db, "UPDATE UsersAccess SET ID = ?, [Kart ID] = ?, [Cihaz No] = ?, "
                                             "Giris = ?, Cikis = ? WHERE rowid = ?");
     sqlite3_stmt *addRight = prepare(db, "INSERT INTO UsersAccess (ID, [Kart ID], [Cihaz No], Giris, Cikis) "
@@ -141,9 +148,8 @@ int main(int argc, char **argv)
             sqlite3_bind_int64(user, i++, userRow);
         run(user);
 
-        sqlite3_bind_int(findRight, 1, n);
-        sqlite3_bind_int(findRight, 2, device);
-        const long long rightRow = rowOf(findRight);
+        const auto known = rights.find(n);
+        const long long rightRow = known != rights.end() ? known->second : -1;
         sqlite3_stmt *right = rightRow >= 0 ? updateRight : addRight;
         sqlite3_bind_int(right, 1, n);
         sqlite3_bind_int64(right, 2, stored32);

@@ -208,6 +208,47 @@ private:
     QProcess m_strace;
 };
 
+// What a press cost: from the click to its return (the closing message), the processor, the
+// paints of the status line and the bar, and the system calls when counted.
+struct Pressed {
+    double ms = 0;
+    double cpu = 0;
+    int statusDraws = 0;
+    int barDraws = 0;
+    long long calls = -1;
+};
+
+Pressed press(QPushButton *button, DrawCount &draws, bool counted)
+{
+    Syscalls calls;
+    draws.status = draws.bar = 0;
+    if (counted)
+        calls.attach(QCoreApplication::applicationPid());
+    Pressed p;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuMs(RUSAGE_SELF);
+    button->click();
+    p.ms = bench::msSince(timer);
+    p.cpu = cpuMs(RUSAGE_SELF) - cpuBefore;
+    p.statusDraws = draws.status;
+    p.barDraws = draws.bar;
+    if (counted)
+        p.calls = calls.calls();
+    return p;
+}
+
+// Starts a floor's program, under strace when counted.
+void startFloor(QProcess &floor, Syscalls &calls, bool counted, const QString &program,
+                const QStringList &arguments)
+{
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (counted)
+        floor.start(QStringLiteral("strace"), calls.wrap(program, arguments));
+    else
+        floor.start(program, arguments);
+}
+
 struct Figures {
     std::vector<double> sends, floors, ratios;
     bool same = true;
@@ -282,7 +323,7 @@ int main(int argc, char **argv)
         Figures &f = byKind[kind];
         for (int run = 1; run <= runs + (counting ? 1 : 0); ++run) {
             const bool counted = run > runs;
-            Syscalls windowCalls, floorCalls;
+            Syscalls floorCalls;
             const QString dump = QDir(folder.path()).filePath(QStringLiteral("frames.txt"));
             QFile::remove(dump);
             bench::Responder line(kind, {QStringLiteral("--dump"), dump});
@@ -292,33 +333,19 @@ int main(int argc, char **argv)
             }
             pointReaderAt(*window, folder.path(), kind, line.where());
             const auto ended = [&line, &kind] { return kind == QLatin1String("tcp") ? line.closed() : line.report(); };
-            draws.status = draws.bar = 0;
             prompt.shown.clear();
-
+            const Pressed pressed = press(send, draws, counted);
+            const double sendMs = pressed.ms;
             if (counted)
-                windowCalls.attach(QCoreApplication::applicationPid());
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuBefore = cpuMs(RUSAGE_SELF);
-            send->click();
-            const double sendMs = bench::msSince(timer);
-            const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
-            const int statusDraws = draws.status, barDraws = draws.bar;
-            if (counted)
-                f.windowCalls = windowCalls.calls();
+                f.windowCalls = pressed.calls;
             window->link().ClosePort();
             const QByteArray sent = ended();
             f.frames = framesOf(sent);
 
             const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
             QProcess floor;
-            floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            const QString floorProgram = QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor"));
-            const QStringList floorArguments{kind, line.where(), dump};
-            if (counted)
-                floor.start(QStringLiteral("strace"), floorCalls.wrap(floorProgram, floorArguments));
-            else
-                floor.start(floorProgram, floorArguments);
+            startFloor(floor, floorCalls, counted, QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
+                       {kind, line.where(), dump});
             floor.waitForFinished(600000);
             const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
             const QByteArray replayed = ended();
@@ -333,7 +360,7 @@ int main(int argc, char **argv)
 
             std::printf("%s run %d: send %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
                         "floor %6.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
-                        qPrintable(kind), run, sendMs, sendCpu, statusDraws, barDraws, floorMs, floorCpu,
+                        qPrintable(kind), run, sendMs, pressed.cpu, pressed.statusDraws, pressed.barDraws, floorMs, floorCpu,
                         sendMs / floorMs, sent.constData(), replayed.constData());
             std::fflush(stdout);
             f.sends.push_back(sendMs);
@@ -352,7 +379,7 @@ int main(int argc, char **argv)
     Figures in;
     for (int run = 1; run <= runs + (counting ? 1 : 0); ++run) {
         const bool counted = run > runs;
-        Syscalls windowCalls, floorCalls;
+        Syscalls floorCalls;
         QFile::remove(floorDatabase);
         QFile::copy(database, floorDatabase);
         bench::Responder line(QStringLiteral("tcp"), {});
@@ -361,19 +388,10 @@ int main(int argc, char **argv)
             return 1;
         }
         pointReaderAt(*window, folder.path(), QStringLiteral("tcp"), line.where());
-        draws.status = draws.bar = 0;
         prompt.shown.clear();
+        const Pressed pressed = press(receive, draws, counted);
         if (counted)
-            windowCalls.attach(QCoreApplication::applicationPid());
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = cpuMs(RUSAGE_SELF);
-        receive->click();
-        const double receiveMs = bench::msSince(timer);
-        const double receiveCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
-        const int statusDraws = draws.status, barDraws = draws.bar;
-        if (counted)
-            in.windowCalls = windowCalls.calls();
+            in.windowCalls = pressed.calls;
         window->link().ClosePort();
         in.frames = framesOf(line.closed());
         in.same = in.same && prompt.last() == received;
@@ -382,13 +400,8 @@ int main(int argc, char **argv)
 
         const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
         QProcess floor;
-        floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString floorProgram = QDir(benchDir).filePath(QStringLiteral("bench_receive_floor"));
-        const QStringList floorArguments{line.where(), floorDatabase, QString::number(count)};
-        if (counted)
-            floor.start(QStringLiteral("strace"), floorCalls.wrap(floorProgram, floorArguments));
-        else
-            floor.start(floorProgram, floorArguments);
+        startFloor(floor, floorCalls, counted, QDir(benchDir).filePath(QStringLiteral("bench_receive_floor")),
+                   {line.where(), floorDatabase, QString::number(count)});
         floor.waitForFinished(3600000);
         const QList<QByteArray> floorOut = floor.readAll().trimmed().split(' ');
         const double floorMs = floorOut.value(1).toDouble();
@@ -401,12 +414,12 @@ int main(int argc, char **argv)
         }
         std::printf("tcp run %d: receive %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
                     "floor %6.0f ms (processor %5.0f ms, %s users)   ratio %5.2f\n",
-                    run, receiveMs, receiveCpu, statusDraws, barDraws, floorMs, floorCpu,
-                    floorOut.value(0).constData(), receiveMs / floorMs);
+                    run, pressed.ms, pressed.cpu, pressed.statusDraws, pressed.barDraws, floorMs, floorCpu,
+                    floorOut.value(0).constData(), pressed.ms / floorMs);
         std::fflush(stdout);
-        in.sends.push_back(receiveMs);
+        in.sends.push_back(pressed.ms);
         in.floors.push_back(floorMs);
-        in.ratios.push_back(receiveMs / floorMs);
+        in.ratios.push_back(pressed.ms / floorMs);
     }
 
     // The send's reading alone, the least of five.
