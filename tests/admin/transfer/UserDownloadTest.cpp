@@ -1,6 +1,7 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
+#include "admin/transfer/TransferFrame.h"
 #include "admin/transfer/UserDownload.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -230,7 +231,8 @@ protected:
 
 // Every user the reader holds is stored with his rights at the reader, and the users are
 // committed together: no more commits than one a quarter second of the run, however many users
-// come (each reply here takes 100 ms of the test clock).
+// come (each reply here takes 100 ms of the test clock). The count under way is drawn at the
+// send's pace too, not for every user.
 TEST_P(UserDownloadOver, StoresEveryUserWithAFewCommits)
 {
     constexpr int Users = 120;
@@ -258,6 +260,8 @@ TEST_P(UserDownloadOver, StoresEveryUserWithAFewCommits)
     EXPECT_GE(elapsed, Users * 100);
     EXPECT_GT(commits, 0);
     EXPECT_LE(commits, elapsed / 250 + 3);
+    EXPECT_LE(statuses.size(), elapsed / TransferFrame::CountEveryMs + 4);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Cihaz: 6 : Kullanıcılar alınıyor... 120")));
     EXPECT_FALSE(busy());
 }
 
