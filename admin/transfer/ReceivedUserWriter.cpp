@@ -155,16 +155,15 @@ Stored ReceivedUserWriter::writeUserRow(qint32 n, const QVariantMap &columns, Re
     if (!user.open(m_db, QStringLiteral("Select * From Users Where ID = ?"),
                    Recordset::LockType::Optimistic, {n}))
         return Stored::Unreadable;
-    if (user.eof()) {
-        user.addNew();
-        user.setValue(QStringLiteral("ID"), n);
-    }
+    // A new row that could not be started fails at its update, which is said.
+    if (user.eof() && user.addNew())
+        (void)user.setValue(QStringLiteral("ID"), n); // refused only with the row: said at the update
     // A value the column cannot take leaves that column as it was.
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        user.setValue(it.key(), it.value());
+        (void)user.setValue(it.key(), it.value());
     if (!user.update()) {
         const Reason reason = user.reason();
-        user.cancelUpdate();
+        (void)user.cancelUpdate(); // drops the refused row; the part it was in is undone anyway
         if (reason == Reason::Duplicate)
             return Stored::CardClash;
         // Nothing of this user is written, his rights neither.
@@ -178,21 +177,21 @@ Stored ReceivedUserWriter::writeUserRow(qint32 n, const QVariantMap &columns, Re
 bool ReceivedUserWriter::writeRightsRow(qint32 n, qint64 card, qint16 device, bool entry, bool exit)
 {
     Recordset access;
-    access.open(m_db,
-                QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
-                               "Order by ID, [Cihaz No]"),
-                Recordset::LockType::Optimistic, {n, device});
-    if (access.state() != 1)
+    if (!access.open(m_db,
+                     QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
+                                    "Order by ID, [Cihaz No]"),
+                     Recordset::LockType::Optimistic, {n, device}))
         return false;
-    if (access.eof())
-        access.addNew();
-    access.setValue(QStringLiteral("ID"), n);
-    access.setValue(QStringLiteral("Kart ID"), card);
-    access.setValue(QStringLiteral("Cihaz No"), device);
-    access.setValue(QStringLiteral("Giris"), entry);
-    access.setValue(QStringLiteral("Cikis"), exit);
+    if (access.eof() && !access.addNew())
+        return false;
+    // The row is written whole or refused at its update: a value refused here fails there.
+    (void)access.setValue(QStringLiteral("ID"), n);
+    (void)access.setValue(QStringLiteral("Kart ID"), card);
+    (void)access.setValue(QStringLiteral("Cihaz No"), device);
+    (void)access.setValue(QStringLiteral("Giris"), entry);
+    (void)access.setValue(QStringLiteral("Cikis"), exit);
     if (!access.update()) {
-        access.cancelUpdate();
+        (void)access.cancelUpdate(); // drops the refused row; the part it was in is undone anyway
         return false;
     }
     return true;
