@@ -13,14 +13,18 @@ using Stored = UserDownload::Stored;
 namespace {
 
 // The columns of the record that take its values as they are.
-bool onlyPlain(const QVariantMap &columns)
+const QStringList &plainColumns()
 {
     static const QStringList plain{records::columnNames::kCardId, records::columnNames::kPassword,
-                                   records::columnNames::kFirstName,
-                                   records::columnNames::kSurname,
+                                   records::columnNames::kFirstName, records::columnNames::kSurname,
                                    records::columnNames::kGroupNumber};
+    return plain;
+}
+
+bool onlyPlain(const QVariantMap &columns)
+{
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        if (!plain.contains(it.key()))
+        if (!plainColumns().contains(it.key()))
             return false;
     return true;
 }
@@ -82,26 +86,37 @@ ReceivedUserWriter::Plain ReceivedUserWriter::writeUser(qint32 n, const QVariant
         return Plain::NotTaken;
     find.reset();
 
-    QStringList names;
+    // The statement for this set of columns, made at its first user.
+    int set = 0;
     QVariantList values;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        names << QLatin1Char('[') + it.key() + QLatin1Char(']');
+        set |= 1 << plainColumns().indexOf(it.key());
         values << it.value();
     }
-    QString sql;
-    if (exists) {
-        // The names are never none: the record always carries the two names.
-        sql = QStringLiteral("Update Users Set ") + names.join(QStringLiteral(" = ?, "))
-            + QStringLiteral(" = ? Where ID = ?");
-        values << n;
-    } else {
-        names.prepend(QStringLiteral("ID"));
-        values.prepend(n);
-        sql = QStringLiteral("Insert Into Users (") + names.join(QStringLiteral(", "))
-            + QStringLiteral(") Values (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-            + QStringLiteral(")");
+    std::shared_ptr<PreparedQuery> &held = m_writes[exists ? 1 : 0][set];
+    if (!held) {
+        QStringList names;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            names << QLatin1Char('[') + it.key() + QLatin1Char(']');
+        QString sql;
+        if (exists) {
+            // The names are never none: the record always carries the two names.
+            sql = QStringLiteral("Update Users Set ") + names.join(QStringLiteral(" = ?, "))
+                + QStringLiteral(" = ? Where ID = ?");
+        } else {
+            names.prepend(QStringLiteral("ID"));
+            sql = QStringLiteral("Insert Into Users (") + names.join(QStringLiteral(", "))
+                + QStringLiteral(") Values (")
+                + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                + QStringLiteral(")");
+        }
+        held = std::make_shared<PreparedQuery>(m_db, sql);
     }
-    PreparedQuery &write = statement(sql);
+    if (exists)
+        values << n;
+    else
+        values.prepend(n);
+    PreparedQuery &write = *held;
     if (!write.isValid())
         return Plain::NotTaken;
     if (write.exec(values))

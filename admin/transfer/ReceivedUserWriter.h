@@ -42,6 +42,8 @@ private:
     platform::db::Connection &m_db;
     qint16 m_keysDevice = -1;
     QHash<qint32, QVariant> m_rightsKeys;
-    // By their Jet text: an update and an insert for each set of columns received.
+    // By their Jet text.
     QHash<QString, std::shared_ptr<platform::db::PreparedQuery>> m_statements;
+    // The Users update (1) and insert (0) for each set of the five plain columns received.
+    std::shared_ptr<platform::db::PreparedQuery> m_writes[2][32];
 };

@@ -4,7 +4,11 @@
 #include "platform/db/Connection.h"
 
 SharedCommit::SharedCommit(platform::db::Connection &db)
-    : m_db(db), m_committedAt(platform::Clock::instance().monotonicMs())
+    : m_db(db),
+      m_committedAt(platform::Clock::instance().monotonicMs()),
+      m_beginPart(db, QStringLiteral("SAVEPOINT part")),
+      m_keepPart(db, QStringLiteral("RELEASE part")),
+      m_undoPart(db, QStringLiteral("ROLLBACK TO part"))
 {
 }
 
@@ -21,6 +25,14 @@ bool SharedCommit::failed()
     return false;
 }
 
+bool SharedCommit::ran(platform::db::PreparedQuery &statement)
+{
+    if (statement.exec())
+        return true;
+    m_reason = statement.reason();
+    return false;
+}
+
 bool SharedCommit::beginRow()
 {
     if (!m_open) {
@@ -28,13 +40,20 @@ bool SharedCommit::beginRow()
             return failed();
         m_open = true;
     }
-    return m_db.beginPart() || failed();
+    return m_beginPart.isValid() ? ran(m_beginPart) : (m_db.beginPart() || failed());
 }
 
 bool SharedCommit::endRow(bool keep)
 {
-    if (!(keep ? m_db.keepPart() : m_db.undoPart()))
-        return failed();
+    bool ended = false;
+    if (keep)
+        ended = m_keepPart.isValid() ? ran(m_keepPart) : (m_db.keepPart() || failed());
+    else if (m_undoPart.isValid() && m_keepPart.isValid())
+        ended = ran(m_undoPart) && ran(m_keepPart); // back to its start, then let go of it
+    else
+        ended = m_db.undoPart() || failed();
+    if (!ended)
+        return false;
     m_kept += keep ? 1 : 0;
     return true;
 }

@@ -9,6 +9,7 @@
 // and what was committed before stays.
 
 #include "platform/db/Error.h"
+#include "platform/db/PreparedQuery.h"
 
 #include <QtGlobal>
 
@@ -43,6 +44,8 @@ public:
 
 private:
     [[nodiscard]] bool failed();
+    // Runs a part statement prepared once (the connection's own run when it could not be).
+    [[nodiscard]] bool ran(platform::db::PreparedQuery &statement);
 
     platform::db::Connection &m_db;
     bool m_open = false;
@@ -50,4 +53,7 @@ private:
     int m_committed = 0;
     qint64 m_committedAt = 0;
     platform::db::Reason m_reason = platform::db::Reason::None;
+    platform::db::PreparedQuery m_beginPart;
+    platform::db::PreparedQuery m_keepPart;
+    platform::db::PreparedQuery m_undoPart;
 };
