@@ -93,6 +93,8 @@ void frmTransferRecordsV10::build()
     lstProcess->setGeometry(twipsRect(3240, 45, 5280, 3180));
     // A step that names a count, a wait's seconds or a file is read whole, in further lines.
     platform::ui::WrapLongLines(lstProcess);
+    // The newest line, and the last one of a run naming the readers to check, is in sight.
+    platform::ui::FollowLastLine(lstProcess);
 
     // The steps are read while the run keeps the window disabled.
     platform::ui::KeepReadableWhenDisabled(lstProcess);
@@ -271,9 +273,6 @@ void frmTransferRecordsV10::cmdReceive_Click()
             m_waitLine = new QListWidgetItem(line, lstProcess);
         }
         // Painted now: the program waits inside the database call, outside its event loop.
-        lstProcess->doItemsLayout();
-        if (m_waitLine)
-            lstProcess->scrollToItem(m_waitLine);
         lstProcess->viewport()->repaint();
     };
     if (m_tuning)
@@ -284,11 +283,8 @@ void frmTransferRecordsV10::cmdReceive_Click()
     m_waitLine = nullptr;
 
     const QString attention = run.attentionLine();
-    if (!attention.isEmpty()) {
+    if (!attention.isEmpty())
         lstProcess->addItem(attention);
-        // The last line is the one the operator must read.
-        lstProcess->scrollToBottom();
-    }
     MarkDeviceRow(1);
     QApplication::beep();
     ClosePortQuiet(*m_link);

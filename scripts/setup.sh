@@ -13,6 +13,7 @@ SUITE_PACKAGES=(
   libsqlite3-dev libssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils sqlite3
+  xvfb libxcb-xtest0-dev
 )
 
 # Prints the packages of SUITE_PACKAGES that dpkg does not report installed, one a line.

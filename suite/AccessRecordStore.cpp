@@ -127,6 +127,7 @@ bool AccessRecordStore::begin()
     if (!m_connection.beginTrans())
         return fail(m_connection.errorNumber(), m_connection.errorText(), m_connection.reason());
     m_open = true;
+    m_cache.emplace(m_connection);
     return true;
 }
 
@@ -214,6 +215,7 @@ bool AccessRecordStore::commit()
         return fail(number, text, reason);
     }
     m_open = false;
+    m_cache.reset();
     m_ids.clear();
     m_committed = m_added;
     m_kept = m_keptPending;
@@ -255,6 +257,7 @@ void AccessRecordStore::rollback()
         return;
     m_open = false;
     m_connection.rollbackTrans();
+    m_cache.reset();
     m_connection.clearError();
     m_added = 0;
     m_keptPending = 0;

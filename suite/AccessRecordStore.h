@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "platform/db/WorkCache.h"
 #include "suite/StoredDownload.h"
 #include "suite/UserLookup.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform::db {
 class Connection;
@@ -31,6 +33,10 @@ struct AccessRecord {
 // is looked up once a download. [Kayit No] is numbered by the database. A row that cannot be
 // written rolls the download's rows back and says why: the caller then leaves the records on
 // the reader.
+//
+// A download of many records takes each row's card and user entries to pages all over a large
+// table's indexes: while a download is open, the connection's page cache is sized to the
+// database (WorkCache), and set back when it is committed or rolled back.
 //
 // Use: begin(); add() per record; keep() the download; commit(). A store that is destroyed or
 // begun anew while a download is open rolls that download back. undo() deletes the rows and
@@ -113,6 +119,7 @@ private:
     UserLookup m_lookup;
     QHash<qint32, qint32> m_ids; // the users of the cards of the open download
     std::unique_ptr<platform::db::PreparedQuery> m_insert;
+    std::optional<platform::db::WorkCache> m_cache; // while a download is open
     bool m_open = false;
     bool m_haveJournal = false;
     int m_added = 0;

@@ -108,10 +108,18 @@ QVBoxLayout *column(const OptionArray *options)
     return layout;
 }
 
-template <std::size_t N>
-QHBoxLayout *row(const std::array<QLineEdit *, N> &edits)
+// The four boxes of an address, read and typed left to right in every language, as the
+// address is written: a right-to-left page would turn 192.168.1.1 into 1 1 168 192.
+QHBoxLayout *addressRow(const std::array<QLineEdit *, 4> &octets)
 {
-    return row(QList<QWidget *>(edits.begin(), edits.end()));
+    auto *boxes = new QWidget;
+    boxes->setLayoutDirection(Qt::LeftToRight);
+    auto *layout = new QHBoxLayout(boxes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QLineEdit *octet : octets)
+        layout->addWidget(octet);
+    return row({boxes});
 }
 
 void selectListPosition(QComboBox *list, int position)
@@ -422,15 +430,15 @@ void SettingsPage::buildSettingsFrame()
     left->addWidget(Label2[8], 9, 0);
     left->addLayout(row({txtLCDLine1}), 9, 1);
     left->addWidget(Label2[9], 10, 0);
-    left->addLayout(row(txtGateWayAddress), 10, 1);
+    left->addLayout(addressRow(txtGateWayAddress), 10, 1);
     left->addWidget(Label2[10], 11, 0);
-    left->addLayout(row(txtLocalIPAddress), 11, 1);
+    left->addLayout(addressRow(txtLocalIPAddress), 11, 1);
     left->addWidget(Label2[11], 12, 0);
-    left->addLayout(row(txtLocalSubnetMask), 12, 1);
+    left->addLayout(addressRow(txtLocalSubnetMask), 12, 1);
     left->addWidget(Label2[12], 13, 0);
     left->addLayout(row({txtLocalTCPPort}), 13, 1);
     left->addWidget(Label34, 14, 0);
-    left->addLayout(row(txtRemoteIPAddress), 14, 1);
+    left->addLayout(addressRow(txtRemoteIPAddress), 14, 1);
     left->addWidget(Label37, 15, 0);
     left->addLayout(row({txtRemoteTCPPort}), 15, 1);
     left->setRowStretch(16, 1);

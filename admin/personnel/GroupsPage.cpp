@@ -523,13 +523,16 @@ void GroupsPage::cmdDeleteGroup_Click()
         return;
     }
     if (!groups.deleteCurrent()) {
-        tell(FailureWithReason(T(QStringLiteral("Grup silinemedi")), m_language, groups.reason()));
+        tell(DatabaseFailureText(T(QStringLiteral("Grup silinemedi")), m_data.databasePath(), m_language,
+                                 groups.reason()));
         return;
     }
-    groups.moveNext();
+    (void)groups.moveNext(); // past the last row it stands at EOF, which is what is tested next
     if (groups.eof()) {
-        groups.requery();
-        groups.moveLast();
+        if (groups.requery())
+            (void)groups.moveLast(); // rows just read; an empty list has no last row to show
+        else
+            tellGroupsUnread();
     }
     if (m_usersReread)
         m_usersReread();
@@ -547,10 +550,18 @@ void GroupsPage::reread()
     Recordset &groups = m_data.GroupsRecordset;
     if (groups.state() == 1)
         groups.cancelUpdate();
-    groups.requery();
+    const bool read = groups.requery();
     datGroups->setRecordset(&groups);
     FormatGroupsGrid();
     leaveAddMode();
+    if (!read)
+        tellGroupsUnread();
+}
+
+void GroupsPage::tellGroupsUnread()
+{
+    tell(DatabaseFailureText(T(QStringLiteral("Gruplar okunamadı")), m_data.databasePath(), m_language,
+                             m_data.GroupsRecordset.reason()));
 }
 
 void GroupsPage::cmdFindGroup_Click()
@@ -583,7 +594,7 @@ void GroupsPage::cmdFindGroup_Click()
 
 void GroupsPage::cmdGroupTimeZoneSettings_Click()
 {
-    frmTimeZoneSettings editor(m_data.GroupsRecordset, m_language, this);
+    frmTimeZoneSettings editor(m_data.GroupsRecordset, m_data.databasePath(), m_language, this);
     editor.Tag = QStringLiteral("G");
     editor.setNewRowPending(isAdding());
     editor.setFullRights(m_fullRights);

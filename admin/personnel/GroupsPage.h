@@ -81,6 +81,8 @@ public:
     QPushButton *cmdDevicePermissions;
 
 private:
+    // "Gruplar okunamadı: <database file> (<why>)".
+    void tellGroupsUnread();
     void buildControls();
     void showRow();
     bool storePanel();

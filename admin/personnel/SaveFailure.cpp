@@ -12,12 +12,6 @@ bool isDuplicateKey(const platform::db::Recordset &rs)
     return rs.reason() == platform::db::Reason::Duplicate;
 }
 
-QString saveFailureMessage(const Language &language, const platform::db::Recordset &rs)
-{
-    return FailureWithReason(language.Translate(QStringLiteral("Kayıt yapılamadı")), language,
-                             rs.reason());
-}
-
 QString saveFailureMessage(const Language &language, const QString &databasePath, platform::db::Reason reason)
 {
     return SaveFailureText([&language](const QString &text) { return language.Translate(text); }, databasePath,

@@ -15,8 +15,6 @@ namespace personnel {
 
 // The refusal was a second row for a unique index (an ID, a card number, a group number).
 bool isDuplicateKey(const platform::db::Recordset &rs);
-// "Kayıt yapılamadı: <the reason>", in the interface language.
-QString saveFailureMessage(const Language &language, const platform::db::Recordset &rs);
 // "Kayıt yapılamadı: <database file> (<the reason>)": the file the save went to is named.
 QString saveFailureMessage(const Language &language, const QString &databasePath, platform::db::Reason reason);
 // A value the column cannot take: the column and the reason.

@@ -181,40 +181,72 @@ int UserRightsPanel::chosenDevice() const
 void UserRightsPanel::cmdAddDevice_Click()
 {
     const std::optional<User> user = shownUser();
-    if (!user)
+    if (!user) {
+        // No user shown to give the right to.
+        if (m_fullRights && !m_newUserPending && m_userId.isNull())
+            platform::showMessage(T(QStringLiteral("Kullanıcı veritabanı boş")) + QStringLiteral(", ")
+                                  + T(QStringLiteral("Öncelikle kullanıcı girişi yapınız")) + QStringLiteral("!"));
         return;
+    }
     const int device = chosenDevice();
     const bool entry = chkInput->checkState() == Qt::Checked;
     const bool exit = chkOutput->checkState() == Qt::Checked;
     // The pair is kept unique: an existing row is changed with Save only.
     Recordset pair;
-    pair.open(m_data.MainConnection,
-              QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ?"),
-              Recordset::LockType::ReadOnly, {user->id, device});
-    if (pair.state() != 1 || !pair.eof())
-        return;
+    if (!pair.open(m_data.MainConnection,
+                   QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ?"),
+                   Recordset::LockType::ReadOnly, {user->id, device}))
+        return platform::showMessage(personnel::saveFailureMessage(m_language, m_data.databasePath(), pair.reason()));
+    if (!pair.eof())
+        return platform::showMessage(
+            T(QStringLiteral("Bu kullanıcının bu cihaz için izni zaten var. İzni değiştirmek için Kaydet'e basınız")));
     Recordset &rights = m_data.UsersAccessRecordset;
     if (!rights.addNew())
-        return;
-    rights.setValue(QStringLiteral("ID"), user->id);
-    rights.setValue(QStringLiteral("Kart ID"), user->cardId);
-    rights.setValue(QStringLiteral("Cihaz No"), device);
-    rights.setValue(QStringLiteral("Giris"), entry);
-    rights.setValue(QStringLiteral("Cikis"), exit);
+        return refused();
+    const std::pair<const char *, QVariant> values[] = {
+        {"ID", user->id}, {"Kart ID", user->cardId}, {"Cihaz No", device}, {"Giris", entry}, {"Cikis", exit}};
+    for (const auto &[column, value] : values)
+        if (!rights.setValue(QString::fromUtf8(column), value))
+            return refused();
     if (!rights.update())
         return refused();
-    rights.requery();
+    rereadOn(device);
+}
+
+void UserRightsPanel::rereadOn(int device)
+{
+    Recordset &rights = m_data.UsersAccessRecordset;
+    const bool read = rights.requery();
     datUsersAccess->setRecordset(&rights);
     RefreshUsersAccessGrid();
-    rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device), Recordset::FindStart::FirstRow);
+    // Written, but not read back: the grid's rows are said to be unread.
+    if (!read)
+        return platform::showMessage(DatabaseFailureText(T(QStringLiteral("Kullanıcı okunamadı")),
+                                                         m_data.databasePath(), m_language, rights.reason()));
+    if (device > 0)
+        (void)rights.find(QStringLiteral("[Cihaz No] = ") + QString::number(device),
+                          Recordset::FindStart::FirstRow); // the rows were just read: the new one is among them
+}
+
+void UserRightsPanel::tellNotDeleted(platform::db::Reason reason)
+{
+    platform::showMessage(
+        DatabaseFailureText(T(QStringLiteral("Kayıt silinemedi")), m_data.databasePath(), m_language, reason));
 }
 
 void UserRightsPanel::refused()
 {
-    // What the boxes hold stays for the operator to try again.
+    // What the device list and the boxes hold stays for the operator to try again: dropping
+    // the new row moves the view to its first row, whose values the boxes would take.
     Recordset &rights = m_data.UsersAccessRecordset;
     const platform::db::Reason reason = rights.reason();
+    const int chosen = cmbDeviceList->currentIndex();
+    const Qt::CheckState entry = chkInput->checkState();
+    const Qt::CheckState exit = chkOutput->checkState();
     rights.cancelUpdate();
+    cmbDeviceList->setCurrentIndex(chosen);
+    chkInput->setCheckState(entry);
+    chkOutput->setCheckState(exit);
     platform::showMessage(personnel::saveFailureMessage(m_language, m_data.databasePath(), reason));
 }
 
@@ -236,9 +268,7 @@ void UserRightsPanel::cmdUpdateUDevice_Click()
     rights.setValue(QStringLiteral("Cikis"), chkOutput->checkState() == Qt::Checked);
     if (!rights.update())
         return refused();
-    rights.requery();
-    datUsersAccess->setRecordset(&rights);
-    RefreshUsersAccessGrid();
+    rereadOn(0);
 }
 
 void UserRightsPanel::cmdDeleteDevice_Click()
@@ -247,10 +277,11 @@ void UserRightsPanel::cmdDeleteDevice_Click()
     if (!shownUser() || rights.state() != 1 || rights.recordCount() < 1 || rights.bof() || rights.eof())
         return;
     if (!rights.deleteCurrent())
-        return;
-    rights.moveNext();
+        return tellNotDeleted(rights.reason());
+    // The row after the deleted one, or the last when it was the last.
+    (void)rights.moveNext(); // past the last row it stands at EOF, tested next
     if (rights.eof() && rights.recordCount() > 0)
-        rights.moveLast();
+        (void)rights.moveLast(); // rows held: the move cannot fail
 }
 
 void UserRightsPanel::cmdDeleteDevicesAll_Click()
@@ -263,9 +294,10 @@ void UserRightsPanel::cmdDeleteDevicesAll_Click()
             platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)
         != platform::PromptAnswer::Yes)
         return;
-    m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId});
+    if (m_data.MainConnection.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {m_userId}) < 0)
+        return tellNotDeleted(m_data.MainConnection.reason());
     reopen();
-    m_data.UsersAccessRecordset.moveLast();
+    (void)m_data.UsersAccessRecordset.moveLast(); // none left: there is no row to stand on
 }
 
 void UserRightsPanel::datUsersAccess_MoveComplete()

@@ -12,6 +12,10 @@ class QComboBox;
 class QPushButton;
 class QTableView;
 
+namespace platform::db {
+enum class Reason;
+}
+
 namespace platform::grid {
 class RecordsetModel;
 }
@@ -67,8 +71,13 @@ private:
     // entered, no user), and then nothing is changed.
     std::optional<User> shownUser() const;
     void enableButtons();
-    // A write of the rights view refused: dropped from the view, the reason said.
+    // A write of the rights view refused: dropped from the view, the reason said; the device
+    // list and the boxes keep what was chosen.
     void refused();
+    // "Kayıt silinemedi: <database file> (<why>)".
+    void tellNotDeleted(platform::db::Reason reason);
+    // The rights view read again after a write, on the row of this device (0: the first row).
+    void rereadOn(int device);
     void reopen();
     QString T(const QString &text) const;
 

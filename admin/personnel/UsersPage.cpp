@@ -478,7 +478,11 @@ UsersPage::Written UsersPage::writeRow(QString &failure)
     // A user's rights are his under his number only: they move with him, and rows left under
     // his new number by no one are not given to him. All of it or none.
     platform::db::Connection &db = m_data.MainConnection;
-    const bool transaction = db.beginTrans();
+    const bool transaction = !db.inTransaction();
+    if (transaction && !db.beginTrans()) {
+        failure = saveFailure(m_language, m_data, db.reason());
+        return Written::Refused;
+    }
     bool written = true;
     if (adding || renumbered) {
         written = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
@@ -596,7 +600,7 @@ bool UsersPage::saveRow(bool dropDuplicate)
     UserEditing = 0;
     m_edited = false;
     NewRecord = 0;
-    rereadAll(shownId);
+    (void)rereadAll(shownId); // a failed re-read is said by it
     FormatUsersGrid();
     leaveAddMode();
     return written == Written::Yes;
@@ -697,15 +701,43 @@ bool UsersPage::showUser(const QVariant &id)
     return false;
 }
 
-void UsersPage::rereadAll(const QVariant &id)
+bool UsersPage::usersReadable(platform::db::Reason *why)
 {
-    for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset,
-                          &m_data.BolumlerRecordset, &m_data.SirketlerRecordset})
-        rs->requery();
-    m_data.UsersRecordset.requery();
-    m_data.UsersView.requery();
+    // One read of the table the lists hold: held by another program past the wait, it fails
+    // here after one wait, and the lists keep the rows they have.
+    Recordset probe;
+    if (probe.open(m_data.MainConnection, QStringLiteral("Select ID From Users Where ID = ?"),
+                   Recordset::LockType::ReadOnly, {shownUserId().toLongLong()}))
+        return true;
+    *why = probe.reason();
+    return false;
+}
+
+void UsersPage::tellUnread(platform::db::Reason reason)
+{
+    tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı okunamadı")), m_data.databasePath(), m_language, reason));
+}
+
+bool UsersPage::rereadAll(const QVariant &id)
+{
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (!usersReadable(&reason)) {
+        tellUnread(reason);
+        return false;
+    }
+    bool read = true;
+    for (Recordset *rs : {&m_data.KartTipleriRecordset, &m_data.DepartmanlarRecordset, &m_data.BolumlerRecordset,
+                          &m_data.SirketlerRecordset, &m_data.UsersRecordset, &m_data.UsersView}) {
+        if (!rs->requery() && read) {
+            read = false;
+            reason = rs->reason();
+        }
+    }
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
+    if (!read)
+        tellUnread(reason);
+    return read;
 }
 
 void UsersPage::datUsersDisplay_MoveComplete()
@@ -854,8 +886,10 @@ void UsersPage::cmdUpdate_Click()
     };
     if (unread()) {
         if (!isAdding() && platform::trimBlanks(txtFields[1]->text()).isEmpty()) {
-            // The panel shows no user to save: it shows the user read, to be edited.
-            reread();
+            // The panel shows no user to save: it shows the user read, to be edited. One
+            // that cannot be read is said below.
+            platform::db::Reason ignored = platform::db::Reason::None;
+            (void)rereadLists(&ignored);
             if (onRow(users))
                 return;
         } else {
@@ -894,33 +928,65 @@ void UsersPage::cmdDelete_Click()
                             platform::PromptIcon::None))
         return;
     const QVariant id = view.value(QStringLiteral("ID"));
+    const auto refused = [this](platform::db::Reason reason) {
+        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı silinemedi")), m_data.databasePath(), m_language,
+                                 reason));
+    };
+    // The user is deleted on the row the panel shows him on; a row that cannot be found for
+    // him (another program holds the table) leaves the panel where it was.
+    if (!onRow(users) || users.value(QStringLiteral("ID")) != id) {
+        const int shown = users.absolutePosition();
+        users.clearError();
+        if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow) || users.eof()) {
+            const platform::db::Reason reason = users.reason();
+            const bool failed = users.errorNumber() != platform::db::Error::None;
+            if (shown > 0)
+                (void)users.setAbsolutePosition(shown); // rows already read: the panel's user again
+            if (failed)
+                refused(reason);
+            return;
+        }
+    }
+
+    // The rights rows first, then the user: both or neither. The row's unsaved values come back
+    // should the delete be refused.
+    platform::db::Connection &db = m_data.MainConnection;
+    const bool transaction = !db.inTransaction();
+    if (transaction && !db.beginTrans())
+        return refused(db.reason());
+    keepSetValues(false, id);
+    users.cancelUpdate();
+    bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
+    platform::db::Reason failure = deleted ? platform::db::Reason::None : db.reason();
+    const bool rowGone = deleted && users.deleteCurrent();
+    if (deleted && !rowGone) {
+        deleted = false;
+        failure = users.reason();
+    }
+    if (transaction && !db.endTrans(deleted))
+        failure = db.reason();
+    if (!deleted) {
+        refused(failure);
+        // Nothing changed: the lists stay and the panel keeps the user and what it holds. A
+        // row the list let go of while its delete was rolled back is read again.
+        if (rowGone) {
+            m_edited = false;
+            (void)rereadAll(id); // a failed re-read is said by it
+        } else {
+            setKeptValues(false, id);
+        }
+        return;
+    }
+
     // The user after the deleted one, or before it when it was the last.
     const int idField = view.fieldIndex(QStringLiteral("ID"));
     const int row = view.absolutePosition() - 1;
     const QVariant nextId = row + 1 < view.recordCount() ? view.valueAt(row + 1, idField)
                                                          : view.valueAt(row - 1, idField);
     m_edited = false;
-    users.cancelUpdate();
-    if (!users.find(idCriterion(id), Recordset::FindStart::FirstRow) || users.eof())
-        return;
-
-    // The rights rows first, then the user: both or neither.
-    platform::db::Connection &db = m_data.MainConnection;
-    const bool transaction = db.beginTrans();
-    bool deleted = db.execute(QStringLiteral("Delete * From UsersAccess Where ID = ?"), {id}) >= 0;
-    platform::db::Reason failure = deleted ? platform::db::Reason::None : db.reason();
-    if (deleted && !users.deleteCurrent()) {
-        deleted = false;
-        failure = users.reason();
-    }
-    if (transaction && !db.endTrans(deleted))
-        failure = db.reason();
-    if (!deleted)
-        tell(DatabaseFailureText(T(QStringLiteral("Kullanıcı silinemedi")), m_data.databasePath(), m_language,
-                                 failure));
-
+    m_kept = {};
     UserEditing = 0;
-    rereadAll(deleted ? nextId : id);
+    (void)rereadAll(nextId); // a failed re-read is said by it
     FormatUsersGrid();
     leaveAddMode();
 }
@@ -933,19 +999,34 @@ void UsersPage::cmdRefresh_Click()
 
 void UsersPage::reread()
 {
+    platform::db::Reason reason = platform::db::Reason::None;
+    if (!rereadLists(&reason))
+        tellUnread(reason);
+}
+
+bool UsersPage::rereadLists(platform::db::Reason *why)
+{
     UserEditing = 0;
+    // Users that cannot be read now leave the lists and the panel as they are.
+    if (!usersReadable(why))
+        return false;
     const QVariant id = shownUserId();
     Recordset &users = m_data.UsersRecordset;
     m_edited = false;
     if (users.state() == 1)
         users.cancelUpdate();
     NewRecord = 0;
-    users.requery();
-    m_data.UsersView.requery();
+    bool read = users.requery();
+    *why = users.reason();
+    if (!m_data.UsersView.requery() && read) {
+        read = false;
+        *why = m_data.UsersView.reason();
+    }
     datUsersDisplay->setRecordset(&m_data.UsersView);
     positionOn(id);
     FormatUsersGrid();
     leaveAddMode();
+    return read;
 }
 
 void UsersPage::cmdLastID_Click()
@@ -1007,8 +1088,12 @@ void UsersPage::cmdFind_Click()
     UserEditing = 0;
     if (isAdding())
         return;
+    // The list searched has a connection of its own, so that a search through many rows
+    // runs aside while the windows paint.
+    platform::db::Connection own;
+    const bool ownConnection = own.openReadOnly(m_data.databasePath());
     Recordset found;
-    found.open(m_data.MainConnection,
+    (void)found.open(ownConnection ? own : m_data.MainConnection, // a failure is said below
                // The users' own columns are named, so that a sort by one of them is not ambiguous.
                QStringLiteral("SELECT Users.ID AS ID, Users.[Kart ID] AS [Kart ID], Users.Adi AS Adi, "
                               "Users.Soyadi AS Soyadi, Sirketler.Adi AS Sirket, "
@@ -1018,8 +1103,11 @@ void UsersPage::cmdFind_Click()
                               "Bolumler.[Bolum No]) LEFT JOIN KartTipleri ON Users.[Kart Tipi No] = "
                               "KartTipleri.[Kart Tipi No]) LEFT JOIN Sirketler ON Users.[Sirket No] = "
                               "Sirketler.[Sirket No] Order by Users.ID"));
+    if (found.state() != 1)
+        return tellUnread(found.reason());
     frmParameter dialog(m_language, this);
     dialog.setRecordset(&found);
+    dialog.setWorkAside(ownConnection);
     // The lookup names are shown but not searched.
     const QStringList shownOnly = {QStringLiteral("Sirket"), QStringLiteral("Departman"), QStringLiteral("Bolum"),
                                    QStringLiteral("Kart Tipi")};
@@ -1052,7 +1140,7 @@ void UsersPage::cmbGroup_Click()
 
 void UsersPage::cmdGroupTimeZoneSettings_Click()
 {
-    frmTimeZoneSettings editor(m_data.UsersRecordset, m_language, this);
+    frmTimeZoneSettings editor(m_data.UsersRecordset, m_data.databasePath(), m_language, this);
     editor.Tag = QStringLiteral("U");
     editor.setNewRowPending(isAdding());
     editor.setFullRights(m_fullRights);

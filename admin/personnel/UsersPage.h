@@ -23,6 +23,7 @@ class UserRightsPanel;
 
 namespace platform::db {
 class Recordset;
+enum class Reason;
 }
 
 namespace platform::grid {
@@ -92,7 +93,8 @@ public:
     // send, a delete on a reader): what the panel shows unsaved is saved with Save's checks,
     // without a second question. False: the save was refused and he was told why.
     bool saveShownUser();
-    // The users lists read again, on the user shown (no question: settle first).
+    // The users lists read again, on the user shown (no question: settle first); users that
+    // cannot be read are said, the lists and the panel left as they are.
     void reread();
     bool isAdding() const;
 
@@ -163,8 +165,15 @@ private:
     void keepShownUser(const platform::db::Recordset &unread, int usersPosition);
     // The users recordset and view on the user with this ID (or their first rows).
     void positionOn(const QVariant &id);
-    // Lookup lists, users recordset and view read again, on the user with this ID.
-    void rereadAll(const QVariant &id);
+    // Lookup lists, users recordset and view read again, on the user with this ID; false,
+    // after saying why, when they could not be read (held past the wait: the lists untouched).
+    bool rereadAll(const QVariant &id);
+    // One read of the users table; false, with why, when it fails.
+    bool usersReadable(platform::db::Reason *why);
+    // reread() without its message: false, with why, when the users could not be read.
+    bool rereadLists(platform::db::Reason *why);
+    // "Kullanıcı okunamadı: <database file> (<why>)".
+    void tellUnread(platform::db::Reason reason);
     // The users recordset read again, on the user with this ID (or a new row), the panel
     // showing what it showed and the row holding what was set in it (keepSetValues): what was
     // entered stays to be saved.

@@ -8,6 +8,7 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WorkProgress.h"
 #include "suite/Language.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -64,8 +66,13 @@ frmParameter::frmParameter(const Language &language, QWidget *parent) : QDialog(
     strip->addWidget(txtSearchText, 1);
     strip->addWidget(cmdSelect);
     strip->addWidget(cmdClose);
+    prgSearch = named(new QProgressBar(this), QStringLiteral("prgSearch"));
+    prgSearch->setRange(0, 0);
+    prgSearch->setTextVisible(false);
+    prgSearch->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(strip);
+    layout->addWidget(prgSearch);
     layout->addWidget(grdSearch, 1);
 
     OK = 0;
@@ -106,8 +113,33 @@ void frmParameter::cmbSearchCriter_Click()
     if (!rs || column.isEmpty() || rs->fieldIndex(column) < 0)
         return;
     // A sort the data layer cannot run leaves the query's order.
-    if (!rs->setSort(column))
-        rs->setSort(QString());
+    onRecordset([rs, column] {
+        if (!rs->setSort(column))
+            (void)rs->setSort(QString()); // the query's own order, or the rows as they stood
+    });
+}
+
+void frmParameter::onRecordset(const std::function<void()> &work)
+{
+    if (!m_workAside)
+        return work();
+    // The grid reads no row while the rows are worked on off the window's thread.
+    Recordset *rs = datSearch->recordset();
+    QWidget *focused = focusWidget();
+    const QList<QWidget *> inputs = {cmbSearchCriter, txtSearchText, cmdSelect, cmdClose, grdSearch};
+    for (QWidget *w : inputs)
+        w->setEnabled(false);
+    datSearch->setRecordset(nullptr);
+    prgSearch->show();
+    // Another work aside (none can run under this modal window): the work runs here.
+    if (!platform::ui::WorkProgress::runAside(work, [this] { prgSearch->update(); }))
+        work();
+    prgSearch->hide();
+    datSearch->setRecordset(rs);
+    for (QWidget *w : inputs)
+        w->setEnabled(true);
+    if (focused)
+        focused->setFocus();
 }
 
 void frmParameter::txtSearchText_Enter()
@@ -121,9 +153,10 @@ void frmParameter::txtSearchText_Enter()
     Recordset *rs = datSearch->recordset();
     if (!rs || rs->state() != 1)
         return;
-    // A column the recordset does not have searches nothing.
+    // A column the recordset does not have searches nothing. What the search found is read
+    // from the row it left current.
     if (const std::optional<QString> criterion = SearchCriterion::build(*rs, chosenColumn(), value))
-        rs->find(*criterion, Recordset::FindStart::FirstRow);
+        onRecordset([rs, &criterion] { (void)rs->find(*criterion, Recordset::FindStart::FirstRow); });
     if (rs->eof())
         platform::showMessage(T(QStringLiteral("Girilen değere ilişkin kayıt bulunamadı")));
 }

@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <functional>
+
 class Language;
 class QComboBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 
@@ -28,6 +31,10 @@ public:
 
     // The caller's recordset, shown by the grid; the window only moves, sorts and reads it.
     void setRecordset(platform::db::Recordset *recordset);
+    // The recordset is on a connection of its own, which no other window uses: its sorts and
+    // searches run off the window's thread while the window paints its bar, however many rows
+    // they pass (a search by a column no index orders).
+    void setWorkAside(bool aside) { m_workAside = aside; }
 
     short OK = 0;
     QString ReturnITEMName, ReturnITEMName2, ReturnITEMName3, ReturnITEMName4;
@@ -48,6 +55,8 @@ public:
     QLineEdit *txtSearchText;
     QPushButton *cmdSelect;
     QPushButton *cmdClose;
+    // Shown while a sort or a search runs aside.
+    QProgressBar *prgSearch;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,7 +64,11 @@ protected:
 private:
     // The table's name of the column a field-list item stands for.
     QString chosenColumn() const;
+    // Runs work on the recordset: aside (the grid letting go of its rows and the strip taking
+    // no input meanwhile) when the recordset's connection is its own, else here.
+    void onRecordset(const std::function<void()> &work);
     QString T(const QString &text) const;
 
     const Language &m_language;
+    bool m_workAside = false;
 };

@@ -91,8 +91,9 @@ QString frmTimeZoneSettings::checkColumn(int index)
     return QString();
 }
 
-frmTimeZoneSettings::frmTimeZoneSettings(Recordset &row, const Language &language, QWidget *parent)
-    : QDialog(parent), m_row(row), m_language(language)
+frmTimeZoneSettings::frmTimeZoneSettings(Recordset &row, const QString &databasePath, const Language &language,
+                                         QWidget *parent)
+    : QDialog(parent), m_row(row), m_databasePath(databasePath), m_language(language)
 {
     setObjectName(QStringLiteral("frmTimeZoneSettings"));
     setWindowTitle(QStringLiteral("Zaman Bölgesi Ayarları"));
@@ -315,7 +316,8 @@ void frmTimeZoneSettings::cmdClose_Click()
             && m_row.editMode() != Recordset::EditMode::None) {
             m_row.clearError();
             if (!m_row.update()) {
-                platform::showMessage(personnel::saveFailureMessage(m_language, m_row));
+                platform::showMessage(
+                    personnel::saveFailureMessage(m_language, m_databasePath, m_row.reason()));
                 return;
             }
         }

@@ -29,7 +29,9 @@ public:
     static constexpr int ExtraHoursIndex = 9;
     static constexpr int MaxExtraHours = 8;
 
-    frmTimeZoneSettings(platform::db::Recordset &row, const Language &language, QWidget *parent = nullptr);
+    // databasePath: the file the row is written to, named when a write is refused.
+    frmTimeZoneSettings(platform::db::Recordset &row, const QString &databasePath, const Language &language,
+                        QWidget *parent = nullptr);
 
     // "G": the row is a group's; "U": a user's.
     QString Tag;
@@ -78,6 +80,7 @@ private:
     QString T(const QString &text) const;
 
     platform::db::Recordset &m_row;
+    const QString m_databasePath;
     const Language &m_language;
     bool m_newRowPending = false;
     bool m_fullRights = false;

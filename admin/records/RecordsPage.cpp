@@ -2,7 +2,9 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/LargeDelete.h"
 #include "platform/db/OnlineBackup.h"
+#include "platform/db/PreparedQuery.h"
 #include "platform/text/DisplayDate.h"
 #include "platform/text/PathInText.h"
 #include "platform/ui/FlowLayout.h"
@@ -504,6 +506,22 @@ QString RecordsPage::backupFileName(const QDateTime &now)
         + QStringLiteral(".mdb");
 }
 
+bool RecordsPage::lastRecordNumber(const QString &database, qint64 &number, platform::db::Reason &failure)
+{
+    platform::db::Connection copy;
+    if (!copy.openReadOnly(database)) {
+        failure = copy.reason();
+        return false;
+    }
+    platform::db::PreparedQuery last(copy, QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"));
+    if (!last.first()) {
+        failure = last.reason();
+        return false;
+    }
+    number = last.integer(0);
+    return true;
+}
+
 QDateTime RecordsPage::purgeCutoff(const QDateTime &now)
 {
     return QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(23, 59, 59));
@@ -555,8 +573,15 @@ void RecordsPage::cmdBackup_Click()
         if (!copy.ok)
             return;
         // The copy is kept whatever the purge does; a purge that fails is said, never
-        // passed over.
-        purged = own.execute(QStringLiteral("Delete * From AccessDatas Where Tarih <= ?"), {cutoff}) >= 0;
+        // passed over. Only rows the copy holds go: record numbers are never used again, so a
+        // row another program stores after the copy is numbered above every row of the copy.
+        qint64 lastCopied = 0;
+        if (!lastRecordNumber(target, lastCopied, purgeFailure))
+            return;
+        const platform::db::LargeDelete::Result purge = platform::db::LargeDelete::run(
+            own, QStringLiteral("AccessDatas"), QStringLiteral("Tarih <= ? And [Kayit No] <= ?"),
+            {cutoff, lastCopied}, {QStringLiteral("Tarih")});
+        purged = purge.deleted >= 0;
         purgeFailure = own.reason();
     });
     if (!copy.ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "reader/link/OfflineDownload.h"
 #include "reader/link/RecordDownload.h"
 
@@ -110,6 +111,10 @@ public:
 
 private:
     void buildControls();
+    // The greatest record number in the database file's AccessDatas (0 when it holds none):
+    // false, with the reason, when it cannot be read.
+    [[nodiscard]] static bool lastRecordNumber(const QString &database, qint64 &number,
+                                               platform::db::Reason &failure);
     // The busy state and the link: false, busy ended and status emptied, when it stays down.
     bool beginOnLink();
     // Runs work on a connection of its own off the window's thread, the window busy with its bar

@@ -40,13 +40,14 @@ inline bool fill(const QString &path)
     return ok;
 }
 
-// A reader's stream: half the cards users' cards, a quarter keypad codes, a quarter nobody's.
+// A reader's stream: half the cards users' cards, a quarter keypad codes, a quarter nobody's,
+// the users in the order they came.
 inline bool writeStream(const QString &path, int device)
 {
     QByteArray text;
     const QDateTime first(QDate(2024, 12, 1), QTime(8, 0, 0));
     for (int i = 0; i < PerReader; ++i) {
-        const int user = 1 + i % 60000;
+        const int user = bench::arrivingUser(qint64(device) * PerReader + i);
         const quint32 card = i % 4 < 2 ? quint32(1000000 + 7 * user)
             : i % 4 == 2               ? quint32(1000 + user)
                                        : quint32(50000000 + i);

@@ -19,6 +19,7 @@
 #include "collector/frmTransferRecordsV10.h"
 #include "platform/db/Session.h"
 #include "platform/ui/WaitPainting.h"
+#include "tests/support/XServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -197,40 +199,15 @@ public:
     XServer()
     {
         m_display = qEnvironmentVariable("DISPLAY");
-        if (!m_display.isEmpty())
-            return;
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        for (int n = 77; n < 100 && m_display.isEmpty(); ++n) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            QElapsedTimer waited;
-            waited.start();
-            while (!QFile::exists(socket) && waited.elapsed() < 10000 && m_xvfb.state() != QProcess::NotRunning)
-                QThread::msleep(50);
-            if (QFile::exists(socket))
-                m_display = QStringLiteral(":%1").arg(n);
-            else
-                m_xvfb.kill();
+        if (m_display.isEmpty()) {
+            m_xvfb = std::make_unique<testsupport::Xvfb>(QSize(1600, 1200));
+            m_display = m_xvfb->display();
         }
     }
-    ~XServer()
-    {
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(5000);
-        }
-    }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
     QString display() const { return m_display; }
 
 private:
-    QProcess m_xvfb;
+    std::unique_ptr<testsupport::Xvfb> m_xvfb;
     QString m_display;
 };
 

@@ -66,14 +66,14 @@ bool makeDatabase(const QString &path)
 }
 
 // The stream of count records of reader 1: half the cards users' cards, a quarter keypad
-// codes, a quarter nobody's.
+// codes, a quarter nobody's, the users in the order they came.
 QByteArray stream(int count)
 {
     QList<QByteArray> list;
     list.reserve(count);
     const QDateTime first(QDate(2024, 12, 1), QTime(8, 0, 0));
     for (int i = 0; i < count; ++i) {
-        const int user = 1 + i % Users;
+        const int user = bench::arrivingUser(i);
         const quint32 card = i % 4 < 2 ? quint32(1000000 + 7 * user)
             : i % 4 == 2               ? quint32(1000 + user)
                                        : quint32(50000000 + i);

@@ -38,21 +38,38 @@ inline bool exec(sqlite3 *db, const char *sql)
     return false;
 }
 
+// The user of a site's i-th pass: people come in no order, so the passes one after another carry
+// cards and user numbers far apart (a fixed scramble of i onto 1..60,000; arrivingUserSql is the
+// same in SQL over the column x).
+inline int arrivingUser(qint64 i)
+{
+    const qint64 once = (i * 1103515245 + 12345) % 2147483648;
+    return 1 + int((once * 1103515245 + 12345) % 2147483648 / 16 % 60000);
+}
+inline QByteArray arrivingUserSql()
+{
+    return "1 + ((((x * 1103515245 + 12345) % 2147483648) * 1103515245 + 12345) % 2147483648) / 16 % 60000";
+}
+
 // A site's year: users 1..60,000 with cards 1,000,000 + 7 x ID and keypad codes 1000 + ID,
-// and 1,000,000 access records over them (or as many as asked). Run inside the caller's
-// transaction.
+// and 1,000,000 access records over them (or as many as asked), the users in the order they
+// came (arrivingUser), 13 seconds apart. Run inside the caller's transaction.
 inline bool fillYear(sqlite3 *db, int records = 1000000)
 {
     const QByteArray accessRows =
         "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
         + QByteArray::number(records)
-        + ") SELECT x % 60000, 1000000 + 7 * (x % 60000), 1 + x % 9, 1 + x % 2, "
-          "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM n";
-    return exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
+        + "), came(x, u) AS (SELECT x, " + arrivingUserSql()
+        + " FROM n) SELECT u, 1000000 + 7 * u, 1 + x % 9, 1 + x % 2, "
+          "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM came";
+    // The scattered index entries of a year are made with the cache holding the indexes, not
+    // spilling them at every row.
+    return exec(db, "PRAGMA cache_size = -524288")
+        && exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
                     "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
                     "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
-        && exec(db, accessRows.constData());
+        && exec(db, accessRows.constData()) && exec(db, "PRAGMA cache_size = -2000");
 }
 
 // Runs sql on the database at path.

@@ -131,17 +131,16 @@ bool Connection::endTrans(bool &ok)
         return true;
     const bool commitFailed = ok;
     ok = false;
-    if (commitFailed) {
-        // The rollback keeps the commit's failure to tell.
-        const int number = m_errorNumber;
-        const QString text = m_errorText;
-        const Reason reason = m_reason;
-        rollbackTrans();
+    // The rollback keeps the failure that ended the transaction to tell. SQLite has rolled
+    // back itself after some failures (a full disk): then there is nothing left to roll back.
+    const int number = m_errorNumber;
+    const QString text = m_errorText;
+    const Reason reason = m_reason;
+    if (inTransaction() && !rollbackTrans() && number == Error::None)
+        return !commitFailed;
+    if (commitFailed || number != Error::None)
         setError(number, text, reason);
-        return false;
-    }
-    rollbackTrans();
-    return true;
+    return !commitFailed;
 }
 
 bool Connection::setRowChecks(bool on)

@@ -84,6 +84,8 @@ private:
     friend class Recordset;
     friend class PreparedQuery;
     friend class OnlineBackup;
+    friend class LargeDelete;
+    friend class WorkCache;
     bool runPlain(const char *sql);
     bool start(const QString &path, bool create, bool readOnly = false);
     void setError(int number, const QString &text, Reason reason);

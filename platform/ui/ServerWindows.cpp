@@ -1,6 +1,7 @@
 #include "platform/ui/ServerWindows.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 #include <QtMath>
 
@@ -121,6 +122,57 @@ void ServerWindows::stop()
     xcb_flush(m_connection);
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
         std::free(event);
+}
+
+} // namespace platform::ui
+
+namespace platform::ui {
+
+std::optional<quint32> ServerWindows::serverTime()
+{
+    if (!connected())
+        return std::nullopt;
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    if (!m_clockWindow) {
+        m_clockWindow = xcb_generate_id(m_connection);
+        const quint32 values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(m_connection, 0, m_clockWindow, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    // An empty append changes nothing but is stamped.
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_clockWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(m_connection);
+    while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && property->window == m_clockWindow;
+        const quint32 time = stamped ? property->time : 0;
+        std::free(event);
+        if (stamped)
+            return time;
+    }
+    return std::nullopt;
+}
+
+int ServerWindows::inputExtension()
+{
+    if (!connected())
+        return -1;
+    if (!m_inputExtension) {
+        static const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+            m_connection, xcb_query_extension(m_connection, sizeof name - 1, name), nullptr);
+        m_inputExtension = reply && reply->present ? reply->major_opcode : -1;
+        std::free(reply);
+    }
+    return *m_inputExtension;
+}
+
+void ServerWindows::sendProgramRequests()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t *own = x11 ? x11->connection() : nullptr)
+        xcb_flush(own);
 }
 
 } // namespace platform::ui

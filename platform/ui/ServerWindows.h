@@ -38,6 +38,14 @@ public:
     QHash<QWidget *, Change> look(const QWidgetList &windows);
     // The wait is over: no window is watched any more.
     void stop();
+    // Sends what the program asked of the server on Qt's own connection (a window hidden or
+    // shown, what was painted): Qt sends it from its event loop, which does not run meanwhile.
+    static void sendProgramRequests();
+    // The server's time now (a round trip), for what came before it; none off X.
+    std::optional<quint32> serverTime();
+    // The number of the server's input extension, by which its events are known; -1 when it
+    // has none (or off X).
+    int inputExtension();
 
 private:
     bool connected();
@@ -45,6 +53,9 @@ private:
 
     xcb_connection_t *m_connection = nullptr;
     bool m_failed = false;
+    // A window of our own, never shown, whose property change the server stamps with its time.
+    quint32 m_clockWindow = 0;
+    std::optional<int> m_inputExtension;
     // The watched windows by their X window.
     QHash<quint32, QPointer<QWidget>> m_watched;
 };

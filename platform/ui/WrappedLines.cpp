@@ -1,5 +1,6 @@
 #include "platform/ui/WrappedLines.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QListView>
 #include <QPainter>
@@ -91,6 +92,23 @@ void WrapLongLines(QListView *list)
     // Each width change lays the lines out anew.
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines of unequal heights: scrolled by pixels, the end of the list is its last line's end.
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void FollowLastLine(QListView *list)
+{
+    const auto showEnd = [list] {
+        // The view's own layout waits for a timer; laid out now, the scroll knows the heights.
+        list->doItemsLayout();
+        list->scrollToBottom();
+        list->viewport()->update();
+    };
+    // Lines added or changed; a list that is emptied or loses a line (also while the list is
+    // destroyed) has nothing new to show.
+    QAbstractItemModel *model = list->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, showEnd);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, list, showEnd);
 }
 
 } // namespace platform::ui

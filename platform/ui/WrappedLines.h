@@ -10,4 +10,10 @@ namespace platform::ui {
 // list's width when it changes.
 void WrapLongLines(QListView *list);
 
+// A progress list whose newest line is the one to read: each time a line is added or a line
+// changes, the lines are laid out at once (a wrapped line takes its height before the scroll)
+// and the list is scrolled to its end, so the last line is shown whole and its new look is
+// painted, in the event loop or by the painter of a lock wait, which runs no timers.
+void FollowLastLine(QListView *list);
+
 } // namespace platform::ui

@@ -29,6 +29,7 @@
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/DiskFillsAfterCommit.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/RawValues.h"
 #include "tests/support/LoopbackReader.h"
 #include "tests/support/ScreenOfSize.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -762,6 +763,39 @@ TEST_F(RecordsTab, AWaitPaintsTheStatusLineAndNotTheUnchangedPage)
     platform::db::Recordset rs;
     ASSERT_TRUE(rs.open(window->data().MainConnection, QStringLiteral("Select Adi From Users Where ID = 7")));
     EXPECT_EQ(rs.value(QStringLiteral("Adi")).toString().trimmed(), QStringLiteral("Deniz"));
+}
+
+// The backup button on a year of records as a site writes them (cards in the order people
+// come, so the card and user indexes are scattered): the copy holds every row, the rows before
+// the cutoff are purged and the later ones shown, and the table's indexes are as they were.
+TEST_F(RecordsTab, ABackupOfAYearPurgesWhatTheCopyHoldsAndKeepsTheIndexes)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Yedek")));
+    const QString live = folder.file(QStringLiteral("TQ200IP_DB10.mdb"));
+    const QString copy = folder.file(QStringLiteral("Yedek/Yedek-01_01_2024 - 000000.mdb"));
+    using testsupport::rawValues;
+    rawValues(live, "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+               "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 12003) "
+               "SELECT x * 7919 % 6000, 1000000 + x * 7919 % 6000, 1, 1, CASE WHEN x > 12000 "
+               "THEN '2024-02-0' || (x - 12000) || ' 08:00:00' ELSE strftime('%Y-%m-%d %H:%M:%S', "
+               "'2023-06-01', '+' || x || ' minutes') END FROM n");
+    const QString before = testsupport::rawIndexes(live);
+    ASSERT_TRUE(before.contains(QStringLiteral("AccessDatasKartID")));
+    const QString rowsBefore = rawValues(live, "SELECT COUNT(*) FROM AccessDatas");
+    ASSERT_EQ(rowsBefore.toInt(), 12003);
+
+    window->TabMain->setCurrentIndex(4);
+    window->recordsPage()->cmdBackup->click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(rawValues(copy, "SELECT COUNT(*) FROM AccessDatas"), rowsBefore);
+    EXPECT_EQ(rawValues(live, "SELECT Tarih FROM AccessDatas ORDER BY Tarih"),
+              QStringLiteral("2024-02-01 08:00:00 | 2024-02-02 08:00:00 | 2024-02-03 08:00:00"));
+    EXPECT_EQ(testsupport::rawIndexes(live), before);
+    EXPECT_EQ(rawValues(live, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(window->lblRecordCount->text().toInt(), 3);
+    EXPECT_FALSE(window->link().jobRunning());
+    EXPECT_TRUE(window->isEnabled());
 }
 
 // Backup with the pass-counter window open: while the copy and the purge run (the purge held up

@@ -742,6 +742,78 @@ std::string longLineName(const ::testing::TestParamInfo<LongLineCase> &info)
 
 INSTANTIATE_TEST_SUITE_P(Lines, LongLineInLanguage, ::testing::ValuesIn(longLineCases()), longLineName);
 
+// ---- The last line in sight ----
+
+class LastLineInLanguage : public CollectorRun, public ::testing::WithParamInterface<int> {};
+
+// More lines than the list holds, then the line the operator must read: the readers that need
+// attention. After the run the list shows it whole, however it wraps in the language; and
+// every line is in sight as it is added, the line of the step under way.
+TEST_P(LastLineInLanguage, ReadersToCheckAreShownWhole)
+{
+    if (!testsupport::onScreenOfSize(QSize(1280, 1024)))
+        return;
+    ProgConfigRecord config;
+    config.LanguageIndex = qint16(GetParam());
+    ASSERT_TRUE(SaveProgConfig(folder.path(), config));
+    const int deadPort = closedPort();
+    folder.tcpReader(1, deadPort);
+    folder.tcpReader(3, deadPort);
+    // A reader with records: its step lines count them, and may wrap as they grow.
+    QList<QByteArray> records;
+    for (int i = 0; i < 20; ++i)
+        records << offlineRecord(2, 1, quint32(100000 + i), at(16, 8, 0, 0).addSecs(i));
+    tcpFake.addReader(2).offlineRecords = records;
+    folder.tcpReader(2, tcpFake.tcpPort());
+    // Readers with nothing new: two lines each.
+    for (int device = 4; device <= 14; ++device) {
+        tcpFake.addReader(device);
+        folder.tcpReader(device, tcpFake.tcpPort());
+    }
+    load();
+    window->show();
+    QListWidget *list = window->lstProcess;
+    QStringList outOfSight;
+    // Checked when the next line comes, once the window had its chance to paint the last one.
+    int lastAdded = -1;
+    const auto checkLastAdded = [&] {
+        if (lastAdded >= 0 && !list->viewport()->rect().contains(list->visualItemRect(list->item(lastAdded))))
+            outOfSight << list->item(lastAdded)->text();
+    };
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window.get(),
+                     [&](const QModelIndex &, int first, int) {
+                         checkLastAdded();
+                         lastAdded = first;
+                     });
+
+    window->cmdReceive->click();
+    QCoreApplication::processEvents();
+
+    const Language &language = window->language();
+    ASSERT_GT(list->count(), 0);
+    const int last = list->count() - 1;
+    const QString expected =
+        language.Translate(QStringLiteral("Kontrol edilmesi gereken cihazlar")) + QStringLiteral(": 1, 3");
+    EXPECT_EQ(list->item(last)->text(), expected);
+    // The list had to scroll: its lines do not fit at once.
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    const QRect at = list->visualItemRect(list->item(last));
+    EXPECT_TRUE(list->viewport()->rect().contains(at))
+        << "last line at " << at.top() << ".." << at.bottom() << " in a list " << list->viewport()->height()
+        << " high";
+    // As high as its text needs at the list's width.
+    const int needs =
+        list->fontMetrics().boundingRect(QRect(0, 0, at.width(), 1 << 20), Qt::TextWrapAnywhere, expected).height();
+    EXPECT_GE(at.height(), needs);
+    EXPECT_TRUE(outOfSight.isEmpty()) << "out of sight when added: "
+                                      << outOfSight.join(QStringLiteral("\n  ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, LastLineInLanguage, ::testing::Range(0, Language::LanguageCount),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return QString(Language::columnNames().at(info.param)).remove(u' ').toStdString();
+                         });
+
 // LogCollector as a program in its own process: a run in which every reader was stored and
 // erased ends it by itself; one in which a reader needs attention keeps its window, whose
 // last line names the reader, until the operator closes it.

@@ -198,27 +198,33 @@ TEST_F(CollectorStartup, MissingMainDatabaseEnds)
 }
 
 // Another program holds the database at the start: the window comes up and its list says what
-// the start waits for, painted while it waits; once that was painted the lock goes, the start
-// goes on and the line goes with the wait.
+// the start waits for, painted while it waits, its seconds counting as CardAdmin's splash counts
+// them; once a second was painted the lock goes, the start goes on and the line goes with the
+// wait.
 TEST_F(CollectorStartup, StartWaitingForALockedDatabaseSaysSoInTheWindow)
 {
-    testsupport::BusyTimeout wait(5000);
+    testsupport::BusyTimeout wait(10000);
     testsupport::HeldDatabase other(folder.file(MainData::fileName()));
     ASSERT_TRUE(other.held());
     window = std::make_unique<frmTransferRecordsV10>(folder.path());
+    const QString waiting = QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... ");
+    // The line as each paint of the list drew it, once per text.
     QStringList paintedWhileHeld;
-    testsupport::PaintWatch painted([&](QWidget *) {
-        if (!other.held() || window->lstProcess->count() == 0)
+    testsupport::PaintWatch painted([&](QWidget *w) {
+        if (!other.held() || w != window->lstProcess->viewport() || window->lstProcess->count() == 0)
             return;
-        paintedWhileHeld << window->lstProcess->item(0)->text();
-        other.release();
+        const QString text = window->lstProcess->item(0)->text();
+        if (paintedWhileHeld.isEmpty() || paintedWhileHeld.last() != text)
+            paintedWhileHeld << text;
+        if (text == waiting + QStringLiteral("1"))
+            other.release();
     });
     painted.watch(window.get());
 
     EXPECT_EQ(window->Form_Load(), frmTransferRecordsV10::LoadResult::Loaded);
 
-    EXPECT_EQ(paintedWhileHeld,
-              QStringList{"Veritabanı başka bir program tarafından kullanılıyor, BEKLEYİNİZ... 0"});
+    EXPECT_EQ(paintedWhileHeld.join(u'|').toStdString(),
+              (QStringList{waiting + QStringLiteral("0"), waiting + QStringLiteral("1")}).join(u'|').toStdString());
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join(u'|').toStdString();
     EXPECT_EQ(window->lstProcess->count(), 0);
 }

@@ -275,7 +275,7 @@ std::vector<std::unique_ptr<QWidget>> openWindows(frmMain *window, Language &lan
     windows.push_back(std::move(splash));
     windows.push_back(std::make_unique<frmParameter>(language));
     windows.push_back(std::make_unique<frmDevicePermissions>(window->data(), language));
-    windows.push_back(std::make_unique<frmTimeZoneSettings>(window->data().GroupsRecordset, language));
+    windows.push_back(std::make_unique<frmTimeZoneSettings>(window->data().GroupsRecordset, window->data().databasePath(), language));
     for (const auto list : {LookupTableForm::Table::Departmanlar, LookupTableForm::Table::Bolumler,
                             LookupTableForm::Table::Sirketler, LookupTableForm::Table::KartTipleri})
         windows.push_back(

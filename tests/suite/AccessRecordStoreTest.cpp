@@ -3,6 +3,7 @@
 #include "suite/AccessRecordStore.h"
 
 #include "platform/db/PreparedQuery.h"
+#include "platform/db/WorkCache.h"
 
 #include "tests/suite/AccessRecordDbFixture.h"
 
@@ -317,6 +318,39 @@ TEST_F(AccessRecordStoreTest, DownloadsMarkedEitherWayAreWritten)
     // A download no longer kept is not marked.
     EXPECT_TRUE(store.linesWritten(ids[1]));
     EXPECT_EQ(marks(), 0);
+}
+
+// A download into a year of records touches pages all over the card and user indexes: while it
+// is open the connection's cache holds the whole database, and after its commit or rollback the
+// connection is back at its own size for everything else it runs.
+TEST_F(AccessRecordStoreTest, TheCacheIsSizedForTheDownloadOnly)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+                           "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
+                           "SELECT x * 7919 % 6000, 1000000 + x * 7919 % 6000, 1, 1, '2024-01-01 08:00:00' FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const qint64 own = platform::db::WorkCache::size(db);
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    ASSERT_GT(pages * 4096, -own * 1024) << "the database outgrows the connection's own cache";
+
+    AccessRecordStore store(db);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "committed" : "rolled back");
+        ASSERT_TRUE(store.begin());
+        EXPECT_TRUE(store.add(7, 123, 1, kPass));
+        EXPECT_GE(platform::db::WorkCache::size(db), pages);
+        if (keep)
+            EXPECT_TRUE(store.commit());
+        else
+            store.rollback();
+        EXPECT_EQ(platform::db::WorkCache::size(db), own);
+    }
+    EXPECT_EQ(accessRows(), 60001);
 }
 
 TEST_F(AccessRecordStoreTest, AddWithoutBeginFails)

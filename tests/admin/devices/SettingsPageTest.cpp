@@ -20,10 +20,12 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -854,5 +856,73 @@ TEST_F(SettingsPageTest, ParityListIsTranslated)
     EXPECT_EQ(page.cmbPortNumber->count(), 16);
     EXPECT_EQ(page.cmbBaudRate->currentText(), "38400");
 }
+
+// ---- Addresses read left to right ------------------------------------------------------------
+
+struct AddressCase {
+    const char *name;
+    Qt::LayoutDirection direction;
+};
+
+class AddressBoxesTest : public SettingsPageTest, public ::testing::WithParamInterface<AddressCase> {
+protected:
+    AddressBoxesTest() { QApplication::setLayoutDirection(GetParam().direction); }
+    ~AddressBoxesTest() override { QApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    // The boxes' texts in the order they stand on the screen, from left to right.
+    static std::string readOnScreen(const std::array<QLineEdit *, 4> &boxes)
+    {
+        std::array<QLineEdit *, 4> byPlace = boxes;
+        std::sort(byPlace.begin(), byPlace.end(), [](const QLineEdit *a, const QLineEdit *b) {
+            return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+        });
+        QStringList octets;
+        for (const QLineEdit *box : byPlace)
+            octets << box->text();
+        return octets.join(QLatin1Char('.')).toStdString();
+    }
+};
+
+// In Arabic the page mirrors, but each address still stands as it is written: 192.168.1.1, and
+// the operator types it from its first octet on the left, moving right with Tab. Turkish alike.
+TEST_P(AddressBoxesTest, ReadAndTypedLeftToRight)
+{
+    EXPECT_EQ(page.layoutDirection(), GetParam().direction);
+    DeviceRec rec = busyReader();
+    rec.GateWayAddress = {192, 168, 1, 1};
+    rec.LocalIPAddress = {192, 168, 1, 20};
+    rec.LocalSubnetMask = {255, 255, 254, 0};
+    showReader(rec);
+    page.resize(page.sizeHint());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(readOnScreen(page.txtGateWayAddress), "192.168.1.1");
+    EXPECT_EQ(readOnScreen(page.txtLocalIPAddress), "192.168.1.20");
+    EXPECT_EQ(readOnScreen(page.txtLocalSubnetMask), "255.255.254.0");
+
+    // Typed into the first box and tabbed on: the octets land in the record in their order.
+    page.chkChangeSettings->setChecked(true);
+    QApplication::setActiveWindow(&page);
+    for (const std::array<QLineEdit *, 4> *boxes : {&page.txtLocalIPAddress, &page.txtRemoteIPAddress}) {
+        for (QLineEdit *box : *boxes)
+            box->clear();
+        (*boxes)[0]->setFocus();
+        ASSERT_TRUE((*boxes)[0]->hasFocus());
+        const QStringList typed = {"10", "20", "30", "40"};
+        for (const QString &octet : typed) {
+            QTest::keyClicks(QApplication::focusWidget(), octet);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(readOnScreen(*boxes), "10.20.30.40") << (*boxes)[0]->objectName().toStdString();
+    }
+    ASSERT_TRUE(page.SaveDeviceSettings());
+    const std::array<qint16, 4> typed{10, 20, 30, 40};
+    EXPECT_EQ(devices.record(5)->LocalIPAddress, typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AddressBoxesTest,
+                         ::testing::Values(AddressCase{"Turkish", Qt::LeftToRight},
+                                           AddressCase{"Arabic", Qt::RightToLeft}),
+                         testsupport::caseName);
 
 } // namespace

@@ -5,7 +5,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeldDatabase.h"
+#include "tests/support/PermissionsApply.h"
 #include "tests/support/UnusableMainDb.h"
+#include "admin/personnel/frmTimeZoneSettings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTimer>
 
 #include <QApplication>
 #include <QComboBox>
@@ -382,5 +389,111 @@ TEST_F(GroupsPageTest, ViewOnlyOperatorCannotChangeGroups)
     EXPECT_EQ(groups(), QStringList({"0 Kişiye Özel Grup", "1 Grup 1", "2 Grup 2"}));
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
+
+} // namespace
+
+namespace {
+
+// A refused group delete (another program holds the database past the wait) and a refused
+// write of the access-limit editor's Close (the program folder read-only) name the database
+// file and the reason in the interface language; the group stays, and the editor stays open
+// with what was ticked, which its next Close writes.
+enum class Refused { GroupDelete, EditorClose };
+
+struct RefusedGroupCase {
+    const char *name;
+    int languageIndex; // 0 Turkish, 1 English
+    Refused refused;
+    const char *question; // answered Yes first, if any
+    const char *failed;
+    const char *why;
+};
+
+using testsupport::PrintTo;
+
+class GroupsPageRefused : public GroupsPageTest, public ::testing::WithParamInterface<RefusedGroupCase> {
+protected:
+    void SetUp() override
+    {
+        GroupsPageTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(useLanguage(GetParam().languageIndex));
+        run(QStringLiteral("UPDATE Groups SET [Gecis Sinirlama Tipi] = 6 WHERE [Grup No] = 2"));
+        open();
+        page->grdRecordsGroups->selectRow(2);
+    }
+    void TearDown() override
+    {
+        writable();
+        GroupsPageTest::TearDown();
+    }
+    void writable() { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    QString failure() const
+    {
+        const RefusedGroupCase &c = GetParam();
+        return QString::fromUtf8(c.failed) + QStringLiteral(": ") + folder.file(MainData::fileName())
+               + QStringLiteral(" (") + QString::fromUtf8(c.why) + QStringLiteral(")");
+    }
+};
+
+TEST_P(GroupsPageRefused, NamesTheFileAndKeepsWhatWasThere)
+{
+    const RefusedGroupCase &c = GetParam();
+    ASSERT_EQ(page->txtGFields[0]->text(), QStringLiteral("2"));
+    QStringList said;
+    if (*c.question)
+        said << QString::fromUtf8(c.question);
+    said << failure();
+    if (c.refused == Refused::GroupDelete) {
+        const testsupport::BusyTimeout shortWait(300);
+        testsupport::HeldDatabase held(folder.file(MainData::fileName()));
+        ASSERT_TRUE(held.held());
+        prompt.answer(PromptAnswer::Yes);
+        page->cmdDeleteGroup->click();
+        EXPECT_EQ(prompt.shown, said);
+        EXPECT_EQ(page->txtGFields[0]->text(), QStringLiteral("2"));
+        held.release();
+        EXPECT_EQ(groups(), (QStringList{QStringLiteral("0 Kişiye Özel Grup"), "1 Grup 1", "2 Grup 2"}));
+        return;
+    }
+    // "Gün 5" ticked in the editor, opened with the page's button; its Close is refused once.
+    QStringList afterRefusal;
+    bool openAfterRefusal = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<frmTimeZoneSettings *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->chkFields[12]->click();
+        {
+            testsupport::PermissionsApply permissions;
+            if (!permissions.hold()) {
+                editor->close();
+                return;
+            }
+            ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+            editor->cmdClose->click();
+        }
+        writable();
+        afterRefusal = prompt.shown;
+        openAfterRefusal = editor->isVisible() && editor->chkFields[12]->isChecked();
+        editor->cmdClose->click();
+    });
+    page->cmdGroupTimeZoneSettings->click();
+    if (afterRefusal.isEmpty())
+        GTEST_SKIP() << "root's override of file permissions could not be set aside";
+    EXPECT_EQ(afterRefusal, said);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(column(QStringLiteral("SELECT Gun5 FROM Groups WHERE [Grup No] = 2")), QStringList{"-1"});
+}
+
+const RefusedGroupCase kRefusedGroups[] = {
+    {"TurkishGroupDelete", 0, Refused::GroupDelete, "Bu Geçiş Grubunu Silmek İstiyor musunuz?", "Grup silinemedi",
+     "Veritabanı başka bir program tarafından kullanılıyor"},
+    {"EnglishGroupDelete", 1, Refused::GroupDelete, "Do you want to delete this access group?",
+     "The group could not be deleted", "The database is in use by another program"},
+    {"TurkishEditorClose", 0, Refused::EditorClose, "", "Kayıt yapılamadı", "Dosya veya klasör salt okunur"},
+    {"EnglishEditorClose", 1, Refused::EditorClose, "", "The record could not be saved",
+     "The file or folder is read-only"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, GroupsPageRefused, ::testing::ValuesIn(kRefusedGroups), testsupport::caseName);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "tests/support/AppDbFixture.h"
 
 #include <QFile>
+#include <QTest>
+#include <QWidget>
 
 using platform::db::Recordset;
 
@@ -140,4 +142,18 @@ QStringList PersonnelFixture::rights()
 QStringList PersonnelFixture::groups()
 {
     return column(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM Groups ORDER BY [Grup No]"));
+}
+
+void PersonnelFixture::useLanguage(int index)
+{
+    ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
+    ASSERT_TRUE(language->open());
+    language->setLanguageIndex(index);
+}
+
+void PersonnelFixture::showOnScreen(QWidget &page)
+{
+    page.resize(1200, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
 }

@@ -7,7 +7,11 @@
 #include "admin/personnel/frmDevicePermissions.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PermissionsApply.h"
 #include "tests/support/UnusableMainDb.h"
+
+#include <QFile>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,16 +88,116 @@ TEST_F(RightsTest, AddWritesTheNewPairWithTheUsersCardAndMakesItCurrent)
     EXPECT_EQ(panel->cmbDeviceList->currentText(), QStringLiteral("5"));
 }
 
-TEST_F(RightsTest, AddOfAnExistingPairChangesNothingEvenWithOtherBoxes)
+TEST_F(RightsTest, AddOfAnExistingPairChangesNothingEvenWithOtherBoxesAndSaysSo)
 {
     open();
     panel->cmbDeviceList->setCurrentIndex(1);
     panel->chkInput->setChecked(true);
     panel->chkOutput->setChecked(false);
-    panel->cmdAddDevice_Click();
+    panel->cmdAddDevice->click();
     EXPECT_EQ(rightsOf(5), QStringList({"5 500 1 -1 0", "5 500 2 0 -1", "5 500 3 -1 0"}));
-    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
+                                "Bu kullanıcının bu cihaz için izni zaten var. İzni değiştirmek için Kaydet'e basınız")});
 }
+
+// An "Ekle" the read-only program folder refuses: the message names the file, the device list
+// and the boxes keep what the operator chose, and the next "Ekle" once the file can be written
+// writes that right once; a further one writes nothing and says why. A delete refused by the
+// read-only folder is said too.
+struct RefusedAddCase {
+    const char *name;
+    int languageIndex; // 0 Turkish, 1 English
+    const char *refused; // "<failed>: <file> (<why>)"
+    const char *readOnly;
+    const char *exists;
+    const char *notDeleted;
+    const char *deleteAll;
+};
+
+using testsupport::PrintTo;
+
+class RightsRefusedAdd : public PersonnelFixture, public ::testing::WithParamInterface<RefusedAddCase> {
+protected:
+    void SetUp() override
+    {
+        PersonnelFixture::SetUp();
+        addUser(5, 500, QStringLiteral("Ali"), 1);
+        addRight(5, 1, true, false, 500);
+        ASSERT_NO_FATAL_FAILURE(useLanguage(GetParam().languageIndex));
+        start();
+        page = std::make_unique<UsersPage>(*data, *language, NewRecord, UserEditing);
+        page->setFullRights(true);
+        page->datUsersDisplay->setRecordset(&data->UsersView);
+        data->UsersView.moveFirst();
+        panel = page->rights();
+    }
+    void TearDown() override
+    {
+        writable();
+        page.reset();
+        PersonnelFixture::TearDown();
+    }
+    void writable() { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+    short NewRecord = 0;
+    short UserEditing = 0;
+    std::unique_ptr<UsersPage> page;
+    UserRightsPanel *panel = nullptr;
+};
+
+TEST_P(RightsRefusedAdd, KeepsWhatWasChosenAndTheNextAddWritesItOnce)
+{
+    const RefusedAddCase &c = GetParam();
+    const QString rows = QStringLiteral("SELECT ID, [Cihaz No], Giris, Cikis FROM UsersAccess ORDER BY [Cihaz No]");
+    ASSERT_EQ(panel->cmbDeviceList->currentIndex(), 0);
+    panel->cmbDeviceList->setCurrentIndex(2); // reader 3
+    // The boxes show reader 1's row: entry ticked, exit not.
+    ASSERT_TRUE(panel->chkInput->isChecked());
+    panel->chkOutput->click();
+    ASSERT_TRUE(panel->chkInput->isChecked() && panel->chkOutput->isChecked());
+    {
+        testsupport::PermissionsApply permissions;
+        if (!permissions.hold())
+            GTEST_SKIP() << "root's override of file permissions could not be set aside";
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        panel->cmdAddDevice->click();
+        // Reader 1's right deleted: refused too, and said.
+        panel->cmdDeleteDevice->click();
+        prompt.answer(PromptAnswer::Yes);
+        panel->cmdDeleteDevicesAll->click();
+    }
+    writable();
+    const QString why = QStringLiteral(": ") + folder.file(MainData::fileName()) + QStringLiteral(" (")
+                        + QString::fromUtf8(c.readOnly) + QStringLiteral(")");
+    EXPECT_EQ(prompt.shown, (QStringList{QString::fromUtf8(c.refused) + why, QString::fromUtf8(c.notDeleted) + why,
+                                         QString::fromUtf8(c.deleteAll), QString::fromUtf8(c.notDeleted) + why}));
+    EXPECT_EQ(column(rows), QStringList{"5 1 -1 0"});
+    EXPECT_EQ(panel->cmbDeviceList->currentIndex(), 2);
+    EXPECT_TRUE(panel->chkInput->isChecked());
+    EXPECT_TRUE(panel->chkOutput->isChecked());
+
+    prompt.shown.clear();
+    panel->cmdAddDevice->click();
+    EXPECT_EQ(prompt.shown, QStringList());
+    EXPECT_EQ(column(rows), (QStringList{"5 1 -1 0", "5 3 -1 -1"}));
+    EXPECT_EQ(data->UsersAccessRecordset.value(QStringLiteral("Cihaz No")).toInt(), 3);
+
+    // Pressed again: nothing to write, and the operator is told why.
+    panel->cmdAddDevice->click();
+    EXPECT_EQ(prompt.shown, QStringList{QString::fromUtf8(c.exists)});
+    EXPECT_EQ(column(rows), (QStringList{"5 1 -1 0", "5 3 -1 -1"}));
+}
+
+const RefusedAddCase kRefusedAdds[] = {
+    {"Turkish", 0, "Kayıt yapılamadı", "Dosya veya klasör salt okunur",
+     "Bu kullanıcının bu cihaz için izni zaten var. İzni değiştirmek için Kaydet'e basınız", "Kayıt silinemedi",
+     "Tüm cihazları izin listesinden silmek istiyor musunuz?"},
+    {"English", 1, "The record could not be saved", "The file or folder is read-only",
+     "This user already has a right on this reader. Press Save to change it", "The record could not be deleted",
+     "Do you want to delete all readers from the permission list?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, RightsRefusedAdd, ::testing::ValuesIn(kRefusedAdds), testsupport::caseName);
 
 TEST_F(RightsTest, SaveChangesTheGridsRowWhateverDeviceIsChosen)
 {

@@ -8,6 +8,10 @@
 #include "platform/grid/RecordsetModel.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeldDatabase.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <QApplication>
 #include <QComboBox>
@@ -223,6 +227,49 @@ TEST_F(SearchDialogTest, UsersSearchMovesGridPanelAndRightsToThePickedUser)
     whenDialogShows([](frmParameter &dialog) { dialog.cmdClose_Click(); });
     page.cmdFind_Click();
     EXPECT_EQ(page.txtFields[1]->text(), QStringLiteral("11"));
+}
+
+// The users' "Ara" sorted by Adi and a name searched: the sort and the search run off the
+// window's thread while the dialog paints its bar (counted between the press and its return,
+// where a search on the window's thread paints nothing), and the row found is picked.
+TEST_F(SearchDialogTest, UsersSortAndSearchByNameRunAsideWhileTheDialogPaints)
+{
+    start();
+    short newRecord = 0, userEditing = 0;
+    UsersPage page(*data, *language, newRecord, userEditing);
+    page.setFullRights(true);
+    page.datUsersDisplay->setRecordset(&data->UsersView);
+    int sortPaints = -1, searchPaints = -1;
+    bool barShown = false;
+    QVariant found;
+    whenDialogShows([&](frmParameter &dialog) {
+        dialog.show();
+        int paints = 0;
+        testsupport::PaintWatch watch([&](QWidget *painted) {
+            barShown = barShown || painted->objectName() == QLatin1String("prgSearch");
+            ++paints;
+        });
+        watch.watch(&dialog);
+        const int adi = dialog.cmbSearchCriter->findText(QStringLiteral("Adi"));
+        dialog.cmbSearchCriter->setCurrentIndex(adi);
+        paints = 0;
+        emit dialog.cmbSearchCriter->activated(adi);
+        sortPaints = paints;
+        dialog.txtSearchText->setText(QStringLiteral("O'Neil"));
+        paints = 0;
+        QTest::keyClick(dialog.txtSearchText, Qt::Key_Return);
+        searchPaints = paints;
+        const Recordset *rs = dialog.datSearch->recordset();
+        found = rs && !rs->eof() ? rs->value(QStringLiteral("Adi")) : QVariant();
+        dialog.cmdSelect->click();
+    });
+    page.cmdFind->click();
+
+    EXPECT_GE(sortPaints, 1);
+    EXPECT_GE(searchPaints, 1);
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(found.toString(), QStringLiteral("O'Neil"));
+    EXPECT_EQ(page.txtFields[1]->text(), QStringLiteral("7"));
 }
 
 TEST_F(SearchDialogTest, GroupsSearchMovesTheGroupsPageToThePickedGroup)

@@ -71,7 +71,7 @@ protected:
     {
         Recordset &groups = data->GroupsRecordset;
         EXPECT_TRUE(groups.find(QStringLiteral("[Grup No] = %1").arg(group), Recordset::FindStart::FirstRow));
-        auto editor = std::make_unique<frmTimeZoneSettings>(groups, *language);
+        auto editor = std::make_unique<frmTimeZoneSettings>(groups, data->databasePath(), *language);
         editor->Tag = QStringLiteral("G");
         editor->setFullRights(fullRights);
         return editor;
@@ -312,7 +312,7 @@ TEST_F(TimeZoneEditorTest, CancelledNewGroupTakesItsLimitAlong)
     GroupsPage page(*data, *language, NewRecordGr);
     page.setFullRights(true);
     page.cmdAddGroup_Click();
-    frmTimeZoneSettings editor(data->GroupsRecordset, *language);
+    frmTimeZoneSettings editor(data->GroupsRecordset, data->databasePath(), *language);
     editor.Tag = QStringLiteral("G");
     editor.setNewRowPending(true);
     editor.setFullRights(true);
@@ -329,7 +329,7 @@ TEST_F(TimeZoneEditorTest, UserOfThePersonalGroupGetsHisOwnLimit)
     start();
     Recordset &users = data->UsersRecordset;
     users.moveFirst();
-    frmTimeZoneSettings editor(users, *language);
+    frmTimeZoneSettings editor(users, data->databasePath(), *language);
     editor.Tag = QStringLiteral("U");
     editor.setFullRights(true);
     editor.showPanelFor(8);

@@ -42,32 +42,16 @@ struct LockCase {
 
 using testsupport::PrintTo;
 
-class UsersLock : public PersonnelFixture, public ::testing::WithParamInterface<LockCase> {
+class UsersLock : public ShownUsersPageTest<LockCase> {
 protected:
     void SetUp() override
     {
         PersonnelFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(addUsers(1, Users));
-        ASSERT_TRUE(folder.copyFromProgram(Language::fileName()));
-        ASSERT_TRUE(language->open());
-        language->setLanguageIndex(GetParam().languageIndex);
-        start();
-        page = usersPage(NewRecord, UserEditing, total);
-        page->resize(1200, 800);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_NO_FATAL_FAILURE(showPage(Users));
     }
 
-    void TearDown() override
-    {
-        page.reset();
-        PersonnelFixture::TearDown();
-    }
-
-    QString databaseFile() const { return folder.file(MainData::fileName()); }
     platform::grid::RecordsetModel *model() const { return page->datUsersDisplay; }
     QVariant cell(int row) const { return model()->data(model()->index(row, 0)); }
-    int selectedRow() const { return page->grdRecords->selectionModel()->currentIndex().row(); }
 
     // The rows the grid shows now.
     QList<int> visibleRows() const
@@ -82,11 +66,6 @@ protected:
             rows << r;
         return rows;
     }
-
-    short NewRecord = 0;
-    short UserEditing = 0;
-    QLabel total;
-    std::unique_ptr<UsersPage> page;
 };
 
 TEST_P(UsersLock, AClickDuringALockShowsTheUserClickedOrSaysWhyAndSaveWritesTheUserTheGridShows)

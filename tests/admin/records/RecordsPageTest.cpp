@@ -9,6 +9,8 @@
 #include "reader/link/AccessFileLock.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DiskFillsAfterCommit.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/RawValues.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/reader/link/LinkFixture.h"
@@ -25,6 +27,8 @@
 #include "platform/db/Session.h"
 
 #include <sqlite3.h>
+
+#include <optional>
 
 using platform::PromptAnswer;
 
@@ -795,6 +799,103 @@ TEST_F(BackupTest, WindowPaintsWhileTheBackupOrTheDeleteWaits)
         EXPECT_FALSE(link->busy().isBusy());
     }
     EXPECT_EQ(rowsIn(folder.file("Yedek/" + BackupName)), 5);
+}
+
+// A year of records as a site writes them: cards in the order people come, so the card and user
+// indexes are scattered, and more rows before the cutoff than a few.
+class LargeBackupTest : public BackupTest {
+protected:
+    static constexpr int OldRows = 12000;
+
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        ASSERT_EQ(value(data->databasePath(),
+                        "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+                        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 12000) "
+                        "SELECT x * 7919 % 6000, 1000000 + x * 7919 % 6000, 1, 1, "
+                        "strftime('%Y-%m-%d %H:%M:%S', '2024-11-01', '+' || x || ' minutes') FROM n"),
+                  QString());
+        indexesBefore = indexes(data->databasePath());
+        ASSERT_TRUE(indexesBefore.contains(QStringLiteral("AccessDatasKartID")));
+    }
+    void TearDown() override
+    {
+        platform::db::Session::setBusyTimeoutMs(kDefaultWait);
+        full.reset();
+        BackupTest::TearDown();
+    }
+
+    static QString value(const QString &path, const char *sql) { return testsupport::rawValues(path, sql); }
+    static QString indexes(const QString &path) { return testsupport::rawIndexes(path); }
+    QString copyPath() { return folder.file("Yedek/" + BackupName); }
+
+    // Another program (the collector) stores card 77, passed on 20 November, in a transaction
+    // of its own: the copy is made without it and the purge waits for it. It is committed the
+    // first time the window hears of the wait, and then disk fills when fillDisk is set.
+    void storeDuringTheBackup(bool fillDisk)
+    {
+        ASSERT_TRUE(collector.open(data->databasePath()));
+        ASSERT_TRUE(collector.beginTrans());
+        ASSERT_EQ(collector.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], [Cihaz ID], "
+                                                   "[Gecis Tipi], Tarih) VALUES (0, 77, 3, 1, ?)"),
+                                    {QDateTime(QDate(2024, 11, 20), QTime(10, 0, 0))}),
+                  1);
+        observe.emplace([this, fillDisk](int) {
+            if (!collector.inTransaction())
+                return;
+            ASSERT_TRUE(collector.commitTrans());
+            if (fillDisk)
+                full.emplace(64 * 1024);
+        });
+        page->cmdBackup->click();
+        full.reset();
+    }
+
+    const int kDefaultWait = platform::db::Session::busyTimeoutMs();
+    QString indexesBefore;
+    platform::db::Connection collector;
+    std::optional<platform::db::LockWait::Observe> observe;
+    std::optional<testsupport::FileSizeLimit> full;
+};
+
+// The button's backup of more rows than a few: the copy holds every row, the rows after the
+// cutoff stay, and the indexes are there afterwards exactly as before.
+TEST_F(LargeBackupTest, PurgesWhatTheCopyHoldsAndKeepsTheIndexes)
+{
+    page->cmdBackup->click();
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(cards(), (QStringList{"4", "5"}));
+    EXPECT_EQ(rowsIn(copyPath()), OldRows + 5);
+    EXPECT_EQ(indexes(data->databasePath()), indexesBefore);
+    EXPECT_EQ(indexes(copyPath()), indexesBefore);
+    EXPECT_EQ(value(data->databasePath(), "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(data->AccessDatasRecordset.recordCount(), 2);
+}
+
+// A record another program stores between the copy and the purge is not in the copy: it stays
+// in the table, however old its pass.
+TEST_F(LargeBackupTest, ARowStoredAfterTheCopyIsNotPurged)
+{
+    storeDuringTheBackup(false);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedekleme işlemi tamamlandı"));
+    EXPECT_EQ(cards(), (QStringList{"4", "5", "77"}));
+    EXPECT_EQ(rowsIn(copyPath()), OldRows + 5);
+    EXPECT_EQ(value(copyPath(), "SELECT COUNT(*) FROM AccessDatas WHERE \"Kart ID\" = 77"), QStringLiteral("0"));
+}
+
+// The disk fills once the copy is made: the purge is rolled back whole and said, the table and
+// its indexes stay as they were, and the copy is kept.
+TEST_F(LargeBackupTest, AFullDiskInThePurgeLeavesTableAndIndexes)
+{
+    storeDuringTheBackup(true);
+    EXPECT_EQ(prompt.last(), QStringLiteral("Yedek alındı, ancak eski geçiş verileri silinemedi: Diskte yer kalmadı"));
+    EXPECT_FALSE(prompt.shown.contains(QStringLiteral("Yedekleme işlemi tamamlandı")));
+    EXPECT_EQ(rowsIn(copyPath()), OldRows + 5);
+    EXPECT_EQ(accessRows(), OldRows + 6);
+    EXPECT_EQ(indexes(data->databasePath()), indexesBefore);
+    EXPECT_EQ(value(data->databasePath(), "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_FALSE(link->busy().isBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
