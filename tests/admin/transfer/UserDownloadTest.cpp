@@ -345,6 +345,38 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Via::Tcp ? "Tcp" : "Serial");
     });
 
+// The same stop in English: the count is said in the interface language.
+TEST_F(UserDownloadTest, AStopSaysTheCountInTheInterfaceLanguage)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    holdUsers(fake, 4);
+    testsupport::FakeReader &line = fake;
+    fake.setHandler("UC", [&line](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
+        if (f.payload.toInt() == 3)
+            line.setFault("UC", FakeFault::silence());
+        return "$UC" + f.device + s.users.value(f.payload.toInt()) + "**\r";
+    });
+    testsupport::TempFolder program;
+    ASSERT_TRUE(program.copyFromProgram(Language::fileName()));
+    Language inEnglish(program.path());
+    ASSERT_TRUE(inEnglish.open());
+    inEnglish.setLanguageIndex(1);
+    TransferButtons english(data->MainConnection, data->UsersRecordset, *selection, *link,
+                            [this] { return ops->EnsureConnected(); },
+                            [&inEnglish](const QString &text) { return inEnglish.Translate(text); });
+    english.setFullRights(true);
+    english.txtUserNumber->setText(QStringLiteral("4"));
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::No);
+
+    english.cmdReceiveUser->click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("The users were not received completely! Users received: 2"));
+    EXPECT_EQ(rows(QStringLiteral("Select ID From Users Order By ID")),
+              QStringList({QStringLiteral("ID=1"), QStringLiteral("ID=2")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, UserDownloadOver, ::testing::Values(Via::Tcp, Via::Serial), viaName);
 
 struct CountCase {
