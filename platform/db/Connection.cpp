@@ -111,6 +111,21 @@ bool Connection::rollbackTrans()
     return runPlain("ROLLBACK");
 }
 
+bool Connection::beginPart()
+{
+    return runPlain("SAVEPOINT part");
+}
+
+bool Connection::keepPart()
+{
+    return runPlain("RELEASE part");
+}
+
+bool Connection::undoPart()
+{
+    return runPlain("ROLLBACK TO part") && runPlain("RELEASE part");
+}
+
 bool Connection::endTrans(bool &ok)
 {
     if (ok && commitTrans())
