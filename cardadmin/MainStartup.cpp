@@ -6,11 +6,14 @@
 #include "suite/MainData.h"
 #include "suite/MainDatabaseOpen.h"
 #include "platform/db/Error.h"
+#include "platform/db/PreparedQuery.h"
 #include "platform/text/PathInText.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WorkProgress.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 using platform::db::Connection;
 using platform::db::Recordset;
@@ -144,9 +147,12 @@ MainStartup::ColumnSteps MainStartup::usersColumnSteps()
 }
 
 MainStartup::MainStartup(MainData &data, const Language &language, LoginTable::Defaults defaults)
-    : m_data(data), m_language(language), m_defaults(defaults)
+    : m_data(data), m_language(language), m_defaults(defaults),
+      m_aside([](const std::function<void()> &work) { return platform::ui::WorkProgress::runAside(work, {}); }),
+      m_thread(QThread::currentThread())
 {
 }
+
 
 bool MainStartup::openConnection()
 {
@@ -191,26 +197,17 @@ QString MainStartup::readOnlyDatabaseMessage() const
            + QLatin1Char('!');
 }
 
-void MainStartup::run(const QString &statement)
+bool MainStartup::run(const QString &statement)
+{
+    return run(m_data.MainConnection, statement);
+}
+
+bool MainStartup::run(Connection &db, const QString &statement)
 {
     m_executed << statement;
-    if (m_data.MainConnection.execute(statement) < 0)
-        refused(m_data.MainConnection.reason());
-}
-
-void MainStartup::refused(platform::db::Reason reason)
-{
-    if (!m_refused)
-        m_refused = reason;
-}
-
-bool MainStartup::tellRefused()
-{
-    if (!m_refused)
-        return true;
-    platform::showMessage(ReadFailureText(m_language, m_data.databasePath(), *m_refused));
-    m_refused.reset();
-    return false;
+    if (QThread::currentThread() != m_thread)
+        ++m_executedAside;
+    return db.execute(statement) >= 0;
 }
 
 bool MainStartup::open(Recordset &rs, const QString &sql, bool writable)
@@ -228,7 +225,7 @@ MainStartup::Opened MainStartup::testedOpen(Recordset &rs, const QString &sql, b
                                                                  : Opened::Failed;
 }
 
-void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSteps &steps,
+void MainStartup::addMissingColumns(Recordset &rs, const QString &sql, bool queried, const ColumnSteps &steps,
                                      const QString &table)
 {
     // Only a query that ran tells a missing column; a failed one changes nothing.
@@ -241,125 +238,191 @@ void MainStartup::addMissingColumns(Recordset &rs, bool queried, const ColumnSte
     if (missing.isEmpty())
         return;
 
+    constexpr int SetAsideFrom = 1000;
+    // Aside only outside a transaction of this connection, which the other one would wait for.
+    if (table.isEmpty() || rs.recordCount() < SetAsideFrom || m_data.MainConnection.inTransaction()) {
+        addColumns(m_data.MainConnection, missing, QString());
+        // A column added leaves the others as they were: the rows are read again once.
+        (void)rs.requery(); // a failed re-read leaves the recordset unopened, as the stages expect
+        return;
+    }
+    // A table of many rows takes seconds: the work runs aside on a connection of its own while
+    // the windows paint, and the recordset, closed meanwhile, is opened again on the new columns.
+    rs.close();
+    const QString path = m_data.databasePath();
+    const auto work = [this, &missing, &table, &path] {
+        Connection own;
+        if (own.open(path))
+            addColumns(own, missing, table);
+    };
+    if (!m_aside || !m_aside(work))
+        work();
+    // The other connection changed the table: this one reads the schema again before the
+    // recordset describes its columns (a statement notices a change only when it runs).
+    platform::db::PreparedQuery schema(m_data.MainConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    (void)schema.first(); // a failure shows in the open just below, which then fails too
+    (void)open(rs, sql, true); // unopened when it fails, as the stages expect
+}
+
+void MainStartup::addColumns(Connection &db, const QList<const ColumnStep *> &missing, const QString &table)
+{
     // The missing columns are added in one transaction, with the program's own defaults: the
     // rows are not tested again against every column's checks, and a table of many rows (tens
     // of thousands of users) is set aside while its columns are added, which SQLite would
-    // otherwise walk whole at every column. The values follow the columns.
-    Connection &db = m_data.MainConnection;
-    auto addColumns = [&] {
-        for (const ColumnStep *step : std::as_const(missing))
-            run(step->alter);
+    // otherwise walk whole at every column. The values follow the columns. Failures are passed
+    // over, as at every start: the next start tries again.
+    auto addEach = [&] {
+        for (const ColumnStep *step : missing)
+            (void)run(db, step->alter);
     };
     auto setValues = [&] {
-        for (const ColumnStep *step : std::as_const(missing))
+        for (const ColumnStep *step : missing)
             if (!step->update.isEmpty())
-                run(step->update);
+                (void)run(db, step->update);
     };
-    constexpr int SetAsideFrom = 1000;
     bool done = false;
-    if (!table.isEmpty() && rs.recordCount() >= SetAsideFrom && db.beginTrans()) {
+    if (!table.isEmpty() && db.beginTrans()) {
         const bool unchecked = db.setRowChecks(false);
         const QStringList before = m_executed;
-        const std::optional<platform::db::Reason> refusedBefore = m_refused;
-        bool ok = db.withRowsSetAside(table, addColumns);
+        bool ok = db.withRowsSetAside(table, addEach);
         if (ok)
             setValues();
-        // Turning the checks back on reads nothing: it fails only on a closed connection.
         if (unchecked)
-            (void)db.setRowChecks(true);
+            db.setRowChecks(true);
         done = db.endTrans(ok) && ok;
-        if (!done) {
-            // Rolled back: the columns are added one by one below.
-            m_executed = before;
-            m_refused = refusedBefore;
-        }
+        if (!done)
+            m_executed = before; // rolled back: the columns are added one by one below
         db.clearError();
     }
     if (!done) {
         const bool batched = db.beginTrans();
         const bool unchecked = db.setRowChecks(false);
-        addColumns();
+        addEach();
         setValues();
-        // Turning the checks back on reads nothing: it fails only on a closed connection.
         if (unchecked)
-            (void)db.setRowChecks(true);
+            db.setRowChecks(true);
         if (batched) {
             bool ok = true;
-            if (!db.endTrans(ok))
-                refused(db.reason());
+            (void)db.endTrans(ok); // a commit that fails rolls back: the next start adds them
         }
         db.clearError();
     }
-    // A column added leaves the others as they were: the rows are read again once.
-    if (!rs.requery())
-        refused(rs.reason());
 }
 
 bool MainStartup::openLoginTables()
 {
-    open(m_data.TimeZoneIDsRecordset, QStringLiteral("Select * From TimeZoneIDs"), false);
+    // Read-only; a failure leaves the access-limit names unopened, as the later stages expect.
+    (void)open(m_data.TimeZoneIDsRecordset, QStringLiteral("Select * From TimeZoneIDs"), false);
 
     Recordset &rs = m_data.ProgInitRecordset;
     const QString sql = QStringLiteral("Select * From ProgInit");
     LoginTable table(rs);
-    const Opened opened = testedOpen(rs, sql, true);
-    if (opened == Opened::TableMissing) {
-        // The hashes first, outside the transaction: no other program waits for them.
-        const QStringList hashes = hashAside(m_defaults.passwords());
-        // One commit for the table, its columns and its row: a first start waits for the disk
-        // once, not once a statement.
-        const bool batched = m_data.MainConnection.beginTrans();
-        run(LoginTable::createStatement());
-        for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
-            run(LoginTable::addHashColumnStatement(slot));
-        if (!open(rs, sql, true) || (!(rs.recordCount() > 0) && !table.addDefaultRow(hashes)))
-            refused(rs.reason());
-        if (batched && !m_data.MainConnection.commitTrans())
-            refused(m_data.MainConnection.reason());
-        return tellRefused();
+    switch (testedOpen(rs, sql, true)) {
+    case Opened::TableMissing:
+        return createLoginTable(rs, sql);
+    case Opened::Failed:
+        // A login table that cannot be read would refuse every password as a wrong one.
+        return loginTableFailure(QStringLiteral("Giriş tablosu okunamadı"), rs.reason());
+    case Opened::Yes:
+        break;
     }
-    // A table from before the hashes gains their columns, and its numbers are replaced.
-    if (opened == Opened::Yes) {
-        ColumnSteps hashColumns;
-        for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
-            hashColumns.append({LoginTable::hashColumn(slot), LoginTable::addHashColumnStatement(slot)});
-        addMissingColumns(rs, true, hashColumns);
-        table.hashPlainPasswords(hashAside);
+    // A table from before the hashes gains their columns, and its numbers are replaced. A step
+    // that cannot be written keeps the numbers, which the login still takes as the passwords.
+    ColumnSteps hashColumns;
+    for (int slot = 0; slot <= LoginTable::SlotCount; ++slot)
+        hashColumns.append({LoginTable::hashColumn(slot), LoginTable::addHashColumnStatement(slot)});
+    addMissingColumns(rs, sql, true, hashColumns);
+    (void)table.hashPlainPasswords(hashAside);
+    return true;
+}
+
+bool MainStartup::createLoginTable(Recordset &rs, const QString &sql)
+{
+    // The hashes first, outside the transaction: no other program waits for them.
+    const QStringList hashes = hashAside(m_defaults.passwords());
+    Connection &db = m_data.MainConnection;
+    // One commit for the table, its columns and its row: a first start waits for the disk once,
+    // not once a statement. What fails is rolled back whole and said.
+    db.clearError();
+    if (!db.beginTrans())
+        return loginTableFailure(QStringLiteral("Veritabanına yazılamadı"), db.reason());
+    bool ok = run(LoginTable::createStatement());
+    for (int slot = 0; slot <= LoginTable::SlotCount && ok; ++slot)
+        ok = run(LoginTable::addHashColumnStatement(slot));
+    platform::db::Reason reason = db.reason();
+    if (ok && !open(rs, sql, true)) {
+        ok = false;
+        reason = rs.reason();
     }
-    return tellRefused();
+    if (ok && !(rs.recordCount() > 0) && !LoginTable(rs).addDefaultRow(hashes)) {
+        ok = false;
+        reason = rs.reason();
+    }
+    if (!db.endTrans(ok) || !ok) {
+        // The commit's own failure, else the step's that failed.
+        const platform::db::Reason said = db.reason() != platform::db::Reason::None ? db.reason() : reason;
+        rs.close();
+        return loginTableFailure(QStringLiteral("Veritabanına yazılamadı"), said);
+    }
+    return true;
+}
+
+bool MainStartup::loginTableFailure(const QString &failed, platform::db::Reason reason)
+{
+    const QString text = m_language.Translate(failed);
+    platform::showMessage(DatabaseFailureText(text, m_data.databasePath(), m_language, reason)
+                          + QStringLiteral(", ") + m_language.Translate(QStringLiteral("Program kapatılacak"))
+                          + QLatin1Char('!'));
+    m_data.MainConnection.close();
+    return false;
 }
 
 bool MainStartup::runBeforeLogin()
 {
-    if (!openConnection())
-        return false;
-    return openLoginTables();
+    return openConnection() && openLoginTables();
+}
+
+void MainStartup::inOneCommit(const std::function<void()> &stage)
+{
+    Connection &db = m_data.MainConnection;
+    bool ok = db.beginTrans();
+    stage();
+    if (ok)
+        (void)db.endTrans(ok); // a commit that fails is rolled back whole: the next start tries again
+    db.clearError();
 }
 
 void MainStartup::openGroups()
+{
+    inOneCommit([this] { openGroupsTable(); });
+}
+
+void MainStartup::openGroupsTable()
 {
     Recordset &rs = m_data.GroupsRecordset;
     const QString sql = QStringLiteral("Select * From Groups Order By [Grup No]");
     bool queried = false;
     switch (testedOpen(rs, sql, true)) {
     case Opened::TableMissing:
-        run(groupsCreateStatement());
-        run(kGroupZeroInsert);
-        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
-        run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(2,'Grup 2')"));
+        // A statement that fails is passed over: the table or row is missing at the next start,
+        // which makes it again.
+        (void)run(groupsCreateStatement());
+        (void)run(kGroupZeroInsert);
+        (void)run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(1,'Grup 1')"));
+        (void)run(QStringLiteral("INSERT INTO Groups ([Grup No],[Grup Adi]) Values(2,'Grup 2')"));
         queried = open(rs, sql, true);
         break;
     case Opened::Yes:
         // Group 0 is added only when the open table shows none: a failed query adds nothing.
         if (rs.find(QStringLiteral("[Grup No] = 0"), Recordset::FindStart::FirstRow)
             && rs.eof())
-            run(kGroupZeroInsert);
+            (void)run(kGroupZeroInsert); // a group 0 not added is added at the next start
         queried = rs.requery();
         break;
     case Opened::Failed:
         break;
     }
-    addMissingColumns(rs, queried, groupsColumns(), QStringLiteral("Groups"));
+    addMissingColumns(rs, sql, queried, groupsColumns(), QStringLiteral("Groups"));
 }
 
 void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QString &create,
@@ -368,13 +431,19 @@ void MainStartup::openCreatedTable(Recordset &rs, const QString &table, const QS
     const QString sql = QStringLiteral("Select * From ") + table;
     if (testedOpen(rs, sql, true) != Opened::TableMissing)
         return;
-    run(create);
+    // Passed over when it fails, as at every start: a table not made is made at the next one.
+    (void)run(create);
     for (const QString &insert : inserts)
-        run(insert);
+        (void)run(insert);
     open(rs, sql, true);
 }
 
 void MainStartup::openLookupTables()
+{
+    inOneCommit([this] { openLookupTablesOnce(); });
+}
+
+void MainStartup::openLookupTablesOnce()
 {
     open(m_data.AccessModesRecordset, QStringLiteral("Select * From AccessModes"), false);
     openCreatedTable(m_data.SirketlerRecordset, QStringLiteral("Sirketler"),
@@ -400,11 +469,17 @@ void MainStartup::openLookupTables()
 
 void MainStartup::openUsersAccess()
 {
+    inOneCommit([this] { openUsersAccessTable(); });
+}
+
+void MainStartup::openUsersAccessTable()
+{
     Recordset &rs = m_data.UsersAccessRecordset;
     if (testedOpen(rs, QStringLiteral("Select * From UsersAccess Order By ID, [Cihaz No]"), true)
         != Opened::TableMissing)
         return;
-    run(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint "
+    // Passed over when it fails: a table not made is made at the next start.
+    (void)run(QStringLiteral("CREATE TABLE UsersAccess ([Kayit No] COUNTER CONSTRAINT MyFieldConstraint "
                        "PRIMARY KEY, [ID] INTEGER, [Kart ID] INTEGER, [Cihaz No] INTEGER, [Giris] "
                        "YESNO DEFAULT NO,[Cikis] YESNO DEFAULT NO)"));
     open(rs,
@@ -417,8 +492,9 @@ void MainStartup::migrateUsers()
 {
     Recordset &rs = m_data.UsersRecordset;
     // A query that fails (a locked table) is no missing column: nothing is altered or updated.
-    const bool queried = open(rs, QStringLiteral("SELECT * FROM Users ORDER BY ID"), true);
-    addMissingColumns(rs, queried, usersColumns(), QStringLiteral("Users"));
+    const QString sql = QStringLiteral("SELECT * FROM Users ORDER BY ID");
+    const bool queried = open(rs, sql, true);
+    addMissingColumns(rs, sql, queried, usersColumns(), QStringLiteral("Users"));
 }
 
 void MainStartup::openViews()
@@ -439,5 +515,4 @@ void MainStartup::runAfterLogin()
     openUsersAccess();
     migrateUsers();
     openViews();
-    (void)tellRefused(); // said; the program goes on with what it could open
 }

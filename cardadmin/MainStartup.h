@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class Language;
 class MainData;
 
+#include <functional>
+
+class QThread;
+
 namespace platform::db {
+class Connection;
 class Recordset;
 }
 
@@ -52,9 +55,10 @@ public:
     // The message shown when the main database cannot be written; it names the file.
     QString readOnlyDatabaseMessage() const;
     // Stage 3: TimeZoneIDs and ProgInit (created with its default row when missing; password
-    // numbers found in it replaced by their hashes). False, said, when a login table could not
-    // be made or brought up to date: the program would refuse every password.
-    [[nodiscard]] bool openLoginTables();
+    // numbers found in it replaced by their hashes). When ProgInit cannot be read, or cannot be
+    // created with its row, shows the message (the file and the reason) and returns false: the
+    // caller ends the program, so that no login refuses a password it could not have read.
+    bool openLoginTables();
     // Stages 2 and 3; false when the program must end.
     bool runBeforeLogin();
 
@@ -69,12 +73,20 @@ public:
     void migrateUsers();
     // Stage 9: the views and the remaining recordsets.
     void openViews();
-    // Stages 5 to 9; a table or column that could not be made is said.
+    // Stages 5 to 9.
     void runAfterLogin();
 
     // Every statement this start-up ran that changes the database (CREATE, ALTER, INSERT,
     // UPDATE), in order; row writes through ProgInitRecordset are not listed.
     const QStringList &executedStatements() const { return m_executed; }
+    // How many of them ran off the thread that made this start-up (aside, while it painted).
+    int statementsRunAside() const { return m_executedAside; }
+
+    // Runs work (the columns added to a table of many rows, on a connection of its own) while
+    // the windows paint; false when it cannot, and work then runs here. WorkProgress::runAside
+    // unless set.
+    using Aside = std::function<bool(const std::function<void()> &work)>;
+    void setAside(Aside aside) { m_aside = std::move(aside); }
 
 private:
     bool databaseWritable() const;
@@ -83,24 +95,38 @@ private:
     // Opens rs; only the missing-table error counts as TableMissing.
     Opened testedOpen(platform::db::Recordset &rs, const QString &sql, bool writable);
     bool open(platform::db::Recordset &rs, const QString &sql, bool writable);
-    // Runs one changing statement on MainConnection; a failure is kept (refused) and the steps
-    // go on.
-    void run(const QString &statement);
-    // Keeps the first failure of the stages since the last tellRefused().
-    void refused(platform::db::Reason reason);
-    // Says the failure kept, naming the database and why; false when there was one.
-    bool tellRefused();
+    // Runs one changing statement on MainConnection; false when it failed (the connection
+    // holds why).
+    [[nodiscard]] bool run(const QString &statement);
+    [[nodiscard]] bool run(platform::db::Connection &db, const QString &statement);
+    // ProgInit created with its default row in one transaction; false, said, when not.
+    bool createLoginTable(platform::db::Recordset &rs, const QString &sql);
+    // Says that failed (a Turkish text) for the database file and reason, ending the program.
+    bool loginTableFailure(const QString &failed, platform::db::Reason reason);
+    // Runs a stage's statements in one transaction: a first start waits for the disk once a
+    // stage, not once a statement.
+    void inOneCommit(const std::function<void()> &stage);
+    void openGroupsTable();
+    void openLookupTablesOnce();
+    void openUsersAccessTable();
     // Opens a lookup table, creating it with its rows when it is missing.
     void openCreatedTable(platform::db::Recordset &rs, const QString &table,
                           const QString &create, const QStringList &inserts);
-    // Adds each column that the recordset lacks, requerying after each statement; nothing
-    // while its last query failed.
-    void addMissingColumns(platform::db::Recordset &rs, bool queried, const ColumnSteps &steps,
-                           const QString &table = QString());
+    // Adds each column that the recordset (opened with sql) lacks and reads its rows again;
+    // nothing while its last query failed. A table named by table whose rows are many is set
+    // aside while its columns are added, aside from this thread.
+    void addMissingColumns(platform::db::Recordset &rs, const QString &sql, bool queried,
+                           const ColumnSteps &steps, const QString &table = QString());
+    // Adds the missing columns and sets their values on db in one transaction (table set
+    // aside meanwhile when given), else one by one; failures passed over.
+    void addColumns(platform::db::Connection &db, const QList<const ColumnStep *> &missing,
+                    const QString &table);
 
     MainData &m_data;
     const Language &m_language;
     LoginTable::Defaults m_defaults;
     QStringList m_executed;
-    std::optional<platform::db::Reason> m_refused;
+    int m_executedAside = 0;
+    Aside m_aside;
+    QThread *m_thread = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/FormTranslation.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkProgress.h"
 #include "cardadmin/ProgramStart.h"
 
 #include "platform/db/LockWait.h"
@@ -8,6 +9,7 @@
 #include "cardadmin/frmSplash.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 
@@ -71,6 +73,8 @@ void ProgramStart::prepare()
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     if (m_loginHook)
         m_main->setLoginHook(m_loginHook);
+    m_main->setLoadAside([this](const std::function<void()> &work) { return runLoadAside(work); });
+    connect(m_main, &frmMain::loggedIn, this, &ProgramStart::showLoadOnSplash);
     connect(m_main, &frmMain::ended, this, [this] { emit ended(0); });
 
     bool prepared = false;
@@ -151,12 +155,33 @@ void ProgramStart::showLockWait(int waitedMs)
         m_splash->showWait(QString());
         // Once its time is over the splash goes again with the wait, as before it (the login
         // is not covered).
-        if (m_splashOver)
+        if (m_splashOver && !m_splashForLoad)
             m_splash->hide();
         return;
     }
     m_splash->showWait(MainDatabaseOpen::waitText(
         [this](const QString &text) { return m_language->Translate(text); }, waitedMs));
+}
+
+void ProgramStart::showLoadOnSplash()
+{
+    if (!m_splash)
+        return;
+    m_splashForLoad = true;
+    m_splash->showWork(m_language->Translate(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... 0"));
+    // On the screen before the load's next stage begins.
+    platform::ui::WorkProgress::paintPending();
+}
+
+bool ProgramStart::runLoadAside(const std::function<void()> &work)
+{
+    QElapsedTimer working;
+    working.start();
+    const QString wait = m_language->Translate(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ");
+    return platform::ui::WorkProgress::runAside(work, [this, &working, &wait] {
+        if (m_splash && m_splashForLoad)
+            m_splash->showWork(wait + QString::number(working.elapsed() / 1000));
+    });
 }
 
 void ProgramStart::endSplash()

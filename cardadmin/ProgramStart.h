@@ -66,6 +66,10 @@ private:
     platform::db::LockWait::Observe lockWaitOnSplash();
     // Told while the load waits for another program's database lock; -1 when it is over.
     void showLockWait(int waitedMs);
+    // After the login the splash comes up again until the main window is shown: its long
+    // database work runs aside meanwhile, the splash counting the seconds with a moving bar.
+    void showLoadOnSplash();
+    bool runLoadAside(const std::function<void()> &work);
 
     QString m_programFolder;
     ProgConfigRecord m_config;
@@ -76,4 +80,6 @@ private:
     std::optional<frmMain::LoadResult> m_loadResult;
     Preparation m_preparation = Preparation::NotBegun;
     bool m_splashOver = false;
+    // The splash shows the load's work after the login.
+    bool m_splashForLoad = false;
 };

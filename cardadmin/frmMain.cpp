@@ -764,6 +764,7 @@ frmMain::LoadResult frmMain::LoadFromLogin()
 {
     if (!LoginOperator())
         return LoadResult::NoLogin;
+    emit loggedIn();
     grantRights();
     OpenGroups();
     OpenLookupTables();
@@ -793,6 +794,8 @@ void frmMain::LoadLayout()
 bool frmMain::OpenMainDatabase()
 {
     m_startup = std::make_unique<MainStartup>(m_data, m_language);
+    if (m_loadAside)
+        m_startup->setAside(m_loadAside);
     return m_startup->openConnection();
 }
 

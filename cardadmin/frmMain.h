@@ -86,11 +86,17 @@ public:
     ~frmMain() override;
 
     void setLoginHook(LoginHook hook) { m_loginHook = std::move(hook); }
+    // How the load runs its long database work (a first start's columns on a table of many
+    // users): aside while a window paints. WorkProgress::runAside unless set.
+    using LoadAside = std::function<bool(const std::function<void()> &work)>;
+    void setLoadAside(LoadAside aside) { m_loadAside = std::move(aside); }
+    // The database stages of the load, once the main database is open.
+    const class MainStartup *startup() const { return m_startup.get(); }
 
     // The whole load: stages 1 to 11 in their order.
     LoadResult Form_Load();
     // Stages 1 to 3, which a start runs while its splash is shown: false when the main database
-    // cannot be used (said; the program ends).
+    // or its login table cannot be used (said; the program ends).
     bool LoadBeforeLogin();
     // Stages 4 to 11, after LoadBeforeLogin.
     LoadResult LoadFromLogin();
@@ -249,6 +255,8 @@ public:
 signals:
     // The shutdown has run: the program ends.
     void ended();
+    // The login succeeded: the load goes on with the stages after it.
+    void loggedIn();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -294,6 +302,7 @@ private:
     Devices m_devices;
     LoginState m_login;
     LoginHook m_loginHook;
+    LoadAside m_loadAside;
     std::unique_ptr<class MainStartup> m_startup;
     std::unique_ptr<platform::ui::BusyCursor> m_busy;
     // The window owns the link: it stays open while any reader job runs.

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 frmSplash::frmSplash(QWidget *parent)
@@ -34,17 +35,31 @@ frmSplash::frmSplash(QWidget *parent)
     lblWait->setWordWrap(true);
     lblWait->hide();
 
+    lblWork = new QLabel(this);
+    lblWork->setObjectName(QStringLiteral("lblWork"));
+    lblWork->setAlignment(Qt::AlignCenter);
+    lblWork->hide();
+    prgWork = new QProgressBar(this);
+    prgWork->setObjectName(QStringLiteral("prgWork"));
+    prgWork->setRange(0, 0);
+    prgWork->setTextVisible(false);
+    prgWork->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(lblProduct);
     layout->addWidget(lblVersion);
     layout->addStretch();
+    layout->addWidget(lblWork);
+    layout->addWidget(prgWork);
     layout->addWidget(lblWait);
 
     // A click on any control closes the splash as a click on the window does.
     lblProduct->installEventFilter(this);
     lblVersion->installEventFilter(this);
     lblWait->installEventFilter(this);
+    lblWork->installEventFilter(this);
+    prgWork->installEventFilter(this);
 
     tmSplash.setObjectName(QStringLiteral("tmSplash"));
     tmSplash.setInterval(300);
@@ -62,8 +77,14 @@ void frmSplash::tmSplash_Timer()
 
 void frmSplash::showWait(const QString &text)
 {
-    lblWait->setText(text);
-    lblWait->setVisible(!text.isEmpty());
+    showLine(lblWait, text);
+}
+
+void frmSplash::showLine(QLabel *line, const QString &text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+    // The splash comes up for a line it shows.
     if (!text.isEmpty() && !isVisible()) {
         show();
         raise();
@@ -73,6 +94,17 @@ void frmSplash::showWait(const QString &text)
 QString frmSplash::waitText() const
 {
     return lblWait->text();
+}
+
+void frmSplash::showWork(const QString &text)
+{
+    prgWork->setVisible(!text.isEmpty());
+    showLine(lblWork, text);
+}
+
+QString frmSplash::workText() const
+{
+    return lblWork->text();
 }
 
 void frmSplash::mousePressEvent(QMouseEvent *)

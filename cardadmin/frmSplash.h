@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 
 // The splash window: shows the product and version captions, closes itself on the sixth
 // timer tick, on a click or on a key, and says so once through finished().
@@ -21,6 +22,10 @@ public:
     // comes up for it; an empty text takes the line away.
     void showWait(const QString &text);
     QString waitText() const;
+    // The load's work after the login, shown on the splash, which comes up again for it: a line
+    // and a moving bar; an empty text takes both away.
+    void showWork(const QString &text);
+    QString workText() const;
 
 signals:
     void finished();
@@ -32,11 +37,15 @@ protected:
 
 private:
     void closeSplash();
+    // line shows text, the splash coming up for it; an empty text hides the line.
+    void showLine(QLabel *line, const QString &text);
 
     QTimer tmSplash;
     QLabel *lblProduct = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *lblWait = nullptr;
+    QLabel *lblWork = nullptr;
+    QProgressBar *prgWork = nullptr;
     short SplashTicks = 0;
     bool m_closing = false;
 };

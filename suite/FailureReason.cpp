@@ -22,6 +22,14 @@ QString ReasonText(const Translator &T, Reason reason)
         return T(QStringLiteral("Diskte yer kalmadı"));
     case Reason::FolderMissing:
         return T(QStringLiteral("Klasör bulunamadı"));
+    case Reason::FileMissing:
+        return T(QStringLiteral("Dosya bulunamadı"));
+    case Reason::NotAFile:
+        return T(QStringLiteral("Bu bir klasör, dosya değil"));
+    case Reason::NotADatabase:
+        return T(QStringLiteral("Dosya bir veritabanı değil veya bozuk"));
+    case Reason::NoAccess:
+        return T(QStringLiteral("Dosyayı okuma izni yok"));
     case Reason::None:
     case Reason::Other:
         break;

@@ -1,5 +1,6 @@
 #include "suite/Language.h"
 
+#include "suite/FailureReason.h"
 #include "suite/NumericText.h"
 #include "suite/ProgConfig.h"
 #include "platform/db/JetText.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 
 using platform::db::JetText;
@@ -57,12 +59,34 @@ bool Language::open()
     m_chls = HeldTable();
     m_chpo = HeldTable();
     m_unreadTables.clear();
-    if (!LangConnection.open(QDir(m_programFolder).filePath(fileName())) || LangConnection.state() != 1)
+    m_unreadReasons.clear();
+    m_openReason = platform::db::Reason::None;
+    if (!LangConnection.open(QDir(m_programFolder).filePath(fileName())) || LangConnection.state() != 1) {
+        m_openReason = LangConnection.reason();
         return false;
-    // A table that cannot be read finds no row, as its lookups did; it is told.
-    for (auto [name, held] : {std::pair{QStringLiteral("ChLS"), &m_chls}, std::pair{QStringLiteral("ChPO"), &m_chpo}})
-        if (!read(LangConnection, name, held))
-            m_unreadTables << name;
+    }
+    // A table that cannot be read finds no row, as its lookups did; it is told, as is one
+    // without the columns that the current language's lookups use.
+    const QString language = currentColumn();
+    const std::tuple<QString, HeldTable *, QStringList> tables[] = {
+        {QStringLiteral("ChLS"), &m_chls, {QStringLiteral("Turkce"), language}},
+        {QStringLiteral("ChPO"), &m_chpo, {QStringLiteral("FName"), QStringLiteral("OName"), language}}};
+    for (const auto &[name, held, needed] : tables) {
+        QString why;
+        QString details;
+        if (read(LangConnection, name, held, &why, &details)) {
+            QStringList missing;
+            for (const QString &column : needed)
+                if (!held->columns.contains(column) && !missing.contains(column))
+                    missing << column;
+            if (missing.isEmpty())
+                continue;
+            why = QStringLiteral("Tabloda gerekli sütunlar yok");
+            details = QStringLiteral(" (") + missing.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        m_unreadTables << name;
+        m_unreadReasons << std::pair{why, details};
+    }
     // Translate by the Turkish text, TranslateToTurkish by each language's, captions by window
     // and object.
     for (const QString &column : columnNames())
@@ -72,11 +96,18 @@ bool Language::open()
     return true;
 }
 
-bool Language::read(platform::db::Connection &connection, const QString &table, HeldTable *held)
+bool Language::read(platform::db::Connection &connection, const QString &table, HeldTable *held, QString *why,
+                    QString *details)
 {
     Recordset rs;
-    if (!rs.open(connection, QStringLiteral("SELECT * FROM ") + table, Recordset::LockType::ReadOnly))
+    if (!rs.open(connection, QStringLiteral("SELECT * FROM ") + table, Recordset::LockType::ReadOnly)) {
+        // Said in Turkish here: the reason's wording is looked up when the message is made.
+        *why = rs.errorNumber() == platform::db::Error::MissingTable
+                   ? QStringLiteral("Tablo bulunamadı")
+                   : ReasonText([](const QString &text) { return text; }, rs.reason());
+        details->clear();
         return false;
+    }
     for (int c = 0; c < rs.fieldCount(); ++c)
         held->columns << rs.fieldName(c);
     while (!rs.eof()) {
@@ -96,9 +127,11 @@ bool Language::read(platform::db::Connection &connection, const QString &table, 
 
 QString Language::openFailureMessage() const
 {
-    return Translate(QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı"))
-           + QStringLiteral(". ") + Translate(QStringLiteral("Program kapatılacak"))
-           + QLatin1Char('!');
+    // The language database could not be read: the texts are the Turkish ones.
+    const QString failed = Translate(QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı"));
+    return failed + QStringLiteral(": ") + platform::PathInText(QDir(m_programFolder).filePath(fileName()), failed)
+           + QStringLiteral(" (") + ReasonText(*this, m_openReason) + QStringLiteral("). ")
+           + Translate(QStringLiteral("Program kapatılacak")) + QLatin1Char('!');
 }
 
 QString Language::unreadTablesMessage() const
@@ -106,8 +139,12 @@ QString Language::unreadTablesMessage() const
     if (m_unreadTables.isEmpty())
         return QString();
     const QString failed = Translate(QStringLiteral("Dil seçenekleri veritabanındaki tablo okunamadı"));
-    return failed + QStringLiteral(": ") + m_unreadTables.join(QStringLiteral(", ")) + QStringLiteral(" (")
-           + platform::PathInText(QDir(m_programFolder).filePath(fileName()), failed) + QStringLiteral("). ")
+    const QString file = platform::PathInText(QDir(m_programFolder).filePath(fileName()), failed);
+    QStringList tables;
+    for (qsizetype i = 0; i < m_unreadTables.size(); ++i)
+        tables << m_unreadTables.at(i) + QStringLiteral(" (") + file + QStringLiteral("): ")
+                      + Translate(m_unreadReasons.at(i).first) + m_unreadReasons.at(i).second;
+    return failed + QStringLiteral(": ") + tables.join(QStringLiteral("; ")) + QStringLiteral(". ")
            + Translate(QStringLiteral("Bu tablodaki metinler Türkçe gösterilecek")) + QLatin1Char('.');
 }
 

@@ -35,8 +35,9 @@ public:
     [[nodiscard]] bool open();
     // The message shown when the language database cannot be opened.
     QString openFailureMessage() const;
-    // The tables of the opened database that could not be read (ChLS, ChPO): their texts stay
-    // Turkish. The program says so (unreadTablesMessage(), naming the file) and goes on.
+    // The tables of the opened database that could not be read, or lack the columns the
+    // lookups of the current language use (ChLS, ChPO): their texts stay Turkish. The program
+    // says so (unreadTablesMessage(), naming the file, each table and why) and goes on.
     const QStringList &unreadTables() const { return m_unreadTables; }
     QString unreadTablesMessage() const;
 
@@ -71,7 +72,10 @@ private:
 
     // The column of the current language: Turkce for any index outside 1..10.
     QString currentColumn() const;
-    static bool read(platform::db::Connection &connection, const QString &table, HeldTable *held);
+    // Reads table whole; false when it cannot be read (*why says why, in Turkish, with the
+    // missing columns as details).
+    static bool read(platform::db::Connection &connection, const QString &table, HeldTable *held,
+                     QString *why, QString *details);
     // The value of column in the row whose keyColumns hold keys, compared as the database
     // compares text (letter case and trailing blanks aside); no value for no row or Null. Of
     // several rows, the first whose keyColumns hold the keys exactly wins, else the first row.
@@ -84,5 +88,9 @@ private:
     HeldTable m_chls;
     HeldTable m_chpo;
     QStringList m_unreadTables;
+    // Why each of m_unreadTables was not read: a Turkish text, and details shown as they are.
+    QList<std::pair<QString, QString>> m_unreadReasons;
+    // Why the database could not be opened.
+    platform::db::Reason m_openReason = platform::db::Reason::None;
     bool m_held = false;
 };

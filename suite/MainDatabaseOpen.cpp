@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/PreparedQuery.h"
 #include "platform/text/PathInText.h"
+#include "suite/FailureReason.h"
 
 #include <QHash>
 
@@ -110,6 +111,7 @@ MainDatabaseOpen MainDatabaseOpen::open(Connection &connection, const QString &p
     if (!connection.open(path) || connection.state() != 1) {
         result.outcome = connection.errorNumber() == platform::db::Error::Locked ? Outcome::InUse
                                                                                  : Outcome::CannotOpen;
+        result.reason = connection.reason();
         return result;
     }
     QHash<QString, QHash<QString, QString>> tables;
@@ -170,8 +172,9 @@ QString MainDatabaseOpen::failureMessage(const Translator &T, const QString &pat
     case Outcome::CannotOpen:
         break;
     }
-    return T(QStringLiteral("Veritabanına bağlantı sağlanamadı")) + QStringLiteral(", ")
-           + T(QStringLiteral("Lutfen kontrol ediniz")) + QStringLiteral(", ") + closing;
+    return named(T(QStringLiteral("Veritabanına bağlantı sağlanamadı")),
+                 QStringLiteral(" (") + ReasonText(T, reason) + QStringLiteral("), ")
+                     + T(QStringLiteral("Lutfen kontrol ediniz")));
 }
 
 QString MainDatabaseOpen::waitText(const Translator &T, int waitedMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Error.h"
 #include "platform/db/JetType.h"
 #include "suite/Translator.h"
 
@@ -51,6 +52,8 @@ struct MainDatabaseOpen {
     static QString waitText(const Translator &T, int waitedMs);
 
     Outcome outcome = Outcome::CannotOpen;
+    // Why the file could not be opened (CannotOpen).
+    platform::db::Reason reason = platform::db::Reason::Other;
     QStringList missingTables;
     // "Users.[Kart ID]" for a missing column, "AccessDatas.[Tarih] TEXT(19)" for one whose
     // declared type cannot hold its values.

@@ -1,6 +1,8 @@
 #include "admin/transfer/UserDownload.h"
 
 #include "admin/transfer/ReaderSelection.h"
+#include "admin/transfer/ReceivedUserWriter.h"
+#include "admin/transfer/SharedCommit.h"
 #include "admin/transfer/TransferFrame.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -55,55 +57,27 @@ QString UserDownload::writeFailureText() const
                              [&f](const QString &text) { return f.T(text); }, m_writeFailure);
 }
 
-UserDownload::Stored UserDownload::StoreReceivedUser(platform::db::Connection &db,
-                                                     const QByteArray &reply, qint32 n,
-                                                     qint16 device, platform::db::Reason *writeFailure)
+UserDownload::Stored UserDownload::storeUser(SharedCommit &commit, ReceivedUserWriter &writer,
+                                             const QByteArray &reply, qint32 n, qint16 device)
 {
-    const auto received = records::parseUserReply(reply, device);
-    if (!received)
-        return Stored::Unreadable;
-    if (received->isEmptySlot())
-        return Stored::EmptySlot;
-
-    Recordset user;
-    if (!user.open(db, QStringLiteral("Select * From Users Where ID = ?"),
-                   Recordset::LockType::Optimistic, {n}))
-        return Stored::Unreadable;
-    if (user.eof() && (!user.addNew() || !user.setValue(QStringLiteral("ID"), n))) {
-        if (writeFailure)
-            *writeFailure = user.reason();
-        user.cancelUpdate();
+    if (!commit.beginRow()) {
+        m_writeFailure = commit.reason();
         return Stored::NotWritten;
     }
-    // A value the column cannot take leaves that column as it was; the user is stored with it.
-    const QVariantMap columns = records::receivedColumns(*received);
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        (void)user.setValue(it.key(), it.value());
-    if (!user.update()) {
-        const platform::db::Reason reason = user.reason();
-        user.cancelUpdate();
-        if (reason == platform::db::Reason::Duplicate)
-            return Stored::CardClash;
-        // Nothing of this user is written, his rights neither.
-        if (writeFailure)
-            *writeFailure = reason;
+    const Stored stored = writer.store(reply, n, device, &m_writeFailure);
+    // A user is stored whole or not at all: his Users row goes with his rights.
+    if (!commit.endRow(stored == Stored::Stored)) {
+        m_writeFailure = commit.reason();
         return Stored::NotWritten;
     }
+    return stored;
+}
 
-    Recordset access;
-    if (!access.open(db,
-                     QStringLiteral("Select * From UsersAccess Where ID = ? And [Cihaz No] = ? "
-                                    "Order by ID, [Cihaz No]"),
-                     Recordset::LockType::Optimistic, {n, device}))
-        return Stored::Unreadable;
-    if ((access.eof() && !access.addNew()) || !access.setValue(QStringLiteral("ID"), n)
-        || !access.setValue(QStringLiteral("Kart ID"), received->fields.cardId.value_or(0))
-        || !access.setValue(QStringLiteral("Cihaz No"), device) || !access.setValue(QStringLiteral("Giris"), received->entry)
-        || !access.setValue(QStringLiteral("Cikis"), received->exit) || !access.update()) {
-        access.cancelUpdate();
-        return Stored::Unreadable;
-    }
-    return Stored::Stored;
+// T("Alınan kullanıcı sayısı") + ": " + the users stored.
+QString UserDownload::storedCountText(const SharedCommit &commit) const
+{
+    return m_frame.T(QStringLiteral("Alınan kullanıcı sayısı")) + QStringLiteral(": ")
+        + QString::number(commit.committedRows());
 }
 
 UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
@@ -121,10 +95,22 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
     f.showProgress(true);
     const qint16 device = f.selection().currentDevice();
 
-    reader::JobCallbacks callbacks = f.jobCallbacks(false);
+    // The users are committed together, and before every question: nothing waits on the
+    // operator uncommitted, and a stop keeps every user stored before it.
+    SharedCommit commit(f.db());
+    ReceivedUserWriter writer(f.db());
+    bool commitFailed = false;
+    const auto commitNow = [&] {
+        commitFailed = commitFailed || !commit.commit();
+        return !commitFailed;
+    };
+    reader::JobCallbacks callbacks = f.countingCallbacks();
     callbacks.progress = [&f](int done, int) {
         if ((done + 1) / 2 <= ProgressMaximum)
-            f.progress((done + 1) / 2, ProgressMaximum);
+            f.countProgress((done + 1) / 2, ProgressMaximum);
+    };
+    callbacks.askToContinue = [&](const QString &question) {
+        return commitNow() && f.ContinuePrompt(question);
     };
     QString failure;
     const JobLoop loop(callbacks);
@@ -132,16 +118,20 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
         count,
         [&](int index) {
             const qint32 n = index + 1;
-            f.status(f.DeviceStatusText(QStringLiteral("Kullanıcılar alınıyor"),
-                                        QStringLiteral("... ") + QString::number(n)));
+            f.countStatus(QStringLiteral("Kullanıcılar alınıyor"), n);
             const QByteArray reply = f.commands().ReadUserRecord(device, n);
             if (reply == records::ReplyInvalid || reply == ReplyVacant)
                 return JobLoop::Step::Done; // the slot holds no user
             Stored stored = Stored::Unreadable;
             if (!isFailedReadBack(reply))
-                stored = StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure);
-            if (stored == Stored::Stored || stored == Stored::EmptySlot)
+                stored = storeUser(commit, writer, reply, n, device);
+            if (stored == Stored::Stored || stored == Stored::EmptySlot) {
+                if (!commit.commitWhenDue()) {
+                    commitFailed = true;
+                    return JobLoop::Step::Stop;
+                }
                 return JobLoop::Step::Done;
+            }
             m_failedUsers << n;
             if (stored == Stored::NotWritten)
                 failure = writeFailureText();
@@ -155,11 +145,27 @@ UserDownload::Outcome UserDownload::cmdReceiveUser_Click()
             return f.T(QStringLiteral("Kullanıcı No")) + QStringLiteral(": ")
                 + QString::number(index + 1) + QStringLiteral(" : ") + failure;
         });
+    // What is still open is committed before the end is shown.
+    // A failure here is kept in commitFailed and said below.
+    (void)commitNow();
+    f.showHeldCount();
 
-    if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
-        // The status line keeps the user it stopped at.
+    if (commitFailed) {
+        // The users since the last commit are not stored; those before it are.
+        m_writeFailure = commit.reason();
         f.showProgress(false);
         refresh();
+        f.message(writeFailureText() + QStringLiteral(". ") + storedCountText(commit));
+        f.EndBusy();
+        return Outcome::Failed;
+    }
+    if (run.outcome == JobLoop::Outcome::Stopped || run.outcome == JobLoop::Outcome::Cancelled) {
+        // The status line keeps the user it stopped at; the operator is told how many were
+        // stored.
+        f.showProgress(false);
+        refresh();
+        f.message(f.T(QStringLiteral("Kullanıcı bilgileri tam alınamadı")) + QStringLiteral("! ")
+                  + storedCountText(commit));
         f.EndBusy();
         return Outcome::Stopped;
     }
@@ -205,7 +211,14 @@ UserDownload::Outcome UserDownload::cmdReceiveUserSelected_Click()
     } else if (reply == ReplyVacant) {
         f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
     } else {
-        switch (StoreReceivedUser(f.db(), reply, n, device, &m_writeFailure)) {
+        SharedCommit commit(f.db());
+        ReceivedUserWriter writer(f.db());
+        Stored stored = storeUser(commit, writer, reply, n, device);
+        if (!commit.commit()) {
+            m_writeFailure = commit.reason();
+            stored = Stored::NotWritten;
+        }
+        switch (stored) {
         case Stored::EmptySlot:
             f.message(head + f.T(QStringLiteral("Kullanıcı bilgileri hatalı")));
             break;

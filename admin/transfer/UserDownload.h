@@ -9,6 +9,8 @@
 #include <functional>
 
 class QLineEdit;
+class ReceivedUserWriter;
+class SharedCommit;
 class TransferFrame;
 
 namespace platform::db {
@@ -50,14 +52,14 @@ public:
     // The user numbers of the last 1..N run that were not read or not stored.
     const QList<qint64> &failedUsers() const { return m_failedUsers; }
 
-    // Writes the "UC" reply of user n from reader device into the user's Users row (found by
-    // ID, else added) and its UsersAccess row for this reader.
-    static Stored StoreReceivedUser(platform::db::Connection &db, const QByteArray &reply,
-                                    qint32 n, qint16 device,
-                                    platform::db::Reason *writeFailure = nullptr);
-
 private:
     qint32 userCountToRead();
+    // The "UC" reply of user n from reader device written into the user's Users row (found by
+    // ID, else added) and his UsersAccess row for this reader, as one row of the shared commit:
+    // the user is stored whole or not at all.
+    Stored storeUser(SharedCommit &commit, ReceivedUserWriter &writer, const QByteArray &reply,
+                     qint32 n, qint16 device);
+    QString storedCountText(const SharedCommit &commit) const;
     QString writeFailureText() const;
     void refresh();
 

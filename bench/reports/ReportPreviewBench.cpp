@@ -2,21 +2,27 @@
 // press, in CardAdmin logged in as admin on the shipped database and on databases of 60,000
 // users with 50,000, 200,000 and 1,000,000 access records (filled with the SQLite C API). Each
 // run is a process of its own, one session:
-// - "Rapor Oluştur" (every box ticked), to the count shown;
+// - "Rapor Oluştur" (every box ticked), to the count shown, and pressed again (the repeat
+//   replaces the first result), each with the longest time the window's event loop did not
+//   turn meanwhile;
 // - "Yazdır", to the preview's first page; in the preview the last page by its button and a
 //   middle one by the page box, then zooming in and out and paging;
 // - "Kayıt Sırala" by Adi, to the sorted grid, with the longest time the window's event loop
 //   did not turn meanwhile; then "Yazdır" again, to the first page and to the last;
+// - "Kapat", which frees the results' copies;
 // - the main window's "Personel Listesi" (60,000 users), to the preview's first page, with the
 //   longest time its event loop did not turn.
 // Memory: the process's peak over the session, against the shipped database's.
+// The access records' users (and so their card numbers) come scattered, as people arrive.
 // The floor: bench_report_query_floor, a bare client on the SQLite C API, running the same
 // statements as the database layer gives them to SQLite (on a copy whose text columns compare
 // with NOCASE): the whole report, the rows of its first and of its last page, the report sorted
-// by Adi whole and its first page, the personnel list whole and its first page. Prints each run,
-// then the medians, their ratios to the floor and the goals.
+// by Adi whole and its first page, the personnel list whole and its first page; and the sqlite3
+// shell running the report into a temporary table (the floor of "Rapor Oluştur") and ordering
+// that copy by Adi into another (the floor of "Kayıt Sırala"). Prints each run, then the medians,
+// their ratios to the floor and the goals.
 //
-//   bench_report_preview [runs, 3]
+//   bench_report_preview [runs, 3] [record counts, 50000,200000,1000000]
 // "bench_report_preview --child <folder>" is one measured session.
 
 #include "bench/support/WindowBench.h"
@@ -27,6 +33,7 @@
 #include "tests/admin/records/reports/PreviewWatch.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -153,10 +160,14 @@ int child(const QByteArray &, const QString &folder)
     printFigure("started", bench::statusMb("VmRSS"));
     frmReports &reports = *shown;
     QElapsedTimer step;
-    step.start();
-    reports.cmdMakeReport->click();
-    printFigure("report", bench::msSince(step));
-    QCoreApplication::processEvents();
+    for (const char *press : {"report", "repeat"}) {
+        Stall stalled;
+        step.restart();
+        reports.cmdMakeReport->click();
+        printFigure(press, bench::msSince(step));
+        printFigure(QByteArray(press).append("Stall").constData(), stalled.longest());
+        QCoreApplication::processEvents();
+    }
 
     // The preview in the statement's order: the last page, a middle one, then zooming and paging.
     double firstPage = -1;
@@ -197,7 +208,14 @@ int child(const QByteArray &, const QString &folder)
         sorted.pressed(reports.cmdPrint);
         printFigure("sortedFirst", sorted.firstPage);
     }
-    reports.hide();
+    {
+        // "Kapat": the results' copies go with the window.
+        Stall stalled;
+        step.restart();
+        reports.cmdClose[0]->click();
+        printFigure("close", bench::msSince(step));
+        printFigure("closeStall", stalled.longest());
+    }
 
     // The main window's personnel list.
     {
@@ -232,6 +250,48 @@ Floor floorOf(const QString &database, const QString &jetSql)
         return {};
     const QList<QByteArray> figures = floor.readAllStandardOutput().trimmed().split(' ');
     return {figures.value(0).toDouble(), figures.value(1).toLongLong()};
+}
+
+// Milliseconds of each statement of script in the sqlite3 shell on database (its ".timer").
+std::vector<double> shellTimes(const QString &database, const QString &script)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    shell.write(".timer on\n" + script.toUtf8());
+    shell.closeWriteChannel();
+    std::vector<double> times;
+    if (!shell.waitForFinished(900000) || shell.exitCode() != 0)
+        return times;
+    for (const QByteArray &line : shell.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Run Time: real "))
+            times.push_back(line.mid(15).split(' ').value(0).toDouble() * 1000);
+    return times;
+}
+
+// 60,000 users and records access records over them, in the shipped database of folder: the
+// records come as people arrive, each of another user (and card) than the one before.
+bool scatteredYear(const QString &folder, int records)
+{
+    if (!bench::copyShipped(folder))
+        return false;
+    if (records == 0)
+        return true;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("TQ200IP_DB10.mdb")));
+    const QByteArray rows =
+        "INSERT INTO AccessDatas (ID, \"Kart ID\", \"Cihaz ID\", \"Gecis Tipi\", Tarih) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+        + QByteArray::number(records)
+        + "), p(x, id) AS (SELECT x, 1 + (x * 40503 + x / 7 * 7919) % 60000 FROM n) "
+          "SELECT id, 1000000 + 7 * id, 1 + x % 9, 1 + x % 2, "
+          "datetime('2023-01-01 00:00:00', '+' || (x * 13) || ' seconds') FROM p";
+    const bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK && bench::exec(db, "BEGIN")
+                    && bench::exec(db, "INSERT INTO Users (ID, \"Kart ID\", Adi, Soyadi, Sifre) WITH RECURSIVE "
+                                       "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) "
+                                       "SELECT x, 1000000 + 7 * x, 'Ad' || x, 'Soyad' || x, 1000 + x FROM n")
+                    && bench::exec(db, rows.constData()) && bench::exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
 }
 
 struct Size {
@@ -288,6 +348,15 @@ struct Size {
         for (const auto &s : statements)
             if (qstrcmp(s.name, "report") != 0)
                 floors[s.name].push_back(floorOf(copy, s.sql).ms);
+        // The shell: the report into a temporary table, then that copy ordered by Adi into another.
+        const std::vector<double> shell = shellTimes(
+            copy, QStringLiteral("CREATE TEMP TABLE c AS %1;\nCREATE TEMP TABLE s AS SELECT * FROM c "
+                                 "ORDER BY Adi COLLATE NOCASE, rowid;\n")
+                      .arg(platform::db::JetSql::translate(report).sql));
+        if (shell.size() == 2) {
+            floors["shellCopy"].push_back(shell[0]);
+            floors["shellSort"].push_back(shell[1]);
+        }
         QFile::remove(copy);
     }
 };
@@ -305,13 +374,22 @@ int main(int argc, char **argv)
         return bench::childSession(argc, argv, AdminPassword, child);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const QList<QByteArray> counts =
+        QByteArray(argc > 2 ? argv[2] : "50000,200000,1000000").split(',');
     QTemporaryDir config;
-    Size sizes[] = {{"shipped", 0, {}, {}, {}},
-                    {"50,000", 50000, {}, {}, {}},
-                    {"200,000", 200000, {}, {}, {}},
-                    {"1,000,000", 1000000, {}, {}, {}}};
+    std::vector<QByteArray> names{"shipped"};
+    std::vector<int> records{0};
+    for (const QByteArray &c : counts) {
+        records.push_back(c.toInt());
+        names.push_back(QLocale(QLocale::English).toString(c.toInt()).toLatin1());
+    }
+    std::vector<Size> sizes(records.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        sizes[i].name = names[i].constData();
+        sizes[i].records = records[i];
+    }
     for (Size &s : sizes)
-        if (!bench::yearFolder(s.folder.path(), s.records)) {
+        if (!scatteredYear(s.folder.path(), s.records)) {
             std::fprintf(stderr, "databases not made (shipped ones in " SUITE_SHIPPED_DIR ")\n");
             return 1;
         }
@@ -328,12 +406,14 @@ int main(int argc, char **argv)
             const QHash<QByteArray, double> f = runChild(s);
             s.add(f);
             s.runFloors();
-            std::printf("run %d, %-9s records: report %6.0f ms | Yazdır: first page %5.0f ms (of %.0f pages), "
+            std::printf("run %d, %-9s records: report %6.0f ms (still at most %5.0f ms), repeat %6.0f ms "
+                        "(still at most %5.0f ms) | Yazdır: first page %5.0f ms (of %.0f pages), "
                         "last %5.0f ms, middle %5.0f ms, zoom and paging at most %5.0f ms | sort %6.0f ms, "
                         "event loop still at most %5.0f ms, then first page %5.0f ms, last %5.0f ms | "
                         "personnel list: first page %5.0f ms (of %.0f pages), still at most %5.0f ms | "
                         "memory: peak %5.0f MB\n",
-                        run, s.name, f.value("report", -1), f.value("first", -1), f.value("pages"),
+                        run, s.name, f.value("report", -1), f.value("reportStall", -1), f.value("repeat", -1),
+                        f.value("repeatStall", -1), f.value("first", -1), f.value("pages"),
                         f.value("last", -1), f.value("middle", -1), f.value("paging", -1), f.value("sort", -1),
                         f.value("sortStall", -1), f.value("sortedFirst", -1), f.value("sortedLast", -1),
                         f.value("personnel", -1), f.value("personnelPages"), f.value("personnelStall", -1),
@@ -351,16 +431,21 @@ int main(int argc, char **argv)
             const char *floor;
             const char *goal;
         } lines[] = {
-            {"Rapor Oluştur", "report", "report", "the window paints with its bar"},
+            {"Rapor Oluştur", "report", "shellCopy", "1.0 (shell: into a temporary table)"},
+            {"  (against the bare client reading it)", "report", "report", ""},
+            {"  event loop still during it", "reportStall", "", "250 ms at most"},
+            {"Rapor Oluştur again", "repeat", "shellCopy", "1.0 (shell: into a temporary table)"},
+            {"  event loop still during it", "repeatStall", "", "250 ms at most"},
             {"Yazdır to the first page", "first", "first", "1000 ms at most"},
             {"the last page", "last", "last", "1000 ms at most"},
             {"a middle page", "middle", "last", "1000 ms at most"},
             {"zooming and paging, each", "paging", "first", "1000 ms at most"},
-            {"Kayıt Sırala by Adi", "sort", "sort", "the window paints with its bar"},
-            {"  (its first page alone)", "sort", "sortFirst", ""},
+            {"Kayıt Sırala by Adi", "sort", "shellSort", "1.5 (shell: the copy ordered into a table)"},
+            {"  (against the bare client's sorted report)", "sort", "sort", ""},
             {"  event loop still during it", "sortStall", "", "250 ms at most"},
             {"Yazdır sorted, first page", "sortedFirst", "sortFirst", "1000 ms at most"},
             {"Yazdır sorted, last page", "sortedLast", "last", "1000 ms at most"},
+            {"Kapat (the copies freed)", "close", "", "250 ms at most"},
             {"Personel Listesi, first page", "personnel", "personnelFirst", "1000 ms at most"},
             {"  (the whole list)", "personnel", "personnel", ""},
             {"  event loop still until then", "personnelStall", "", "250 ms at most"},

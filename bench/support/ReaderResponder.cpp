@@ -1,5 +1,6 @@
 // A bare reader line for the benches: answers "RC" with the number of records a reader holds,
-// "DD" with its record stream (a file's bytes, sent whole) and any other command with an
+// "DD" with its record stream (a file's bytes, sent whole), "UC" with the user record of the
+// number asked for (scattered cards, entry on for odd numbers) and any other command with an
 // acknowledgement, each at once. Over TCP on 127.0.0.1 at a free port below 32768 (a reader's
 // port is a signed 16-bit number), or on a pseudo-terminal; its first line is the port or the
 // terminal's path. When a connection closes it prints how many frames came and their bytes'
@@ -53,6 +54,17 @@ bool writeAll(int fd, const std::string &bytes)
         done += std::size_t(n);
     }
     return true;
+}
+
+// The 61 characters of user n as a reader holds it: number, card, password, names, entry and
+// exit, group 1 and no limit of his own.
+std::string userRecord(long n)
+{
+    char record[80];
+    std::snprintf(record, sizeof record, "%05ld%010lld%08ld%-7.7s %-7.7s%c0001000000000000000000", n,
+                  (long long)(n * 7919LL % 1000003 + 1), n % 10000,
+                  ("Ad" + std::to_string(n)).c_str(), "Soyad", n % 2 ? '1' : '0');
+    return record;
 }
 
 void report(long &frames, unsigned long long &sum, FILE *&dump)
@@ -110,6 +122,8 @@ void serve(int fd, const std::map<std::string, Reader> &readers, FILE *&dump)
                 std::snprintf(count, sizeof count, "%06ld",
                               (reader != readers.end() ? reader->second.records : 0) + 1);
                 reply = "$RC" + device + count + "**\r";
+            } else if (letters == "UC" && frame.size() >= 11) {
+                reply = "$UC" + device + userRecord(std::stol(frame.substr(6, 5))) + "**\r";
             } else {
                 reply = "$" + letters + device + "O**\r";
             }

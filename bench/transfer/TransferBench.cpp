@@ -6,6 +6,13 @@
 // frames the send sent over the same transport. Prints each run with how often the status
 // line and the bar were drawn, the ratios and the time spent reading the users alone.
 //
+// Then the receive of the same users over TCP as the operator runs it: "Al" (cmdReceiveUser)
+// pressed with the count in its box, each user read back from the bare line and stored, timed
+// from the press to the closing message; its floor, a blocking client reading the same frames
+// and storing them with SQLite's C API as the program does (bench_receive_floor), on a copy
+// of the same database. With strace at hand, one more run of each counts the system calls of
+// the program (all its threads) and of the floors: a frame of the send, a user of the receive.
+//
 //   bench_transfer [users, 60000] [runs, 3] [tcp|pty, both]
 
 #include "bench/support/BenchSupport.h"
@@ -27,12 +34,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -146,10 +156,111 @@ void pointReaderAt(frmMain &window, const QString &folder, const QString &kind, 
     window.link().TogglePortConnection();
 }
 
+// The system calls of a process, counted by strace (-c -f, all its threads): attached to a
+// running process until calls(), or running a program (wrap). -1 when strace is not there.
+class Syscalls {
+public:
+    static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(); }
+
+    // Attaches to a running process; returns once attached.
+    bool attach(qint64 pid)
+    {
+        m_strace.start(QStringLiteral("strace"), arguments() + QStringList{QStringLiteral("-p"), QString::number(pid)});
+        QByteArray said;
+        while (m_strace.waitForReadyRead(10000)) {
+            said += m_strace.readAllStandardError();
+            if (said.contains("attached"))
+                return true;
+        }
+        return false;
+    }
+    // The program and its arguments to start under strace instead.
+    QStringList wrap(const QString &program, const QStringList &args) const
+    {
+        return arguments() + QStringList{program} + args;
+    }
+    // Detaches an attached strace, and reads the count.
+    long long calls()
+    {
+        if (m_strace.state() == QProcess::Running) {
+            ::kill(pid_t(m_strace.processId()), SIGINT);
+            m_strace.waitForFinished(60000);
+        }
+        QFile out(m_path);
+        if (!out.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : out.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 5 && fields.last() == "total")
+                return fields.value(3).toLongLong();
+        }
+        return -1;
+    }
+
+private:
+    QStringList arguments() const
+    {
+        return {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("-o"), m_path};
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path = m_dir.filePath(QStringLiteral("strace.txt"));
+    QProcess m_strace;
+};
+
+// What a press cost: from the click to its return (the closing message), the processor, the
+// paints of the status line and the bar, and the system calls when counted.
+struct Pressed {
+    double ms = 0;
+    double cpu = 0;
+    int statusDraws = 0;
+    int barDraws = 0;
+    long long calls = -1;
+};
+
+Pressed press(QPushButton *button, DrawCount &draws, bool counted)
+{
+    Syscalls calls;
+    draws.status = draws.bar = 0;
+    if (counted)
+        calls.attach(QCoreApplication::applicationPid());
+    Pressed p;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuMs(RUSAGE_SELF);
+    button->click();
+    p.ms = bench::msSince(timer);
+    p.cpu = cpuMs(RUSAGE_SELF) - cpuBefore;
+    p.statusDraws = draws.status;
+    p.barDraws = draws.bar;
+    if (counted)
+        p.calls = calls.calls();
+    return p;
+}
+
+// Starts a floor's program, under strace when counted.
+void startFloor(QProcess &floor, Syscalls &calls, bool counted, const QString &program,
+                const QStringList &arguments)
+{
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (counted)
+        floor.start(QStringLiteral("strace"), calls.wrap(program, arguments));
+    else
+        floor.start(program, arguments);
+}
+
 struct Figures {
     std::vector<double> sends, floors, ratios;
     bool same = true;
+    long long windowCalls = -1, floorCalls = -1; // of the counting run
+    long long frames = 0;
 };
+
+// "frames N sum S": N.
+long long framesOf(const QByteArray &report)
+{
+    return report.split(' ').value(1).toLongLong();
+}
 
 } // namespace
 
@@ -206,9 +317,13 @@ int main(int argc, char **argv)
     std::printf("%s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     std::map<QString, Figures> byKind;
     const QString done = QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!");
+    // One more run of each under strace, not timed.
+    const bool counting = Syscalls::available();
     for (const QString &kind : std::as_const(kinds)) {
         Figures &f = byKind[kind];
-        for (int run = 1; run <= runs; ++run) {
+        for (int run = 1; run <= runs + (counting ? 1 : 0); ++run) {
+            const bool counted = run > runs;
+            Syscalls floorCalls;
             const QString dump = QDir(folder.path()).filePath(QStringLiteral("frames.txt"));
             QFile::remove(dump);
             bench::Responder line(kind, {QStringLiteral("--dump"), dump});
@@ -218,41 +333,93 @@ int main(int argc, char **argv)
             }
             pointReaderAt(*window, folder.path(), kind, line.where());
             const auto ended = [&line, &kind] { return kind == QLatin1String("tcp") ? line.closed() : line.report(); };
-            draws.status = draws.bar = 0;
             prompt.shown.clear();
-
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuBefore = cpuMs(RUSAGE_SELF);
-            send->click();
-            const double sendMs = bench::msSince(timer);
-            const double sendCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
-            const int statusDraws = draws.status, barDraws = draws.bar;
+            const Pressed pressed = press(send, draws, counted);
+            const double sendMs = pressed.ms;
+            if (counted)
+                f.windowCalls = pressed.calls;
             window->link().ClosePort();
             const QByteArray sent = ended();
+            f.frames = framesOf(sent);
 
             const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
             QProcess floor;
-            floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            floor.start(QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
-                        {kind, line.where(), dump});
+            startFloor(floor, floorCalls, counted, QDir(benchDir).filePath(QStringLiteral("bench_transfer_floor")),
+                       {kind, line.where(), dump});
             floor.waitForFinished(600000);
             const double floorMs = floor.readAll().trimmed().split(' ').value(1).toDouble();
             const QByteArray replayed = ended();
             const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
+            if (counted) {
+                f.floorCalls = floorCalls.calls();
+                continue;
+            }
             f.same = f.same && sent == replayed && prompt.last() == done;
             if (prompt.last() != done)
                 std::fprintf(stderr, "%s\n", qPrintable(prompt.shown.join(QLatin1Char('|'))));
 
             std::printf("%s run %d: send %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
                         "floor %6.0f ms (processor %5.0f ms)   ratio %5.2f   [%s | %s]\n",
-                        qPrintable(kind), run, sendMs, sendCpu, statusDraws, barDraws, floorMs, floorCpu,
+                        qPrintable(kind), run, sendMs, pressed.cpu, pressed.statusDraws, pressed.barDraws, floorMs, floorCpu,
                         sendMs / floorMs, sent.constData(), replayed.constData());
             std::fflush(stdout);
             f.sends.push_back(sendMs);
             f.floors.push_back(floorMs);
             f.ratios.push_back(sendMs / floorMs);
         }
+    }
+
+    // The receive of the same users over TCP: "Al" pressed with the count in its box, against
+    // the floor storing the same frames into a copy of the database as it was before the press.
+    const QString database = QDir(folder.path()).filePath(MainData::fileName());
+    const QString floorDatabase = QDir(folder.path()).filePath(QStringLiteral("floor.sqlite"));
+    window->transferButtons()->txtUserNumber->setText(QString::number(count));
+    QPushButton *receive = window->transferButtons()->cmdReceiveUser;
+    const QString received = QStringLiteral("Kullanıcı bilgileri alındı");
+    Figures in;
+    for (int run = 1; run <= runs + (counting ? 1 : 0); ++run) {
+        const bool counted = run > runs;
+        Syscalls floorCalls;
+        QFile::remove(floorDatabase);
+        QFile::copy(database, floorDatabase);
+        bench::Responder line(QStringLiteral("tcp"), {});
+        if (line.where().isEmpty()) {
+            std::fprintf(stderr, "responder did not start\n");
+            return 1;
+        }
+        pointReaderAt(*window, folder.path(), QStringLiteral("tcp"), line.where());
+        prompt.shown.clear();
+        const Pressed pressed = press(receive, draws, counted);
+        if (counted)
+            in.windowCalls = pressed.calls;
+        window->link().ClosePort();
+        in.frames = framesOf(line.closed());
+        in.same = in.same && prompt.last() == received;
+        if (prompt.last() != received)
+            std::fprintf(stderr, "%s\n", qPrintable(prompt.shown.join(QLatin1Char('|'))));
+
+        const double childCpuBefore = cpuMs(RUSAGE_CHILDREN);
+        QProcess floor;
+        startFloor(floor, floorCalls, counted, QDir(benchDir).filePath(QStringLiteral("bench_receive_floor")),
+                   {line.where(), floorDatabase, QString::number(count)});
+        floor.waitForFinished(3600000);
+        const QList<QByteArray> floorOut = floor.readAll().trimmed().split(' ');
+        const double floorMs = floorOut.value(1).toDouble();
+        const double floorCpu = cpuMs(RUSAGE_CHILDREN) - childCpuBefore;
+        line.closed();
+        in.same = in.same && floorOut.value(0).toInt() == count;
+        if (counted) {
+            in.floorCalls = floorCalls.calls();
+            continue;
+        }
+        std::printf("tcp run %d: receive %6.0f ms (processor %5.0f ms, status drawn %d, bar drawn %d)   "
+                    "floor %6.0f ms (processor %5.0f ms, %s users)   ratio %5.2f\n",
+                    run, pressed.ms, pressed.cpu, pressed.statusDraws, pressed.barDraws, floorMs, floorCpu,
+                    floorOut.value(0).constData(), pressed.ms / floorMs);
+        std::fflush(stdout);
+        in.sends.push_back(pressed.ms);
+        in.floors.push_back(floorMs);
+        in.ratios.push_back(pressed.ms / floorMs);
     }
 
     // The send's reading alone, the least of five.
@@ -277,10 +444,28 @@ int main(int argc, char **argv)
                     bench::median(f.sends), runs, f.same ? "" : " (FRAMES DIFFER OR THE SEND FAILED)");
         std::printf("%s %-40s %8.0f ms\n", qPrintable(kind), "floor: bare client, same frames",
                     bench::median(f.floors));
-        std::printf("%s %-40s %8.2f min %5.2f median (goal: 1.5 at most)\n", qPrintable(kind),
+        std::printf("%s %-40s %8.2f min %5.2f median (goal: 1.3 at most)\n", qPrintable(kind),
                     "whole send / floor", *std::min_element(f.ratios.begin(), f.ratios.end()),
                     bench::median(f.ratios));
+        if (f.windowCalls >= 0 && f.frames > 0)
+            std::printf("%s %-40s %8.2f window (goal: 3 at most)  %5.2f floor   (%lld frames)\n",
+                        qPrintable(kind), "system calls a frame", double(f.windowCalls) / f.frames,
+                        double(f.floorCalls) / f.frames, f.frames);
     }
+    const auto tcpSend = byKind.find(QStringLiteral("tcp"));
+    std::printf("%-44s %d users%s\n", "receive (\"Al\") from the users page", count,
+                in.same ? "" : " (THE RECEIVE FAILED OR THE FLOOR STORED ANOTHER COUNT)");
+    std::printf("tcp %-40s %8.0f ms (median of %d)\n", "whole receive", bench::median(in.sends), runs);
+    std::printf("tcp %-40s %8.0f ms\n", "floor: bare client storing the same", bench::median(in.floors));
+    std::printf("tcp %-40s %8.2f min %5.2f median\n", "whole receive / floor",
+                *std::min_element(in.ratios.begin(), in.ratios.end()), bench::median(in.ratios));
+    if (tcpSend != byKind.end())
+        std::printf("tcp %-40s %8.2f (goal: 2 at most)\n", "whole receive / whole send (medians)",
+                    bench::median(in.sends) / bench::median(tcpSend->second.sends));
+    if (in.windowCalls >= 0 && in.frames > 0)
+        std::printf("tcp %-40s %8.2f window  %5.2f floor   (%lld users)\n", "system calls a user",
+                    double(in.windowCalls) / in.frames, double(in.floorCalls) / in.frames, in.frames);
+    same = same && in.same;
     std::printf("%-44s %8.1f ms (%lld users)\n", "reading the user list alone", listMs, (long long)listed);
     std::printf("%-44s %8.1f ms\n", "reading the reader's rights alone", rightsMs);
     return same ? 0 : 1;

@@ -27,8 +27,9 @@ bool Connection::start(const QString &path, bool create, bool readOnly)
     m_session = std::make_shared<Session>();
     int number = Error::None;
     QString text;
-    if (!m_session->open(path, create, &number, &text, readOnly)) {
-        setError(number, text);
+    Reason reason = Reason::Other;
+    if (!m_session->open(path, create, &number, &text, &reason, readOnly)) {
+        setError(number, text, reason);
         return false;
     }
     m_path = path;
@@ -108,6 +109,21 @@ bool Connection::commitTrans()
 bool Connection::rollbackTrans()
 {
     return runPlain("ROLLBACK");
+}
+
+bool Connection::beginPart()
+{
+    return runPlain("SAVEPOINT part");
+}
+
+bool Connection::keepPart()
+{
+    return runPlain("RELEASE part");
+}
+
+bool Connection::undoPart()
+{
+    return runPlain("ROLLBACK TO part") && runPlain("RELEASE part");
 }
 
 bool Connection::endTrans(bool &ok)

@@ -49,6 +49,11 @@ public:
     // that fails is rolled back too, sets ok false and gives false (reason() says why).
     [[nodiscard]] bool endTrans(bool &ok);
     bool inTransaction() const;
+    // A part of the transaction that can be undone alone: begun, then kept (released into the
+    // transaction) or undone (rolled back to its start and released). One at a time.
+    [[nodiscard]] bool beginPart();
+    [[nodiscard]] bool keepPart();
+    [[nodiscard]] bool undoPart();
     // Whether writes test rows against the tables' type and size checks. Turned off only while
     // columns are added with the program's own defaults: adding a column to a table of many
     // rows then does not test every row again against every column's checks.

@@ -55,6 +55,10 @@ enum class Reason {
     ReadOnly,      // the file or its folder cannot be written
     DiskFull,      // no room left on the disk
     FolderMissing, // the folder of a file does not exist
+    FileMissing,   // the file to open does not exist
+    NotAFile,      // the path names a folder or other non-file
+    NotADatabase,  // the file holds no database, or a damaged one
+    NoAccess,      // the file may not be read
     Other,
 };
 

@@ -161,6 +161,21 @@ int JetText::compareUtf8(const char *a, int aLen, const char *b, int bLen)
     return compareWith(Utf8Reader(a, aLen), Utf8Reader(b, bLen));
 }
 
+QByteArray JetText::sortKeyUtf8(const char *text, int length)
+{
+    // Each weight in three bytes, most significant first: a text that is the start of another
+    // sorts first, as in the comparison.
+    QByteArray key;
+    key.reserve(length * 3);
+    for (Utf8Reader r(text, length); !r.atEnd();) {
+        const char32_t w = weight(fold(r.next()));
+        key.append(char((w >> 16) & 0xFF));
+        key.append(char((w >> 8) & 0xFF));
+        key.append(char(w & 0xFF));
+    }
+    return key;
+}
+
 bool JetText::like(QStringView text, QStringView pattern)
 {
     const std::u32string t = folded(text);

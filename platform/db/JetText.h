@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringView>
 
 namespace platform::db {
@@ -15,6 +16,9 @@ public:
     static bool equal(QStringView a, QStringView b) { return compare(a, b) == 0; }
     // The same comparison over UTF-8 bytes (the collation callback).
     static int compareUtf8(const char *a, int aLen, const char *b, int bLen);
+    // Bytes that order as the comparison does when compared byte by byte (a sort of many rows
+    // computes each row's key once instead of comparing the texts again and again).
+    static QByteArray sortKeyUtf8(const char *text, int length);
 
     // Jet's LIKE: "*" (or "%") any run of characters, "?" (or "_") one character, "#" one
     // digit, "[abc]", "[a-z]" and "[!abc]" character lists; letters compared as above.

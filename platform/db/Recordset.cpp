@@ -127,6 +127,8 @@ struct Recordset::Private {
         JetType type;
         QString origin;
         bool writable = false;
+        // The collation its table declares (text compared as Jet does); empty for none known.
+        QString collation;
     };
     enum class Where { BeforeFirst, OnRow, AfterLast, OnDeletedRow };
     struct Edit {
@@ -273,6 +275,15 @@ struct Recordset::Private {
             c.name = st.columnName(i);
             c.type = JetType::fromDeclared(st.declaredType(i));
             c.origin = st.originColumn(i);
+            if (!c.origin.isEmpty()) {
+                const char *collation = nullptr;
+                if (sqlite3_table_column_metadata(session->handle(), nullptr, st.originTable(i).toUtf8().constData(),
+                                                  c.origin.toUtf8().constData(), nullptr, &collation, nullptr,
+                                                  nullptr, nullptr)
+                        == SQLITE_OK
+                    && collation)
+                    c.collation = QString::fromUtf8(collation);
+            }
             if (withRowid && !c.origin.isEmpty()
                 && st.originTable(i).compare(query.table(), Qt::CaseInsensitive) == 0) {
                 int autoincrement = 0;
@@ -349,39 +360,104 @@ struct Recordset::Private {
         return read;
     }
 
-    // Copies the rows of the query, as a page fetch would read them, in their order.
-    void makeSnapshot()
+    // The columns of a copy: c0... as the rows are read (the rowid first when the query has it),
+    // then the row's place in the query's order ("n", null while it is the copy's own rowid).
+    QString copyColumns() const
     {
-        static std::atomic<quint64> serial = 0;
-        const QString name = QStringLiteral("jet_walk_%1").arg(++serial);
         QStringList names;
         for (int i = 0; i < columns.size() + (withRowid ? 1 : 0); ++i)
             names << QStringLiteral("c%1").arg(i);
-        SqliteStatement create(*session, QStringLiteral("CREATE TEMP TABLE %1 (%2)")
-                                             .arg(name, names.join(QStringLiteral(", "))));
+        return names.join(QStringLiteral(", "));
+    }
+    QString newCopy()
+    {
+        static std::atomic<quint64> serial = 0;
+        const QString name = QStringLiteral("jet_walk_%1").arg(++serial);
+        SqliteStatement create(*session, QStringLiteral("CREATE TEMP TABLE %1 (%2, n)").arg(name, copyColumns()));
         if (!create.isValid() || !create.run()) {
+            if (copiedWhenRun)
+                fail(create);
+            return {};
+        }
+        return name;
+    }
+
+    // Copies the rows of the query, as a page fetch would read them, in their order. A copy that
+    // was asked for (copiedWhenRun) and could not be made is the recordset's failure; a copy made
+    // for a walk falls back to the query.
+    bool makeSnapshot()
+    {
+        const QString name = newCopy();
+        if (name.isEmpty()) {
             snapshotFailed = true;
-            return;
+            return false;
         }
         snapshot = name;
         snapshotWritten = false;
         snapshotDeleted.clear();
-        SqliteStatement copy(*session, QStringLiteral("INSERT INTO temp.%1 ").arg(name)
+        SqliteStatement copy(*session, QStringLiteral("INSERT INTO temp.%1 (%2) ").arg(name, copyColumns())
                                            + rowsSql(-1, 0, hiddenCondition()));
         session->setHiddenRows(&rows.hiddenRows());
         const bool ok = copy.isValid() && copy.bind(params) && copy.run();
         session->setHiddenRows(nullptr);
         if (!ok) {
+            if (copiedWhenRun)
+                fail(copy);
             dropSnapshot();
             snapshotFailed = true;
         }
+        return ok;
+    }
+
+    // The copy holds the query's rows as they were read, and no row was written here since.
+    bool copyWhole() const
+    {
+        return copiedWhenRun && !snapshot.isEmpty() && !snapshotWritten && rows.hiddenRows().isEmpty()
+               && edit.mode == EditMode::None;
+    }
+
+    // The rows of the copy ordered by a field (its query order after it; -1: the query order)
+    // into a new copy that replaces it. The rows are the ones the query read, not read again.
+    // A failure keeps the copy as it was.
+    bool sortCopy(int field, Qt::SortOrder order)
+    {
+        const QString name = newCopy();
+        if (name.isEmpty())
+            return false;
+        QString terms;
+        if (field >= 0) {
+            terms = QStringLiteral("c%1").arg(field + (withRowid ? 1 : 0));
+            const QString &collation = columns[field].collation;
+            if (collation.compare(QLatin1String("JET"), Qt::CaseInsensitive) == 0)
+                // Each row's key made once: the sort compares bytes, not texts letter by letter.
+                terms = QStringLiteral("jet_sortkey(%1)").arg(terms);
+            else if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                terms += QStringLiteral(" COLLATE ") + collation;
+            if (order == Qt::DescendingOrder)
+                terms += QStringLiteral(" DESC");
+            terms += QStringLiteral(", ");
+        }
+        const QString place = QStringLiteral("coalesce(n, rowid)");
+        SqliteStatement copy(*session, QStringLiteral("INSERT INTO temp.%1 (%2, n) SELECT %2, %3 FROM temp.%4 "
+                                                      "ORDER BY %5%3")
+                                           .arg(name, copyColumns(), place, snapshot, terms));
+        if (!copy.isValid() || !copy.run()) {
+            fail(copy);
+            SqliteStatement drop(*session, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name));
+            if (drop.isValid())
+                (void)drop.run(); // an empty table left behind goes with the connection
+            return false;
+        }
+        dropSnapshot();
+        snapshot = name;
+        return true;
     }
 
     bool fetchSnapshot(qint64 offset, qint64 limit, QList<CachedRow> *out)
     {
         if (!snapshotWritten) {
-            SqliteStatement st(*session, QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? ORDER BY rowid LIMIT ?")
-                                             .arg(snapshot));
+            SqliteStatement st(*session, QStringLiteral("SELECT %1 FROM temp.%2 WHERE rowid > ? ORDER BY rowid LIMIT ?")
+                                             .arg(copyColumns(), snapshot));
             if (!st.isValid() || !st.bind({offset, limit}))
                 return false;
             while (st.next())
@@ -392,9 +468,9 @@ struct Recordset::Private {
         // first column of the copy is the rowid: only such recordsets write).
         QSet<qint64> left = rows.hiddenRows();
         left.unite(snapshotDeleted);
-        SqliteStatement st(*session, QStringLiteral("SELECT * FROM temp.%1 WHERE NOT jet_hidden(c0) ORDER BY rowid "
+        SqliteStatement st(*session, QStringLiteral("SELECT %1 FROM temp.%2 WHERE NOT jet_hidden(c0) ORDER BY rowid "
                                                     "LIMIT ? OFFSET ?")
-                                         .arg(snapshot));
+                                         .arg(copyColumns(), snapshot));
         session->setHiddenRows(&left);
         if (st.isValid() && st.bind({limit, offset}))
             while (st.next())
@@ -484,22 +560,50 @@ struct Recordset::Private {
         return true;
     }
 
-    void load()
+    // The rows are read anew from the query (a copy of them made first when copiedWhenRun):
+    // false when that copy could not be made, and then no row is read.
+    bool load()
     {
-        foundSearch.reset();
         dropSnapshot();
         snapshotFailed = false;
+        resetRows();
+        if (copiedWhenRun && !makeSnapshot()) {
+            rows.clear();
+            where = Where::AfterLast;
+            return false;
+        }
+        where = rows.exists(0) ? Where::OnRow : Where::AfterLast;
+        return true;
+    }
+
+    // The rows are read from the start again, the first row current once the caller places it.
+    void resetRows()
+    {
+        foundSearch.reset();
         lastFetchStart = -1;
         lastFetchEnd = -1;
         lastFetchSteps = 0;
         rows.reset([this](qint64 offset, qint64 limit, QList<CachedRow> *out) { return fetch(offset, limit, out); },
                    [this](qint64 *count) { return countRows(count); });
-        if (copiedWhenRun)
-            makeSnapshot();
         edit = Edit();
         position = 0;
-        where = rows.exists(0) ? Where::OnRow : Where::AfterLast;
+        where = Where::AfterLast;
     }
+
+    // The end of a lock wait: rows or a count a view could not read meanwhile can be read
+    // now. Put off while work on another thread uses the recordset (UsedAside).
+    void lockWaitOver()
+    {
+        if (asideUses > 0) {
+            overWhileAside = true;
+            return;
+        }
+        const RowCache::Deferred deferred = rows.takeDeferred();
+        if (deferred != RowCache::Deferred::None)
+            emit q->rowsFetchable(deferred == RowCache::Deferred::Count);
+    }
+    int asideUses = 0;
+    bool overWhileAside = false;
 
     // Rows plus a new row not yet written.
     int size() { return rows.size() + (edit.mode == EditMode::Adding ? 1 : 0); }
@@ -786,11 +890,21 @@ struct Recordset::Private {
 Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
     // Rows or a count asked for while a lock wait's events were handled are fetched now.
-    connect(&LockWait::instance(), &LockWait::over, this, [this] {
-        const RowCache::Deferred deferred = d->rows.takeDeferred();
-        if (deferred != RowCache::Deferred::None)
-            emit rowsFetchable(deferred == RowCache::Deferred::Count);
-    });
+    connect(&LockWait::instance(), &LockWait::over, this, [this] { d->lockWaitOver(); });
+}
+
+Recordset::UsedAside::UsedAside(Recordset &recordset) : m_recordset(recordset)
+{
+    ++m_recordset.d->asideUses;
+}
+
+Recordset::UsedAside::~UsedAside()
+{
+    Private &d = *m_recordset.d;
+    if (--d.asideUses > 0 || !d.overWhileAside)
+        return;
+    d.overWhileAside = false;
+    d.lockWaitOver();
 }
 
 Recordset::~Recordset() = default;
@@ -823,9 +937,14 @@ bool Recordset::open(Connection &connection, const QString &jetSql, LockType loc
     }
     emit aboutToReset();
     d->open = true;
-    d->load();
+    const bool copied = d->load();
     emit reset();
     emit moveComplete();
+    if (!copied) {
+        // The rows it was to read from were not copied: nothing was read.
+        close();
+        return false;
+    }
     return !d->rows.takeFailure();
 }
 
@@ -930,7 +1049,13 @@ bool Recordset::requery()
         return false;
     }
     d->open = true;
-    d->load();
+    if (!d->load()) {
+        // Left without rows as a failed re-read is; the next requery tries again.
+        d->open = false;
+        d->columns.clear();
+        emit reset();
+        return false;
+    }
     emit reset();
     emit moveComplete();
     return !d->rows.takeFailure();
@@ -1289,6 +1414,19 @@ bool Recordset::setSort(const QString &field, Qt::SortOrder order)
         return d->fail(Error::MissingField, missingFieldText + QStringLiteral(": ") + field);
     if (!d->commitPending())
         return false;
+    if (d->copyWhole()) {
+        // The rows the query read are ordered where they are copied: the query is not run again.
+        if (!d->sortCopy(index, order))
+            return false;
+        d->sortField = index < 0 ? QString() : d->columns[index].name;
+        d->sortOrder = order;
+        emit aboutToReset();
+        d->resetRows();
+        d->where = d->rows.exists(0) ? Private::Where::OnRow : Private::Where::AfterLast;
+        emit reset();
+        emit moveComplete();
+        return !d->rows.takeFailure();
+    }
     const QString previousField = d->sortField;
     const Qt::SortOrder previousOrder = d->sortOrder;
     d->sortField = index < 0 ? QString() : d->columns[index].name;
@@ -1306,8 +1444,8 @@ bool Recordset::setSort(const QString &field, Qt::SortOrder order)
     const Private::Where previousWhere = d->where;
     const int previousPosition = d->position;
     emit aboutToReset();
-    d->load();
-    if (d->rows.takeFailure()) {
+    const bool copied = d->load();
+    if (!copied || d->rows.takeFailure()) {
         d->sortField = previousField;
         d->sortOrder = previousOrder;
         d->rows = previousRows;

@@ -111,14 +111,30 @@ public:
     // Orders the rows by one field (query order after it), the field as this recordset names
     // it even where a join has two columns of that name; an empty name restores the query's
     // order. The first row becomes current. A sort that fails keeps the rows, their order and
-    // the current row.
+    // the current row. A result copied when run, and not written since, orders the rows of its
+    // copy (the rows its query read, into a new copy that replaces it); the query is not run.
     [[nodiscard]] bool setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortField() const;
     // A result reached anywhere and walked whole (a report printed from its grid): each time
     // its query runs (open, requery, sort) its rows are copied once, in order, into a
     // temporary table, and every page and the count are read from the copy, a page at the
-    // cost of its own rows. Set before open.
+    // cost of its own rows. A copy that cannot be made (a full temporary folder) fails the
+    // open or requery with its error: no row is read. Set before open.
     void setCopiedWhenRun(bool copied);
+
+    // While it lives, work on another thread uses the recordset (created on this thread, and
+    // alive on it until then): the end of a lock wait (LockWait::over), which would read and
+    // reset its put-off reads here meanwhile, is handled for it when the scope ends.
+    class UsedAside {
+    public:
+        explicit UsedAside(Recordset &recordset);
+        ~UsedAside();
+        UsedAside(const UsedAside &) = delete;
+        UsedAside &operator=(const UsedAside &) = delete;
+
+    private:
+        Recordset &m_recordset;
+    };
 
     int errorNumber() const;
     QString errorText() const;

@@ -42,6 +42,19 @@ void likeJet(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, JetText::like(textOf(argv[1]), pattern) ? 1 : 0);
 }
 
+// jet_sortkey(text): bytes that sort as the text does in the collation JET; other values as
+// they are (a null first, numbers before texts as the collation has them).
+void sortKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray key = JetText::sortKeyUtf8(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 void cdate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -159,12 +172,16 @@ Session::~Session()
 }
 
 bool Session::open(const QString &path, bool create, int *errorNumber, QString *errorText,
-                   bool readOnly)
+                   Reason *reason, bool readOnly)
 {
     close();
     const QFileInfo info(path);
+    *reason = Reason::Other;
     if (!create && !info.isFile()) {
         *errorNumber = Error::GeneralFailure;
+        *reason = !info.exists() ? (QFileInfo(info.absolutePath()).isDir() ? Reason::FileMissing
+                                                                          : Reason::FolderMissing)
+                                 : Reason::NotAFile;
         *errorText = QStringLiteral("Could not find file '%1'").arg(path);
         return false;
     }
@@ -173,11 +190,22 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
         *errorText = QStringLiteral("File '%1' already exists").arg(path);
         return false;
     }
+    if (!create && !info.isReadable()) {
+        *errorNumber = Error::GeneralFailure;
+        *reason = Reason::NoAccess;
+        *errorText = QStringLiteral("Cannot read '%1'").arg(path);
+        return false;
+    }
     const int flags = readOnly ? SQLITE_OPEN_READONLY
                                : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
         *errorNumber = Error::GeneralFailure;
+        if (db) {
+            int number = 0;
+            QString text;
+            classify(db, &number, &text, reason);
+        }
         *errorText = QStringLiteral("Cannot open '%1': %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close(db);
         return false;
@@ -191,6 +219,7 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "jet_cdate", 1, utf8, nullptr, cdate,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "jet_sortkey", 1, utf8, nullptr, sortKey, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "jet_hidden", 1, SQLITE_UTF8, this, hidden, nullptr, nullptr, nullptr);
 
     // A file that is no SQLite database fails here, not at the first query; so does one that
@@ -200,8 +229,12 @@ bool Session::open(const QString &path, bool create, int *errorNumber, QString *
     if (probe != SQLITE_OK) {
         if ((probe & 0xFF) == SQLITE_BUSY || (probe & 0xFF) == SQLITE_LOCKED) {
             *errorNumber = Error::Locked;
+            *reason = Reason::InUse;
             *errorText = QStringLiteral("'%1' is locked by another program").arg(path);
         } else {
+            int number = 0;
+            QString text;
+            classify(m_db, &number, &text, reason);
             *errorNumber = Error::GeneralFailure;
             *errorText = QStringLiteral("'%1' is not a database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
         }
@@ -284,6 +317,9 @@ void Session::classify(sqlite3 *db, int *number, QString *text, Reason *reason)
     } else if (primary == SQLITE_FULL) {
         *number = Error::GeneralFailure;
         *reason = Reason::DiskFull;
+    } else if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        *number = Error::GeneralFailure;
+        *reason = Reason::NotADatabase;
     } else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
         *number = Error::GeneralFailure;
         *reason = diskReason(db);

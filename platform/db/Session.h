@@ -21,8 +21,9 @@ public:
     Session &operator=(const Session &) = delete;
 
     // Opens an existing file, or makes a new one when create is set; readOnly refuses writes.
+    // A failure gives its error number, text and the reason the operator is told.
     [[nodiscard]] bool open(const QString &path, bool create, int *errorNumber, QString *errorText,
-                            bool readOnly = false);
+                            Reason *reason, bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }

@@ -20,28 +20,38 @@ ExchangeOutcome unreadable(const ExchangeRow &row, qint16 device)
 // Lets pending events run and drops what waits until a pass finds neither: the time it takes
 // follows what is waiting, and the row's pass count only bounds it. On a transport read
 // straight from the system, until the window's events are due again, what the system holds
-// for it is read in without a pass instead, unless the purge that follows discards it.
-void drain(Transport &transport, const ExchangeRow &row)
+// for it is read in without a pass instead, unless the purge that follows discards it, or
+// nothing can be owed (quiet: the last replies came whole, nothing stale before them). True
+// when stale input was dropped.
+bool drain(Transport &transport, const ExchangeRow &row, bool quiet)
 {
+    bool stale = false;
     if (!transport.canTakeIn() || EventPace::due()) {
         QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
         for (int pass = 0; pass < row.drainPasses; ++pass) {
             bool dropped = false;
             if (row.drainKind == DrainKind::ReadEachPass) {
-                const std::optional<QByteArray> stale = transport.takeAll();
-                dropped = stale && !stale->isEmpty();
+                const std::optional<QByteArray> old = transport.takeAll();
+                dropped = old && !old->isEmpty();
             }
+            stale = stale || dropped;
             const bool ran = events && events->processEvents(QEventLoop::AllEvents);
             if (!dropped && !ran)
                 break;
         }
         EventPace::ran();
-    } else if (!transport.purgeDropsInput()) {
+    } else if (!quiet && !transport.purgeDropsInput()) {
         transport.takeIn(0);
     }
     // Stale input is dropped on every transport, so a late reply never answers this request.
-    // A transport that cannot be read fails the exchange's own wait (bytesWaiting) next.
-    (void)transport.takeAll();
+    const std::optional<QByteArray> old = transport.takeAll();
+    return stale || (old && !old->isEmpty());
+}
+
+// A reply that ends the text read as a frame ends: nothing more of it is on its way.
+bool endsWhole(const QByteArray &text)
+{
+    return text.endsWith("**\r");
 }
 
 } // namespace
@@ -49,13 +59,19 @@ void drain(Transport &transport, const ExchangeRow &row)
 ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qint16 device,
                                 const QByteArray &frame)
 {
-    drain(transport, row);
+    // Nothing is owed after two whole replies in a row with nothing stale before them: the
+    // drain and the purge then need not ask the system (a frame costs a send, a wait and a read).
+    const int quietBefore = transport.quietReplies();
+    const bool quiet = quietBefore >= 2;
+    bool stale = drain(transport, row, quiet);
     if (row.extraRead != ExtraRead::None) {
-        const bool readable = transport.takeAll().has_value();
-        if (!readable && row.extraRead == ExtraRead::PortCheck)
+        const std::optional<QByteArray> extra = transport.takeAll();
+        if (!extra && row.extraRead == ExtraRead::PortCheck)
             return unreadable(row, device);
+        stale = stale || (extra && !extra->isEmpty());
     }
-    transport.purge();
+    if (!quiet)
+        transport.purge();
 
     // "%" + letters + three digits, then the payload.
     bool numbered = false;
@@ -80,6 +96,7 @@ ExchangeOutcome CommandExchange(Transport &transport, const ExchangeRow &row, qi
                 ReplyFrame::locate(*text, row.location, row.letters, device, newDevice);
             if (outcome.reply) {
                 outcome.kind = ExchangeOutcome::Replied;
+                transport.setQuietReplies(!stale && endsWhole(*text) ? quietBefore + 1 : 0);
                 return outcome;
             }
             // Another reader's reply: not ours, keep waiting for the addressed one.

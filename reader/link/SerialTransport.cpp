@@ -45,4 +45,9 @@ int SerialTransport::descriptor() const
     return m_port.isOpen() ? int(m_port.handle()) : -1;
 }
 
+void SerialTransport::setDeviceHold(qint64 bytes)
+{
+    m_port.setReadBufferSize(bytes);
+}
+
 } // namespace reader

@@ -23,6 +23,7 @@ public:
 protected:
     QIODevice *device() const override;
     int descriptor() const override;
+    void setDeviceHold(qint64 bytes) override;
 
 private:
     QSerialPort &m_port;

@@ -53,4 +53,10 @@ int TcpTransport::descriptor() const
         : -1;
 }
 
+void TcpTransport::setDeviceHold(qint64 bytes)
+{
+    if (m_socket)
+        m_socket->setReadBufferSize(bytes);
+}
+
 } // namespace reader

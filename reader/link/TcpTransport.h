@@ -27,6 +27,7 @@ public:
 protected:
     QIODevice *device() const override;
     int descriptor() const override;
+    void setDeviceHold(qint64 bytes) override;
 
 private:
     QTcpSocket *m_socket = nullptr;

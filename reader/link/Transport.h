@@ -18,10 +18,10 @@ class EventWait;
 
 class Transport {
 public:
-    // What a reader sends is held up to this many bytes by the socket or the port (and as many
-    // again read straight from a connection): beyond them the transport reads no more until
-    // its holder takes what waits, so a reader that sends without end, or an answer nobody
-    // waits for any more, cannot fill the memory.
+    // What a reader sends is held up to this many bytes, by the socket or the port and read
+    // straight from its descriptor together: beyond them the transport reads no more until its
+    // holder takes what waits, so a reader that sends without end, or an answer nobody waits
+    // for any more, cannot fill the memory.
     static constexpr qint64 HeldBytesLimit = 64 * 1024;
 
     Transport();
@@ -52,25 +52,39 @@ public:
     // The transport is read straight from the system by takeIn (it has a descriptor).
     bool canTakeIn() const { return descriptor() >= 0; }
 
+    // The exchange's account of what a reader may still send unasked: the replies in a row
+    // that came whole (ending in "**" and CR) to a request whose drain found nothing stale.
+    // Anything else that reads the transport (bytesWaiting, takeAll) starts it again, and the
+    // exchange sets it at its end. After two such replies nothing is owed, so the next drain
+    // need not ask the system for stale input.
+    int quietReplies() const { return m_quietReplies; }
+    void setQuietReplies(int replies) { m_quietReplies = replies; }
+
 protected:
     // The device whose readyRead ends a wait; nullptr when there is none.
     virtual QIODevice *device() const = 0;
     // The system's descriptor the device reads from; -1 when there is none (closed).
     virtual int descriptor() const { return -1; }
+    // How many bytes the device may hold of what it reads itself (at least 1).
+    virtual void setDeviceHold(qint64) {}
 
     // bytesWaiting() and takeAll() of a device that takeIn may read straight: the bytes read
     // that way come first, then what io holds; no device (nullptr) cannot be read.
     qint64 waitingIn(QIODevice *io);
     std::optional<QByteArray> takeAllFrom(QIODevice *io);
     // Drops what was read straight (another connection, a purge).
-    void dropArrived() { m_arrived.clear(); }
+    void dropArrived();
 
 private:
     // Drops what was read straight from a device that is closed since.
     void forgetClosed();
+    // The device holds at most what the bound leaves beside what was read straight.
+    void boundDevice();
 
     // Read by takeIn while the device held nothing: older than anything the device reads later.
     QByteArray m_arrived;
+    qint64 m_deviceHold = HeldBytesLimit;
+    int m_quietReplies = 0;
     std::vector<char> m_inbox; // what one read may bring, kept from read to read
 
     // The wait's watch on the device, kept from wait to wait while the device stays the same:

@@ -11,11 +11,13 @@
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnusableMainDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -305,10 +307,30 @@ TEST_F(MainStartupTest, NoDatabaseFileShowsTheFatalMessageAndWritesNothing)
     MainData data(folder.path());
     MainStartup startup(data, language, defaults);
     EXPECT_FALSE(startup.runBeforeLogin());
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral(
-                                "Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!")});
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Veritabanına bağlantı sağlanamadı: ") + dbPath()
+                                        + QStringLiteral(" (Dosya bulunamadı), Lutfen kontrol ediniz, "
+                                                         "Program kapatılacak!")});
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_EQ(startup.executedStatements(), QStringList());
+}
+
+// A first start on a full disk: the login table cannot be made. Instead of a login that refuses
+// the default password, the start says which file cannot be written and why, and ends; the
+// file stays as it was.
+TEST_F(MainStartupTest, AFullDiskAtAFirstStartIsSaidBeforeTheLogin)
+{
+    const QString before = appdb::dump(dbPath());
+    testsupport::ScriptedPrompt prompt;
+    MainData data(folder.path());
+    MainStartup startup(data, language, defaults);
+    {
+        const testsupport::FileSizeLimit full(QFileInfo(dbPath()).size());
+        EXPECT_FALSE(startup.runBeforeLogin());
+    }
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Veritabanına yazılamadı: ") + dbPath()
+                                        + QStringLiteral(" (Diskte yer kalmadı), Program kapatılacak!")});
+    EXPECT_EQ(data.MainConnection.state(), 0);
+    EXPECT_EQ(appdb::dump(dbPath()), before);
 }
 
 class UnusableDatabase : public MainStartupTest,

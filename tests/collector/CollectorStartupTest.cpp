@@ -184,16 +184,17 @@ TEST_F(CollectorStartup, MissingLanguageDatabaseEndsInTurkish)
     setLanguage(1);
     ASSERT_TRUE(QFile::remove(folder.file(Language::fileName())));
     EXPECT_EQ(load(), frmTransferRecordsV10::LoadResult::NoLanguage);
-    EXPECT_EQ(prompt.shown,
-              QStringList{"Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!"});
+    EXPECT_EQ(prompt.shown, QStringList{"Dil seçenekleri veritabanına bağlantı sağlanamadı: "
+                                        + folder.file(Language::fileName())
+                                        + " (Dosya bulunamadı). Program kapatılacak!"});
 }
 
 TEST_F(CollectorStartup, MissingMainDatabaseEnds)
 {
     ASSERT_TRUE(QFile::remove(folder.file(MainData::fileName())));
     EXPECT_EQ(load(), frmTransferRecordsV10::LoadResult::NoDatabase);
-    EXPECT_EQ(prompt.shown,
-              QStringList{"Veritabanına bağlantı sağlanamadı, Lutfen kontrol ediniz, Program kapatılacak!"});
+    EXPECT_EQ(prompt.shown, QStringList{"Veritabanına bağlantı sağlanamadı: " + folder.file(MainData::fileName())
+                                        + " (Dosya bulunamadı), Lutfen kontrol ediniz, Program kapatılacak!"});
     EXPECT_FALSE(QFile::exists(folder.file(MainData::fileName())));
 }
 

@@ -313,8 +313,9 @@ TEST(LanguageStartUpFailure, NoDatabaseFailsWithTheMessageAndWritesNoFile)
     EXPECT_FALSE(language.startUp(config));
     EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_EQ(language.openFailureMessage(),
-              QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. "
-                             "Program kapatılacak!"));
+              QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı: ")
+                  + empty.file(Language::fileName())
+                  + QStringLiteral(" (Dosya bulunamadı). Program kapatılacak!"));
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 

@@ -35,7 +35,36 @@ inline bool dropTables(const QString &path, const char *statements)
     return done;
 }
 
+// Pseudo-random bytes where the database was: no database at all.
+inline bool randomBytes(const QString &path)
+{
+    QByteArray bytes(8192, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char &b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = char(x);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A folder of the database's name where the file was.
+inline bool folderInstead(const QString &path)
+{
+    return QFile::remove(path) && QDir().mkdir(path);
+}
+
 inline const Case kCases[] = {
+    {"Missing", [](const QString &path) { return QFile::remove(path); }, false,
+     "Veritabanına bağlantı sağlanamadı: %1 (Dosya bulunamadı), Lutfen kontrol ediniz, Program kapatılacak!"},
+    {"RandomBytes", randomBytes, false,
+     "Veritabanına bağlantı sağlanamadı: %1 (Dosya bir veritabanı değil veya bozuk), Lutfen kontrol ediniz, "
+     "Program kapatılacak!"},
+    {"AFolder", folderInstead, false,
+     "Veritabanına bağlantı sağlanamadı: %1 (Bu bir klasör, dosya değil), Lutfen kontrol ediniz, Program "
+     "kapatılacak!"},
     {"ZeroBytes", [](const QString &path) { return QFile::resize(path, 0); }, false,
      "Veritabanında gerekli tablolar yok: %1 (Users, AccessDatas), Program kapatılacak!"},
     {"NoTablesAtAll",

@@ -4,6 +4,9 @@
 #include "suite/NumericText.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 using platform::db::Connection;
 
@@ -25,6 +28,19 @@ ReportConnectionChoice ReportConnectionChoice::choose(Connection &mainConnection
         source.m_backupFailed = true;
     }
     return source;
+}
+
+QString ReportTemporaryFolder()
+{
+    const QString candidates[] = {qEnvironmentVariable("SQLITE_TMPDIR"), qEnvironmentVariable("TMPDIR"),
+                                  QStringLiteral("/var/tmp"), QStringLiteral("/usr/tmp"), QStringLiteral("/tmp")};
+    for (const QString &folder : candidates) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+            return QDir::toNativeSeparators(folder);
+    }
+    return QDir::toNativeSeparators(QDir::currentPath());
 }
 
 ReportDataEnvironment::ReportDataEnvironment(const QString &programFolder)

@@ -30,6 +30,10 @@ private:
     bool m_backupFailed = false;
 };
 
+// The folder a report's copy of its rows is written in: the database engine's temporary folder
+// (SQLITE_TMPDIR, TMPDIR, /var/tmp, /usr/tmp, /tmp: the first that is a folder it may write).
+QString ReportTemporaryFolder();
+
 // The report connection. The report window points it at the database of its last run; a
 // printed report reads the rows that run read (its result), so that it lists what the grid
 // shows. The connection only reads.

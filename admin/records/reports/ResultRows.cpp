@@ -8,6 +8,12 @@ ResultRows::ResultRows(platform::db::Recordset &result) : m_result(result)
 {
     for (int i = 0; i < result.fieldCount(); ++i)
         m_columns << result.fieldName(i);
+    result.clearError();
+}
+
+bool ResultRows::failed() const
+{
+    return m_result.errorNumber() != platform::db::Error::None;
 }
 
 int ResultRows::count() const

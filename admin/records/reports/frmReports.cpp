@@ -236,6 +236,31 @@ void frmReports::reject()
         QDialog::reject();
 }
 
+void frmReports::done(int result)
+{
+    if (m_working)
+        return;
+    // The grids go with the controls at the next load; they let go of the results now.
+    if (datReports)
+        datReports->setRecordset(nullptr);
+    if (datReportsG)
+        datReportsG->setRecordset(nullptr);
+    release(AccessReportResult, m_accessRows);
+    release(PresenceReportResult, m_presenceRows);
+    m_accessSource.reset();
+    m_presenceSource.reset();
+    QDialog::done(result);
+}
+
+void frmReports::release(std::unique_ptr<Recordset> &result, std::shared_ptr<Connection> &rows)
+{
+    // Closed first, its temporary file goes whole; the result then has no copy left to drop.
+    if (rows)
+        rows->close();
+    result.reset();
+    rows.reset();
+}
+
 void frmReports::closeEvent(QCloseEvent *event)
 {
     if (m_working) {
@@ -265,10 +290,8 @@ void frmReports::Form_Load()
     lblRecordCount->setText(QStringLiteral("0"));
 
     openLists();
-    // The names of a result kept from an earlier showing, as they are.
-    if (AccessReportResult && AccessReportResult->state() == 1)
-        for (int i = 0; i < AccessReportResult->fieldCount(); ++i)
-            cmbSearchCriter->addItem(AccessReportResult->fieldName(i));
+    // The names of the result of an earlier showing, as they are.
+    cmbSearchCriter->addItems(m_accessColumns);
     cmbSearchCriter->setCurrentIndex(-1);
 
     FirstActivatePending = true;
@@ -674,8 +697,15 @@ void frmReports::cmbSearchCriter_Click()
         return;
     beginBusy();
     // Only a column of the result sorts it; any other name changes nothing.
-    sortResult(*AccessReportResult, *datReports, m_language.TranslateToTurkish(shown));
+    const std::optional<Failure> failed =
+        sortResult(*AccessReportResult, *datReports, m_language.TranslateToTurkish(shown));
     endBusy();
+    if (failed) {
+        // The list names the order the grid still shows.
+        const QString sorted = AccessReportResult->sortField();
+        cmbSearchCriter->setCurrentIndex(sorted.isEmpty() ? -1 : cmbSearchCriter->findText(T(sorted)));
+        sayFailure(QStringLiteral("Kayıtlar sıralanamadı"), *failed);
+    }
 }
 
 void frmReports::cmdAra_Click()
@@ -795,44 +825,100 @@ void frmReports::runAside(const std::function<void()> &work)
     m_working = false;
 }
 
-void frmReports::sortResult(Recordset &result, RecordsetModel &grid, const QString &column)
+std::optional<frmReports::Failure> frmReports::sortResult(Recordset &result, RecordsetModel &grid,
+                                                         const QString &column)
 {
     const int index = result.fieldIndex(column);
     if (index < 0 || result.sortField() == result.fieldName(index))
-        return;
+        return std::nullopt;
     // The grid lets go of the rows while they are sorted off the window's thread, and they
     // are counted there too, so that the grid's first paint reads only the rows it shows.
     const bool shown = grid.recordset() == &result;
     if (shown)
         grid.setRecordset(nullptr);
-    runAside([&result, column] {
-        if (result.setSort(column))
-            result.recordCount();
-    });
+    bool sorted = false;
+    {
+        const Recordset::UsedAside aside(result);
+        runAside([&result, column, &sorted] {
+            // Counted there too: a count that cannot be read is the sort's failure.
+            sorted = result.setSort(column) && result.recordCount() >= 0;
+        });
+    }
     if (shown)
         grid.setRecordset(&result);
+    if (sorted)
+        return std::nullopt;
+    const ReportConnectionChoice *source = &result == AccessReportResult.get()
+                                               ? (m_accessSource ? &*m_accessSource : nullptr)
+                                               : (m_presenceSource ? &*m_presenceSource : nullptr);
+    return failureOf(result, source ? source->path() : m_data.databasePath());
 }
 
-bool frmReports::openResult(Recordset &result, std::shared_ptr<Connection> &rows,
-                            const ReportConnectionChoice &source, const ReportStatement &statement)
+frmReports::Failure frmReports::failureOf(const Recordset &result, const QString &databasePath) const
 {
+    using platform::db::Reason;
+    const Reason reason = result.reason();
+    // The report's connection only reads its database: what it writes is its copy, in the
+    // temporary folder.
+    const bool written = reason == Reason::DiskFull || reason == Reason::ReadOnly || reason == Reason::FolderMissing;
+    return {written ? ReportTemporaryFolder() : QDir::toNativeSeparators(databasePath), reason};
+}
+
+void frmReports::sayFailure(const QString &failed, const Failure &failure)
+{
+    platform::showMessage(FileFailureText(
+        T(failed), failure.path, [this](const QString &text) { return T(text); }, failure.reason));
+}
+
+std::optional<frmReports::Failure> frmReports::makeResult(std::unique_ptr<Recordset> &result,
+                                                          std::shared_ptr<Connection> &rows, RecordsetModel &grid,
+                                                          const ReportConnectionChoice &source,
+                                                          const ReportStatement &statement)
+{
+    auto made = std::make_unique<Recordset>();
     auto connection = std::make_shared<Connection>();
     const QString path = source.path();
+    // The rows are copied once as the query runs, so that a sort, a print or a preview reads
+    // any page of them at the cost of that page.
+    made->setCopiedWhenRun(true);
+    // The grid lets go of the result it shows, which is read and replaced off this thread.
+    grid.setRecordset(nullptr);
+    std::optional<Failure> failed;
     bool opened = false;
-    // The rows are copied once as the query runs, so that a print or a preview reads any page
-    // of them at the cost of that page.
-    result.setCopiedWhenRun(true);
-    runAside([&] {
-        m_environment.pointAt(path);
-        if (!connection->openReadOnly(path))
-            return;
-        opened = result.open(*connection, statement.sql(), Recordset::LockType::ReadOnly, statement.params);
-        // Counted here, so that the grid's first paint reads only the rows it shows.
-        if (opened)
-            result.recordCount();
-    });
-    rows = connection;
-    return opened;
+    {
+        const Recordset::UsedAside madeAside(*made);
+        std::optional<Recordset::UsedAside> keptAside;
+        if (result)
+            keptAside.emplace(*result);
+        Connection *replaced = rows.get();
+        runAside([&] {
+            // A print reads the result, not this connection: one that does not open loses nothing.
+            (void)m_environment.pointAt(path);
+            if (!connection->openReadOnly(path)) {
+                failed = Failure{QDir::toNativeSeparators(path), connection->reason()};
+                return;
+            }
+            // Counted here, so that the grid's first paint reads only the rows it shows; rows
+            // that cannot be counted are no result.
+            opened = made->open(*connection, statement.sql(), Recordset::LockType::ReadOnly, statement.params)
+                     && made->recordCount() >= 0;
+            if (!opened) {
+                failed = failureOf(*made, path);
+                return;
+            }
+            // The replaced result's copy goes with its connection, here: at a million rows it is
+            // a hundred megabytes.
+            if (replaced)
+                replaced->close();
+        });
+    }
+    if (opened) {
+        // The replaced result goes before the connection it read on; its copy is gone already.
+        result = std::move(made);
+        rows = connection;
+    }
+    grid.setRecordset(result && result->state() == 1 ? result.get() : nullptr);
+    return failed;
 }
 
 void frmReports::beginBusy()
@@ -850,67 +936,86 @@ void frmReports::endBusy()
 void frmReports::cmdMakeReport_Click()
 {
     beginBusy();
+    // The count of the result the grid shows, back if no new one is made.
+    const QString shownCount = lblRecordCount->text();
     lblRecordCount->setText(QStringLiteral("0"));
     AccessReportSql = ReportQueries::accessReport(accessFilter());
     ReportConnectionChoice source = chooseSource();
-    // The grid lets go of the previous result, which it would read from while the query runs.
-    datReports->setRecordset(nullptr);
-    auto result = std::make_unique<Recordset>();
-    std::shared_ptr<Connection> rows;
-    const bool opened = openResult(*result, rows, source, AccessReportSql);
-    datReports->setRecordset(opened ? result.get() : nullptr);
-    // The previous result goes before the connection it read on.
-    AccessReportResult = std::move(result);
-    m_accessRows = rows;
-    m_accessSource = source;
-    if (opened) {
+    const std::optional<Failure> failed =
+        makeResult(AccessReportResult, m_accessRows, *datReports, source, AccessReportSql);
+    if (!failed) {
+        m_accessSource = source;
         lblRecordCount->setText(QString::number(AccessReportResult->recordCount()));
         // Each run offers its own columns once.
-        cmbSearchCriter->clear();
+        m_accessColumns.clear();
         for (int i = 0; i < AccessReportResult->fieldCount(); ++i)
-            cmbSearchCriter->addItem(T(AccessReportResult->fieldName(i)));
+            m_accessColumns << AccessReportResult->fieldName(i);
+        cmbSearchCriter->clear();
+        for (const QString &column : std::as_const(m_accessColumns))
+            cmbSearchCriter->addItem(T(column));
         cmbSearchCriter->setCurrentIndex(-1);
+    } else {
+        lblRecordCount->setText(shownCount);
     }
     endBusy();
     FormatReportGrids();
+    if (failed)
+        sayFailure(QStringLiteral("Rapor oluşturulamadı"), *failed);
 }
 
 void frmReports::cmdMakeReportG_Click()
 {
     beginBusy();
+    const QString shownCount = lblRecordCountG->text();
     lblRecordCountG->setText(QStringLiteral("0"));
     PresenceReportSql = ReportQueries::presenceReport(presenceFilter());
     ReportConnectionChoice source = chooseSource();
-    datReportsG->setRecordset(nullptr);
-    auto result = std::make_unique<Recordset>();
-    std::shared_ptr<Connection> rows;
-    const bool opened = openResult(*result, rows, source, PresenceReportSql);
-    datReportsG->setRecordset(opened ? result.get() : nullptr);
-    PresenceReportResult = std::move(result);
-    m_presenceRows = rows;
-    m_presenceSource = source;
-    if (opened)
+    const std::optional<Failure> failed =
+        makeResult(PresenceReportResult, m_presenceRows, *datReportsG, source, PresenceReportSql);
+    if (!failed) {
+        m_presenceSource = source;
         lblRecordCountG->setText(QString::number(PresenceReportResult->recordCount()));
+    } else {
+        lblRecordCountG->setText(shownCount);
+    }
     endBusy();
     FormatReportGrids();
+    if (failed)
+        sayFailure(QStringLiteral("Rapor oluşturulamadı"), *failed);
 }
 
 // ---- Printing ----
 
 void frmReports::print(bool access)
 {
-    beginBusy();
     // The report's own result, as its grid shows it: the rows its run read, in the grid's
-    // order. The sort chosen in the list orders the printed report as it orders the grid; a
-    // name the report has no column of keeps its order.
+    // order. Without one there is nothing to count: no report with a total of 0 is printed.
     Recordset *result = access ? AccessReportResult.get() : PresenceReportResult.get();
-    std::optional<ResultRows> rows;
-    if (result && result->state() == 1) {
-        const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
-        if (!shown.isEmpty())
-            sortResult(*result, access ? *datReports : *datReportsG, m_language.TranslateToTurkish(shown));
-        rows.emplace(*result);
+    if (!result || result->state() != 1) {
+        platform::showMessage(T(QStringLiteral("Yazdırılacak rapor yok")));
+        return;
     }
+    beginBusy();
+    // The sort chosen in the list orders the printed report as it orders the grid; a name the
+    // report has no column of keeps its order.
+    const QString shown = NumericText::trimBlanks(cmbSearchCriter->currentText());
+    if (!shown.isEmpty()) {
+        const std::optional<Failure> failed =
+            sortResult(*result, access ? *datReports : *datReportsG, m_language.TranslateToTurkish(shown));
+        if (failed) {
+            endBusy();
+            sayFailure(QStringLiteral("Rapor yazdırılamadı"), *failed);
+            return;
+        }
+    }
+    // Rows that cannot be counted are not printed with a count.
+    if (result->recordCount() < 0) {
+        endBusy();
+        sayFailure(QStringLiteral("Rapor yazdırılamadı"), Failure{ReportTemporaryFolder(), result->reason()});
+        return;
+    }
+    std::optional<ResultRows> rows;
+    rows.emplace(*result);
 
     const ReportLayout &layout = access ? GenelRapor() : PersonelRapor();
     PrintedReport report;
@@ -948,6 +1053,10 @@ void frmReports::print(bool access)
         output(report);
     else
         ReportPrinter::preview(report, this);
+    // Rows that could not be read were printed empty: the print is said to have failed. They
+    // are read from the result's copy, in the temporary folder.
+    if (rows->failed())
+        sayFailure(QStringLiteral("Rapor yazdırılamadı"), Failure{ReportTemporaryFolder(), result->reason()});
 }
 
 void frmReports::cmdPrint_Click()

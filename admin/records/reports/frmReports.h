@@ -160,6 +160,9 @@ public:
 public slots:
     // Refused while a report's query or reading runs: the window takes no input then.
     void reject() override;
+    // Closing lets go of the results' copies (their temporary files); the last access
+    // result's column names stay for the next showing's sort list.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -179,14 +182,32 @@ private:
     // the backup does not open.
     ReportConnectionChoice chooseSource();
     void print(bool access);
-    // Opens a report's statement into result on a connection of its own (kept in rows), its
-    // rows copied once, and counts it, off the window's thread; false when it does not open.
-    bool openResult(platform::db::Recordset &result, std::shared_ptr<platform::db::Connection> &rows,
-                    const ReportConnectionChoice &source, const ReportStatement &statement);
-    // Sorts a report's result by a column it has (the grid showing it follows), off the
-    // window's thread; nothing when it is sorted so already.
-    void sortResult(platform::db::Recordset &result, platform::grid::RecordsetModel &grid,
-                    const QString &column);
+    // Why a result could not be made, sorted or read: the file (the database, or the
+    // temporary folder its copy is written in) and the reason.
+    struct Failure {
+        QString path;
+        platform::db::Reason reason = platform::db::Reason::None;
+    };
+    // Runs a report's statement into a new result on a connection of its own, its rows copied
+    // once, and counts it, off the window's thread. Made, it replaces result and rows (the
+    // replaced copy freed there too) and the grid shows it; else result, rows and the grid stay
+    // as they were, and the failure is given.
+    std::optional<Failure> makeResult(std::unique_ptr<platform::db::Recordset> &result,
+                                      std::shared_ptr<platform::db::Connection> &rows,
+                                      platform::grid::RecordsetModel &grid, const ReportConnectionChoice &source,
+                                      const ReportStatement &statement);
+    // Sorts a report's result by a column it has (the grid showing it follows): the rows its run
+    // read, in its copy, off the window's thread; nothing when it is sorted so already. A sort
+    // that fails keeps the order, and the failure is given.
+    std::optional<Failure> sortResult(platform::db::Recordset &result, platform::grid::RecordsetModel &grid,
+                                      const QString &column);
+    // The file a result's failure is said with: a read-only report connection writes only its
+    // temporary folder, so a write refused is that folder's.
+    Failure failureOf(const platform::db::Recordset &result, const QString &databasePath) const;
+    void sayFailure(const QString &failed, const Failure &failure);
+    // Frees a result and the connection its copy lives on (the copy's temporary file).
+    static void release(std::unique_ptr<platform::db::Recordset> &result,
+                        std::shared_ptr<platform::db::Connection> &rows);
     // Runs work on a thread of its own while the window waits for it with its controls
     // disabled, painted and showing the bar at least every quarter second. A wait there for
     // another program's lock is told to the program on this thread.
@@ -208,5 +229,7 @@ private:
     // The connections the two results read their rows on.
     std::shared_ptr<platform::db::Connection> m_accessRows;
     std::shared_ptr<platform::db::Connection> m_presenceRows;
+    // The column names of the last access result, offered by the next showing's sort list.
+    QStringList m_accessColumns;
     bool m_working = false;
 };

@@ -1,13 +1,16 @@
 #include "LimitCases.h"
 #include "TransferFixture.h"
 
+#include "admin/transfer/TransferFrame.h"
 #include "admin/transfer/UserDownload.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -116,7 +119,8 @@ TEST_F(UserDownloadTest, EmptySlotsArePassedOverWithoutAQuestion)
 }
 
 // A user that cannot be read, or whose card another user holds, asks whether to go on: No
-// stops where it is, Yes goes on and the closing message names the user.
+// stops where it is and says how many users were stored, Yes goes on and the closing message
+// names the user.
 struct FailureCase {
     const char *name;
     bool clash;
@@ -164,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnreadNo", false, PromptAnswer::No,
                     QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
                     {QStringLiteral("ID=1"), QStringLiteral("ID=9")},
-                    QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
+                    QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınan kullanıcı sayısı: 1"),
                     QStringLiteral("Cihaz: 5 : Kullanıcılar alınıyor... 2")},
         FailureCase{"UnreadYes", false, PromptAnswer::Yes,
                     QStringLiteral("Kullanıcı No: 2 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?"),
@@ -174,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
                                    "Devam etmek istiyor musunuz?"),
                     {QStringLiteral("ID=1"), QStringLiteral("ID=9")},
-                    QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
-                                   "Devam etmek istiyor musunuz?"),
+                    QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınan kullanıcı sayısı: 1"),
                     QStringLiteral("Cihaz: 5 : Kullanıcılar alınıyor... 2")},
         FailureCase{"ClashYes", true, PromptAnswer::Yes,
                     QStringLiteral("Kullanıcı No: 2 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
@@ -183,6 +186,198 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("ID=1"), QStringLiteral("ID=3"), QStringLiteral("ID=9")},
                     QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınamayan kullanıcılar: 2"), QString()}),
     testsupport::caseName);
+
+// The write transactions committed on the database file so far: SQLite counts them in the
+// file's header (the change counter, 4 bytes at offset 24).
+qint64 commitsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return -1;
+    const QByteArray counter = file.read(4);
+    return counter.size() == 4 ? qint64(quint32(quint8(counter[0])) << 24 | quint32(quint8(counter[1])) << 16
+                                        | quint32(quint8(counter[2])) << 8 | quint32(quint8(counter[3])))
+                               : -1;
+}
+
+// Users 1..count as reader 5 holds them, with scattered cards; entry on for the odd ones.
+void holdUsers(testsupport::FakeReader &fake, int count)
+{
+    auto &memory = fake.reader(5)->users;
+    for (int id = 1; id <= count; ++id) {
+        QByteArray record = slot(id, QByteArray::number((id * 7919LL) % 1000003 + 1).rightJustified(10, '0'));
+        record[38] = id % 2 ? '1' : '0';
+        memory.insert(id, record);
+    }
+}
+
+class UserDownloadOver : public UserDownloadTest, public ::testing::WithParamInterface<Via> {
+protected:
+    void SetUp() override
+    {
+        UserDownloadTest::SetUp();
+        addReader(6, GetParam());
+        selectReader(6);
+    }
+    void press(int n)
+    {
+        buttons->txtUserNumber->setText(QString::number(n));
+        buttons->cmdReceiveUser->click();
+    }
+
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock{clock};
+};
+
+// Every user the reader holds is stored with his rights at the reader, and the users are
+// committed together: no more commits than one a quarter second of the run, however many users
+// come (each reply here takes 100 ms of the test clock). The count under way is drawn at the
+// send's pace too, not for every user.
+TEST_P(UserDownloadOver, StoresEveryUserWithAFewCommits)
+{
+    constexpr int Users = 120;
+    holdUsers(fake, Users);
+    fake.reader(6)->users = fake.reader(5)->users;
+    fake.setFault("UC", FakeFault::late(100));
+    const qint64 commitsBefore = commitsOf(data->databasePath());
+    const qint64 start = clock.monotonicMs();
+
+    press(Users);
+
+    const qint64 commits = commitsOf(data->databasePath()) - commitsBefore;
+    const qint64 elapsed = clock.monotonicMs() - start;
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri alındı"));
+    EXPECT_EQ(rows(QStringLiteral("Select Count(*) As N, Sum([Kart ID]) As Cards From Users")),
+              rows(QStringLiteral("Select Count(*) As N, Sum([Kart ID]) As Cards From UsersAccess "
+                                  "Where [Cihaz No] = 6")));
+    EXPECT_EQ(rows(QStringLiteral("Select Count(*) As N From Users")), QStringList{QStringLiteral("N=120")});
+    EXPECT_EQ(rows(QStringLiteral("Select Count(*) As N From UsersAccess Where [Cihaz No] = 6 And Giris <> 0")),
+              QStringList{QStringLiteral("N=60")});
+    EXPECT_EQ(rows(QStringLiteral("Select Count(*) As N From UsersAccess Where Cikis <> 0")),
+              QStringList{QStringLiteral("N=0")});
+    EXPECT_EQ(rows(QStringLiteral("Select ID, [Kart ID] From Users Where ID = 77")),
+              QStringList{QStringLiteral("ID=77|Kart ID=609764")});
+    EXPECT_GE(elapsed, Users * 100);
+    EXPECT_GT(commits, 0);
+    EXPECT_LE(commits, elapsed / 250 + 3);
+    EXPECT_LE(statuses.size(), elapsed / TransferFrame::CountEveryMs + 4);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Cihaz: 6 : Kullanıcılar alınıyor... 120")));
+    EXPECT_FALSE(busy());
+}
+
+// A receive that ends early: the reader's link is cut at user 6 (the connection dropped, the
+// serial line silent), or user 6's card is held by another user. Every user before it is
+// stored once, committed before the question is shown, and the stop says how many were stored.
+struct StopCase {
+    const char *name;
+    bool clash;
+    QString question;
+};
+
+class UserDownloadStop : public UserDownloadTest,
+                         public ::testing::WithParamInterface<std::tuple<StopCase, Via>> {};
+
+TEST_P(UserDownloadStop, KeepsEveryUserBeforeItAndSaysTheCount)
+{
+    const StopCase &c = std::get<0>(GetParam());
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    addReader(6, std::get<1>(GetParam()));
+    selectReader(6);
+    addUser(200, 5555, 1, QStringLiteral("Eski"), QStringLiteral("Kişi"));
+    holdUsers(fake, 10);
+    fake.reader(6)->users = fake.reader(5)->users;
+    if (c.clash)
+        fake.reader(6)->users[6].replace(5, 10, "0000005555");
+    testsupport::FakeReader &line = fake;
+    fake.setHandler("UC", [&line, &c](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
+        const int n = f.payload.toInt();
+        if (n == 6 && !c.clash)
+            line.setFault("UC", FakeFault::drop());
+        return "$UC" + f.device + s.users.value(n) + "**\r";
+    });
+    // What another program sees while the question is shown.
+    QStringList committedAtQuestion;
+    platform::db::Connection other;
+    ASSERT_TRUE(other.openReadOnly(data->databasePath()));
+    prompt.whileShown = [&](const QString &text) {
+        if (!text.startsWith(QStringLiteral("Kullanıcı No")))
+            return;
+        platform::db::Recordset rs;
+        if (rs.open(other, QStringLiteral("Select ID From Users Where ID < 100 Order By ID")))
+            for (; !rs.eof(); rs.moveNext())
+                committedAtQuestion << rs.value(0).toString();
+    };
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::No);
+    buttons->txtUserNumber->setText(QStringLiteral("10"));
+
+    buttons->cmdReceiveUser->click();
+
+    const QStringList before{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("4"), QStringLiteral("5")};
+    EXPECT_EQ(prompt.shown.value(1), c.question);
+    EXPECT_EQ(committedAtQuestion, before);
+    EXPECT_EQ(rows(QStringLiteral("Select ID From Users Where ID < 100 Order By ID")),
+              QStringList({QStringLiteral("ID=1"), QStringLiteral("ID=2"), QStringLiteral("ID=3"),
+                           QStringLiteral("ID=4"), QStringLiteral("ID=5")}));
+    EXPECT_EQ(rows(QStringLiteral("Select ID From UsersAccess Where [Cihaz No] = 6 Order By ID")),
+              QStringList({QStringLiteral("ID=1"), QStringLiteral("ID=2"), QStringLiteral("ID=3"),
+                           QStringLiteral("ID=4"), QStringLiteral("ID=5")}));
+    EXPECT_EQ(rows(QStringLiteral("Select [Kart ID] From Users Where ID = 200")),
+              QStringList{QStringLiteral("Kart ID=5555")});
+    EXPECT_EQ(prompt.last(), QStringLiteral("Kullanıcı bilgileri tam alınamadı! Alınan kullanıcı sayısı: 5"));
+    EXPECT_EQ(status, QStringLiteral("Cihaz: 6 : Kullanıcılar alınıyor... 6"));
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, UserDownloadStop,
+    ::testing::Combine(
+        ::testing::Values(
+            StopCase{"LinkCut", false,
+                     QStringLiteral("Kullanıcı No: 6 : Kullanıcı bilgileri alınamadı, Devam etmek istiyor musunuz?")},
+            StopCase{"CardClash", true,
+                     QStringLiteral("Kullanıcı No: 6 : Kart ID listedeki diğer bir kullanıcı ile çakıştı, "
+                                    "Devam etmek istiyor musunuz?")}),
+        ::testing::Values(Via::Tcp, Via::Serial)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Via::Tcp ? "Tcp" : "Serial");
+    });
+
+// The same stop in English: the count is said in the interface language.
+TEST_F(UserDownloadTest, AStopSaysTheCountInTheInterfaceLanguage)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    holdUsers(fake, 4);
+    testsupport::FakeReader &line = fake;
+    fake.setHandler("UC", [&line](const testsupport::FakeFrame &f, testsupport::FakeReaderState &s) {
+        if (f.payload.toInt() == 3)
+            line.setFault("UC", FakeFault::silence());
+        return "$UC" + f.device + s.users.value(f.payload.toInt()) + "**\r";
+    });
+    testsupport::TempFolder program;
+    ASSERT_TRUE(program.copyFromProgram(Language::fileName()));
+    Language inEnglish(program.path());
+    ASSERT_TRUE(inEnglish.open());
+    inEnglish.setLanguageIndex(1);
+    TransferButtons english(data->MainConnection, data->UsersRecordset, *selection, *link,
+                            [this] { return ops->EnsureConnected(); },
+                            [&inEnglish](const QString &text) { return inEnglish.Translate(text); });
+    english.setFullRights(true);
+    english.txtUserNumber->setText(QStringLiteral("4"));
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::No);
+
+    english.cmdReceiveUser->click();
+
+    EXPECT_EQ(prompt.last(), QStringLiteral("The users were not received completely! Users received: 2"));
+    EXPECT_EQ(rows(QStringLiteral("Select ID From Users Order By ID")),
+              QStringList({QStringLiteral("ID=1"), QStringLiteral("ID=2")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, UserDownloadOver, ::testing::Values(Via::Tcp, Via::Serial), viaName);
 
 struct CountCase {
     const char *name;

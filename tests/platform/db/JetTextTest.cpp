@@ -28,6 +28,10 @@ TEST_P(JetTextCompare, OrdersAsJet)
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     EXPECT_EQ(sign(JetText::compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))),
               GetParam().sign);
+    // The sort keys order byte by byte as the texts compare.
+    const QByteArray ka = JetText::sortKeyUtf8(ua.constData(), int(ua.size()));
+    const QByteArray kb = JetText::sortKeyUtf8(ub.constData(), int(ub.size()));
+    EXPECT_EQ(sign(ka.compare(kb)), GetParam().sign);
 }
 
 INSTANTIATE_TEST_SUITE_P(

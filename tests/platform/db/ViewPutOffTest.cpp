@@ -11,7 +11,9 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/HeldDatabase.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace platform::db;
 using namespace dbtest;
@@ -220,6 +222,43 @@ TEST_F(LockedUsers, AWalkInsideAPaintStopsAtTheRowsHeldWithTheError)
     rs.clearError();
     EXPECT_EQ(walk(&ended), firstIds(Users));
     EXPECT_TRUE(ended);
+}
+
+} // namespace
+
+namespace {
+
+// Work on another thread uses the recordset (a sort or a run aside) while the window's thread
+// handles the end of a lock wait: that handler reads and resets the recordset's put-off reads,
+// so it waits for the work and runs once the work is over.
+TEST_F(LockedUsers, EndOfAWaitIsHandledAfterTheWorkAsideThatUsesTheRecordset)
+{
+    {
+        const LockWait::Quiet view;
+        EXPECT_TRUE(rs.valueAt(PaintedRow, rs.fieldIndex(QStringLiteral("ID"))).isNull());
+    }
+    held->release();
+    int fetchable = 0;
+    QObject::connect(&rs, &Recordset::rowsFetchable, [&] { ++fetchable; });
+    std::atomic<bool> overSent = false;
+    std::atomic<int> fetchableWhileAside = -1;
+    {
+        const Recordset::UsedAside aside(rs);
+        std::thread work([&] {
+            while (!overSent)
+                std::this_thread::yield();
+            // The recordset is this thread's until the work ends.
+            fetchableWhileAside = fetchable;
+            EXPECT_EQ(rs.recordCount(), Users);
+        });
+        emit LockWait::instance().over();
+        overSent = true;
+        work.join();
+        EXPECT_EQ(fetchable, 0);
+    }
+    EXPECT_EQ(fetchableWhileAside, 0);
+    EXPECT_EQ(fetchable, 1);
+    EXPECT_EQ(rs.valueAt(PaintedRow, rs.fieldIndex(QStringLiteral("ID"))).toInt(), PaintedRow + 1);
 }
 
 } // namespace

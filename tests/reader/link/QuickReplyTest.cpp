@@ -14,9 +14,12 @@
 #include "reader/link/TcpTransport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/fake/FakeEndlessReply.h"
 #include "tests/support/fake/FakeReaderThread.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -124,6 +127,100 @@ TEST_P(QuickReplies, ACancelDuringTheRunIsSeenBetweenSteps)
     EXPECT_EQ(frames, result.stepsRun);
 }
 
+// The link's own handling of the bytes it reads straight from the descriptor (Transport::takeIn)
+// beside what the port or socket object holds.
+reader::Transport &transportOf(reader::ReaderLink &link, reader::Via via)
+{
+    return via == reader::Via::Serial ? link.serial() : link.tcp();
+}
+
+// A short refusal, fewer bytes than the clock read waits for, is read straight while the
+// window's events are not due and is still held when the read times out: the next request
+// drops it (on the serial line with the purge), so it never answers that request.
+TEST_P(QuickReplies, AStaleReplyReadStraightNeverAnswersTheNextRequest)
+{
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock(clock);
+    line.call([](testsupport::FakeReader &fake) {
+        fake.setFault("UR", testsupport::FakeFault::reply("$UR001E**\r"));
+    });
+    reader::EventPace::ran();
+    EXPECT_NE(commands->ReadDeviceClock(via(), 1), 1);
+    reader::Transport &transport = transportOf(*link, via());
+    ASSERT_EQ(transport.bytesWaiting(), 10);
+    if (GetParam() == Via::Tcp) { // held by the transport, not the socket
+        EXPECT_EQ(static_cast<reader::TcpTransport &>(transport).socket()->bytesAvailable(), 0);
+    }
+
+    reader::EventPace::ran();
+    EXPECT_EQ(commands->TriggerRelay(via(), 1), 1);
+    EXPECT_EQ(transport.bytesWaiting(), 0);
+}
+
+// A reply in pieces 60 ms apart: the first is read straight, the others by the port or socket
+// object during a wait in the event loop. The reply comes back whole and in order.
+TEST_P(QuickReplies, AReplySplitBetweenTheDeviceAndTheDirectReadComesBackWholeInOrder)
+{
+    ASSERT_EQ(writeCounter(42), 1);
+    const QString whole = commands->ReadAccessCounter(via(), 1, 42);
+    ASSERT_FALSE(whole.isEmpty());
+    line.call([](testsupport::FakeReader &fake) {
+        fake.setFault("RP", testsupport::FakeFault::pieces(7, 60));
+    });
+    reader::EventPace::ran();
+    EXPECT_EQ(commands->ReadAccessCounter(via(), 1, 42), whole);
+}
+
+// A reader that sends without end: whatever reads it (straight from the descriptor, or the
+// port or socket object in a pass of the event loop), the transport holds at most its bound.
+TEST_P(QuickReplies, AnEndlessReaderIsHeldAtMostToTheBound)
+{
+    testsupport::FakeEndlessReply *endless = nullptr;
+    line.call([&endless](testsupport::FakeReader &fake) {
+        endless = new testsupport::FakeEndlessReply(fake, "DD", "DD");
+    });
+    reader::Transport &transport = transportOf(*link, via());
+    ASSERT_TRUE(transport.send("%DD001**\r"));
+    qint64 most = 0;
+    for (int pass = 0; pass < 400; ++pass) {
+        transport.takeIn(2);
+        if (pass % 3 == 0)
+            QCoreApplication::processEvents();
+        most = std::max(most, transport.bytesWaiting());
+    }
+    EXPECT_LE(most, reader::Transport::HeldBytesLimit);
+    EXPECT_GT(most, reader::Transport::HeldBytesLimit / 2);
+    line.call([endless](testsupport::FakeReader &) { delete endless; });
+}
+
+// After a reply that came late (waited for in the event loop), a run of quick replies lets
+// the events run at the link's pace again, not at every frame.
+TEST_P(QuickReplies, AfterALateReplyTheEventsRunAtTheirPace)
+{
+    line.call([](testsupport::FakeReader &fake) {
+        fake.addFault("WP", testsupport::FakeFault::late(100).once());
+    });
+    int passes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&passes] { ++passes; });
+    ASSERT_EQ(writeCounter(1), 1);
+    const int late = passes;
+    QElapsedTimer run;
+    run.start();
+    int acknowledged = 0;
+    const int blocked = blockingPasses([&] {
+        for (int user = 2; user <= 3000; ++user)
+            acknowledged += writeCounter(user) == 1 ? 1 : 0;
+    });
+    const qint64 ms = run.elapsed();
+    QObject::disconnect(counting);
+
+    EXPECT_EQ(acknowledged, 2999);
+    EXPECT_GT(late, 0);
+    EXPECT_LE(blocked, ms / reader::EventPace::EveryMs + 2);
+    EXPECT_LE(passes - late, 4 * (ms / reader::EventPace::EveryMs + 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Link, QuickReplies,
                          ::testing::Values(Via::Serial, Via::Tcp), viaCaseName);
 
@@ -188,38 +285,76 @@ void expectLateRefusalDropped(int fd, reader::ReaderLink &link, reader::Via via,
     EXPECT_EQ(frames, QList<QByteArray>{"%DT001**\r"});
 }
 
+// A link on the test clock, connected over loopback TCP to a reader the test plays itself: it
+// acknowledges each door-relay frame, unless told to keep silent, and keeps the frames.
+struct DoorRelayPeer {
+    // Listens, connects the link and takes its connection.
+    void open()
+    {
+        // A reader's port is a signed 16-bit number.
+        for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
+            server.listen(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(server.isListening());
+        link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
+        ASSERT_TRUE(link.isSocketConnected());
+        ASSERT_TRUE(clock.waitFor([this] { return server.hasPendingConnections(); }, 1000));
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [this] {
+            frames << peer->readAll();
+            if (!silent)
+                peer->write("$DT001O**\r");
+        });
+    }
+    // A refusal the reader sends now, waiting at the link's socket.
+    void refuseNow()
+    {
+        peer->write("$DT001E**\r");
+        ASSERT_TRUE(peer->waitForBytesWritten(1000));
+    }
+    int fd() { return int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor()); }
+
+    testsupport::TestClock clock;
+    testsupport::ScopedClock scopedClock{clock};
+    testsupport::TempFolder folder;
+    FixedLinkSettings settings;
+    RecordingLinkView view;
+    QTcpServer server;
+    reader::ReaderLink link{folder.path(), settings, view};
+    QTcpSocket *peer = nullptr;
+    QList<QByteArray> frames;
+    bool silent = false;
+};
+
 // What a reader sent after its reply was read (a late answer to an earlier command) waits at the
 // socket when the next command starts moments later, the window's events not due: the drain
 // takes it in without a pass of the event loop and drops it, so it never answers the request.
 TEST(StaleInput, IsDroppedWithoutAPassOfTheEventLoop)
 {
-    testsupport::TestClock clock;
-    testsupport::ScopedClock scopedClock(clock);
-    testsupport::TempFolder folder;
-    FixedLinkSettings settings;
-    RecordingLinkView view;
-    QTcpServer server;
-    // A reader's port is a signed 16-bit number.
-    for (quint16 port = 32767; !server.isListening() && port > 20000; --port)
-        server.listen(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(server.isListening());
-    reader::ReaderLink link(folder.path(), settings, view);
-    link.ConnectTcp(QStringLiteral("127.0.0.1"), qint16(server.serverPort()));
-    ASSERT_TRUE(link.isSocketConnected());
-    ASSERT_TRUE(clock.waitFor([&server] { return server.hasPendingConnections(); }, 1000));
-    QTcpSocket *peer = server.nextPendingConnection();
-    // The reader acknowledges each door-relay frame.
-    QList<QByteArray> frames;
-    QObject::connect(peer, &QTcpSocket::readyRead, [peer, &frames] {
-        frames << peer->readAll();
-        peer->write("$DT001O**\r");
-    });
-
+    DoorRelayPeer reader;
+    ASSERT_NO_FATAL_FAILURE(reader.open());
     // A refusal is on its way, and has come, before the command.
-    peer->write("$DT001E**\r");
-    ASSERT_TRUE(peer->waitForBytesWritten(1000));
-    const int fd = int(static_cast<reader::TcpTransport &>(link.tcp()).socket()->socketDescriptor());
-    expectLateRefusalDropped(fd, link, reader::Via::Tcp, frames);
+    ASSERT_NO_FATAL_FAILURE(reader.refuseNow());
+    expectLateRefusalDropped(reader.fd(), reader.link, reader::Via::Tcp, reader.frames);
+}
+
+// Quick whole replies let the drain skip asking the system for stale input; a command that
+// times out ends that: its late reply, waiting at the socket when the next command starts,
+// never answers it.
+TEST(StaleInput, ALateReplyAfterQuickOnesIsDroppedBeforeTheNextRequest)
+{
+    DoorRelayPeer reader;
+    ASSERT_NO_FATAL_FAILURE(reader.open());
+    reader::ReaderCommands commands(reader.link);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(commands.TriggerRelay(reader::Via::Tcp, 1), 1);
+    reader.silent = true;
+    EXPECT_NE(commands.TriggerRelay(reader::Via::Tcp, 1), 1);
+    reader.silent = false;
+    reader.frames.clear();
+
+    // Its refusal comes late, before the next command.
+    ASSERT_NO_FATAL_FAILURE(reader.refuseNow());
+    expectLateRefusalDropped(reader.fd(), reader.link, reader::Via::Tcp, reader.frames);
 }
 
 // The same on the serial line, the reader on a pseudo-terminal: the late refusal waits at the

@@ -15,6 +15,7 @@
 #include "tests/admin/records/reports/ReportDbFixture.h"
 #include "tests/support/AppDbFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -130,7 +131,12 @@ protected:
              english(QStringLiteral("Kart No:"), QStringLiteral("Card No:")),
              english(QStringLiteral("Toplam Geçiş Sayısı:"), QStringLiteral("Total Passes:")),
              english(QStringLiteral("Soyadi"), QStringLiteral("Surname")),
-             english(QStringLiteral("Adi"), QStringLiteral("First Name"))},
+             english(QStringLiteral("Adi"), QStringLiteral("First Name")),
+             english(QStringLiteral("Rapor oluşturulamadı"), QStringLiteral("The report could not be made")),
+             english(QStringLiteral("Kayıtlar sıralanamadı"), QStringLiteral("The records could not be sorted")),
+             english(QStringLiteral("Yazdırılacak rapor yok"), QStringLiteral("There is no report to print")),
+             english(QStringLiteral("Rapor yazdırılamadı"), QStringLiteral("The report could not be printed")),
+             english(QStringLiteral("Diskte yer kalmadı"), QStringLiteral("No room left on the disk"))},
             {caption(QStringLiteral("Me"), QStringLiteral("Raporlar"), QStringLiteral("Reports")),
              caption(QStringLiteral("cmdMakeReport"), QStringLiteral("Rapor Oluştur"),
                      QStringLiteral("Make Report")),
@@ -510,13 +516,15 @@ TEST_F(ReportWindow, PresenceReportPrintsInTheChosenSortAsItsGridShows)
     EXPECT_EQ(shown, printed);
 }
 
-TEST_F(ReportWindow, PrintBeforeAnyRunGivesHeadersAndZero)
+// Before any run there are no rows to count: nothing is printed, and that is said.
+TEST_F(ReportWindow, PrintBeforeAnyRunSaysThereIsNoReport)
 {
-    ASSERT_TRUE(pdftext::available());
-    form.cmdPrint->click();
-    ASSERT_EQ(collector.texts.size(), 1);
-    EXPECT_TRUE(collector.texts.first().contains(QStringLiteral("Kart No:")));
-    EXPECT_TRUE(hasTotal(collector.texts.first(), QStringLiteral("Toplam Geçiş Sayısı:"), 0));
+    testsupport::ScriptedPrompt prompt;
+    for (QPushButton *print : {form.cmdPrint, form.cmdPrintReportG})
+        print->click();
+    EXPECT_TRUE(collector.texts.isEmpty());
+    EXPECT_EQ(prompt.shown, QStringList({QStringLiteral("Yazdırılacak rapor yok"),
+                                         QStringLiteral("Yazdırılacak rapor yok")}));
 }
 
 TEST_F(ReportWindow, ReportWindowTranslatesItsCaptionsThePersonnelListKeepsDesignOnes)
@@ -966,3 +974,240 @@ TEST_F(ReportWindow, LookupListsShowNamesWithoutTheirPadding)
 }
 
 } // namespace
+
+namespace {
+
+// Temporary files of the database engine this process holds open (a result's copy lives in one
+// until its connection closes).
+int openTemporaryFiles()
+{
+    int files = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().contains(QLatin1String("etilqs_")))
+            ++files;
+    return files;
+}
+
+// Whether a message names the temporary folder the database engine writes in, and why.
+bool namesTemporaryFolder(const QString &message, const QString &failed, const QString &why)
+{
+    return message.startsWith(failed + QStringLiteral(": ")) && message.contains(ReportTemporaryFolder())
+           && message.endsWith(QStringLiteral(" (") + why + QLatin1Char(')'));
+}
+
+struct LanguageCase {
+    const char *name;
+    int index;
+    const char *notMade;
+    const char *notSorted;
+    const char *noRoom;
+    const char *noReport;
+};
+const LanguageCase Languages[] = {
+    {"Turkish", 0, "Rapor oluşturulamadı", "Kayıtlar sıralanamadı", "Diskte yer kalmadı", "Yazdırılacak rapor yok"},
+    {"English", 1, "The report could not be made", "The records could not be sorted", "No room left on the disk",
+     "There is no report to print"},
+};
+
+// A copy larger than the database engine keeps in memory, so that it is written to its file.
+constexpr int SpilledRecords = 40000;
+// Files grow no further than this while the temporary folder is full.
+constexpr rlim_t FullFolder = 4096;
+
+} // namespace
+
+// A report whose copy cannot be written (the temporary folder full) is said, naming the folder
+// and why; the window keeps the result it had (its rows, its count, its print), or, without
+// one, shows no count and prints nothing.
+TEST_F(ReportWindow, ReportThatCannotBeMadeIsSaidAndTheLastResultKept)
+{
+    ASSERT_TRUE(pdftext::available());
+    for (const LanguageCase &c : Languages) {
+        SCOPED_TRACE(c.name);
+        language.setLanguageIndex(c.index);
+        testsupport::ScriptedPrompt prompt;
+        // "Rapor Oluştur" over records whose copy outgrows the full folder: said once; the
+        // records go again after.
+        const auto runOnFullFolder = [&] {
+            const qsizetype said = prompt.shown.size();
+            ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
+            {
+                testsupport::FileSizeLimit full(FullFolder);
+                form.cmdMakeReport->click();
+            }
+            ASSERT_EQ(prompt.shown.size(), said + 1);
+            EXPECT_TRUE(namesTemporaryFolder(prompt.last(), QString::fromUtf8(c.notMade), QString::fromUtf8(c.noRoom)))
+                << qPrintable(prompt.last());
+            ASSERT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
+                      SpilledRecords);
+        };
+        // The names of an earlier showing's result, as the load offers them.
+        const int offered = form.cmbSearchCriter->count();
+        // The first run of the window meets the full folder: no count, nothing to print.
+        runOnFullFolder();
+        EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("0"));
+        EXPECT_EQ(form.datReports->recordset(), nullptr);
+        EXPECT_EQ(form.cmbSearchCriter->count(), offered);
+        form.cmdPrint->click();
+        EXPECT_EQ(prompt.last(), QString::fromUtf8(c.noReport));
+        EXPECT_TRUE(collector.texts.isEmpty());
+
+        // A report made, then one that cannot be: the made one stays, shown and printed.
+        EXPECT_EQ(run(), QStringLiteral("9"));
+        ASSERT_EQ(prompt.shown.size(), 2);
+        runOnFullFolder();
+        EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("9"));
+        EXPECT_EQ(form.datReports->rowCount(), 9);
+        EXPECT_EQ(rows(), AllRows);
+        form.cmdPrint->click();
+        ASSERT_EQ(collector.texts.size(), 1);
+        EXPECT_EQ(printedAccessRows(collector.texts.first()), AllRows);
+        EXPECT_EQ(prompt.shown.size(), 3);
+
+        form.cmdClose[0]->click();
+        form.Form_Load();
+        form.show();
+        for (QDateEdit *d : {form.dateStart, form.dateEnd, form.dateGelmeyen})
+            d->setDate(reportdb::day());
+        collector.texts.clear();
+    }
+}
+
+// "Kayıt Sırala" orders the rows the run read: rows another program added since are not
+// shown, and the count stays the run's.
+TEST_F(ReportWindow, SortOrdersTheRowsTheRunRead)
+{
+    form.chkAllDates->click(); // 4 March only
+    EXPECT_EQ(run(), QStringLiteral("7"));
+    // Another program stores records of that day meanwhile.
+    platform::db::Connection other;
+    ASSERT_TRUE(other.open(data.databasePath()));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(other.execute(QStringLiteral("INSERT INTO AccessDatas (ID, [Kart ID], [Cihaz ID], [Gecis Tipi], Tarih) "
+                                               "VALUES (99, 99, 1, 1, '2024-03-04 13:%1:%2')")
+                                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(i / 60, 2, 10, QLatin1Char('0'))),
+                  1);
+
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi")));
+    EXPECT_EQ(rows(), QStringList({"0@04 12:00:00", "99@04 11:00:00", "30@04 10:00:00", "20@04 18:30:00",
+                                   "20@04 09:15:00", "10@04 17:30:00", "10@04 08:00:00"}));
+    EXPECT_EQ(form.datReports->rowCount(), 7);
+    EXPECT_EQ(form.lblRecordCount->text(), QStringLiteral("7"));
+    // Only a new run reads the tables.
+    EXPECT_EQ(run(), QStringLiteral("107"));
+}
+
+// A sort whose copy cannot be written is said; the grid keeps its order and the list names it.
+TEST_F(ReportWindow, SortThatCannotBeMadeIsSaidAndTheOrderKept)
+{
+    ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
+    for (const LanguageCase &c : Languages) {
+        SCOPED_TRACE(c.name);
+        language.setLanguageIndex(c.index);
+        testsupport::ScriptedPrompt prompt;
+        EXPECT_EQ(run(), QString::number(SpilledRecords + 9));
+        const QString first = form.datReports->index(0, 0).data().toString();
+        {
+            testsupport::FileSizeLimit full(FullFolder);
+            pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(c.index == 0 ? QStringLiteral("Soyadi")
+                                                                                   : QStringLiteral("Surname")));
+        }
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(namesTemporaryFolder(prompt.last(), QString::fromUtf8(c.notSorted), QString::fromUtf8(c.noRoom)))
+            << qPrintable(prompt.last());
+        EXPECT_EQ(form.AccessReportResult->sortField(), QString());
+        EXPECT_EQ(form.cmbSearchCriter->currentIndex(), -1);
+        EXPECT_EQ(form.datReports->rowCount(), SpilledRecords + 9);
+        EXPECT_EQ(form.datReports->index(0, 0).data().toString(), first);
+        EXPECT_EQ(form.lblRecordCount->text(), QString::number(SpilledRecords + 9));
+    }
+}
+
+// A result's copy (a temporary file at a million rows) lives as long as the result: a new run
+// replaces it, a sort replaces it within the same file, and closing the window frees it.
+TEST_F(ReportWindow, ResultsCopyIsFreedWhenReplacedAndWhenTheWindowCloses)
+{
+    ASSERT_TRUE(reportdb::addManyRecords(data.databasePath(), SpilledRecords));
+    const int before = openTemporaryFiles();
+    run();
+    const int withCopy = openTemporaryFiles();
+    EXPECT_GT(withCopy, before);
+    run();
+    EXPECT_EQ(openTemporaryFiles(), withCopy);
+    // A sort writes its copy beside the run's and drops that: the connection's files (the copy's
+    // and its journal) stay as many whatever the sorts.
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Soyadi")));
+    const int sorted = openTemporaryFiles();
+    EXPECT_LE(sorted, withCopy + 1);
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Adi")));
+    pick(form.cmbSearchCriter, form.cmbSearchCriter->findText(QStringLiteral("Tarih")));
+    EXPECT_EQ(openTemporaryFiles(), sorted);
+    form.cmdMakeReportG->click();
+
+    form.cmdClose[0]->click();
+    EXPECT_EQ(openTemporaryFiles(), before);
+    EXPECT_EQ(form.accessResultConnection(), nullptr);
+    EXPECT_EQ(form.AccessReportResult, nullptr);
+    EXPECT_EQ(form.PresenceReportResult, nullptr);
+}
+
+namespace {
+
+// Calls handed to the window's thread (queued calls and signals) while it lives.
+class HandOffs : public QObject {
+public:
+    HandOffs() { qApp->installEventFilter(this); }
+    ~HandOffs() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The report's statement and its copy run aside without handing each row to the window's
+// thread: the calls handed over stay as many whatever the number of rows.
+TEST_F(ReportWindow, RunHandsNoRowToTheWindowsThread)
+{
+    const auto handOffs = [this](int records) {
+        EXPECT_TRUE(reportdb::addManyRecords(data.databasePath(), records));
+        HandOffs counted;
+        EXPECT_EQ(run(), QString::number(records + 9));
+        EXPECT_EQ(data.MainConnection.execute(QStringLiteral("DELETE FROM AccessDatas WHERE Tarih < #2023-01-01#")),
+                  records);
+        return counted.count;
+    };
+    const int few = handOffs(2000);
+    const int many = handOffs(40000);
+    // Twenty times the rows; a call more at most, for a tick of the bar.
+    EXPECT_LE(many, few + 1) << few << " calls for 2,000 rows";
+}
+
+// A print whose rows cannot be read from the result's copy is said to have failed, naming the
+// temporary folder, in the interface language; no report with a count is printed.
+TEST_F(ReportWindow, PrintThatCannotReadItsRowsIsSaid)
+{
+    for (const LanguageCase &c : Languages) {
+        SCOPED_TRACE(c.name);
+        language.setLanguageIndex(c.index);
+        testsupport::ScriptedPrompt prompt;
+        EXPECT_EQ(run(), QStringLiteral("9"));
+        // The connection the copy lives on is gone.
+        const_cast<platform::db::Connection *>(form.accessResultConnection())->close();
+        form.cmdPrint->click();
+        ASSERT_EQ(prompt.shown.size(), 1);
+        const QString failed = c.index == 0 ? QStringLiteral("Rapor yazdırılamadı: ")
+                                            : QStringLiteral("The report could not be printed: ");
+        EXPECT_TRUE(prompt.last().startsWith(failed + ReportTemporaryFolder() + QStringLiteral(" (")))
+            << qPrintable(prompt.last());
+        EXPECT_TRUE(collector.texts.isEmpty());
+    }
+}
