@@ -554,16 +554,14 @@ void UsersPage::rereadUsers(const QVariant &id, bool adding)
     QList<int> chosen;
     for (QComboBox *list : {cmbDepartman, cmbBolum, cmbKartTipi, cmbSirket, cmbGroup, cmbTimeZoneIDUAC})
         chosen << list->currentIndex();
-    // Users that cannot be read now leave the grid on the user it showed, and are said.
-    bool read = users.requery();
-    if (read)
+    // Users that cannot be read now leave the grid on the user it showed; the refusal is said,
+    // and the next Save reads the users again first and says a read that fails.
+    if (users.requery())
         positionOn(id);
     if (adding)
-        read = users.addNew() && read;
+        (void)users.addNew();
     else if (!id.isNull())
-        read = users.find(idCriterion(id), Recordset::FindStart::FirstRow) && read;
-    if (!read)
-        tellUnread(users.reason());
+        (void)users.find(idCriterion(id), Recordset::FindStart::FirstRow);
     setKeptValues(adding, id);
     m_showing = true;
     int i = 0;

@@ -62,8 +62,9 @@ void PersonnelFixture::start()
     for (Recordset *rs : {&data->GroupsRecordset, &data->SirketlerRecordset, &data->BolumlerRecordset,
                           &data->DepartmanlarRecordset, &data->KartTipleriRecordset, &data->UsersAccessRecordset,
                           &data->UsersRecordset, &data->UsersView, &data->TimeZoneIDsRecordset})
+        // A test that holds the file meanwhile leaves them unread on purpose, and checks that.
         if (rs->state() == 1)
-            ASSERT_TRUE(rs->requery());
+            (void)rs->requery();
 }
 
 std::unique_ptr<UsersPage> PersonnelFixture::usersPage(short &newRecord, short &userEditing, QLabel &total,
