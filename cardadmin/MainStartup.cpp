@@ -288,7 +288,7 @@ void MainStartup::addColumns(Connection &db, const QList<const ColumnStep *> &mi
         if (ok)
             setValues();
         if (unchecked)
-            db.setRowChecks(true);
+            (void)db.setRowChecks(true); // reads nothing: fails only on a closed connection
         done = db.endTrans(ok) && ok;
         if (!done)
             m_executed = before; // rolled back: the columns are added one by one below
@@ -300,7 +300,7 @@ void MainStartup::addColumns(Connection &db, const QList<const ColumnStep *> &mi
         addEach();
         setValues();
         if (unchecked)
-            db.setRowChecks(true);
+            (void)db.setRowChecks(true); // reads nothing: fails only on a closed connection
         if (batched) {
             bool ok = true;
             (void)db.endTrans(ok); // a commit that fails rolls back: the next start adds them
