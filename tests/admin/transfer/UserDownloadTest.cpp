@@ -304,9 +304,11 @@ TEST_P(UserDownloadStop, KeepsEveryUserBeforeItAndSaysTheCount)
         if (!text.startsWith(QStringLiteral("Kullanıcı No")))
             return;
         platform::db::Recordset rs;
-        if (rs.open(other, QStringLiteral("Select ID From Users Where ID < 100 Order By ID")))
-            for (; !rs.eof(); rs.moveNext())
-                committedAtQuestion << rs.value(0).toString();
+        ASSERT_TRUE(rs.open(other, QStringLiteral("Select ID From Users Where ID < 100 Order By ID")));
+        bool moved = true;
+        for (; !rs.eof(); moved = rs.moveNext())
+            committedAtQuestion << rs.value(0).toString();
+        EXPECT_TRUE(moved) << qPrintable(rs.errorText());
     };
     prompt.answer(PromptAnswer::Yes);
     prompt.answer(PromptAnswer::No);
