@@ -39,21 +39,27 @@ private:
 };
 
 // Every column of every user, when the narrow query cannot run (a column missing).
-std::optional<QList<records::UserFields>> readWholeRows(platform::db::Connection &db)
+std::optional<QList<records::UserFields>> readWholeRows(platform::db::Connection &db,
+                                                       platform::db::Reason *why)
 {
     Recordset rs;
-    if (!rs.open(db, QStringLiteral("Select * From Users Order by ID")))
+    const auto failed = [&rs, why]() -> std::optional<QList<records::UserFields>> {
+        if (why)
+            *why = rs.reason();
         return std::nullopt;
+    };
+    if (!rs.open(db, QStringLiteral("Select * From Users Order by ID")))
+        return failed();
     const UserColumns columns(rs);
     QList<records::UserFields> users;
     users.reserve(rs.recordCount());
     // A user that cannot be read fails the read: he is not left out unseen.
     if (!rs.moveFirst())
-        return std::nullopt;
+        return failed();
     while (!rs.eof()) {
         users.append(columns.read(rs));
         if (!rs.moveNext())
-            return std::nullopt;
+            return failed();
     }
     return users;
 }
@@ -65,7 +71,8 @@ records::UserFields currentUser(const Recordset &users)
     return UserColumns(users).read(users);
 }
 
-std::optional<QList<records::UserFields>> readUserList(platform::db::Connection &db)
+std::optional<QList<records::UserFields>> readUserList(platform::db::Connection &db,
+                                                       platform::db::Reason *why)
 {
     // The record's own columns, read in one pass of a query; the limit columns, converted row
     // by row, only for the users of the personal group.
@@ -75,14 +82,14 @@ std::optional<QList<records::UserFields>> readUserList(platform::db::Connection 
     platform::db::PreparedQuery query(db, QStringLiteral("Select ID, [Kart ID], Sifre, Adi, Soyadi, "
                                                          "[Grup No] From Users Order by ID"));
     if (!query.isValid())
-        return readWholeRows(db);
+        return readWholeRows(db, why);
     QList<records::UserFields> users;
     platform::db::PreparedQuery count(db, QStringLiteral("Select Count(*) From Users"));
     if (count.first())
         users.reserve(count.value(0).toLongLong());
     bool more = query.first();
     if (!more && query.errorNumber() != 0)
-        return readWholeRows(db);
+        return readWholeRows(db, why);
     bool anyPersonal = false;
     for (; more; more = query.next()) {
         records::UserFields user = records::UserFields::withoutLimit(
@@ -91,20 +98,26 @@ std::optional<QList<records::UserFields>> readUserList(platform::db::Connection 
         users.append(std::move(user));
     }
     if (query.errorNumber() != 0)
-        return readWholeRows(db);
+        return readWholeRows(db, why);
     if (anyPersonal) {
         QHash<qint64, records::AccessLimitFields> limits;
         Recordset personal;
         // Limits that cannot be read fail the read: a user is never sent without his own.
         if (!personal.open(db, QStringLiteral("Select * From Users Where [Grup No] = 0 Order by ID"))
-            || !personal.moveFirst())
+            || !personal.moveFirst()) {
+            if (why)
+                *why = personal.reason();
             return std::nullopt;
+        }
         const UserColumns columns(personal);
         while (!personal.eof()) {
             const records::UserFields user = columns.read(personal);
             limits.insert(user.id.value_or(0), user.limit);
-            if (!personal.moveNext())
+            if (!personal.moveNext()) {
+                if (why)
+                    *why = personal.reason();
                 return std::nullopt;
+            }
         }
         for (records::UserFields &user : users)
             if (user.groupNumber == records::PersonalGroup)
@@ -113,12 +126,19 @@ std::optional<QList<records::UserFields>> readUserList(platform::db::Connection 
     return users;
 }
 
-qint64 highestUserId(platform::db::Connection &db)
+std::optional<qint64> highestUserId(platform::db::Connection &db, platform::db::Reason &why)
 {
     Recordset rs;
-    if (!rs.open(db, QStringLiteral("Select ID From Users Order by ID")) || rs.recordCount() < 1)
-        return 0;
-    if (!rs.moveLast())
+    if (!rs.open(db, QStringLiteral("Select ID From Users Order by ID"))) {
+        why = rs.reason();
+        return std::nullopt;
+    }
+    const int count = rs.recordCount();
+    if (count < 0 || (count > 0 && !rs.moveLast())) {
+        why = rs.reason();
+        return std::nullopt;
+    }
+    if (count == 0)
         return 0;
     return rs.value(0).toLongLong();
 }

@@ -19,11 +19,13 @@ namespace UserRows {
 records::UserFields currentUser(const platform::db::Recordset &users);
 
 // "Select * From Users Order by ID", read once, in ID order. No value when the table cannot
-// be read.
-std::optional<QList<records::UserFields>> readUserList(platform::db::Connection &db);
+// be read; why, when asked for.
+std::optional<QList<records::UserFields>> readUserList(platform::db::Connection &db,
+                                                       platform::db::Reason *why = nullptr);
 
 // The highest user ID: the ID of the last row of the users in ID order; 0 when there is none.
-qint64 highestUserId(platform::db::Connection &db);
+// No value when the users cannot be read, and why.
+std::optional<qint64> highestUserId(platform::db::Connection &db, platform::db::Reason &why);
 
 // A user's entry and exit right at one reader; no UsersAccess row means both off.
 struct Rights {

@@ -58,8 +58,13 @@ UserUpload::confirmedUsers(const QString &question,
     TransferFrame &f = m_frame;
     if (!f.confirm(question, TransferFrame::spacedEnding()))
         return Outcome::NotConfirmed;
-    users = UserRows::readUserList(f.db());
-    if (!users || users->isEmpty()) {
+    platform::db::Reason why = platform::db::Reason::None;
+    users = UserRows::readUserList(f.db(), &why);
+    if (!users) {
+        f.readFailed(why);
+        return Outcome::Unread;
+    }
+    if (users->isEmpty()) {
         f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
         return Outcome::Empty;
     }
@@ -158,7 +163,13 @@ UserUpload::Outcome UserUpload::cmdSendUserSelected_Click()
     // What goes is what the page shows, saved first.
     if (m_saveShownUser && !m_saveShownUser())
         return Outcome::NotSaved;
-    const qint64 highestId = UserRows::highestUserId(f.db());
+    platform::db::Reason why = platform::db::Reason::None;
+    const std::optional<qint64> highest = UserRows::highestUserId(f.db(), why);
+    if (!highest) {
+        f.readFailed(why);
+        return Outcome::Unread;
+    }
+    const qint64 highestId = *highest;
     if (m_users.state() != 1 || m_users.recordCount() < 1) {
         f.message(f.T(QStringLiteral("Kullanıcı listesi boş")));
         return Outcome::Empty;

@@ -25,6 +25,7 @@ public:
         NotConfirmed,
         NotSaved,  // the shown user's unsaved values were refused by Save's checks
         Empty,     // no user to send
+        Unread,    // the users could not be read (said why): nothing sent
         NoLink,    // the link could not be opened
         Stopped,   // the operator stopped after a failure
         Completed, // every record and the count accepted

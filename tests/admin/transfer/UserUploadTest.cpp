@@ -6,9 +6,11 @@
 #include "platform/db/Recordset.h"
 #include "reader/link/Payloads.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/fake/FakeRecordMemory.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,6 +404,33 @@ TEST_F(UserUploadTest, AnEmptyUsersTableEndsWithItsMessage)
 
     for (int i = 1; i < 8; i += 2)
         EXPECT_EQ(prompt.shown.value(i), QStringLiteral("Kullanıcı listesi boş")) << i;
+    EXPECT_TRUE(fake.frames().isEmpty());
+    EXPECT_FALSE(busy());
+}
+
+// Users that cannot be read (another program holds the database past the wait) are said with
+// the file and the reason, never taken for an empty list or a highest number of 0.
+TEST_F(UserUploadTest, UsersThatCannotBeReadAreSaidAndNothingIsSent)
+{
+    addReader(5, Via::Tcp);
+    selectReader(5);
+    const int wait = platform::db::Session::busyTimeoutMs();
+    platform::db::Session::setBusyTimeoutMs(100);
+    {
+        testsupport::HeldDatabase held(data->databasePath());
+        ASSERT_TRUE(held.held());
+        buttons->cmdSendUserAll->click();
+        buttons->cmdSendUserSelected->click();
+    }
+    platform::db::Session::setBusyTimeoutMs(wait);
+
+    ASSERT_EQ(prompt.shown.size(), 4);
+    for (int i = 1; i < 4; i += 2) {
+        EXPECT_TRUE(prompt.shown.value(i).startsWith(QStringLiteral("Hata oluştu"))) << prompt.shown.value(i).toStdString();
+        EXPECT_TRUE(prompt.shown.value(i).contains(QFileInfo(data->databasePath()).fileName())) << i;
+        EXPECT_TRUE(prompt.shown.value(i).contains(
+            QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor"))) << i;
+    }
     EXPECT_TRUE(fake.frames().isEmpty());
     EXPECT_FALSE(busy());
 }
