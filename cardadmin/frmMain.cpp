@@ -677,8 +677,11 @@ void frmMain::cmdPrint_Click()
         m_link->BeginBusy();
         PrBar->setRange(0, 0);
         PrBar->show();
-        platform::ui::WorkProgress::runAside([&list] { list.read(); }, [this] { PrBar->update(); });
+        const bool read = platform::ui::WorkProgress::runAside([&list] { list.read(); },
+                                                               [this] { PrBar->update(); });
         PrBar->hide();
+        if (!read)
+            return platform::showMessage(T(reader::LinkJob::inUseText()));
     }
     PrintedReport report = list.report(m_language);
     // The bar counts the users drawn, at least every quarter second, and goes with the last.

@@ -561,7 +561,7 @@ void RecordsPage::cmdBackup_Click()
     bool purged = false;
     platform::db::Reason purgeFailure = platform::db::Reason::None;
     const QString target = QDir(yedek).filePath(fileName);
-    workAside([&] {
+    if (!workAside([&] {
         platform::db::Connection own;
         if (!own.open(m_data.databasePath())) {
             copy = {false, own.reason(), own.errorText()};
@@ -583,7 +583,8 @@ void RecordsPage::cmdBackup_Click()
             {cutoff, lastCopied}, {QStringLiteral("Tarih")});
         purged = purge.deleted >= 0;
         purgeFailure = own.reason();
-    });
+    }))
+        return;
     if (!copy.ok) {
         QString message = FailureWithReason(T(QStringLiteral("Yedekleme işlemi yapılamadı")),
                                             lookup(), copy.reason);
@@ -621,19 +622,20 @@ void RecordsPage::cmdDeleteLogs_Click()
         return platform::showMessage(T(reader::LinkJob::inUseText()));
     bool deleted = false;
     platform::db::Reason failure = platform::db::Reason::None;
-    workAside([&] {
-        platform::db::Connection own;
-        deleted = own.open(m_data.databasePath())
-                  && own.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
-        failure = own.reason();
-    });
+    if (!workAside([&] {
+            platform::db::Connection own;
+            deleted = own.open(m_data.databasePath())
+                      && own.execute(QStringLiteral("Delete * From AccessDatas")) >= 0;
+            failure = own.reason();
+        }))
+        return;
     refresh();
     if (!deleted)
         platform::showMessage(FailureWithReason(T(QStringLiteral("Geçiş verileri silinemedi")),
                                                 lookup(), failure));
 }
 
-void RecordsPage::workAside(const std::function<void()> &work)
+bool RecordsPage::workAside(const std::function<void()> &work)
 {
     m_link.BeginBusy();
     const QString statusBefore = m_window.status ? m_window.status->text() : QString();
@@ -641,11 +643,14 @@ void RecordsPage::workAside(const std::function<void()> &work)
     working.start();
     if (m_window.progress)
         m_window.progress(0, 0, true);
-    platform::ui::WorkProgress::runAside(work, [&] {
+    const bool ran = platform::ui::WorkProgress::runAside(work, [&] {
         setStatus(T(QStringLiteral("BEKLEYİNİZ")) + QStringLiteral("... ")
                   + QString::number(working.elapsed() / 1000));
     });
     setStatus(statusBefore);
     if (m_window.progress)
         m_window.progress(0, 0, false);
+    if (!ran)
+        platform::showMessage(T(reader::LinkJob::inUseText()));
+    return ran;
 }

@@ -119,7 +119,8 @@ private:
     bool beginOnLink();
     // Runs work on a connection of its own off the window's thread, the window busy with its bar
     // and the seconds counted in its status line. The caller holds the program's one job.
-    void workAside(const std::function<void()> &work);
+    // False, said and not run, while other work aside runs.
+    [[nodiscard]] bool workAside(const std::function<void()> &work);
     void setStatus(const QString &text);
     void refresh();
     void openFile(const QString &name);

@@ -91,8 +91,11 @@ bool WorkProgress::runAside(const std::function<void()> &work, const std::functi
     }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     AnimationPace pace;
+    // Ticks a fifth early and on time, so that a timer's slack and the paint itself never
+    // leave a window unpainted for longer than a quarter second.
     QTimer ticks;
-    ticks.setInterval(IntervalMs);
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(IntervalMs * 4 / 5);
     QObject::connect(&ticks, &QTimer::timeout, &loop, [&pace] { pace.step(); });
     if (tick) {
         QObject::connect(&ticks, &QTimer::timeout, &loop, tick);

@@ -30,14 +30,15 @@ public:
     static void paintPending();
 
     // Runs work on a thread of its own while this thread's event loop goes on: tick is called
-    // at once and then every quarter second until the work is over, to show that it goes on;
-    // the windows' style animations (a busy bar's stripes) move at that pace too, not at the
-    // style's thirty frames a second.
+    // at once and then at least every quarter second until the work is over, to show that it
+    // goes on; the windows' style animations (a busy bar's stripes) move at that pace too, not
+    // at the style's thirty frames a second.
     // One work aside at a time: false, and work not run, while another runs. The caller holds
     // the program's one job (a LinkJob) and keeps its window from taking input meanwhile; the
     // work touches no widget and no database connection that this thread uses. A wait there
     // for another program's lock is told to this thread's lock-wait observer.
-    static bool runAside(const std::function<void()> &work, const std::function<void()> &tick);
+    [[nodiscard]] static bool runAside(const std::function<void()> &work,
+                                       const std::function<void()> &tick);
 
 private:
     std::function<void(int)> m_show;

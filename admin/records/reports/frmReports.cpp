@@ -14,6 +14,7 @@
 #include "platform/ui/WholeColumnsGrid.h"
 #include "platform/ui/WorkProgress.h"
 #include "platform/clock/Clock.h"
+#include "reader/link/LinkJob.h"
 #include "suite/FailureReason.h"
 #include "suite/Language.h"
 #include "suite/MainData.h"
@@ -812,17 +813,20 @@ ReportConnectionChoice frmReports::chooseSource()
     return source;
 }
 
-void frmReports::runAside(const std::function<void()> &work)
+bool frmReports::runAside(const std::function<void()> &work)
 {
     m_working = true;
     m_body->setEnabled(false);
     prgReport->setRange(0, 0);
     prgReport->show();
     // The work gives no count: the bar is drawn again at least every quarter second.
-    platform::ui::WorkProgress::runAside(work, [this] { prgReport->update(); });
+    const bool ran = platform::ui::WorkProgress::runAside(work, [this] { prgReport->update(); });
     prgReport->hide();
     m_body->setEnabled(true);
     m_working = false;
+    if (!ran)
+        platform::showMessage(T(reader::LinkJob::inUseText()));
+    return ran;
 }
 
 std::optional<frmReports::Failure> frmReports::sortResult(Recordset &result, RecordsetModel &grid,
@@ -837,9 +841,10 @@ std::optional<frmReports::Failure> frmReports::sortResult(Recordset &result, Rec
     if (shown)
         grid.setRecordset(nullptr);
     bool sorted = false;
+    bool ran = false;
     {
         const Recordset::UsedAside aside(result);
-        runAside([&result, column, &sorted] {
+        ran = runAside([&result, column, &sorted] {
             // Counted there too: a count that cannot be read is the sort's failure.
             sorted = result.setSort(column) && result.recordCount() >= 0;
         });
@@ -848,6 +853,8 @@ std::optional<frmReports::Failure> frmReports::sortResult(Recordset &result, Rec
         grid.setRecordset(&result);
     if (sorted)
         return std::nullopt;
+    if (!ran)
+        return Failure{}; // refused and said: the order is as it was
     const ReportConnectionChoice *source = &result == AccessReportResult.get()
                                                ? (m_accessSource ? &*m_accessSource : nullptr)
                                                : (m_presenceSource ? &*m_presenceSource : nullptr);
@@ -866,6 +873,9 @@ frmReports::Failure frmReports::failureOf(const Recordset &result, const QString
 
 void frmReports::sayFailure(const QString &failed, const Failure &failure)
 {
+    // A work refused while other work ran was said as it was refused.
+    if (failure.path.isEmpty())
+        return;
     platform::showMessage(FileFailureText(
         T(failed), failure.path, [this](const QString &text) { return T(text); }, failure.reason));
 }
@@ -891,7 +901,7 @@ std::optional<frmReports::Failure> frmReports::makeResult(std::unique_ptr<Record
         if (result)
             keptAside.emplace(*result);
         Connection *replaced = rows.get();
-        runAside([&] {
+        const bool ran = runAside([&] {
             // A print reads the result, not this connection: one that does not open loses nothing.
             (void)m_environment.pointAt(path);
             if (!connection->openReadOnly(path)) {
@@ -911,6 +921,8 @@ std::optional<frmReports::Failure> frmReports::makeResult(std::unique_ptr<Record
             if (replaced)
                 replaced->close();
         });
+        if (!ran)
+            failed = Failure{}; // refused and said: the last result stays
     }
     if (opened) {
         // The replaced result goes before the connection it read on; its copy is gone already.

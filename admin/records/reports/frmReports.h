@@ -183,7 +183,8 @@ private:
     ReportConnectionChoice chooseSource();
     void print(bool access);
     // Why a result could not be made, sorted or read: the file (the database, or the
-    // temporary folder its copy is written in) and the reason.
+    // temporary folder its copy is written in) and the reason; no path for work refused while
+    // other work ran, which was said as it was refused.
     struct Failure {
         QString path;
         platform::db::Reason reason = platform::db::Reason::None;
@@ -211,7 +212,8 @@ private:
     // Runs work on a thread of its own while the window waits for it with its controls
     // disabled, painted and showing the bar at least every quarter second. A wait there for
     // another program's lock is told to the program on this thread.
-    void runAside(const std::function<void()> &work);
+    // False, said and not run, while other work aside runs.
+    [[nodiscard]] bool runAside(const std::function<void()> &work);
     void beginBusy();
     void endBusy();
     QString T(const QString &text) const;
