@@ -883,21 +883,21 @@ protected:
     }
 };
 
-// In Arabic the page mirrors, but each address still stands as it is written: 192.168.1.1, and
+// In Arabic the page mirrors, but each address still stands as it is written: 127.16.1.1, and
 // the operator types it from its first octet on the left, moving right with Tab. Turkish alike.
 TEST_P(AddressBoxesTest, ReadAndTypedLeftToRight)
 {
     EXPECT_EQ(page.layoutDirection(), GetParam().direction);
     DeviceRec rec = busyReader();
-    rec.GateWayAddress = {192, 168, 1, 1};
-    rec.LocalIPAddress = {192, 168, 1, 20};
+    rec.GateWayAddress = {127, 16, 1, 1};
+    rec.LocalIPAddress = {127, 16, 1, 20};
     rec.LocalSubnetMask = {255, 255, 254, 0};
     showReader(rec);
     page.resize(page.sizeHint());
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    EXPECT_EQ(readOnScreen(page.txtGateWayAddress), "192.168.1.1");
-    EXPECT_EQ(readOnScreen(page.txtLocalIPAddress), "192.168.1.20");
+    EXPECT_EQ(readOnScreen(page.txtGateWayAddress), "127.16.1.1");
+    EXPECT_EQ(readOnScreen(page.txtLocalIPAddress), "127.16.1.20");
     EXPECT_EQ(readOnScreen(page.txtLocalSubnetMask), "255.255.254.0");
 
     // Typed into the first box and tabbed on: the octets land in the record in their order.
@@ -908,15 +908,15 @@ TEST_P(AddressBoxesTest, ReadAndTypedLeftToRight)
             box->clear();
         (*boxes)[0]->setFocus();
         ASSERT_TRUE((*boxes)[0]->hasFocus());
-        const QStringList typed = {"10", "20", "30", "40"};
+        const QStringList typed = {"127", "20", "30", "40"};
         for (const QString &octet : typed) {
             QTest::keyClicks(QApplication::focusWidget(), octet);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        EXPECT_EQ(readOnScreen(*boxes), "10.20.30.40") << (*boxes)[0]->objectName().toStdString();
+        EXPECT_EQ(readOnScreen(*boxes), "127.20.30.40") << (*boxes)[0]->objectName().toStdString();
     }
     ASSERT_TRUE(page.SaveDeviceSettings());
-    const std::array<qint16, 4> typed{10, 20, 30, 40};
+    const std::array<qint16, 4> typed{127, 20, 30, 40};
     EXPECT_EQ(devices.record(5)->LocalIPAddress, typed);
 }
 
