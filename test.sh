@@ -9,6 +9,7 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--sanitize" ]; then
   export SUITE_BUILD_DIR=build-sanitize SUITE_SANITIZE=ON
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp}"
 fi
 source scripts/setup.sh
 
